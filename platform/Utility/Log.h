@@ -1,0 +1,18 @@
+#pragma once
+
+// The program's logging facility: one line per call with the time, the tag
+// and the level, safe to call from any thread.
+//
+// Level 1 is the normal level; higher levels carry detail and are written
+// only when SetLogLevel allows them.
+
+#define UTILITY_PRINTF_FORMAT(fmtIndex, argIndex) __attribute__((format(printf, fmtIndex, argIndex)))
+
+void Log(const char *tag, int level, const char *format, ...) UTILITY_PRINTF_FORMAT(3, 4);
+
+// Lines with a level above this one are dropped.
+void SetLogLevel(int level);
+
+// Appends to this file from now on (path in the local 8-bit encoding);
+// an empty path or a file that cannot be opened sends lines to stderr.
+void SetLogfile(const char *path);
