@@ -28,7 +28,7 @@
 // pipeName is the crash-report pipe or null; reserved is 0; version is
 // kScInterfaceVersion. Returns 0 when the engine started.
 int scInit(const char16_t logFolder[kScFilePathLen], const char16_t resourceFolder[kScFilePathLen],
-           CDeviceNotifies *notifies, const char16_t *pipeName, int reserved, int version);
+    CDeviceNotifies *notifies, const char16_t *pipeName, int reserved, int version);
 
 // ordinal 2. The last engine call of the process.
 void scUninit();
@@ -136,8 +136,7 @@ EngineObjectPtr<CPeakMeter> scCreatePeakMeter(int kind);
 // ordinal 58. kind 0 system sound, 1 microphone; *result receives the
 // outcome, the object may be used only when it is 0.
 EngineObjectPtr<CWaveletMeterSource> scCreateWaveletMeterSource(ScWindow mainWindow, ScPoint screenCorner,
-                                                                CWaveletMeterSourceCallback *callback,
-                                                                int kind, ScHResult *result);
+    CWaveletMeterSourceCallback *callback, int kind, ScHResult *result);
 
 EngineObjectPtr<CAuditionTest> scCreateAuditionTest(CAuditionCallback *callback);
 
@@ -154,9 +153,8 @@ CameraDeviceInfo scGetCameraInfo(int index);
 // windowRect: the window's rectangle (right/bottom exclusive).
 // denoiseLevel 0 = off. The open result arrives as OnOpenResult.
 EngineObjectPtr<CCameraWindow> scCreateCameraWindow(CCameraCallback *callback,
-                                                    const char16_t deviceId[kScNameLen], int width, int height,
-                                                    int flipType, const ScRect *windowRect,
-                                                    const char16_t productName[kScNameLen], int denoiseLevel);
+    const char16_t deviceId[kScNameLen], int width, int height, int flipType, const ScRect *windowRect,
+    const char16_t productName[kScNameLen], int denoiseLevel);
 
 // ---------------------------------------------------------------------------
 // Recording
@@ -164,12 +162,11 @@ EngineObjectPtr<CCameraWindow> scCreateCameraWindow(CCameraCallback *callback,
 
 // hostWindow: the webcam window for webcam recordings, else 0.
 EngineObjectPtr<CVideoRecorder> scCreateVideoRecorder(CRecoderCallback *callback, ScWindow hostWindow,
-                                                      int mediaFormat, const char16_t path[kScMediaPathLen],
-                                                      VideoOption video, AudioOption audio, MouseOption mouse,
-                                                      int cameraGamePosition, bool showBoundary);
+    int mediaFormat, const char16_t path[kScMediaPathLen], VideoOption video, AudioOption audio,
+    MouseOption mouse, int cameraGamePosition, bool showBoundary);
 
-EngineObjectPtr<CAudioRecorder> scCreateAudioRecorder(CRecoderCallback *callback, int mediaFormat,
-                                                      const char16_t path[kScMediaPathLen], AudioOption audio);
+EngineObjectPtr<CAudioRecorder> scCreateAudioRecorder(
+    CRecoderCallback *callback, int mediaFormat, const char16_t path[kScMediaPathLen], AudioOption audio);
 
 // Returns the duration in seconds (also in info); 0 when unreadable.
 std::int64_t scGetMediaFileInfo(const char16_t path[kScNameLen], MediaFileInfo *info);
@@ -183,7 +180,7 @@ void scSetPausedFrameColors(ScColor line, ScColor fill);
 void scShowMouseClickStatus(bool show);
 void scShowKeystrokes(bool show);
 void scSetKeystrokeSize(int size);
-void scSetKeystrokeVerticalPosition(int position);   // -1 top, 0 middle, 1 bottom
+void scSetKeystrokeVerticalPosition(int position); // -1 top, 0 middle, 1 bottom
 void scSetKeystrokeHorizontalPosition(int position); // -1 left, 0 centre, 1 right
 // ordinal 97.
 void scSetMouseHighlightColor(ScColor color);
@@ -235,11 +232,11 @@ void scCancelScreenSelection();
 void scStartWindowSelection(CWindowSelectionCallback *callback);
 
 // area in display coordinates; topMostOwner is activeWindow again, or 0.
-EngineObjectPtr<CScreenCropBox> scCreateScreenCropBox(CScreenCropCallback *callback, ScRect area,
-                                                      ScWindow activeWindow, ScWindow topMostOwner);
+EngineObjectPtr<CScreenCropBox> scCreateScreenCropBox(
+    CScreenCropCallback *callback, ScRect area, ScWindow activeWindow, ScWindow topMostOwner);
 
-EngineObjectPtr<CWindowCrop> scCreateWindowCrop(ScWindow dialog, const ScRect *viewRect,
-                                                CWindowCropCallback *callback, ScWindow target, ScRect crop);
+EngineObjectPtr<CWindowCrop> scCreateWindowCrop(
+    ScWindow dialog, const ScRect *viewRect, CWindowCropCallback *callback, ScWindow target, ScRect crop);
 
 void scSetSelectionBoxColors(ScColor line, ScColor fill);
 void scSetSelectionAnchorColors(ScColor anchor1, ScColor anchor2);
@@ -256,15 +253,15 @@ void scSetWindowCropBackgroundColor(ScColor color);
 EngineObjectPtr<CImageCapture> scCreateImageCapture(CImageCaptureCallback *callback);
 
 // value64, value32 and rect are those of the ScrollTarget record.
-EngineObjectPtr<CScrollCapture> scCreateScrollCapture(CScreenshotWholeCallback *callback, std::uint64_t value64,
-                                                      std::uint32_t value32, const ScRect *rect);
+EngineObjectPtr<CScrollCapture> scCreateScrollCapture(
+    CScreenshotWholeCallback *callback, std::uint64_t value64, std::uint32_t value32, const ScRect *rect);
 
 EngineObjectPtr<CMenuCapture> scCreateMenuCapture(CMenushotCallback *callback);
 
 // magnification 1..6; size 0 large, 1 medium, 2 small; border 0 convex,
 // 1 flat; shape 0 circle, 1 rectangle; host window or 0.
-EngineObjectPtr<CMagnifier> scCreateMagnifier(int magnification, int size, int border, ScColor color,
-                                              int shape, ScWindow host);
+EngineObjectPtr<CMagnifier> scCreateMagnifier(
+    int magnification, int size, int border, ScColor color, int shape, ScWindow host);
 
 void scSetScrollCaptureBackColor(ScColor color);
 void scSetScrollCaptureCrossLineColor(ScColor color);
@@ -279,19 +276,18 @@ void scSetMenuCaptureBoxLineColor(ScColor color);
 // ordinal 22. rect in screen coordinates; the open result arrives as
 // OnFileOpen.
 EngineObjectPtr<CMediaPlayer> scCreatePlayer(ScWindow window, ScRect rect, CVLCPlayerCallback *callback,
-                                             const char16_t path[kScMediaPathLen], bool flag, int mediaFormat);
+    const char16_t path[kScMediaPathLen], bool flag, int mediaFormat);
 
 // startSeconds..endSeconds (0 = end of file). The task starts by itself and
 // reports exactly one completion.
 EngineObjectPtr<CTrimTask> scCreateTrimTask(CTrimCallback *callback, const char16_t source[kScMediaPathLen],
-                                            const char16_t output[kScMediaPathLen], int mediaFormat,
-                                            int startSeconds, int endSeconds, bool flag, int origin,
-                                            int reserved);
+    const char16_t output[kScMediaPathLen], int mediaFormat, int startSeconds, int endSeconds, bool flag,
+    int origin, int reserved);
 
 // Writes a PNG picture of a media file; below 0 = failure. Safe to call from
 // several threads at once.
-int scCreateThumbnail(const char16_t media[kScFilePathLen], int mediaFormat, int option,
-                      const char16_t png[kScFilePathLen]);
+int scCreateThumbnail(
+    const char16_t media[kScFilePathLen], int mediaFormat, int option, const char16_t png[kScFilePathLen]);
 
 // ---------------------------------------------------------------------------
 // Phone mirroring and keyboard
@@ -301,9 +297,7 @@ int scCreateThumbnail(const char16_t media[kScFilePathLen], int mediaFormat, int
 // endpoints null. mode MirrorMode_Android: endpoints "host:port" (UTF-8),
 // name and address null. outputSize: scMirrorOutputSize(width, height).
 EngineObjectPtr<CMirrorRecorder> scCreateMirrorRecorder(CMirrorRecorderCallback *callback, int mode,
-                                                        std::uint64_t outputSize, ScWindow window,
-                                                        ScRect renderRect, const char *receiverName,
-                                                        const std::uint8_t *hardwareAddress,
-                                                        const char *videoEndpoint, const char *audioEndpoint);
+    std::uint64_t outputSize, ScWindow window, ScRect renderRect, const char *receiverName,
+    const std::uint8_t *hardwareAddress, const char *videoEndpoint, const char *audioEndpoint);
 
 EngineObjectPtr<CKeyboardHook> scCreateKeyboardHook(CKeyboardHookCallback *callback);

@@ -72,7 +72,7 @@ class CCameraCallback : public CCanvasCallback
     /* 8 */ virtual void OnContextMenu(ScPoint point) = 0;
     /* 9 */ virtual void OnPosChanged(ScRect rect) = 0;
     /* 10 */ virtual void OnPropertyPageClose() = 0;
-    /* 11 */ virtual void OnClosed() = 0;       // the engine's camera process ended
+    /* 11 */ virtual void OnClosed() = 0; // the engine's camera process ended
     /* 12 */ virtual void OnDisconnected() = 0; // device unplugged
 };
 
@@ -195,7 +195,8 @@ class CTrimCallback
 class CKeyboardHookCallback
 {
     SC_CALLBACK_INTERFACE(CKeyboardHookCallback)
-    /* 0 */ virtual int OnKeyDown(ScBool ctrl, ScBool alt, ScBool shift, ScBool win, std::uint32_t vkCode) = 0;
+    /* 0 */ virtual int OnKeyDown(ScBool ctrl, ScBool alt, ScBool shift, ScBool win, std::uint32_t vkCode)
+        = 0;
 };
 
 class CWaveletMeterSourceCallback

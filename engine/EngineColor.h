@@ -20,5 +20,6 @@ inline ScColor engineColor(const QColor &color)
 
 inline QColor colorFromEngine(ScColor value)
 {
-    return QColor(int((value >> 16) & 0xff), int((value >> 8) & 0xff), int(value & 0xff), int((value >> 24) & 0xff));
+    return QColor(
+        int((value >> 16) & 0xff), int((value >> 8) & 0xff), int(value & 0xff), int((value >> 24) & 0xff));
 }

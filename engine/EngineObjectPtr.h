@@ -7,22 +7,28 @@
 #include <cstddef>
 #include <utility>
 
-template<class T>
-class EngineObjectPtr
+template <class T> class EngineObjectPtr
 {
 public:
     EngineObjectPtr() = default;
-    EngineObjectPtr(std::nullptr_t) {}
-    explicit EngineObjectPtr(T *object) : m_pObject(object) {}
+    EngineObjectPtr(std::nullptr_t) { }
+    explicit EngineObjectPtr(T *object)
+        : m_pObject(object)
+    {
+    }
     ~EngineObjectPtr() { reset(); }
 
     EngineObjectPtr(const EngineObjectPtr &) = delete;
     EngineObjectPtr &operator=(const EngineObjectPtr &) = delete;
 
-    EngineObjectPtr(EngineObjectPtr &&other) noexcept : m_pObject(other.take()) {}
+    EngineObjectPtr(EngineObjectPtr &&other) noexcept
+        : m_pObject(other.take())
+    {
+    }
 
-    template<class U>
-    EngineObjectPtr(EngineObjectPtr<U> &&other) noexcept : m_pObject(other.take())
+    template <class U>
+    EngineObjectPtr(EngineObjectPtr<U> &&other) noexcept
+        : m_pObject(other.take())
     {
     }
 
@@ -68,13 +74,11 @@ private:
     T *m_pObject = nullptr;
 };
 
-template<class T>
-bool operator==(const EngineObjectPtr<T> &p, std::nullptr_t)
+template <class T> bool operator==(const EngineObjectPtr<T> &p, std::nullptr_t)
 {
     return p.isNull();
 }
-template<class T>
-bool operator!=(const EngineObjectPtr<T> &p, std::nullptr_t)
+template <class T> bool operator!=(const EngineObjectPtr<T> &p, std::nullptr_t)
 {
     return !p.isNull();
 }

@@ -130,7 +130,8 @@ class CAudioRecorder : public CEngineObject
 class CCameraWindow : public CEngineObject
 {
     SC_ENGINE_INTERFACE(CCameraWindow)
-    /* 2 */ virtual int TakePhoto(int imageFormat, const char16_t path[kScFilePathLen]) = 0; // nonzero = failed
+    /* 2 */ virtual int TakePhoto(int imageFormat, const char16_t path[kScFilePathLen])
+        = 0; // nonzero = failed
     // Slots 3 and 4 are not used.
     /* 5 */ virtual void Flip(int axis) = 0; // 0 horizontal, 1 vertical
     /* 6 */ virtual int GetFlipType() = 0;
@@ -198,7 +199,7 @@ class CImageCapture : public CEngineObject
     // Slot 5 is not used.
     /* 6 */ virtual void SetSelectRect(int left, int top, int right, int bottom) = 0; // display-local
     /* 7 */ virtual ScWindow GetWindowHandle() = 0; // the capture overlay
-    /* 8 */ virtual CCanvas *GetCanvas() = 0;      // borrowed
+    /* 8 */ virtual CCanvas *GetCanvas() = 0; // borrowed
     /* 9 */ virtual int GetScrollTarget(ScrollTarget *target) = 0; // SelectInfoCode
     /* 10 */ virtual void SelectFullScreen() = 0;
 
@@ -228,9 +229,9 @@ class CMagnifier : public CEngineObject
 {
     SC_ENGINE_INTERFACE(CMagnifier)
     /* 2 */ virtual void SetMagnification(int magnification) = 0; // 1..6
-    /* 3 */ virtual void SetSize(int size) = 0;     // 0 large, 1 medium, 2 small
+    /* 3 */ virtual void SetSize(int size) = 0; // 0 large, 1 medium, 2 small
     /* 4 */ virtual void SetBorder(int border) = 0; // 0 convex, 1 flat
-    /* 5 */ virtual void SetShape(int shape) = 0;   // 0 circle, 1 rectangle
+    /* 5 */ virtual void SetShape(int shape) = 0; // 0 circle, 1 rectangle
 };
 
 // ---------------------------------------------------------------------------

@@ -17,13 +17,13 @@ inline void toEngineString(const QString &text, char16_t *buffer, std::size_t ca
         return;
     std::memset(buffer, 0, capacity * sizeof(char16_t));
     std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(text.size()), capacity - 1);
-    if (count > 0 && count < static_cast<std::size_t>(text.size()) && text.at(int(count) - 1).isHighSurrogate())
+    if (count > 0 && count < static_cast<std::size_t>(text.size())
+        && text.at(int(count) - 1).isHighSurrogate())
         --count;
     std::memcpy(buffer, text.utf16(), count * sizeof(char16_t));
 }
 
-template<std::size_t N>
-void toEngineString(const QString &text, char16_t (&buffer)[N])
+template <std::size_t N> void toEngineString(const QString &text, char16_t (&buffer)[N])
 {
     toEngineString(text, buffer, N);
 }
@@ -39,8 +39,7 @@ inline QString fromEngineString(const char16_t *buffer, std::size_t capacity)
     return QString::fromUtf16(buffer, int(length));
 }
 
-template<std::size_t N>
-QString fromEngineString(const char16_t (&buffer)[N])
+template <std::size_t N> QString fromEngineString(const char16_t (&buffer)[N])
 {
     return fromEngineString(buffer, N);
 }
@@ -48,8 +47,7 @@ QString fromEngineString(const char16_t (&buffer)[N])
 // A buffer of N characters that owns its storage, for passing a QString:
 //     EngineString<kScMediaPathLen> path(strPath);
 //     scCreateAudioRecorder(pCallback, nFormat, path.data(), audio);
-template<std::size_t N>
-class EngineString
+template <std::size_t N> class EngineString
 {
 public:
     EngineString() = default;

@@ -64,9 +64,9 @@ static_assert(sizeof(ScSize) == 8, "SIZE is two int32");
 // always the terminating zero).
 // ---------------------------------------------------------------------------
 
-constexpr std::size_t kScNameLen = 256;      // names, titles, device identifiers
-constexpr std::size_t kScFontNameLen = 64;   // font family
-constexpr std::size_t kScFilePathLen = 260;  // file paths
+constexpr std::size_t kScNameLen = 256; // names, titles, device identifiers
+constexpr std::size_t kScFontNameLen = 64; // font family
+constexpr std::size_t kScFilePathLen = 260; // file paths
 constexpr std::size_t kScMediaPathLen = 1024; // recording and media paths
 
 // Interface version handed to scInit.
@@ -190,8 +190,8 @@ enum RecorderError : std::int32_t {
     RecorderError_Unknown = 1,
     RecorderError_EncodeFailed = 2,
     RecorderError_WriteFailed = 3,
-    RecorderError_WindowLost = 4,          // locked window minimised or closed
-    RecorderError_SoundDeviceChanged = 5,  // sound device changed or lost
+    RecorderError_WindowLost = 4, // locked window minimised or closed
+    RecorderError_SoundDeviceChanged = 5, // sound device changed or lost
     RecorderError_SoundDeviceUnstable = 6, // sound device disconnected or unstable
 };
 
@@ -230,10 +230,10 @@ enum MirrorMode : std::int32_t {
 
 struct AudioOption
 {
-    std::int32_t codecType = 0;      // AudioCodecType
+    std::int32_t codecType = 0; // AudioCodecType
     std::int32_t quality = 0;
-    std::int32_t systemSound = 0;    // record the system sound (0/1)
-    std::int32_t microphone = 0;     // record the microphone (0/1)
+    std::int32_t systemSound = 0; // record the system sound (0/1)
+    std::int32_t microphone = 0; // record the microphone (0/1)
     std::int32_t spare1 = 0;
     std::int32_t echoCancel = 0;
     std::int32_t noiseSuppress = 0;
@@ -241,10 +241,10 @@ struct AudioOption
     std::int32_t spare3 = 0;
     std::int32_t speakerDelayMs = 0;
     std::int32_t micDelayMs = 0;
-    std::int32_t sampleRate = 0;     // Hz, 0 = engine default
-    std::int32_t channels = 0;       // 0 = engine default
-    std::int32_t cbr = 0;            // constant bit rate (0/1)
-    std::int32_t bitRate = 0;        // bit/s
+    std::int32_t sampleRate = 0; // Hz, 0 = engine default
+    std::int32_t channels = 0; // 0 = engine default
+    std::int32_t cbr = 0; // constant bit rate (0/1)
+    std::int32_t bitRate = 0; // bit/s
 };
 static_assert(sizeof(AudioOption) == 60, "AudioOption is fifteen int32");
 static_assert(offsetof(AudioOption, echoCancel) == 20, "AudioOption layout");
@@ -253,14 +253,14 @@ static_assert(offsetof(AudioOption, bitRate) == 56, "AudioOption layout");
 
 struct VideoOption
 {
-    std::int32_t source = 0;      // CaptureSource
-    std::int32_t reserved0 = 0;   // alignment of the handle
-    ScWindow window = 0;          // captured window, 0 = none
-    ScRect area;                  // recording area, capture-display coordinates
-    ScRect windowRect;            // captured window's rectangle
-    std::int32_t codecType = 0;   // VideoCodecType
+    std::int32_t source = 0; // CaptureSource
+    std::int32_t reserved0 = 0; // alignment of the handle
+    ScWindow window = 0; // captured window, 0 = none
+    ScRect area; // recording area, capture-display coordinates
+    ScRect windowRect; // captured window's rectangle
+    std::int32_t codecType = 0; // VideoCodecType
     std::int32_t frameRate = 0;
-    std::int32_t quality = 0;     // 1..6
+    std::int32_t quality = 0; // 1..6
     // Always 0 in the settings; the picture width and height for webcam and
     // phone sources, filled by their callers.
     union {
@@ -271,9 +271,9 @@ struct VideoOption
         std::int32_t spare2 = 0;
         std::int32_t height;
     };
-    std::int32_t cfr = 0;         // constant frame rate (0/1)
-    std::int32_t cbr = 0;         // constant bit rate (0/1)
-    std::int32_t bitRate = 0;     // bit/s
+    std::int32_t cfr = 0; // constant frame rate (0/1)
+    std::int32_t cbr = 0; // constant bit rate (0/1)
+    std::int32_t bitRate = 0; // bit/s
 };
 static_assert(sizeof(VideoOption) == 80, "VideoOption is 80 bytes");
 static_assert(offsetof(VideoOption, window) == 8, "VideoOption layout");
@@ -289,9 +289,9 @@ static_assert(offsetof(VideoOption, bitRate) == 76, "VideoOption layout");
 struct MouseOption
 {
     std::int32_t recordCursor = 0; // 0/1
-    std::int32_t highlight = 0;    // 0/1
-    std::int32_t clickEffect = 0;  // 0/1
-    std::int32_t regionMode = 0;   // RegionMode
+    std::int32_t highlight = 0; // 0/1
+    std::int32_t clickEffect = 0; // 0/1
+    std::int32_t regionMode = 0; // RegionMode
 };
 static_assert(sizeof(MouseOption) == 16, "MouseOption is four int32");
 
@@ -303,10 +303,10 @@ static_assert(sizeof(MouseOption) == 16, "MouseOption is four int32");
 struct NextSegmentInfo
 {
     char16_t fileName[kScFilePathLen] = {};
-    std::int32_t errorCode = 0;    // 0 = saved
+    std::int32_t errorCode = 0; // 0 = saved
     std::int32_t reserved0 = 0;
-    std::int64_t fileSize = 0;     // bytes
-    std::int64_t duration = 0;     // seconds
+    std::int64_t fileSize = 0; // bytes
+    std::int64_t duration = 0; // seconds
 };
 static_assert(sizeof(NextSegmentInfo) == 544, "NextSegmentInfo is 544 bytes");
 static_assert(offsetof(NextSegmentInfo, errorCode) == 520, "NextSegmentInfo layout");
@@ -317,7 +317,7 @@ static_assert(offsetof(NextSegmentInfo, duration) == 536, "NextSegmentInfo layou
 struct RecordResultInfo
 {
     std::int32_t seconds = 0; // recorded, pauses excluded
-    std::int64_t bytes = 0;   // written so far
+    std::int64_t bytes = 0; // written so far
 };
 
 // What scGetMediaFileInfo reports about a finished file.
@@ -349,8 +349,8 @@ constexpr char16_t kScDisplayDevicePrefix[] = u"\\\\.\\";
 struct DisplayInfo
 {
     char16_t name[kScNameLen] = {};
-    ScRect monitor;  // desktop coordinates, right/bottom exclusive
-    ScRect work;     // work area, same form
+    ScRect monitor; // desktop coordinates, right/bottom exclusive
+    ScRect work; // work area, same form
     char16_t deviceName[kScNameLen] = {}; // begins with "\\.\"
 };
 static_assert(offsetof(DisplayInfo, monitor) == 512, "DisplayInfo layout");
@@ -362,9 +362,9 @@ static_assert(offsetof(DisplayInfo, deviceName) == 544, "DisplayInfo layout");
 #pragma pack(push, 4)
 struct ScrollTarget
 {
-    std::uint64_t target = 0;       // the engine's own value (the picked window)
+    std::uint64_t target = 0; // the engine's own value (the picked window)
     std::uint32_t displayIndex = 0; // display of the selection
-    ScRect rect;                    // selection, display-local
+    ScRect rect; // selection, display-local
 };
 #pragma pack(pop)
 static_assert(sizeof(ScrollTarget) == 28, "selection record is 28 bytes");

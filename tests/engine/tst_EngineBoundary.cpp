@@ -16,7 +16,8 @@ static_assert(sizeof(VideoOption) == 80, "VideoOption");
 static_assert(offsetof(VideoOption, window) == 8 && offsetof(VideoOption, bitRate) == 76, "VideoOption");
 static_assert(offsetof(VideoOption, width) == 60 && offsetof(VideoOption, height) == 64, "VideoOption");
 static_assert(sizeof(MouseOption) == 16, "MouseOption");
-static_assert(sizeof(NextSegmentInfo) == 544 && offsetof(NextSegmentInfo, fileSize) == 528, "NextSegmentInfo");
+static_assert(
+    sizeof(NextSegmentInfo) == 544 && offsetof(NextSegmentInfo, fileSize) == 528, "NextSegmentInfo");
 static_assert(sizeof(AudioDeviceInfo) == 1024, "AudioDeviceInfo");
 static_assert(sizeof(CameraDeviceInfo) == 2560, "CameraDeviceInfo");
 static_assert(offsetof(DisplayInfo, deviceName) == 544, "DisplayInfo");
@@ -30,7 +31,11 @@ namespace {
 class CountedObject : public CPeakMeter
 {
 public:
-    CountedObject(std::vector<int> *released, int id) : m_pReleased(released), m_nId(id) {}
+    CountedObject(std::vector<int> *released, int id)
+        : m_pReleased(released)
+        , m_nId(id)
+    {
+    }
     void Release() override
     {
         m_pReleased->push_back(m_nId);
@@ -171,8 +176,8 @@ void TstEngineBoundary::stringBufferCutsLongText_data()
     QTest::newRow("exactly capacity - 1") << QStringLiteral("abcdefg") << QStringLiteral("abcdefg");
     QTest::newRow("one too long") << QStringLiteral("abcdefgh") << QStringLiteral("abcdefg");
     // A character outside the basic plane at the cut is dropped whole.
-    QTest::newRow("surrogate pair at the cut") << (QStringLiteral("abcdef") + QString::fromUcs4(U"\U0001F600"))
-                                               << QStringLiteral("abcdef");
+    QTest::newRow("surrogate pair at the cut")
+        << (QStringLiteral("abcdef") + QString::fromUcs4(U"\U0001F600")) << QStringLiteral("abcdef");
     QTest::newRow("empty") << QString() << QString();
 }
 
