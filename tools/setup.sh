@@ -15,7 +15,7 @@ PACKAGES=(
   libpulse-dev pulseaudio pulseaudio-utils
   libcurl4-openssl-dev libsqlite3-dev libtag1-dev libqrencode-dev
   p7zip-full adb
-  xvfb openbox x11-utils xdotool dbus-x11 ffmpeg sox
+  xvfb openbox x11-utils x11-xserver-utils xdotool dbus-x11 ffmpeg sox
 )
 
 missing=()

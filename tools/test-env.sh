@@ -21,8 +21,8 @@ start_x_server() {
   export DISPLAY=":$n"
   for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
   # Two monitors side by side, as RandR reports them to the program.
-  xrandr --setmonitor left 508/960x286/1080+0+0 screen >/dev/null 2>&1 || true
-  xrandr --setmonitor right 508/960x286/1080+1920+0 none >/dev/null 2>&1 || true
+  xrandr --setmonitor left 1920/508x1080/286+0+0 screen >/dev/null 2>&1 || true
+  xrandr --setmonitor right 1920/508x1080/286+1920+0 none >/dev/null 2>&1 || true
   openbox >"$ENV_WORK/openbox.log" 2>&1 &
   ENV_PIDS+=($!)
   sleep 0.3
