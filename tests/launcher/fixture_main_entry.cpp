@@ -1,0 +1,22 @@
+// A stand-in main library for the launcher tests. It notes every call in
+// "calls.txt" beside the program and returns what FIXTURE_MAIN_RESULT asks:
+// a number, or "741once" for a restart request on the first call only.
+#include <QApplication>
+#include <QFile>
+
+extern "C" __attribute__((visibility("default"))) int main_entry(int argc, char **argv)
+{
+    QFile calls(QCoreApplication::applicationDirPath() + "/calls.txt");
+    const bool calledBefore = calls.exists();
+    if (calls.open(QIODevice::Append)) {
+        QByteArray line = "app=" + QByteArray::number(qobject_cast<QApplication *>(qApp) ? 1 : 0);
+        line += " argc=" + QByteArray::number(argc);
+        for (int i = 1; i < argc; ++i)
+            line += " " + QByteArray(argv[i]);
+        calls.write(line + "\n");
+    }
+    const QByteArray mode = qgetenv("FIXTURE_MAIN_RESULT");
+    if (mode == "741once")
+        return calledBefore ? 0 : 741;
+    return mode.toInt();
+}
