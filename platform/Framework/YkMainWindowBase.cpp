@@ -1,0 +1,321 @@
+#include "Framework/YkMainWindowBase.h"
+
+#include <QActionGroup>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHideEvent>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "Framework/Framework.h"
+#include "Framework/YkFrameTitleBar.h"
+#include "Framework/YkMessageBox.h"
+#include "Framework/YkProductInfo.h"
+#include "Framework/YkResourceMgr.h"
+#include "Framework/YkSettings.h"
+
+namespace {
+const char *const kPosKey = "Framework/MainWindowPos";
+}
+
+YkMainWindowBase::YkMainWindowBase(QWidget *parent, Qt::WindowFlags flags)
+    : QWidget(parent)
+{
+    m_flags = YkFrameTitleBar::normalizedFlags(flags, Qt::Window);
+    QWidget::setWindowFlags(YkFrameTitleBar::nativeFlags(m_flags));
+    setAttribute(Qt::WA_StyledBackground, true);
+    connect(YkResourceMgr::instance(), &YkResourceMgr::skinChanged, this, &YkMainWindowBase::on_changeSkin);
+}
+
+YkMainWindowBase::~YkMainWindowBase() = default;
+
+void YkMainWindowBase::setWindowFlags(Qt::WindowFlags flags)
+{
+    const Qt::WindowFlags normalized = YkFrameTitleBar::normalizedFlags(flags, Qt::Window);
+    const bool changed = normalized != m_flags;
+    m_flags = normalized;
+    QWidget::setWindowFlags(YkFrameTitleBar::nativeFlags(m_flags));
+    if (changed)
+        emit windowFlagsChanged(int(m_flags));
+}
+
+void YkMainWindowBase::setWindowFlagsEx(int flagsEx)
+{
+    if (flagsEx == m_nFlagsEx)
+        return;
+    m_nFlagsEx = flagsEx;
+    emit windowFlagsExChanged(flagsEx);
+}
+
+QWidget *YkMainWindowBase::clientFrame()
+{
+    if (auto *client = findChild<QWidget *>("ykMainWindowClient"))
+        return client;
+    if (!layout()) {
+        auto *top = new QVBoxLayout(this);
+        top->setContentsMargins(0, 0, 0, 0);
+        top->setSpacing(0);
+    }
+    auto *client = new QFrame(this);
+    client->setObjectName("ykMainWindowClient");
+    layout()->addWidget(client);
+    return client;
+}
+
+void YkMainWindowBase::postCreateDerivedMainWindow(bool bHasTitleBar, bool bShowIcon, QMenuBar *pMenuBar)
+{
+    if (objectName().isEmpty())
+        setObjectName(metaObject()->className());
+    clientFrame();
+    if (bHasTitleBar && !m_pTitleBar)
+        m_pTitleBar = new YkFrameTitleBar(this, bShowIcon && Framework::isAboutIcnShow());
+    QWidget *header = m_pTitleBar;
+    if (pMenuBar) {
+        if (m_pTitleBar) {
+            header = new QWidget(this);
+            header->setObjectName("ykMainWindowHeader");
+            auto *column = new QVBoxLayout(header);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(0);
+            column->addWidget(m_pTitleBar);
+            column->addWidget(pMenuBar);
+        } else {
+            header = pMenuBar;
+        }
+    }
+    if (header)
+        layout()->setMenuBar(header);
+    updateWindowTitle();
+}
+
+void YkMainWindowBase::setCustomTitleContents(QWidget *widget)
+{
+    if (m_pTitleBar)
+        m_pTitleBar->setCustomContents(widget);
+}
+
+void YkMainWindowBase::appendStandardMenus(QMenuBar *pMenuBar)
+{
+    if (!pMenuBar || m_pMenuSkin)
+        return;
+    YkResourceMgr *mgr = YkResourceMgr::instance();
+
+    m_pMenuSkin = pMenuBar->addMenu(QString());
+    m_pMenuSkin->setObjectName("menuSkin");
+    m_pSkinGroup = new QActionGroup(this);
+    for (const QString &skin : mgr->installSkins()) {
+        QAction *action = m_pMenuSkin->addAction(mgr->nativeSkinName(skin));
+        action->setData(skin);
+        action->setCheckable(true);
+        m_pSkinGroup->addAction(action);
+    }
+    connect(m_pSkinGroup, &QActionGroup::triggered, this, &YkMainWindowBase::onSkinAction);
+
+    m_pMenuLanguage = pMenuBar->addMenu(QString());
+    m_pMenuLanguage->setObjectName("menuLanguage");
+    m_pLanguageGroup = new QActionGroup(this);
+    for (const QString &language : mgr->installLanguages()) {
+        const QString name = QLocale(language).nativeLanguageName();
+        QAction *action = m_pMenuLanguage->addAction(name.isEmpty() ? language : name);
+        action->setData(language);
+        action->setCheckable(true);
+        m_pLanguageGroup->addAction(action);
+    }
+    connect(m_pLanguageGroup, &QActionGroup::triggered, this, &YkMainWindowBase::onLanguageAction);
+
+    m_pMenuHelp = pMenuBar->addMenu(QString());
+    m_pMenuHelp->setObjectName("menuHelp");
+    for (int id : {ActHelp, ActFeedback, ActHomepage, ActAbout}) {
+        QAction *action = m_pMenuHelp->addAction(QString());
+        action->setData(id);
+    }
+    connect(m_pMenuHelp, &QMenu::triggered, this, &YkMainWindowBase::onStandardAction);
+    retranslateUi();
+    refreshMenuChecks();
+}
+
+void YkMainWindowBase::retranslateUi()
+{
+    if (m_pTitleBar)
+        m_pTitleBar->retranslateUi();
+    if (m_pMenuSkin)
+        m_pMenuSkin->setTitle(tr("Skin"));
+    if (m_pMenuLanguage)
+        m_pMenuLanguage->setTitle(tr("Language"));
+    if (!m_pMenuHelp)
+        return;
+    m_pMenuHelp->setTitle(tr("Help"));
+    for (QAction *action : m_pMenuHelp->actions()) {
+        switch (action->data().toInt()) {
+        case ActHelp:
+            action->setText(tr("Online Help"));
+            break;
+        case ActFeedback:
+            action->setText(tr("Feedback"));
+            break;
+        case ActHomepage:
+            action->setText(tr("Homepage"));
+            break;
+        case ActAbout:
+            action->setText(tr("About"));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void YkMainWindowBase::refreshMenuChecks()
+{
+    YkResourceMgr *mgr = YkResourceMgr::instance();
+    if (m_pSkinGroup) {
+        for (QAction *action : m_pSkinGroup->actions())
+            action->setChecked(action->data().toString() == mgr->currentSkin());
+    }
+    if (m_pLanguageGroup) {
+        for (QAction *action : m_pLanguageGroup->actions())
+            action->setChecked(action->data().toString() == mgr->currentLanguage());
+    }
+}
+
+void YkMainWindowBase::onSkinAction(QAction *action)
+{
+    const QString skin = action->data().toString();
+    if (YkResourceMgr::instance()->setCurrentSkin(skin))
+        YkSettings::instance()->setCurrentSkin(skin);
+    refreshMenuChecks();
+}
+
+void YkMainWindowBase::onLanguageAction(QAction *action)
+{
+    const QString language = action->data().toString();
+    if (language != YkResourceMgr::instance()->currentLanguage() && onLanguageChanging(language) &&
+        YkResourceMgr::instance()->setCurrentLanguage(language))
+        YkSettings::instance()->setCurrentLanguage(language);
+    refreshMenuChecks();
+}
+
+void YkMainWindowBase::onStandardAction(QAction *action)
+{
+    if (!m_pMenuHelp || !m_pMenuHelp->actions().contains(action))
+        return;
+    YkProductInfo *info = YkProductInfo::instance();
+    switch (action->data().toInt()) {
+    case ActHelp:
+        onMenuHelpToShow();
+        break;
+    case ActFeedback:
+        onFeedbackRequested(true);
+        break;
+    case ActHomepage:
+        if (!info->productUrl().isEmpty())
+            QDesktopServices::openUrl(QUrl(info->productUrl()));
+        break;
+    case ActAbout:
+        YkMessageBox::information(this, info->productName(),
+                                  QString("%1 %2\n%3").arg(info->productName(), info->productVersion(),
+                                                          info->companyFullName()));
+        break;
+    default:
+        break;
+    }
+}
+
+void YkMainWindowBase::onMenuHelpToShow()
+{
+    const QString url = YkProductInfo::instance()->supportUrl(YkResourceMgr::instance()->currentLanguage());
+    if (!url.isEmpty())
+        QDesktopServices::openUrl(QUrl(url));
+}
+
+void YkMainWindowBase::updateWindowTitle()
+{
+    if (!m_pTitleBar)
+        return;
+    const QString title = windowTitle();
+    m_pTitleBar->setTitle(title.isEmpty() ? YkProductInfo::instance()->productName() : title);
+}
+
+void YkMainWindowBase::setLargeIcon(const QString &path)
+{
+    m_strLargeIcon = path;
+    QIcon icon(path);
+    if (!icon.isNull())
+        setWindowIcon(icon);
+}
+
+void YkMainWindowBase::loadDefaultWindowPos(int x, int y, bool bCenter)
+{
+    const QPoint saved = YkSettings::instance()->applicationParam(kPosKey, QPoint(-100000, -100000)).toPoint();
+    QSize size = this->size();
+    const YkResourceMgr *mgr = YkResourceMgr::instance();
+    if (mgr->programWidth() > 0 && mgr->programHeight() > 0 && !testAttribute(Qt::WA_Resized))
+        size = QSize(mgr->programWidth(), mgr->programHeight());
+    for (QScreen *screen : QGuiApplication::screens()) {
+        // Only a position whose title bar is still reachable is reused.
+        if (screen->availableGeometry().contains(saved + QPoint(20, 10))) {
+            resize(size);
+            move(saved);
+            return;
+        }
+    }
+    resize(size);
+    QScreen *primary = QGuiApplication::primaryScreen();
+    if (bCenter && primary) {
+        QRect rect(QPoint(0, 0), size);
+        rect.moveCenter(primary->availableGeometry().center());
+        move(rect.topLeft());
+    } else {
+        move(x, y);
+    }
+}
+
+void YkMainWindowBase::saveWindowPos()
+{
+    if (isMinimized() || isMaximized() || isFullScreen())
+        return;
+    YkSettings::instance()->setApplicationParam(kPosKey, frameGeometry().topLeft());
+}
+
+void YkMainWindowBase::setAppEventLoopStarted()
+{
+    m_bEventLoopStarted = true;
+}
+
+void YkMainWindowBase::on_changeSkin()
+{
+    refreshMenuChecks();
+    style()->unpolish(this);
+    style()->polish(this);
+    update();
+}
+
+void YkMainWindowBase::changeEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::LanguageChange:
+        retranslateUi();
+        updateWindowTitle();
+        break;
+    case QEvent::WindowTitleChange:
+        updateWindowTitle();
+        break;
+    default:
+        break;
+    }
+    QWidget::changeEvent(event);
+}
+
+void YkMainWindowBase::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous())
+        saveWindowPos();
+    QWidget::hideEvent(event);
+}

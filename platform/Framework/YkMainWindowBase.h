@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QMenuBar;
+class YkFrameTitleBar;
+
+// Base of the application's main window: frameless, with the framework's
+// title bar, the client frame "ykMainWindowClient", the standard menus (skin,
+// language, help) and a remembered window position.
+//
+// Derived windows answer the virtual hooks; the framework asks them before it
+// interrupts the user (language switch, feedback, closing).
+class YkMainWindowBase : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(int windowFlags READ windowFlagsValue WRITE setWindowFlagsValue NOTIFY windowFlagsChanged)
+    Q_PROPERTY(int windowFlagsEx READ windowFlagsEx WRITE setWindowFlagsEx NOTIFY windowFlagsExChanged)
+public:
+    // Data of the standard actions (QAction::data) added by appendStandardMenus.
+    enum StandardAction {
+        ActHelp = 1,
+        ActFeedback = 2,
+        ActHomepage = 3,
+        ActAbout = 4,
+    };
+
+    explicit YkMainWindowBase(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~YkMainWindowBase() override;
+
+    void setWindowFlags(Qt::WindowFlags flags);
+    int windowFlagsValue() const { return int(m_flags); }
+    void setWindowFlagsValue(int flags) { setWindowFlags(Qt::WindowFlags(flags)); }
+    int windowFlagsEx() const { return m_nFlagsEx; }
+    void setWindowFlagsEx(int flagsEx);
+
+    // Adds the skin menu (actions carry the skin name as data), the language
+    // menu (the language code as data) and the help menu to a menu bar.
+    void appendStandardMenus(QMenuBar *pMenuBar);
+    // Last step of a derived constructor: title bar (bHasTitleBar, with the
+    // icon when bShowIcon) and menu bar above the client frame.
+    void postCreateDerivedMainWindow(bool bHasTitleBar = true, bool bShowIcon = true,
+                                     QMenuBar *pMenuBar = nullptr);
+    // A widget shown in the title bar between the title and the buttons.
+    void setCustomTitleContents(QWidget *widget);
+    QWidget *clientFrame();
+    YkFrameTitleBar *titleBar() const { return m_pTitleBar; }
+
+    virtual void retranslateUi();
+    // Title bar text: the window title, or the product name when it is empty.
+    void updateWindowTitle();
+    void setLargeIcon(const QString &path);
+    QString largeIconPath() const { return m_strLargeIcon; }
+
+    // Places the window: the position saved last time when it is still on a
+    // screen; otherwise centred (bCenter) on the primary screen or at (x, y).
+    void loadDefaultWindowPos(int x, int y, bool bCenter);
+    void saveWindowPos();
+    void setAppEventLoopStarted();
+    bool isAppEventLoopStarted() const { return m_bEventLoopStarted; }
+
+    // Hooks a derived window answers.
+    virtual bool isSilentMode() { return false; }
+    virtual bool isRecordingBusy() { return false; }
+    virtual bool isInterruptForbidden() { return false; }
+    virtual bool isExitBusy() { return isRecordingBusy(); }
+    // False keeps the current language.
+    virtual bool onLanguageChanging(const QString &language) { return true; }
+    virtual bool onFeedbackRequested(bool show) { return false; }
+    virtual bool isNeedCheckWhenClose() { return true; }
+    virtual void releaseObject(QObject *object) { delete object; }
+
+public slots:
+    virtual void on_changeSkin();
+    void onMenuHelpToShow();
+
+signals:
+    void windowFlagsChanged(int flags);
+    void windowFlagsExChanged(int flagsEx);
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void onSkinAction(QAction *action);
+    void onLanguageAction(QAction *action);
+    void onStandardAction(QAction *action);
+    void refreshMenuChecks();
+
+    Qt::WindowFlags m_flags;
+    int m_nFlagsEx = 0;
+    YkFrameTitleBar *m_pTitleBar = nullptr;
+    QString m_strLargeIcon;
+    bool m_bEventLoopStarted = false;
+    QMenu *m_pMenuSkin = nullptr;
+    QMenu *m_pMenuLanguage = nullptr;
+    QMenu *m_pMenuHelp = nullptr;
+    QActionGroup *m_pSkinGroup = nullptr;
+    QActionGroup *m_pLanguageGroup = nullptr;
+};

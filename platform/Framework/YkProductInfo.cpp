@@ -1,0 +1,162 @@
+#include "Framework/YkProductInfo.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include "Framework/Framework.h"
+#include "Framework/YkResourceMgr.h"
+
+YkProductInfo::YkProductInfo()
+{
+    load(YkResourceMgr::instance()->resourcesPath() + "/product.json");
+}
+
+YkProductInfo *YkProductInfo::instance()
+{
+    static YkProductInfo *info = new YkProductInfo;
+    return info;
+}
+
+bool YkProductInfo::load(const QString &filePath)
+{
+    m_strFilePath = filePath;
+    m_objProduct = QJsonObject();
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Framework::log("product file %s cannot be read", qUtf8Printable(filePath));
+        return false;
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (!doc.isObject()) {
+        Framework::log("product file %s is not valid: %s", qUtf8Printable(filePath),
+                       qUtf8Printable(error.errorString()));
+        return false;
+    }
+    m_objProduct = doc.object();
+    return true;
+}
+
+// A value is either one text for every language or an object of texts by
+// language code; "" (or "default") in that object serves an empty language.
+QString YkProductInfo::pick(const QJsonValue &value, const QString &language)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return QString::number(value.toDouble(), 'g', 15);
+    if (value.isBool())
+        return value.toBool() ? "1" : "0";
+    if (!value.isObject())
+        return QString();
+    const QJsonObject byLanguage = value.toObject();
+    if (language.isEmpty()) {
+        if (byLanguage.contains(""))
+            return pick(byLanguage.value(""), QString());
+        return pick(byLanguage.value("default"), QString());
+    }
+    if (byLanguage.contains(language))
+        return pick(byLanguage.value(language), QString());
+    const QString base = language.section('_', 0, 0).section('-', 0, 0);
+    if (byLanguage.contains(base))
+        return pick(byLanguage.value(base), QString());
+    return QString();
+}
+
+QString YkProductInfo::text(const QString &key, const QString &language, const QString &fallback) const
+{
+    QString value = pick(m_objProduct.value(key), language);
+    if (value.isEmpty() && !language.isEmpty())
+        value = pick(m_objProduct.value(key), QString());
+    return value.isEmpty() ? fallback : value;
+}
+
+QString YkProductInfo::productName(const QString &language) const
+{
+    return text("productName", language, "Tessaryn");
+}
+
+QString YkProductInfo::productNativeName(const QString &language) const
+{
+    return text("productNativeName", language, productName(language));
+}
+
+QString YkProductInfo::programName(const QString &language) const
+{
+    return text("programName", language, productName(language));
+}
+
+QString YkProductInfo::productVersion(const QString &language) const
+{
+    return text("productVersion", language, "1.0.0");
+}
+
+QString YkProductInfo::companyFullName(const QString &language) const
+{
+    return text("companyFullName", language);
+}
+
+QString YkProductInfo::companyTitle(const QString &language) const
+{
+    return text("companyTitle", language);
+}
+
+QString YkProductInfo::brand(const QString &language) const
+{
+    return text("brand", language);
+}
+
+QString YkProductInfo::GUID(const QString &language) const
+{
+    return text("GUID", language);
+}
+
+QString YkProductInfo::defaultLanguage() const
+{
+    return text("defaultLanguage", QString(), "en");
+}
+
+QString YkProductInfo::defaultSkin() const
+{
+    return text("defaultSkin", QString());
+}
+
+QString YkProductInfo::foundToYear() const
+{
+    return text("foundToYear", QString());
+}
+
+QString YkProductInfo::supportUrl(const QString &language) const
+{
+    return text("supportUrl", language);
+}
+
+QString YkProductInfo::productUrl(const QString &language) const
+{
+    return text("productUrl", language);
+}
+
+QString YkProductInfo::productID() const
+{
+    return text("productID", QString());
+}
+
+QString YkProductInfo::affiliateID() const
+{
+    return text("affiliateID", QString());
+}
+
+bool YkProductInfo::isFacebookEnabled() const
+{
+    const QJsonValue value = m_objProduct.value("facebookEnabled");
+    return value.isBool() ? value.toBool() : value.toString() == "1";
+}
+
+QString YkProductInfo::extendParam(const QString &key, const QString &language) const
+{
+    const QJsonValue value = m_objProduct.value("extendParams").toObject().value(key);
+    if (value.isObject())
+        return pick(value, language); // per language: no fallback to another language
+    return pick(value, QString());
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+// Product facts read from "product.json" in the resource folder. Texts may be
+// given per language in the file ({"en": "...", "de": "..."}); an empty
+// language asks for the default text.
+class YkProductInfo : public QObject
+{
+    Q_OBJECT
+public:
+    static YkProductInfo *instance();
+
+    QString productName(const QString &language = QString()) const;
+    QString productNativeName(const QString &language = QString()) const;
+    QString programName(const QString &language = QString()) const;
+    QString productVersion(const QString &language = QString()) const;
+    QString companyFullName(const QString &language = QString()) const;
+    QString companyTitle(const QString &language = QString()) const;
+    QString brand(const QString &language = QString()) const;
+    QString GUID(const QString &language = QString()) const;
+    QString defaultLanguage() const;
+    QString defaultSkin() const;
+    QString foundToYear() const;
+    QString supportUrl(const QString &language = QString()) const;
+    QString productUrl(const QString &language = QString()) const;
+    QString productID() const;
+    QString affiliateID() const;
+    bool isFacebookEnabled() const;
+
+    // A product parameter by key and language; empty when unset.
+    QString extendParam(const QString &key, const QString &language = QString()) const;
+
+    // Loads another product file (tests, or a resource folder set late).
+    bool load(const QString &filePath);
+    QString filePath() const { return m_strFilePath; }
+
+private:
+    YkProductInfo();
+    QString text(const QString &key, const QString &language, const QString &fallback = QString()) const;
+    static QString pick(const QJsonValue &value, const QString &language);
+
+    QJsonObject m_objProduct;
+    QString m_strFilePath;
+};
