@@ -16,6 +16,7 @@ PACKAGES=(
   libcurl4-openssl-dev libsqlite3-dev libtag1-dev libqrencode-dev
   p7zip-full adb
   xvfb openbox x11-utils x11-xserver-utils xdotool dbus-x11 ffmpeg sox
+  dbus-daemon libglib2.0-bin
 )
 
 missing=()

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// The few system-level values the program keeps outside its settings store
+// (for example the "run as administrator" flag of a program path): named
+// values grouped under keys, like a small registry. The file lives beside the
+// settings store, in $XDG_CONFIG_HOME/Tessaryn/registry.conf.
+//
+// Value names are kept exactly as given: a path with slashes is one name,
+// not a chain of groups.
+class RegistryStore
+{
+public:
+    explicit RegistryStore(const QString &strFilePath = defaultFilePath());
+    virtual ~RegistryStore() = default;
+
+    static RegistryStore *instance();
+    static void setInstance(RegistryStore *pStore);
+
+    static QString defaultFilePath();
+
+    virtual QVariant value(
+        const QString &strKey, const QString &strName, const QVariant &defaultValue = QVariant()) const;
+    // False when the file could not be written.
+    virtual bool setValue(const QString &strKey, const QString &strName, const QVariant &value);
+    // Removing a value that does not exist is no error.
+    virtual bool removeValue(const QString &strKey, const QString &strName);
+    virtual bool contains(const QString &strKey, const QString &strName) const;
+    // The value names under a key, as given to setValue.
+    virtual QStringList valueNames(const QString &strKey) const;
+
+private:
+    static QString encode(const QString &strPart);
+    static QString decode(const QString &strPart);
+    static QString fullKey(const QString &strKey, const QString &strName);
+
+    mutable QSettings m_settings;
+};

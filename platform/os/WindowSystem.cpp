@@ -1,0 +1,32 @@
+#include "os/WindowSystem.h"
+
+#include "os/X11WindowSystem.h"
+
+namespace {
+WindowSystem *g_pInstalled = nullptr;
+} // namespace
+
+WindowSystem *WindowSystem::instance()
+{
+    if (g_pInstalled)
+        return g_pInstalled;
+    static X11WindowSystem real;
+    return &real;
+}
+
+void WindowSystem::setInstance(WindowSystem *pWindowSystem)
+{
+    g_pInstalled = pWindowSystem;
+}
+
+QList<WindowSystem::WindowEntry> WindowSystem::windowList() const
+{
+    QList<WindowEntry> lstEntries;
+    for (const WId nWindow : clientList()) {
+        WindowEntry entry;
+        entry.nWindow = nWindow;
+        entry.strTitle = windowTitle(nWindow);
+        lstEntries.append(entry);
+    }
+    return lstEntries;
+}

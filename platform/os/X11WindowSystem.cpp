@@ -1,0 +1,179 @@
+#include "os/X11WindowSystem.h"
+
+#include "os/X11Connection.h"
+#include "os/X11FullScreenWatcher.h"
+
+#include <cstdlib>
+
+namespace {
+const quint32 kIconStateIconic = 3; // WM_STATE: IconicState
+const quint32 kMaxIconItems = 1u << 20;
+} // namespace
+
+X11WindowSystem::X11WindowSystem()
+    : m_pX(new X11Connection)
+{
+}
+
+X11WindowSystem::~X11WindowSystem() = default;
+
+bool X11WindowSystem::isAvailable() const
+{
+    if (!m_pX->isValid())
+        return false;
+    const QVector<quint32> vecCheck
+        = m_pX->property32(m_pX->root(), m_pX->atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
+    return !vecCheck.isEmpty() && vecCheck.first() != 0;
+}
+
+WId X11WindowSystem::activeWindow() const
+{
+    const QVector<quint32> vecActive
+        = m_pX->property32(m_pX->root(), m_pX->atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 1);
+    return vecActive.isEmpty() ? 0 : WId(vecActive.first());
+}
+
+QList<WId> X11WindowSystem::clientList(bool bStackingOrder) const
+{
+    const char *pszList = bStackingOrder ? "_NET_CLIENT_LIST_STACKING" : "_NET_CLIENT_LIST";
+    QList<WId> lstWindows;
+    for (const quint32 nWindow : m_pX->property32(m_pX->root(), m_pX->atom(pszList), XCB_ATOM_WINDOW))
+        lstWindows.append(WId(nWindow));
+    return lstWindows;
+}
+
+bool X11WindowSystem::isWindow(WId nWindow) const
+{
+    if (!m_pX->isValid() || nWindow == 0)
+        return false;
+    xcb_connection_t *pConn = m_pX->connection();
+    xcb_get_window_attributes_reply_t *pReply = xcb_get_window_attributes_reply(
+        pConn, xcb_get_window_attributes(pConn, xcb_window_t(nWindow)), nullptr);
+    const bool bExists = pReply != nullptr;
+    free(pReply);
+    return bExists;
+}
+
+QString X11WindowSystem::windowTitle(WId nWindow) const
+{
+    const xcb_window_t nWin = xcb_window_t(nWindow);
+    const xcb_atom_t nUtf8 = m_pX->atom("UTF8_STRING");
+    const QByteArray baNetName = m_pX->property(nWin, m_pX->atom("_NET_WM_NAME"), nUtf8, 1024);
+    if (!baNetName.isEmpty())
+        return QString::fromUtf8(baNetName);
+    xcb_atom_t nType = XCB_ATOM_NONE;
+    const QByteArray baName = m_pX->property(nWin, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 1024, &nType);
+    return nType == nUtf8 ? QString::fromUtf8(baName) : QString::fromLatin1(baName);
+}
+
+QString X11WindowSystem::windowClass(WId nWindow) const
+{
+    // "instance\0class\0"
+    const QByteArray baClass = m_pX->property(xcb_window_t(nWindow), XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256);
+    const QList<QByteArray> parts = baClass.split('\0');
+    return QString::fromLatin1(parts.value(1));
+}
+
+bool X11WindowSystem::hasState(WId nWindow, const char *pszState) const
+{
+    const xcb_atom_t nState = m_pX->atom(pszState);
+    const QVector<quint32> vecStates
+        = m_pX->property32(xcb_window_t(nWindow), m_pX->atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 64);
+    return nState != XCB_ATOM_NONE && vecStates.contains(nState);
+}
+
+bool X11WindowSystem::isFullScreen(WId nWindow) const
+{
+    return hasState(nWindow, "_NET_WM_STATE_FULLSCREEN");
+}
+
+bool X11WindowSystem::isMinimized(WId nWindow) const
+{
+    if (hasState(nWindow, "_NET_WM_STATE_HIDDEN"))
+        return true;
+    const xcb_atom_t nWmState = m_pX->atom("WM_STATE");
+    const QVector<quint32> vecState = m_pX->property32(xcb_window_t(nWindow), nWmState, nWmState, 2);
+    return !vecState.isEmpty() && vecState.first() == kIconStateIconic;
+}
+
+bool X11WindowSystem::isDesktopOrDock(WId nWindow) const
+{
+    const QVector<quint32> vecTypes
+        = m_pX->property32(xcb_window_t(nWindow), m_pX->atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32);
+    return vecTypes.contains(m_pX->atom("_NET_WM_WINDOW_TYPE_DESKTOP"))
+        || vecTypes.contains(m_pX->atom("_NET_WM_WINDOW_TYPE_DOCK"));
+}
+
+QRect X11WindowSystem::frameGeometry(WId nWindow) const
+{
+    if (!m_pX->isValid() || nWindow == 0)
+        return QRect();
+    xcb_connection_t *pConn = m_pX->connection();
+    const xcb_window_t nWin = xcb_window_t(nWindow);
+    xcb_get_geometry_reply_t *pGeometry
+        = xcb_get_geometry_reply(pConn, xcb_get_geometry(pConn, nWin), nullptr);
+    if (!pGeometry)
+        return QRect();
+    xcb_translate_coordinates_reply_t *pOrigin = xcb_translate_coordinates_reply(
+        pConn, xcb_translate_coordinates(pConn, nWin, m_pX->root(), 0, 0), nullptr);
+    QRect rcWindow;
+    if (pOrigin)
+        rcWindow = QRect(pOrigin->dst_x, pOrigin->dst_y, pGeometry->width, pGeometry->height);
+    free(pOrigin);
+    free(pGeometry);
+    if (rcWindow.isNull())
+        return rcWindow;
+    // left, right, top, bottom
+    const QVector<quint32> vecExtents
+        = m_pX->property32(nWin, m_pX->atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
+    if (vecExtents.size() == 4)
+        rcWindow.adjust(-int(vecExtents[0]), -int(vecExtents[2]), int(vecExtents[1]), int(vecExtents[3]));
+    return rcWindow;
+}
+
+QImage X11WindowSystem::windowIcon(WId nWindow, int nSize) const
+{
+    return pickIcon(
+        m_pX->property32(xcb_window_t(nWindow), m_pX->atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, kMaxIconItems),
+        nSize);
+}
+
+QImage X11WindowSystem::pickIcon(const QVector<quint32> &vecData, int nSize)
+{
+    int nBest = -1;
+    quint32 nBestWidth = 0;
+    int nPos = 0;
+    while (nPos + 2 <= vecData.size()) {
+        const quint32 nWidth = vecData[nPos];
+        const quint32 nHeight = vecData[nPos + 1];
+        const qint64 nPixels = qint64(nWidth) * nHeight;
+        if (nWidth == 0 || nHeight == 0 || nPixels > vecData.size() - nPos - 2)
+            break;
+        const bool bBigEnough = nWidth >= quint32(nSize);
+        const bool bBestBigEnough = nBest >= 0 && nBestWidth >= quint32(nSize);
+        if (nBest < 0 || (bBigEnough && (!bBestBigEnough || nWidth < nBestWidth))
+            || (!bBigEnough && !bBestBigEnough && nWidth > nBestWidth)) {
+            nBest = nPos;
+            nBestWidth = nWidth;
+        }
+        nPos += 2 + int(nPixels);
+    }
+    if (nBest < 0)
+        return QImage();
+    const int nWidth = int(vecData[nBest]);
+    const int nHeight = int(vecData[nBest + 1]);
+    QImage image(nWidth, nHeight, QImage::Format_ARGB32);
+    for (int y = 0; y < nHeight; ++y) {
+        QRgb *pLine = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < nWidth; ++x)
+            pLine[x] = vecData[nBest + 2 + y * nWidth + x];
+    }
+    if (nWidth == nSize && nHeight == nSize)
+        return image;
+    return image.scaled(nSize, nSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+FullScreenWatcher *X11WindowSystem::createFullScreenWatcher(QObject *pParent)
+{
+    return new X11FullScreenWatcher(pParent);
+}
