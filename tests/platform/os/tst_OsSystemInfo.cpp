@@ -1,5 +1,9 @@
 #include "os/DiskSpace.h"
 #include "os/MemoryInfo.h"
+#include "os/SystemInfo.h"
+
+#include <QDateTime>
+#include <QProcess>
 
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -57,6 +61,10 @@ private slots:
     void noVolumeForAnEmptyPath();
     void mountPointsIncludeTheRoot();
     void standInsAnswerThroughInstance();
+    void bootTimeIsWhenTheMachineStarted();
+    void bootTimeFromAProcFolder_data();
+    void bootTimeFromAProcFolder();
+    void runningProgramIsFoundByName();
 };
 
 void TstOsSystemInfo::meminfoIsRead_data()
@@ -182,6 +190,55 @@ void TstOsSystemInfo::standInsAnswerThroughInstance()
     QVERIFY(DiskSpace::instance() != &disk);
     QVERIFY(MemoryInfo::instance()->read(&status));
     QVERIFY(status.nAvailableBytes != 400ull << 20 || status.nTotalBytes != 8ull << 30);
+}
+
+void TstOsSystemInfo::bootTimeIsWhenTheMachineStarted()
+{
+    QFile uptime("/proc/uptime");
+    QVERIFY(uptime.open(QIODevice::ReadOnly));
+    const double dUptime = uptime.readAll().split(' ').value(0).toDouble();
+    const qint64 nExpected = QDateTime::currentSecsSinceEpoch() - qint64(dUptime);
+    QVERIFY(qAbs(SystemInfo::instance()->bootTime() - nExpected) <= 2);
+}
+
+void TstOsSystemInfo::bootTimeFromAProcFolder_data()
+{
+    QTest::addColumn<QByteArray>("stat");
+    QTest::addColumn<qint64>("bootTime");
+    QTest::newRow("usual") << QByteArray("cpu  1 2 3\nintr 5\nbtime 1765700000\nprocesses 9\n")
+                           << qint64(1765700000);
+    QTest::newRow("no btime") << QByteArray("cpu  1 2 3\n") << qint64(0);
+}
+
+void TstOsSystemInfo::bootTimeFromAProcFolder()
+{
+    QFETCH(QByteArray, stat);
+    QFETCH(qint64, bootTime);
+    QTemporaryDir proc;
+    QFile file(proc.path() + "/stat");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(stat);
+    file.close();
+    QCOMPARE(SystemInfo(proc.path()).bootTime(), bootTime);
+    QCOMPARE(SystemInfo(proc.path() + "/missing").bootTime(), qint64(0));
+}
+
+void TstOsSystemInfo::runningProgramIsFoundByName()
+{
+    QTemporaryDir tmp;
+    const QString strProgram = tmp.path() + "/RecTestSleeper";
+    QVERIFY(QFile::copy("/bin/sleep", strProgram));
+    QVERIFY(QFile::setPermissions(strProgram, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QCOMPARE(SystemInfo::instance()->findProcessId("RecTestSleeper"), 0u);
+    QProcess sleeper;
+    sleeper.start(strProgram, {"30"});
+    QVERIFY(sleeper.waitForStarted(5000));
+    QCOMPARE(SystemInfo::instance()->findProcessId("rectestSLEEPER"), quint32(sleeper.processId()));
+    QCOMPARE(SystemInfo::instance()->findProcessId("RecTestSleep"), 0u);
+    QCOMPARE(SystemInfo::instance()->findProcessId(""), 0u);
+    QCOMPARE(SystemInfo(tmp.path() + "/no-proc").findProcessId("RecTestSleeper"), 0u);
+    sleeper.kill();
+    sleeper.waitForFinished(5000);
 }
 
 QTEST_GUILESS_MAIN(TstOsSystemInfo)
