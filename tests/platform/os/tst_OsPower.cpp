@@ -69,7 +69,8 @@ void TstOsPower::initTestCase()
 {
     if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
         QSKIP("dbus-daemon is not installed");
-    m_bus.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
+    // Bounded in time, so that a crashed test leaves no bus daemon behind.
+    m_bus.start("timeout", {"120", "dbus-daemon", "--session", "--nofork", "--print-address"});
     QVERIFY(m_bus.waitForStarted(5000));
     while (!m_bus.canReadLine() && m_bus.waitForReadyRead(5000)) { }
     m_strAddress = QString::fromUtf8(m_bus.readLine()).trimmed();
@@ -91,7 +92,7 @@ void TstOsPower::cleanupTestCase()
     m_thread.quit();
     m_thread.wait();
     delete m_pLogin1;
-    m_bus.kill();
+    m_bus.terminate(); // passed on to the daemon
     m_bus.waitForFinished(5000);
 }
 
