@@ -1,5 +1,6 @@
 #include "Framework/YkCurlWrapper.h"
 
+#include <QUrl>
 #include <curl/curl.h>
 
 #include "Framework/Framework.h"
@@ -67,7 +68,9 @@ int YkCurlWrapper::get(const QString &url)
     m_nResult = int(code);
     if (code != CURLE_OK) {
         m_strError = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
-        Framework::log("GET %s failed: %d %s", address.constData(), m_nResult, qUtf8Printable(m_strError));
+        // Queries and user parts of an address may carry keys: not logged.
+        const QString shown = QUrl(url).toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+        Framework::log("GET %s failed: %d %s", qUtf8Printable(shown), m_nResult, qUtf8Printable(m_strError));
     }
     return m_nResult;
 }

@@ -166,6 +166,12 @@ void YkMessageBox::onButtonClicked(QAbstractButton *clicked)
 int YkMessageBox::exec()
 {
     m_nClicked = QMessageBox::NoButton;
+    // Enter answers with the default button, whatever had the focus last time.
+    for (QAbstractButton *candidate : m_pButtonBox->buttons()) {
+        auto *push = qobject_cast<QPushButton *>(candidate);
+        if (push && push->isDefault())
+            push->setFocus();
+    }
     const int result = YkDialogBase::exec();
     if (m_nClicked != QMessageBox::NoButton)
         return m_nClicked;

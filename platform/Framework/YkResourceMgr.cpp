@@ -127,21 +127,25 @@ bool YkResourceMgr::setCurrentLanguage(const QString &language)
         Framework::log("language %s is not installed", qUtf8Printable(language));
         return false;
     }
+    QTranslator *translator = nullptr;
+    const QString file = resourcesPath() + "/languages/" + language + ".qm";
+    if (QFileInfo::exists(file)) {
+        translator = new QTranslator(this);
+        if (!translator->load(file)) {
+            // A broken file must not leave the program half in the old language.
+            Framework::log("language file %s does not load", qUtf8Printable(file));
+            delete translator;
+            return false;
+        }
+    }
     if (m_pTranslator) {
         QCoreApplication::removeTranslator(m_pTranslator);
         delete m_pTranslator;
         m_pTranslator = nullptr;
     }
-    const QString file = resourcesPath() + "/languages/" + language + ".qm";
-    if (QFileInfo::exists(file)) {
-        auto *translator = new QTranslator(this);
-        if (translator->load(file)) {
-            QCoreApplication::installTranslator(translator);
-            m_pTranslator = translator;
-        } else {
-            Framework::log("language file %s does not load", qUtf8Printable(file));
-            delete translator;
-        }
+    if (translator) {
+        QCoreApplication::installTranslator(translator);
+        m_pTranslator = translator;
     }
     const bool changed = m_strLanguage != language;
     m_strLanguage = language;

@@ -70,7 +70,8 @@ bool YkSingleInstance::isAppRunnabled()
         return true;
     if (!m_pLock) {
         m_pLock = new QLockFile(lockFilePath());
-        // The lock lives as long as the program: only a dead owner makes it stale.
+        // Held as long as the program runs: only a dead owner (its process gone)
+        // makes the lock stale, never its age (0 turns the age test off).
         m_pLock->setStaleLockTime(0);
     }
     if (!m_pLock->tryLock(0)) {

@@ -1,0 +1,127 @@
+#include <QApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+#include <csignal>
+#include <cstdio>
+
+#include "Framework/YkSingleInstance.h"
+
+// Exit codes of the helper modes of this program.
+enum { kRunnable = 10, kRefused = 11 };
+
+// The guard as two real processes see it: this test program is the first
+// instance, and starts itself again as the second.
+class TstYkSingleInstance : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void secondInstanceIsRefusedAndRaisesTheFirst();
+    void minimizedFirstWindowIsRestoredAndActivated();
+    void releasedGuardLetsTheNextInstanceRun();
+    void crashedOwnerDoesNotBlockTheNextStart();
+
+private:
+    int runSecondInstance(const QString &mode);
+};
+
+void TstYkSingleInstance::cleanup()
+{
+    YkSingleInstance::release();
+}
+
+// Runs the second instance while this one keeps serving its socket.
+int TstYkSingleInstance::runSecondInstance(const QString &mode)
+{
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(QCoreApplication::applicationFilePath(), {mode});
+    if (!second.waitForStarted(5000))
+        return -1;
+    QElapsedTimer timer;
+    timer.start();
+    while (second.state() != QProcess::NotRunning && timer.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        second.waitForFinished(20);
+    }
+    if (second.state() != QProcess::NotRunning) {
+        second.kill();
+        second.waitForFinished();
+        return -2;
+    }
+    return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -3;
+}
+
+void TstYkSingleInstance::secondInstanceIsRefusedAndRaisesTheFirst()
+{
+    QLabel window("first instance");
+    window.resize(300, 200);
+    YkSingleInstance *guard = YkSingleInstance::instance();
+    QVERIFY(guard->isAppRunnabled());
+    guard->setTopLevelWidget(&window);
+    QSignalSpy spy(guard, &YkSingleInstance::sgBroughtToFront);
+    QVERIFY(!window.isVisible());
+
+    QCOMPARE(runSecondInstance("--second-instance"), int(kRefused));
+    QTRY_COMPARE(spy.count(), 1);
+    QVERIFY(window.isVisible());
+    QVERIFY(guard->isAppRunnabled()); // asking again changes nothing for the owner
+}
+
+void TstYkSingleInstance::minimizedFirstWindowIsRestoredAndActivated()
+{
+    if (QGuiApplication::platformName() != "xcb")
+        QSKIP("needs a window manager");
+    QLabel window("first instance");
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.showMinimized();
+    QTRY_VERIFY(window.isMinimized());
+
+    YkSingleInstance *guard = YkSingleInstance::instance();
+    QVERIFY(guard->isAppRunnabled());
+    guard->setTopLevelWidget(&window);
+    QCOMPARE(runSecondInstance("--second-instance"), int(kRefused));
+    QTRY_VERIFY(!window.isMinimized());
+    QTRY_VERIFY(window.isActiveWindow());
+}
+
+void TstYkSingleInstance::releasedGuardLetsTheNextInstanceRun()
+{
+    QVERIFY(YkSingleInstance::instance()->isAppRunnabled());
+    QCOMPARE(runSecondInstance("--second-instance"), int(kRefused));
+    YkSingleInstance::release();
+    QVERIFY(!YkSingleInstance::exists());
+    QCOMPARE(runSecondInstance("--second-instance"), int(kRunnable));
+}
+
+void TstYkSingleInstance::crashedOwnerDoesNotBlockTheNextStart()
+{
+    // The helper takes the guard and dies without releasing it.
+    QCOMPARE(runSecondInstance("--take-and-crash"), -3);
+    QVERIFY(QFile::exists(YkSingleInstance::lockFilePath()));
+    QVERIFY(YkSingleInstance::instance()->isAppRunnabled());
+    QCOMPARE(runSecondInstance("--second-instance"), int(kRefused));
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.contains("--second-instance"))
+        return YkSingleInstance::instance()->isAppRunnabled() ? kRunnable : kRefused;
+    if (args.contains("--take-and-crash")) {
+        if (!YkSingleInstance::instance()->isAppRunnabled())
+            return kRefused;
+        std::signal(SIGABRT, SIG_DFL);
+        std::fflush(nullptr);
+        std::abort();
+    }
+    TstYkSingleInstance test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_YkSingleInstance.moc"
