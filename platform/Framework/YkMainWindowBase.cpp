@@ -132,13 +132,20 @@ void YkMainWindowBase::appendStandardMenus(QMenuBar *pMenuBar)
 
     m_pMenuHelp = pMenuBar->addMenu(QString());
     m_pMenuHelp->setObjectName("menuHelp");
-    for (int id : {ActHelp, ActFeedback, ActHomepage, ActAbout}) {
+    for (int id : {ActHelp, ActHomepage, ActFeedback, ActAbout}) {
         QAction *action = m_pMenuHelp->addAction(QString());
         action->setData(id);
+        m_pStandardActions[id] = action;
+        // Direct, so that the action works from any menu it is put in.
+        connect(action, &QAction::triggered, this, [this, id]() { runStandardAction(id); });
     }
-    connect(m_pMenuHelp, &QMenu::triggered, this, &YkMainWindowBase::onStandardAction);
     retranslateUi();
     refreshMenuChecks();
+}
+
+QAction *YkMainWindowBase::standardAction(int id) const
+{
+    return id >= 1 && id <= ActLast ? m_pStandardActions[id] : nullptr;
 }
 
 void YkMainWindowBase::retranslateUi()
@@ -202,12 +209,10 @@ void YkMainWindowBase::onLanguageAction(QAction *action)
     refreshMenuChecks();
 }
 
-void YkMainWindowBase::onStandardAction(QAction *action)
+void YkMainWindowBase::runStandardAction(int id)
 {
-    if (!m_pMenuHelp || !m_pMenuHelp->actions().contains(action))
-        return;
     YkProductInfo *info = YkProductInfo::instance();
-    switch (action->data().toInt()) {
+    switch (id) {
     case ActHelp:
         onMenuHelpToShow();
         break;

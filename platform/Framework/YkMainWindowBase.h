@@ -21,12 +21,14 @@ class YkMainWindowBase : public QWidget
     Q_PROPERTY(int windowFlags READ windowFlagsValue WRITE setWindowFlagsValue NOTIFY windowFlagsChanged)
     Q_PROPERTY(int windowFlagsEx READ windowFlagsEx WRITE setWindowFlagsEx NOTIFY windowFlagsExChanged)
 public:
-    // Data of the standard actions (QAction::data) added by appendStandardMenus.
+    // Standard actions, numbered 1 to 11 (QAction::data); numbers without an
+    // action on this platform answer null from standardAction().
     enum StandardAction {
         ActHelp = 1,
-        ActFeedback = 2,
-        ActHomepage = 3,
+        ActHomepage = 2,
         ActAbout = 4,
+        ActFeedback = 9,
+        ActLast = 11,
     };
 
     explicit YkMainWindowBase(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
@@ -49,6 +51,11 @@ public:
     void setCustomTitleContents(QWidget *widget);
     QWidget *clientFrame();
     YkFrameTitleBar *titleBar() const { return m_pTitleBar; }
+    // What appendStandardMenus built (null before).
+    QMenu *skinMenu() const { return m_pMenuSkin; }
+    QMenu *languageMenu() const { return m_pMenuLanguage; }
+    QMenu *helpMenu() const { return m_pMenuHelp; }
+    QAction *standardAction(int id) const;
 
     virtual void retranslateUi();
     // Title bar text: the window title, or the product name when it is empty.
@@ -89,7 +96,7 @@ protected:
 private:
     void onSkinAction(QAction *action);
     void onLanguageAction(QAction *action);
-    void onStandardAction(QAction *action);
+    void runStandardAction(int id);
     void refreshMenuChecks();
 
     Qt::WindowFlags m_flags;
@@ -102,4 +109,5 @@ private:
     QMenu *m_pMenuHelp = nullptr;
     QActionGroup *m_pSkinGroup = nullptr;
     QActionGroup *m_pLanguageGroup = nullptr;
+    QAction *m_pStandardActions[ActLast + 1] = {};
 };

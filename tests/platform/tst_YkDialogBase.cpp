@@ -10,6 +10,7 @@
 #include "Framework/YkDialogBase.h"
 #include "Framework/YkFrameTitleBar.h"
 #include "Framework/YkResourceMgr.h"
+#include "Framework/YkWidgetBase.h"
 
 // A dialog built the way the program's dialogs are: a form whose top-level
 // layout holds the client frame, then the framework's last step.
@@ -69,6 +70,7 @@ private slots:
     void execDialogsAreCounted();
     void adjustCentresOverTheHostOnItsScreen();
     void clientFrameIsCreatedWhenTheFormHasNone();
+    void widgetBaseOffersTheSameWindowContract();
 };
 
 void TstYkDialogBase::initTestCase()
@@ -279,6 +281,23 @@ void TstYkDialogBase::clientFrameIsCreatedWhenTheFormHasNone()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QVERIFY(client->geometry().top() >= dialog.titleBar()->geometry().bottom());
+}
+
+// Floating tool windows bind the same title-bar contract as dialogs.
+void TstYkDialogBase::widgetBaseOffersTheSameWindowContract()
+{
+    YkWidgetBase widget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+    QVERIFY(widget.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(widget.property("windowFlags").toInt(), int(Qt::Tool | Qt::WindowStaysOnTopHint));
+    QSignalSpy spy(&widget, &YkWidgetBase::windowFlagsExChanged);
+    widget.setProperty("windowFlagsEx", 16);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(widget.clientFrame()->objectName(), QString("ykWidgetExClient"));
+    widget.postCreateDerivedWidget(false, false);
+    QVERIFY(!widget.titleBar());
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QVERIFY(widget.clientFrame()->isVisible());
 }
 
 QTEST_MAIN(TstYkDialogBase)
