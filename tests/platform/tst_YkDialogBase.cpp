@@ -295,6 +295,7 @@ void TstYkDialogBase::widgetBaseOffersTheSameWindowContract()
     QCOMPARE(widget.clientFrame()->objectName(), QString("ykWidgetExClient"));
     widget.postCreateDerivedWidget(false, false);
     QVERIFY(!widget.titleBar());
+    widget.resize(200, 100);
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
     QVERIFY(widget.clientFrame()->isVisible());
