@@ -99,10 +99,8 @@ bool Framework::customizeWidgetStyle(QWidget *widget)
     widget->setProperty("ykCustomized", true);
     if (auto *frame = qobject_cast<QFrame *>(widget))
         frame->setFrameShape(QFrame::NoFrame);
-    if (auto *area = qobject_cast<QAbstractScrollArea *>(widget)) {
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(widget))
         area->viewport()->setAttribute(Qt::WA_StyledBackground, true);
-    }
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();

@@ -37,8 +37,8 @@ public:
     static void setAboutIcnShow(bool show);
     static bool isAboutIcnShow();
 
-    // Gives a list or frame the framework's look (styled background, no
-    // frame, re-polished against the current skin).
+    // Gives a list or frame the framework's look: styled background, no
+    // frame, dynamic property "ykCustomized" for the skin, re-polished.
     static bool customizeWidgetStyle(QWidget *widget);
 
     static YkApplicationUpdate *applicationUpdate();

@@ -40,6 +40,7 @@ void YkDialogBase::setWindowFlags(Qt::WindowFlags flags)
     const bool changed = normalized != m_flags;
     m_flags = normalized;
     applyNativeFlags();
+    placeSizeGrip();
     if (changed)
         emit windowFlagsChanged(int(m_flags));
 }
@@ -108,7 +109,9 @@ void YkDialogBase::placeSizeGrip()
     const QSize hint = m_pSizeGrip->sizeHint();
     m_pSizeGrip->setGeometry(width() - hint.width(), height() - hint.height(), hint.width(), hint.height());
     m_pSizeGrip->raise();
-    m_pSizeGrip->setVisible(!isMaximized() && !isFullScreen());
+    // Only windows that can be maximized are meant to change size.
+    const bool sizable = (m_flags & Qt::WindowMaximizeButtonHint) && minimumSize() != maximumSize();
+    m_pSizeGrip->setVisible(sizable && !isMaximized() && !isFullScreen());
 }
 
 void YkDialogBase::resizeEvent(QResizeEvent *event)

@@ -26,7 +26,8 @@ class YkDialogBase : public QDialog
 public:
     enum ExFlag { ExCloseDisabled = 1, ExMaximizeDisabled = 16, ExNoSystemMenu = 256 };
 
-    // bResizable: a size grip in the bottom-right corner lets the user resize.
+    // bResizable: a size grip in the bottom-right corner lets the user resize
+    // a dialog that can be maximized (its flags carry the maximize hint).
     explicit YkDialogBase(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags(),
                           bool bResizable = false);
     ~YkDialogBase() override;

@@ -101,11 +101,12 @@ void TstYkDialogBase::titleBarButtonsFollowTheFlags_data()
     QTest::addColumn<bool>("minimize");
     QTest::addColumn<bool>("maximize");
     QTest::addColumn<bool>("close");
-    QTest::newRow("default") << 0 << false << false << true;
+    QTest::addColumn<bool>("grip");
+    QTest::newRow("default") << 0 << false << false << true << false;
     QTest::newRow("min max close") << int(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
-                                   << true << true << true;
-    QTest::newRow("close only") << int(Qt::Dialog | Qt::WindowCloseButtonHint) << false << false << true;
-    QTest::newRow("tool window") << int(Qt::Tool | Qt::WindowStaysOnTopHint) << false << false << false;
+                                   << true << true << true << true;
+    QTest::newRow("close only") << int(Qt::Dialog | Qt::WindowCloseButtonHint) << false << false << true << false;
+    QTest::newRow("tool window") << int(Qt::Tool | Qt::WindowStaysOnTopHint) << false << false << false << false;
 }
 
 void TstYkDialogBase::titleBarButtonsFollowTheFlags()
@@ -114,9 +115,22 @@ void TstYkDialogBase::titleBarButtonsFollowTheFlags()
     QFETCH(bool, minimize);
     QFETCH(bool, maximize);
     QFETCH(bool, close);
+    QFETCH(bool, grip);
     SampleDialog dialog(nullptr, Qt::WindowFlags(flags));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QWidget *sizeGrip = dialog.findChild<QWidget *>("ykSizeGrip");
+    QVERIFY(sizeGrip);
+    QCOMPARE(sizeGrip->isVisible(), grip);
+    if (grip) {
+        QCOMPARE(sizeGrip->geometry().bottomRight(), dialog.rect().bottomRight());
+        // A dialog of fixed size offers no grip even with the maximize hint.
+        SampleDialog fixed(nullptr, Qt::WindowFlags(flags));
+        fixed.setFixedSize(300, 200);
+        fixed.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fixed));
+        QVERIFY(!fixed.findChild<QWidget *>("ykSizeGrip")->isVisible());
+    }
     QCOMPARE(titleButton(&dialog, "btnMinimize")->isVisible(), minimize);
     QCOMPARE(titleButton(&dialog, "btnMaximize")->isVisible(), maximize);
     QVERIFY(!titleButton(&dialog, "btnRestore")->isVisible());
