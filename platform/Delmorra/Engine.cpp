@@ -1,0 +1,72 @@
+// Start and end of the engine, and its capture mode.
+
+#include "engine/EngineApi.h"
+
+#include "DisplayRegistry.h"
+#include "EngineLog.h"
+#include "EngineOptions.h"
+#include "EngineState.h"
+#include "EngineText.h"
+#include "XConnection.h"
+
+#include <QFile>
+
+using namespace delmorra;
+
+int scInit(const char16_t logFolder[kScFilePathLen], const char16_t resourceFolder[kScFilePathLen],
+    CDeviceNotifies *notifies, const char16_t *pipeName, int reserved, int version)
+{
+    const QString logDir = fromEngineString(logFolder, kScFilePathLen);
+    openEngineLog(QFile::encodeName(logDir).toStdString());
+    engineLog("scInit: log \"%s\", resources \"%s\", notifies %p, pipe \"%s\", %d, version %d",
+        logDir.toUtf8().constData(), engineUtf8(resourceFolder, kScFilePathLen).c_str(),
+        static_cast<void *>(notifies), engineUtf8(pipeName, kScNameLen).c_str(), reserved, version);
+    if (version != kScInterfaceVersion) {
+        engineLog("scInit: interface version %d is not %d", version, kScInterfaceVersion);
+        return 1;
+    }
+    if (EngineState::isRunning()) {
+        engineLog("scInit: already running, notifications go to the new interface");
+        EngineState::setNotifies(notifies);
+        return 0;
+    }
+    EngineState::setNotifies(notifies);
+    if (!sharedXConnection()) {
+        // Without a screen the program can still record sound.
+        engineLog("scInit: no X server, screen capture unavailable");
+        return 2;
+    }
+    DisplayRegistry::instance().startWatching();
+    EngineState::setRunning(true);
+    engineLog("scInit: started, %d display(s)", DisplayRegistry::instance().count());
+    return 0;
+}
+
+void scUninit()
+{
+    engineLog("scUninit");
+    DisplayRegistry::instance().stopWatching();
+    EngineState::setNotifies(nullptr);
+    EngineState::setRunning(false);
+    resetEngineOptions();
+    closeSharedXConnection();
+    closeEngineLog();
+}
+
+int scIsHighPerformanceMode()
+{
+    // Screen capture on X11 always takes the direct (shared-memory) path.
+    return 1;
+}
+
+int scIsExtendedCaptureSupported()
+{
+    // Magnifier, scrolling and pop-up menu shots are not available yet.
+    return 0;
+}
+
+void scSetScreenCaptureMethod(int method)
+{
+    engineLog("scSetScreenCaptureMethod %d", method);
+    updateEngineOptions([method](EngineOptions &o) { o.captureMethod = method; });
+}

@@ -1,0 +1,349 @@
+// The engine on the test X server: two RandR monitors, "left" at 0,0 and
+// "right" at 1920,0, each 1920x1080. What is real must report the server as
+// it is; what is not built yet must say so (failure, empty, zero), never
+// pretend to succeed.
+
+#include "engine/EngineApi.h"
+#include "engine/EngineString.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+
+#include <atomic>
+#include <functional>
+
+namespace {
+
+class CountingNotifies : public CDeviceNotifies
+{
+public:
+    std::atomic<int> displayChanged{0};
+    std::atomic<int> curDisplayRectChanged{0};
+
+    void OnDisplayChanged() override { ++displayChanged; }
+    void OnCurDisplayRectChanged() override { ++curDisplayRectChanged; }
+    void OnCameraDeviceChanged() override { }
+    void OnAudioDevicesChanged() override { }
+    void OnMicDevicesChanged() override { }
+    void OnDefaultAudioRenderStateChanged(int) override { }
+    void OnDefaultAudioCaptureStateChanged(int) override { }
+    void OnAudioRenderDefaultDeviceChanged() override { }
+    void OnAudioCaptureDefaultDeviceChanged() override { }
+    void OnCoreTerminated(unsigned long) override { }
+    void OnIntegratedGpuNotPrimary() override { }
+};
+
+bool xrandr(const QStringList &args)
+{
+    return QProcess::execute(QStringLiteral("xrandr"), args) == 0;
+}
+
+struct NotAvailableCase
+{
+    const char *name;
+    std::function<bool()> answersNotAvailable;
+};
+
+const EngineString<kScMediaPathLen> &mediaPath()
+{
+    static const EngineString<kScMediaPathLen> path(QDir::tempPath() + QStringLiteral("/Video_1.mp4"));
+    return path;
+}
+
+const QVector<NotAvailableCase> &notAvailableCases()
+{
+    static const QVector<NotAvailableCase> cases{
+        {"scCreateVideoRecorder",
+            [] {
+                return !scCreateVideoRecorder(
+                    nullptr, 0, MediaFormat_Mp4, mediaPath().data(), {}, {}, {}, 0, false);
+            }},
+        {"scCreateAudioRecorder",
+            [] { return !scCreateAudioRecorder(nullptr, MediaFormat_Mp3, mediaPath().data(), {}); }},
+        {"scCreateImageCapture", [] { return !scCreateImageCapture(nullptr); }},
+        {"scCreatePlayer",
+            [] { return !scCreatePlayer(0, {}, nullptr, mediaPath().data(), false, MediaFormat_Mp4); }},
+        {"scCreateTrimTask",
+            [] {
+                return !scCreateTrimTask(
+                    nullptr, mediaPath().data(), mediaPath().data(), MediaFormat_Mp4, 0, 0, false, 0, 0);
+            }},
+        {"scCreateCameraWindow",
+            [] {
+                const EngineString<kScNameLen> id(QStringLiteral("/dev/video0"));
+                return !scCreateCameraWindow(nullptr, id.data(), 640, 480, 0, nullptr, id.data(), 0);
+            }},
+        {"scCreatePeakMeter", [] { return !scCreatePeakMeter(1); }},
+        {"scCreateWaveletMeterSource",
+            [] {
+                ScHResult hr = kHrOk;
+                return !scCreateWaveletMeterSource(0, {}, nullptr, 0, &hr) && hr != kHrOk;
+            }},
+        {"scGetRecordableWindowList", [] { return !scGetRecordableWindowList(); }},
+        {"scCreateMirrorRecorder",
+            [] {
+                return !scCreateMirrorRecorder(
+                    nullptr, MirrorMode_Android, 0, 0, {}, nullptr, nullptr, "a:1", "a:2");
+            }},
+        {"scCreateKeyboardHook", [] { return !scCreateKeyboardHook(nullptr); }},
+        {"no sound devices",
+            [] {
+                AudioDeviceInfo info;
+                info.name[0] = u'x';
+                return scGetAudioRenderDeviceCount() == 0 && scGetAudioCaptureDeviceCount() == 0
+                    && scGetAudioRenderDeviceInfo(0, &info) != 0 && info.name[0] == 0;
+            }},
+        {"sound device selection fails",
+            [] {
+                const EngineString<kScNameLen> id(QStringLiteral("rec_sink"));
+                return scSelectAudioRenderDevice(id.data()) != 0 && scSelectAudioCaptureDevice(nullptr) != 0;
+            }},
+        {"microphone not usable",
+            [] { return scGetAudioCaptureDeviceState() != 0 && scCheckAudioCaptureDeviceActive() != 0; }},
+        {"scGetMediaFileInfo",
+            [] {
+                MediaFileInfo info;
+                info.duration = 99;
+                EngineString<kScNameLen> path(QStringLiteral("/nonexistent.mp4"));
+                return scGetMediaFileInfo(path.data(), &info) == 0 && info.duration == 0;
+            }},
+        {"scCreateThumbnail",
+            [] {
+                const EngineString<kScFilePathLen> path(QStringLiteral("/nonexistent.mp4"));
+                return scCreateThumbnail(path.data(), MediaFormat_Mp4, 0, path.data()) < 0;
+            }},
+        {"extended capture", [] { return scIsExtendedCaptureSupported() == 0; }},
+        {"virtual speaker install reports a failure",
+            [] {
+                struct Vad : CVadInstallCallback
+                {
+                    int result = 0;
+                    bool called = false;
+                    void OnInstallCompleted(int r) override
+                    {
+                        result = r;
+                        called = true;
+                    }
+                } vad;
+                scInstallVirtualAudioDevice(&vad, 1, 0);
+                return vad.called && vad.result == kHrFail && scIsVirtualAudioDeviceInstalled() == 0;
+            }},
+    };
+    return cases;
+}
+
+} // namespace
+
+class TstDelmorra : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void writesItsLogInTheLogFolder();
+    void refusesAnotherInterfaceVersion();
+    void reportsBothMonitors_data();
+    void reportsBothMonitors();
+    void answersNullOutsideTheDisplays();
+    void choosesTheCaptureDisplay();
+    void countsOnlyCaptureCameras();
+    void findsWindowTitleRectAndDisplay();
+    void keepsExcludedWindows();
+    void reportsMonitorChanges();
+    void notYetRealFunctionsSaySo_data();
+    void notYetRealFunctionsSaySo();
+    void stopsNotifyingAfterUninit();
+
+private:
+    void initEngine();
+
+    QTemporaryDir m_logDir;
+    CountingNotifies m_notifies;
+    bool m_bExtraMonitor = false;
+};
+
+void TstDelmorra::initEngine()
+{
+    const EngineString<kScFilePathLen> logs(m_logDir.path());
+    const EngineString<kScFilePathLen> resources(QDir::currentPath());
+    QCOMPARE(scInit(logs.data(), resources.data(), &m_notifies, nullptr, 0, kScInterfaceVersion), 0);
+}
+
+void TstDelmorra::initTestCase()
+{
+    QVERIFY(m_logDir.isValid());
+    initEngine();
+}
+
+void TstDelmorra::cleanupTestCase()
+{
+    if (m_bExtraMonitor)
+        xrandr({QStringLiteral("--delmonitor"), QStringLiteral("extra")});
+    scUninit();
+}
+
+void TstDelmorra::writesItsLogInTheLogFolder()
+{
+    QFile log(m_logDir.filePath(QStringLiteral("Screencast0.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    QVERIFY(text.contains("scInit"));
+    QVERIFY(text.contains("started, 2 display(s)"));
+}
+
+void TstDelmorra::refusesAnotherInterfaceVersion()
+{
+    const EngineString<kScFilePathLen> logs(m_logDir.path());
+    QVERIFY(scInit(logs.data(), logs.data(), &m_notifies, nullptr, 0, kScInterfaceVersion + 1) != 0);
+    // The engine that runs is not disturbed.
+    QCOMPARE(scGetDisplayCount(), 2);
+}
+
+void TstDelmorra::reportsBothMonitors_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("monitor");
+    QTest::newRow("left") << 0 << QStringLiteral("left") << QRect(0, 0, 1920, 1080);
+    QTest::newRow("right") << 1 << QStringLiteral("right") << QRect(1920, 0, 1920, 1080);
+}
+
+void TstDelmorra::reportsBothMonitors()
+{
+    QFETCH(int, index);
+    QFETCH(QString, name);
+    QFETCH(QRect, monitor);
+    QCOMPARE(scGetDisplayCount(), 2);
+    const DisplayInfo *info = scGetDisplayInfo(index);
+    QVERIFY(info);
+    const QRect rect(info->monitor.left, info->monitor.top, info->monitor.width(), info->monitor.height());
+    QCOMPARE(rect, monitor);
+    QCOMPARE(fromEngineString(info->name), name);
+    QCOMPARE(fromEngineString(info->deviceName), QStringLiteral("\\\\.\\") + name);
+    // The work area is the desktop's work area clipped to the monitor.
+    const QRect work(info->work.left, info->work.top, info->work.width(), info->work.height());
+    QVERIFY(!work.isEmpty());
+    QVERIFY(monitor.contains(work));
+    // The record stays where it is: a second query gives the same address.
+    QCOMPARE(scGetDisplayInfo(index), info);
+}
+
+void TstDelmorra::answersNullOutsideTheDisplays()
+{
+    QCOMPARE(scGetDisplayInfo(-1), static_cast<const DisplayInfo *>(nullptr));
+    QCOMPARE(scGetDisplayInfo(2), static_cast<const DisplayInfo *>(nullptr));
+}
+
+void TstDelmorra::choosesTheCaptureDisplay()
+{
+    QCOMPARE(scGetCaptureDisplayIndex(), 0);
+    QCOMPARE(scGetCaptureDisplayInfo(), scGetDisplayInfo(0));
+    scSetCaptureDisplay(1);
+    QCOMPARE(scGetCaptureDisplayIndex(), 1);
+    QCOMPARE(scGetCaptureDisplayInfo()->monitor.left, 1920);
+    scSetCaptureDisplay(2); // no such display: the first one
+    QCOMPARE(scGetCaptureDisplayIndex(), 0);
+    scSetCaptureDisplay(-1);
+    QCOMPARE(scGetCaptureDisplayIndex(), 0);
+}
+
+void TstDelmorra::countsOnlyCaptureCameras()
+{
+    const QStringList nodes
+        = QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System);
+    if (!nodes.isEmpty())
+        QSKIP("video devices present; this check needs a machine without a camera");
+    QCOMPARE(scGetCameraCount(), 0);
+    const CameraDeviceInfo info = scGetCameraInfo(0);
+    QCOMPARE(info.name[0], u'\0');
+    QCOMPARE(info.id[0], u'\0');
+}
+
+void TstDelmorra::findsWindowTitleRectAndDisplay()
+{
+    QWidget window;
+    const QString title = QStringLiteral("Tessaryn probe \u00e9\u4e2d");
+    window.setWindowTitle(title);
+    window.resize(400, 300);
+    window.move(2200, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const ScWindow id = ScWindow(window.winId());
+
+    EngineString<kScNameLen> text;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (scGetWindowTitle(id, text.data(), int(kScNameLen)), text.toString() == title), 2000);
+    char16_t small[6];
+    scGetWindowTitle(id, small, 6); // cut to the buffer, always terminated
+    QCOMPARE(fromEngineString(small), title.left(5));
+
+    const ScRect rect = scGetWindowRect(id);
+    QCOMPARE(rect.width(), 400);
+    QCOMPARE(rect.height(), 300);
+    QVERIFY(rect.left >= 1920);
+    QCOMPARE(scGetWindowDisplayIndex(id), 1);
+
+    QCOMPARE(scGetWindowDisplayIndex(0x7ffffff0), -1); // no such window
+    QCOMPARE(scGetWindowRect(0x7ffffff0), ScRect());
+}
+
+void TstDelmorra::keepsExcludedWindows()
+{
+    QCOMPARE(scIsWindowExcluded(42), 0);
+    scAddExcludedWindow(42);
+    scAddExcludedWindow(43);
+    QCOMPARE(scIsWindowExcluded(42), 1);
+    scRemoveExcludedWindow(42);
+    QCOMPARE(scIsWindowExcluded(42), 0);
+    QCOMPARE(scIsWindowExcluded(43), 1);
+    scClearExcludedWindows();
+    QCOMPARE(scIsWindowExcluded(43), 0);
+}
+
+void TstDelmorra::reportsMonitorChanges()
+{
+    const int before = m_notifies.displayChanged;
+    m_bExtraMonitor = xrandr({QStringLiteral("--setmonitor"), QStringLiteral("extra"),
+        QStringLiteral("800/200x600/150+100+100"), QStringLiteral("none")});
+    QVERIFY(m_bExtraMonitor);
+    QTRY_VERIFY_WITH_TIMEOUT(m_notifies.displayChanged > before, 3000);
+    QCOMPARE(scGetDisplayCount(), 3);
+    QVERIFY(xrandr({QStringLiteral("--delmonitor"), QStringLiteral("extra")}));
+    m_bExtraMonitor = false;
+    QTRY_COMPARE_WITH_TIMEOUT(scGetDisplayCount(), 2, 3000);
+}
+
+void TstDelmorra::notYetRealFunctionsSaySo_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < notAvailableCases().size(); ++i)
+        QTest::newRow(notAvailableCases()[i].name) << i;
+}
+
+void TstDelmorra::notYetRealFunctionsSaySo()
+{
+    QFETCH(int, index);
+    QVERIFY(notAvailableCases()[index].answersNotAvailable());
+}
+
+void TstDelmorra::stopsNotifyingAfterUninit()
+{
+    scUninit();
+    const int before = m_notifies.displayChanged;
+    m_bExtraMonitor = xrandr({QStringLiteral("--setmonitor"), QStringLiteral("extra"),
+        QStringLiteral("800/200x600/150+100+100"), QStringLiteral("none")});
+    QTest::qWait(500);
+    QCOMPARE(int(m_notifies.displayChanged), before);
+    QVERIFY(xrandr({QStringLiteral("--delmonitor"), QStringLiteral("extra")}));
+    m_bExtraMonitor = false;
+    initEngine(); // a restarted engine works again
+    QCOMPARE(scGetDisplayCount(), 2);
+}
+
+QTEST_MAIN(TstDelmorra)
+#include "tst_Delmorra.moc"

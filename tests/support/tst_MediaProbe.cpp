@@ -1,0 +1,103 @@
+// The probe that tests of recorded output rely on: it must report what the
+// file really holds and fail clearly on what is not media.
+
+#include "MediaProbe.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstMediaProbe : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void reportsContainerStreamsAndDuration();
+    void countsPacketsOnRequest();
+    void failsOnWhatIsNotMedia_data();
+    void failsOnWhatIsNotMedia();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_strClip;
+};
+
+void TstMediaProbe::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_strClip = m_dir.filePath(QStringLiteral("clip.mp4"));
+    // Two seconds of 320x240 video at 25 fps with a stereo 48 kHz tone.
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+            QStringLiteral("-i"), QStringLiteral("testsrc2=size=320x240:rate=25:duration=2"),
+            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("sine=frequency=440:sample_rate=48000:duration=2"), QStringLiteral("-ac"),
+            QStringLiteral("2"), QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+            QStringLiteral("ultrafast"), QStringLiteral("-c:a"), QStringLiteral("aac"), m_strClip});
+    QVERIFY(ffmpeg.waitForFinished(30000));
+    QCOMPARE(ffmpeg.exitCode(), 0);
+}
+
+void TstMediaProbe::reportsContainerStreamsAndDuration()
+{
+    const MediaProbeResult r = MediaProbe::probe(m_strClip);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY(r.formatName.contains(QLatin1String("mp4")));
+    QVERIFY(qAbs(r.durationSeconds() - 2.0) < 0.1);
+    QCOMPARE(r.fileSize, QFileInfo(m_strClip).size());
+    QCOMPARE(r.count(QStringLiteral("video")), 1);
+    QCOMPARE(r.count(QStringLiteral("audio")), 1);
+    const MediaStreamInfo *video = r.first(QStringLiteral("video"));
+    QCOMPARE(video->codec, QStringLiteral("h264"));
+    QCOMPARE(video->width, 320);
+    QCOMPARE(video->height, 240);
+    QVERIFY(qAbs(video->frameRate - 25.0) < 0.01);
+    const MediaStreamInfo *audio = r.first(QStringLiteral("audio"));
+    QCOMPARE(audio->codec, QStringLiteral("aac"));
+    QCOMPARE(audio->sampleRate, 48000);
+    QCOMPARE(audio->channels, 2);
+    QVERIFY(!r.first(QStringLiteral("subtitle")));
+}
+
+void TstMediaProbe::countsPacketsOnRequest()
+{
+    const MediaProbeResult quick = MediaProbe::probe(m_strClip);
+    QCOMPARE(quick.first(QStringLiteral("video"))->packets, qint64(0));
+    const MediaProbeResult r = MediaProbe::probe(m_strClip, true);
+    QVERIFY(r.ok);
+    const MediaStreamInfo *video = r.first(QStringLiteral("video"));
+    QCOMPARE(video->packets, qint64(50));
+    QVERIFY(video->keyFrames >= 1);
+    QVERIFY(video->lastPtsUs - video->firstPtsUs >= 1900000); // 49 frame intervals of 40 ms
+}
+
+void TstMediaProbe::failsOnWhatIsNotMedia_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("create");
+    QTest::newRow("missing file") << QByteArray() << false;
+    QTest::newRow("empty file") << QByteArray() << true;
+    QTest::newRow("text") << QByteArray("this is not a video\n") << true;
+}
+
+void TstMediaProbe::failsOnWhatIsNotMedia()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, create);
+    const QString path = m_dir.filePath(QStringLiteral("broken.mp4"));
+    QFile::remove(path);
+    if (create) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    const MediaProbeResult r = MediaProbe::probe(path);
+    QVERIFY(!r.ok);
+    QVERIFY(!r.error.isEmpty());
+    QVERIFY(r.streams.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TstMediaProbe)
+#include "tst_MediaProbe.moc"
