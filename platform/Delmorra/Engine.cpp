@@ -2,6 +2,7 @@
 
 #include "engine/EngineApi.h"
 
+#include "CameraWatcher.h"
 #include "DisplayRegistry.h"
 #include "EngineLog.h"
 #include "EngineOptions.h"
@@ -12,6 +13,17 @@
 #include <QFile>
 
 using namespace delmorra;
+
+namespace {
+
+CameraWatcher &cameraWatcher()
+{
+    static CameraWatcher watcher(
+        [] { EngineState::notify([](CDeviceNotifies *n) { n->OnCameraDeviceChanged(); }); });
+    return watcher;
+}
+
+} // namespace
 
 int scInit(const char16_t logFolder[kScFilePathLen], const char16_t resourceFolder[kScFilePathLen],
     CDeviceNotifies *notifies, const char16_t *pipeName, int reserved, int version)
@@ -31,6 +43,7 @@ int scInit(const char16_t logFolder[kScFilePathLen], const char16_t resourceFold
         return 0;
     }
     EngineState::setNotifies(notifies);
+    cameraWatcher().start();
     if (!sharedXConnection()) {
         // Without a screen the program can still record sound.
         engineLog("scInit: no X server, screen capture unavailable");
@@ -46,6 +59,7 @@ void scUninit()
 {
     engineLog("scUninit");
     DisplayRegistry::instance().stopWatching();
+    cameraWatcher().stop();
     EngineState::setNotifies(nullptr);
     EngineState::setRunning(false);
     resetEngineOptions();
