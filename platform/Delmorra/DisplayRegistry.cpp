@@ -172,16 +172,22 @@ DisplayRegistry::Change DisplayRegistry::refresh()
     return change;
 }
 
+void DisplayRegistry::refreshUnlessWatching()
+{
+    if (!m_bWatching)
+        refresh();
+}
+
 int DisplayRegistry::count()
 {
-    refresh();
+    refreshUnlessWatching();
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_nCount;
 }
 
 const DisplayInfo *DisplayRegistry::info(int index)
 {
-    refresh();
+    refreshUnlessWatching();
     std::lock_guard<std::mutex> lock(m_mutex);
     if (index < 0 || index >= m_nCount)
         return nullptr;
@@ -190,7 +196,7 @@ const DisplayInfo *DisplayRegistry::info(int index)
 
 void DisplayRegistry::setCaptureIndex(int index)
 {
-    refresh();
+    refreshUnlessWatching();
     std::lock_guard<std::mutex> lock(m_mutex);
     if (index < 0 || index >= m_nCount) {
         engineLog(
@@ -208,7 +214,7 @@ int DisplayRegistry::captureIndex()
 
 const DisplayInfo *DisplayRegistry::captureInfo()
 {
-    refresh();
+    refreshUnlessWatching();
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_nCount == 0)
         return nullptr;
@@ -217,7 +223,7 @@ const DisplayInfo *DisplayRegistry::captureInfo()
 
 int DisplayRegistry::indexForRect(const ScRect &rect)
 {
-    refresh();
+    refreshUnlessWatching();
     std::lock_guard<std::mutex> lock(m_mutex);
     const int cx = rect.left + rect.width() / 2;
     const int cy = rect.top + rect.height() / 2;
@@ -294,6 +300,9 @@ void DisplayRegistry::watch(int stopFd)
     const xcb_atom_t workAtom = internAtom(connection, "_NET_WORKAREA");
     const xcb_atom_t desktopAtom = internAtom(connection, "_NET_CURRENT_DESKTOP");
     xcb_flush(connection);
+    // Changes from now on arrive as events; catch up with any made before.
+    refresh();
+    m_bWatching = true;
 
     pollfd fds[2] = {{xcb_get_file_descriptor(connection), POLLIN, 0}, {stopFd, POLLIN, 0}};
     bool running = true;
@@ -322,6 +331,7 @@ void DisplayRegistry::watch(int stopFd)
         if (fds[1].revents)
             running = false;
     }
+    m_bWatching = false;
     xcb_disconnect(connection);
 }
 

@@ -25,7 +25,8 @@ public:
 
     static DisplayRegistry &instance();
 
-    // Both read the X server again, so the answer is current.
+    // Current answers: while the registry watches the X server, its records
+    // follow every change; otherwise each query reads the server again.
     int count();
     const DisplayInfo *info(int index);
 
@@ -54,6 +55,7 @@ private:
         bool captureRectChanged = false;
     };
     Change refresh();
+    void refreshUnlessWatching();
     void watch(int stopFd);
 
     std::mutex m_mutex;
@@ -62,6 +64,7 @@ private:
     int m_nCaptureIndex = 0;
 
     std::thread m_watcher;
+    std::atomic<bool> m_bWatching{false};
     int m_stopPipe[2] = {-1, -1};
 };
 
