@@ -37,6 +37,7 @@ void FakeEngine::reset()
     m_recordResult = RecordResultInfo();
     m_nMediaDuration = 0;
     m_windows.clear();
+    m_excludedWindows.clear();
     m_callbacks = Callbacks();
 }
 
@@ -252,6 +253,26 @@ QVector<ScWindow> FakeEngine::windowList() const
 {
     QMutexLocker lock(&m_mutex);
     return m_windows;
+}
+
+QVector<ScWindow> FakeEngine::excludedWindows() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_excludedWindows;
+}
+
+void FakeEngine::setWindowExcluded(ScWindow window, bool excluded)
+{
+    QMutexLocker lock(&m_mutex);
+    m_excludedWindows.removeAll(window);
+    if (excluded)
+        m_excludedWindows << window;
+}
+
+void FakeEngine::clearExcludedWindows()
+{
+    QMutexLocker lock(&m_mutex);
+    m_excludedWindows.clear();
 }
 
 FakeEngine::Callbacks FakeEngine::callbacks() const

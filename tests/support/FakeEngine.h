@@ -84,6 +84,11 @@ public:
     void setMediaDuration(qint64 seconds);
     qint64 mediaDuration() const;
 
+    // Windows added with scAddExcludedWindow and not removed or cleared.
+    QVector<ScWindow> excludedWindows() const;
+    void setWindowExcluded(ScWindow window, bool excluded);
+    void clearExcludedWindows();
+
     // Windows that scGet*WindowList report.
     void setWindowList(const QVector<ScWindow> &windows);
     QVector<ScWindow> windowList() const;
@@ -123,8 +128,9 @@ public:
     CCanvasShapeObject *shapeObject();
 
     // --- Objects ---------------------------------------------------------
-    // Objects handed out and not yet released (a leak or a missing Release
-    // shows here; a double Release fails the process).
+    // Objects handed out and not yet released, over the whole test program
+    // (reset keeps the count): a leak or a missing Release shows here; a
+    // second Release or a use after Release stops the test.
     int liveObjects() const;
     void objectCreated();
     void objectReleased();
@@ -146,6 +152,7 @@ private:
     RecordResultInfo m_recordResult;
     qint64 m_nMediaDuration = 0;
     QVector<ScWindow> m_windows;
+    QVector<ScWindow> m_excludedWindows;
     Callbacks m_callbacks;
     int m_nLiveObjects = 0;
 };

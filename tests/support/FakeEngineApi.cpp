@@ -463,32 +463,25 @@ void scIncludeWindowInCapture(ScWindow window)
 void scAddExcludedWindow(ScWindow window)
 {
     logCall("scAddExcludedWindow", window);
+    fake().setWindowExcluded(window, true);
 }
 
 void scRemoveExcludedWindow(ScWindow window)
 {
     logCall("scRemoveExcludedWindow", window);
+    fake().setWindowExcluded(window, false);
 }
 
 int scIsWindowExcluded(ScWindow window)
 {
     logCall("scIsWindowExcluded", window);
-    // Excluded when added later than it was last removed or cleared.
-    const QStringList calls = fake().calls();
-    const QString added = callLine("scAddExcludedWindow", window);
-    const QString removed = callLine("scRemoveExcludedWindow", window);
-    for (int i = calls.size() - 1; i >= 0; --i) {
-        if (calls[i] == added)
-            return 1;
-        if (calls[i] == removed || calls[i] == QLatin1String("scClearExcludedWindows()"))
-            return 0;
-    }
-    return 0;
+    return fake().excludedWindows().contains(window) ? 1 : 0;
 }
 
 void scClearExcludedWindows()
 {
     logCall("scClearExcludedWindows");
+    fake().clearExcludedWindows();
 }
 
 EngineObjectPtr<CWindowList> scGetRecordableWindowList()
