@@ -131,8 +131,8 @@ bool Framework::getMachineID(char buffer[260])
         id = QHostInfo::localHostName().toUtf8();
     // The machine id must not leave the machine as it is: hash it with a key
     // of this product, as the system's documentation asks.
-    const QByteArray hash =
-        QCryptographicHash::hash("Tessaryn:" + id, QCryptographicHash::Sha256).toHex().toUpper().left(32);
+    const QByteArray hash
+        = QCryptographicHash::hash("Tessaryn:" + id, QCryptographicHash::Sha256).toHex().toUpper().left(32);
     std::memset(buffer, 0, 260);
     std::memcpy(buffer, hash.constData(), size_t(qMin(hash.size(), 259)));
     return true;

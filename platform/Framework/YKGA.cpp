@@ -41,8 +41,8 @@ void YKGA::startService(int mode)
 {
     m_nMode = mode;
     m_bStarted = true;
-    Framework::log("statistics service started (mode %d), events kept in %s", mode,
-                   qUtf8Printable(logFilePath()));
+    Framework::log(
+        "statistics service started (mode %d), events kept in %s", mode, qUtf8Printable(logFilePath()));
 }
 
 void YKGA::startOneceTimeCheck()

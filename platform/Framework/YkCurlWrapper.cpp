@@ -7,7 +7,8 @@
 
 namespace {
 // Keeps one global initialisation for the process.
-struct CurlGlobal {
+struct CurlGlobal
+{
     CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
     ~CurlGlobal() { curl_global_cleanup(); }
 };
@@ -69,7 +70,8 @@ int YkCurlWrapper::get(const QString &url)
     if (code != CURLE_OK) {
         m_strError = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
         // Queries and user parts of an address may carry keys: not logged.
-        const QString shown = QUrl(url).toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+        const QString shown
+            = QUrl(url).toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
         Framework::log("GET %s failed: %d %s", qUtf8Printable(shown), m_nResult, qUtf8Printable(m_strError));
     }
     return m_nResult;

@@ -28,8 +28,8 @@ public:
 
     // bResizable: a size grip in the bottom-right corner lets the user resize
     // a dialog that can be maximized (its flags carry the maximize hint).
-    explicit YkDialogBase(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags(),
-                          bool bResizable = false);
+    explicit YkDialogBase(
+        QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags(), bool bResizable = false);
     ~YkDialogBase() override;
 
     // Hides QWidget::setWindowFlags: the flags are kept as requested (they
@@ -43,8 +43,8 @@ public:
     // Last step of a derived constructor: adds the title bar (bHasTitleBar;
     // with the application icon when bShowIcon) and the menu bar above the
     // content.
-    void postCreateDerivedDialog(bool bHasTitleBar = true, bool bShowIcon = false,
-                                 QMenuBar *pMenuBar = nullptr);
+    void postCreateDerivedDialog(
+        bool bHasTitleBar = true, bool bShowIcon = false, QMenuBar *pMenuBar = nullptr);
 
     // The content frame "ykDialogExClient": the form's, or one created here
     // (with a top-level layout) when the dialog has none yet.

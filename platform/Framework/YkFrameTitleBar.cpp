@@ -74,11 +74,11 @@ Qt::WindowFlags YkFrameTitleBar::normalizedFlags(Qt::WindowFlags flags, Qt::Wind
 {
     if (!(flags & Qt::WindowType_Mask))
         flags |= defaultType;
-    const Qt::WindowFlags hints = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                                  Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint;
-    if (!(flags & hints) && !(flags & Qt::FramelessWindowHint) && (flags & Qt::WindowType_Mask) != Qt::Tool &&
-        (flags & Qt::WindowType_Mask) != Qt::Popup && (flags & Qt::WindowType_Mask) != Qt::ToolTip &&
-        (flags & Qt::WindowType_Mask) != Qt::SplashScreen)
+    const Qt::WindowFlags hints = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+        | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint;
+    if (!(flags & hints) && !(flags & Qt::FramelessWindowHint) && (flags & Qt::WindowType_Mask) != Qt::Tool
+        && (flags & Qt::WindowType_Mask) != Qt::Popup && (flags & Qt::WindowType_Mask) != Qt::ToolTip
+        && (flags & Qt::WindowType_Mask) != Qt::SplashScreen)
         flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     return flags;
 }
@@ -105,13 +105,13 @@ void YkFrameTitleBar::retranslateUi()
     m_pBtnMaximize->setToolTip(tr("Maximize"));
     m_pBtnClose->setToolTip(tr("Close"));
     // Without a skin the buttons still show what they do.
-    const struct {
+    const struct
+    {
         QToolButton *button;
         QStyle::StandardPixmap pixmap;
-    } icons[] = {{m_pBtnMinimize, QStyle::SP_TitleBarMinButton},
-                 {m_pBtnRestore, QStyle::SP_TitleBarNormalButton},
-                 {m_pBtnMaximize, QStyle::SP_TitleBarMaxButton},
-                 {m_pBtnClose, QStyle::SP_TitleBarCloseButton}};
+    } icons[]
+        = {{m_pBtnMinimize, QStyle::SP_TitleBarMinButton}, {m_pBtnRestore, QStyle::SP_TitleBarNormalButton},
+            {m_pBtnMaximize, QStyle::SP_TitleBarMaxButton}, {m_pBtnClose, QStyle::SP_TitleBarCloseButton}};
     for (const auto &entry : icons) {
         if (entry.button->icon().isNull())
             entry.button->setIcon(style()->standardIcon(entry.pixmap, nullptr, entry.button));
@@ -231,8 +231,8 @@ bool YkFrameTitleBar::eventFilter(QObject *watched, QEvent *event)
 
 void YkFrameTitleBar::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_pWindow && !m_pWindow->isMaximized() &&
-        !m_pWindow->isFullScreen()) {
+    if (event->button() == Qt::LeftButton && m_pWindow && !m_pWindow->isMaximized()
+        && !m_pWindow->isFullScreen()) {
         m_bDragging = true;
         m_ptDragOffset = event->globalPos() - m_pWindow->frameGeometry().topLeft();
         event->accept();
@@ -266,8 +266,8 @@ void YkFrameTitleBar::mouseDoubleClickEvent(QMouseEvent *event)
     }
     m_bDragging = false;
     if (m_pIcon->isVisible() && m_pIcon->geometry().contains(event->pos())) {
-        if ((m_nFlags & Qt::WindowCloseButtonHint) && !(m_nFlagsEx & (ExNoSystemMenu | ExCloseDisabled)) &&
-            m_pWindow) {
+        if ((m_nFlags & Qt::WindowCloseButtonHint) && !(m_nFlagsEx & (ExNoSystemMenu | ExCloseDisabled))
+            && m_pWindow) {
             m_pWindow->close();
             event->accept();
             return;

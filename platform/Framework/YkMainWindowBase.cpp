@@ -203,8 +203,8 @@ void YkMainWindowBase::onSkinAction(QAction *action)
 void YkMainWindowBase::onLanguageAction(QAction *action)
 {
     const QString language = action->data().toString();
-    if (language != YkResourceMgr::instance()->currentLanguage() && onLanguageChanging(language) &&
-        YkResourceMgr::instance()->setCurrentLanguage(language))
+    if (language != YkResourceMgr::instance()->currentLanguage() && onLanguageChanging(language)
+        && YkResourceMgr::instance()->setCurrentLanguage(language))
         YkSettings::instance()->setCurrentLanguage(language);
     refreshMenuChecks();
 }
@@ -225,8 +225,7 @@ void YkMainWindowBase::runStandardAction(int id)
         break;
     case ActAbout:
         YkMessageBox::information(this, info->productName(),
-                                  QString("%1 %2\n%3").arg(info->productName(), info->productVersion(),
-                                                          info->companyFullName()));
+            QString("%1 %2\n%3").arg(info->productName(), info->productVersion(), info->companyFullName()));
         break;
     default:
         break;
@@ -258,7 +257,8 @@ void YkMainWindowBase::setLargeIcon(const QString &path)
 
 void YkMainWindowBase::loadDefaultWindowPos(int x, int y, bool bCenter)
 {
-    const QPoint saved = YkSettings::instance()->applicationParam(kPosKey, QPoint(-100000, -100000)).toPoint();
+    const QPoint saved
+        = YkSettings::instance()->applicationParam(kPosKey, QPoint(-100000, -100000)).toPoint();
     QSize size = this->size();
     const YkResourceMgr *mgr = YkResourceMgr::instance();
     if (mgr->programWidth() > 0 && mgr->programHeight() > 0 && !testAttribute(Qt::WA_Resized))

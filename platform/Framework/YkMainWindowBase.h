@@ -45,8 +45,8 @@ public:
     void appendStandardMenus(QMenuBar *pMenuBar);
     // Last step of a derived constructor: title bar (bHasTitleBar, with the
     // icon when bShowIcon) and menu bar above the client frame.
-    void postCreateDerivedMainWindow(bool bHasTitleBar = true, bool bShowIcon = true,
-                                     QMenuBar *pMenuBar = nullptr);
+    void postCreateDerivedMainWindow(
+        bool bHasTitleBar = true, bool bShowIcon = true, QMenuBar *pMenuBar = nullptr);
     // A widget shown in the title bar between the title and the buttons.
     void setCustomTitleContents(QWidget *widget);
     QWidget *clientFrame();

@@ -10,10 +10,10 @@
 #include "Framework/YkResourceMgr.h"
 
 YkMessageBox::YkMessageBox(QWidget *parent, bool bStaysOnTop)
-    : YkDialogBase(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                               Qt::WindowCloseButtonHint |
-                               (bStaysOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowFlags()),
-                   false)
+    : YkDialogBase(parent,
+        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+            | (bStaysOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowFlags()),
+        false)
 {
     setObjectName("YkMessageBox");
     setWindowTitle(YkProductInfo::instance()->productName());
@@ -184,9 +184,8 @@ int YkMessageBox::exec()
 }
 
 QMessageBox::StandardButton YkMessageBox::run(int icon, QWidget *parent, const QString &title,
-                                              const QString &text, QMessageBox::StandardButtons buttons,
-                                              QMessageBox::StandardButton defaultButton,
-                                              QMessageBox::StandardButton escapeButton, bool bStaysOnTop)
+    const QString &text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+    QMessageBox::StandardButton escapeButton, bool bStaysOnTop)
 {
     YkMessageBox box(parent, bStaysOnTop);
     box.setMsgTitle(title);
@@ -201,25 +200,22 @@ QMessageBox::StandardButton YkMessageBox::run(int icon, QWidget *parent, const Q
 }
 
 QMessageBox::StandardButton YkMessageBox::warning(QWidget *parent, const QString &title, const QString &text,
-                                                  QMessageBox::StandardButtons buttons,
-                                                  QMessageBox::StandardButton defaultButton,
-                                                  QMessageBox::StandardButton escapeButton, bool bStaysOnTop)
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+    QMessageBox::StandardButton escapeButton, bool bStaysOnTop)
 {
     return run(Warning, parent, title, text, buttons, defaultButton, escapeButton, bStaysOnTop);
 }
 
 QMessageBox::StandardButton YkMessageBox::question(QWidget *parent, const QString &title, const QString &text,
-                                                   QMessageBox::StandardButtons buttons,
-                                                   QMessageBox::StandardButton defaultButton,
-                                                   QMessageBox::StandardButton escapeButton, bool bStaysOnTop)
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+    QMessageBox::StandardButton escapeButton, bool bStaysOnTop)
 {
     return run(Question, parent, title, text, buttons, defaultButton, escapeButton, bStaysOnTop);
 }
 
 QMessageBox::StandardButton YkMessageBox::information(QWidget *parent, const QString &title,
-                                                      const QString &text, QMessageBox::StandardButtons buttons,
-                                                      QMessageBox::StandardButton defaultButton,
-                                                      QMessageBox::StandardButton escapeButton, bool bStaysOnTop)
+    const QString &text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+    QMessageBox::StandardButton escapeButton, bool bStaysOnTop)
 {
     return run(Information, parent, title, text, buttons, defaultButton, escapeButton, bStaysOnTop);
 }

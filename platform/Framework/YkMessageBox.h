@@ -17,7 +17,15 @@ class YkMessageBox : public YkDialogBase
     Q_OBJECT
 public:
     // Icon codes of setIcon.
-    enum IconType { NoIcon = 0, Information = 1, Warning = 2, Critical = 3, Question = 4, Success = 5, Tip = 6 };
+    enum IconType {
+        NoIcon = 0,
+        Information = 1,
+        Warning = 2,
+        Critical = 3,
+        Question = 4,
+        Success = 5,
+        Tip = 6
+    };
 
     // bStaysOnTop keeps the box above other windows.
     explicit YkMessageBox(QWidget *parent = nullptr, bool bStaysOnTop = false);
@@ -43,27 +51,23 @@ public:
     int exec() override;
     int clickedButton() const { return m_nClicked; }
 
-    static QMessageBox::StandardButton
-    warning(QWidget *parent, const QString &title, const QString &text,
-            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
-            QMessageBox::StandardButton escapeButton = QMessageBox::NoButton, bool bStaysOnTop = false);
-    static QMessageBox::StandardButton
-    question(QWidget *parent, const QString &title, const QString &text,
-             QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
-             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
-             QMessageBox::StandardButton escapeButton = QMessageBox::NoButton, bool bStaysOnTop = false);
-    static QMessageBox::StandardButton
-    information(QWidget *parent, const QString &title, const QString &text,
-                QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
-                QMessageBox::StandardButton escapeButton = QMessageBox::NoButton, bool bStaysOnTop = false);
+    static QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const QString &text,
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+        QMessageBox::StandardButton escapeButton = QMessageBox::NoButton, bool bStaysOnTop = false);
+    static QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+        QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+        QMessageBox::StandardButton escapeButton = QMessageBox::NoButton, bool bStaysOnTop = false);
+    static QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text,
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+        QMessageBox::StandardButton escapeButton = QMessageBox::NoButton, bool bStaysOnTop = false);
 
 private:
     static QMessageBox::StandardButton run(int icon, QWidget *parent, const QString &title,
-                                           const QString &text, QMessageBox::StandardButtons buttons,
-                                           QMessageBox::StandardButton defaultButton,
-                                           QMessageBox::StandardButton escapeButton, bool bStaysOnTop);
+        const QString &text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+        QMessageBox::StandardButton escapeButton, bool bStaysOnTop);
     void onButtonClicked(QAbstractButton *button);
 
     QLabel *m_pIconLabel = nullptr;

@@ -31,7 +31,7 @@ bool YkProductInfo::load(const QString &filePath)
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
     if (!doc.isObject()) {
         Framework::log("product file %s is not valid: %s", qUtf8Printable(filePath),
-                       qUtf8Printable(error.errorString()));
+            qUtf8Printable(error.errorString()));
         return false;
     }
     m_objProduct = doc.object();

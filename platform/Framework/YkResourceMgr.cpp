@@ -91,8 +91,8 @@ QString YkResourceMgr::productTempDir() const
 
 QString YkResourceMgr::productDataDir() const
 {
-    return ensureDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/" +
-                     kProductFolder);
+    return ensureDir(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/" + kProductFolder);
 }
 
 QString YkResourceMgr::logsDir() const

@@ -157,19 +157,26 @@ void TstFramework::statisticsStayInALocalFile()
     QCOMPARE(first.mid(1), (QStringList{"0", "launchbehavior", "minimize", "", "0"}));
     QVERIFY(QDateTime::fromString(first.at(0), Qt::ISODate).isValid());
     // Separators inside a field cannot break the one-line-per-event form.
-    QCOMPARE(lines.at(1).split('\t').mid(1), (QStringList{"5", "c_recorderbehavior", "record_profile", "v1_c0 r1 m0", "3"}));
+    QCOMPARE(lines.at(1).split('\t').mid(1),
+        (QStringList{"5", "c_recorderbehavior", "record_profile", "v1_c0 r1 m0", "3"}));
 }
 
 void TstFramework::osLikePaths_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("already clean") << "/home/user/Videos" << "/home/user/Videos";
-    QTest::newRow("trailing separator") << "/home/user/Videos/" << "/home/user/Videos";
-    QTest::newRow("doubled separators") << "/home//user///Videos" << "/home/user/Videos";
-    QTest::newRow("dot parts") << "/home/user/./Music/../Videos" << "/home/user/Videos";
-    QTest::newRow("backslash is a name character") << "/tmp/a\\b/" << "/tmp/a\\b";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("already clean") << "/home/user/Videos"
+                                   << "/home/user/Videos";
+    QTest::newRow("trailing separator") << "/home/user/Videos/"
+                                        << "/home/user/Videos";
+    QTest::newRow("doubled separators") << "/home//user///Videos"
+                                        << "/home/user/Videos";
+    QTest::newRow("dot parts") << "/home/user/./Music/../Videos"
+                               << "/home/user/Videos";
+    QTest::newRow("backslash is a name character") << "/tmp/a\\b/"
+                                                   << "/tmp/a\\b";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TstFramework::osLikePaths()
@@ -204,7 +211,7 @@ void TstFramework::installInfo()
 
     QTemporaryDir installed;
     QJsonObject reg{{"2001", QJsonObject{{"path", installed.path()}, {"version", "3.2.1"}}},
-                    {"2002", QJsonObject{{"path", installed.path() + "/uninstalled"}, {"version", "1.0"}}}};
+        {"2002", QJsonObject{{"path", installed.path() + "/uninstalled"}, {"version", "1.0"}}}};
     QFile file(YkInstallInfo::registerFilePath());
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QJsonDocument(reg).toJson());
@@ -221,7 +228,8 @@ void TstFramework::httpGet()
 {
     HttpThread server;
     // Stops the server also when a check fails half-way.
-    struct Stopper {
+    struct Stopper
+    {
         HttpThread &thread;
         ~Stopper()
         {

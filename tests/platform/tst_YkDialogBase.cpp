@@ -47,11 +47,13 @@ static void drag(QWidget *widget, QPoint from, QPoint to)
 {
     const QPoint globalFrom = widget->mapToGlobal(from);
     const QPoint globalTo = widget->mapToGlobal(to);
-    QMouseEvent press(QEvent::MouseButtonPress, from, globalFrom, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(
+        QEvent::MouseButtonPress, from, globalFrom, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
     QMouseEvent move(QEvent::MouseMove, to, globalTo, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, to, globalTo, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, to, globalTo, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
 }
 
@@ -103,10 +105,13 @@ void TstYkDialogBase::titleBarButtonsFollowTheFlags_data()
     QTest::addColumn<bool>("close");
     QTest::addColumn<bool>("grip");
     QTest::newRow("default") << 0 << false << false << true << false;
-    QTest::newRow("min max close") << int(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
+    QTest::newRow("min max close") << int(
+        Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
                                    << true << true << true << true;
-    QTest::newRow("close only") << int(Qt::Dialog | Qt::WindowCloseButtonHint) << false << false << true << false;
-    QTest::newRow("tool window") << int(Qt::Tool | Qt::WindowStaysOnTopHint) << false << false << false << false;
+    QTest::newRow("close only") << int(Qt::Dialog | Qt::WindowCloseButtonHint) << false << false << true
+                                << false;
+    QTest::newRow("tool window") << int(Qt::Tool | Qt::WindowStaysOnTopHint) << false << false << false
+                                 << false;
 }
 
 void TstYkDialogBase::titleBarButtonsFollowTheFlags()
@@ -230,7 +235,8 @@ void TstYkDialogBase::noSystemMenuBitSuppressesTheMenu()
                 popup->close();
             }
         });
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(40, 10), dialog.titleBar()->mapToGlobal(QPoint(40, 10)));
+        QContextMenuEvent event(
+            QContextMenuEvent::Mouse, QPoint(40, 10), dialog.titleBar()->mapToGlobal(QPoint(40, 10)));
         QApplication::sendEvent(dialog.titleBar(), &event);
         QTest::qWait(300);
     };

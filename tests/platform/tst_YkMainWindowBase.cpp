@@ -81,7 +81,7 @@ void TstYkMainWindowBase::initTestCase()
     QVERIFY(QFile::copy(shipped + "/product.json", m_dir.filePath("product.json")));
     QDir().mkpath(m_dir.filePath("languages"));
     QFile::copy(qEnvironmentVariable("RECORDER_SOURCE_DIR") + "/tests/platform/data/de.qm",
-                m_dir.filePath("languages/de.qm"));
+        m_dir.filePath("languages/de.qm"));
     QVERIFY(QFileInfo::exists(m_dir.filePath("languages/de.qm")));
     qputenv("RECORDER_RESOURCE_DIR", m_dir.path().toUtf8());
     QVERIFY(YkResourceMgr::instance()->setCurrentSkin("dark"));

@@ -76,8 +76,8 @@ void TstYkMessageBox::staticBoxReturnsThePressedButton()
     if (kind == "question")
         result = YkMessageBox::question(nullptr, "Title", "Message text", standard);
     else if (kind == "warning")
-        result = YkMessageBox::warning(nullptr, "Title", "Message text", standard, QMessageBox::NoButton,
-                                       QMessageBox::Cancel, false);
+        result = YkMessageBox::warning(
+            nullptr, "Title", "Message text", standard, QMessageBox::NoButton, QMessageBox::Cancel, false);
     else
         result = YkMessageBox::information(nullptr, "Title", "Message text", standard);
     QCOMPARE(int(result), expected);
@@ -113,12 +113,12 @@ void TstYkMessageBox::closingWithoutAButton_data()
     QTest::addColumn<int>("buttons");
     QTest::addColumn<int>("escape");
     QTest::addColumn<int>("expected");
-    QTest::newRow("escape button answers") << int(QMessageBox::Ok | QMessageBox::Cancel) << int(QMessageBox::Cancel)
-                                           << int(QMessageBox::Cancel);
-    QTest::newRow("no escape button: no answer")
-        << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::NoButton) << int(QMessageBox::NoButton);
-    QTest::newRow("a single button answers") << int(QMessageBox::Ok) << int(QMessageBox::NoButton)
-                                             << int(QMessageBox::Ok);
+    QTest::newRow("escape button answers")
+        << int(QMessageBox::Ok | QMessageBox::Cancel) << int(QMessageBox::Cancel) << int(QMessageBox::Cancel);
+    QTest::newRow("no escape button: no answer") << int(QMessageBox::Yes | QMessageBox::No)
+                                                 << int(QMessageBox::NoButton) << int(QMessageBox::NoButton);
+    QTest::newRow("a single button answers")
+        << int(QMessageBox::Ok) << int(QMessageBox::NoButton) << int(QMessageBox::Ok);
 }
 
 void TstYkMessageBox::closingWithoutAButton()
@@ -127,14 +127,15 @@ void TstYkMessageBox::closingWithoutAButton()
     QFETCH(int, escape);
     QFETCH(int, expected);
     whenModalShows([](QWidget *box) { QTest::keyClick(box, Qt::Key_Escape); });
-    const auto result = YkMessageBox::question(nullptr, "Title", "Text", QMessageBox::StandardButtons(buttons),
-                                               QMessageBox::NoButton, QMessageBox::StandardButton(escape));
+    const auto result = YkMessageBox::question(nullptr, "Title", "Text",
+        QMessageBox::StandardButtons(buttons), QMessageBox::NoButton, QMessageBox::StandardButton(escape));
     QCOMPARE(int(result), expected);
 
     // The title bar's close button counts as closing too.
-    whenModalShows([](QWidget *box) { QTest::mouseClick(box->findChild<QToolButton *>("btnClose"), Qt::LeftButton); });
-    const auto closed = YkMessageBox::question(nullptr, "Title", "Text", QMessageBox::StandardButtons(buttons),
-                                               QMessageBox::NoButton, QMessageBox::StandardButton(escape));
+    whenModalShows(
+        [](QWidget *box) { QTest::mouseClick(box->findChild<QToolButton *>("btnClose"), Qt::LeftButton); });
+    const auto closed = YkMessageBox::question(nullptr, "Title", "Text",
+        QMessageBox::StandardButtons(buttons), QMessageBox::NoButton, QMessageBox::StandardButton(escape));
     QCOMPARE(int(closed), expected);
 }
 
@@ -153,7 +154,9 @@ void TstYkMessageBox::inputDialogKeepsTheTypedText()
     QVERIFY(dialog.exec() != 0);
     QCOMPARE(dialog.textValue(), QString("A much l"));
 
-    whenModalShows([](QWidget *modal) { QTest::mouseClick(modal->findChild<QPushButton *>("btnCancel"), Qt::LeftButton); });
+    whenModalShows([](QWidget *modal) {
+        QTest::mouseClick(modal->findChild<QPushButton *>("btnCancel"), Qt::LeftButton);
+    });
     QCOMPARE(dialog.exec(), 0);
 }
 

@@ -40,7 +40,7 @@ void TstYkProductInfo::readsTheShippedProductFile()
 {
     YkProductInfo *info = YkProductInfo::instance();
     QVERIFY2(info->load(YkResourceMgr::instance()->resourcesPath() + "/product.json"),
-             qPrintable(YkResourceMgr::instance()->resourcesPath()));
+        qPrintable(YkResourceMgr::instance()->resourcesPath()));
     QCOMPARE(info->productName(), QString("Tessaryn"));
     QCOMPARE(info->defaultLanguage(), QString("en"));
     QVERIFY(YkResourceMgr::instance()->installSkins().contains(info->defaultSkin()));
@@ -57,14 +57,30 @@ void TstYkProductInfo::extendParamByLanguage_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("per language") << "fontFamily" << "en" << "Noto Sans";
-    QTest::newRow("other language") << "fontFamily" << "zh_CN" << "Noto Sans CJK SC";
-    QTest::newRow("unset language is empty") << "fontFamily" << "fr" << "";
-    QTest::newRow("region falls to its language") << "fontFamily" << "en_GB" << "Noto Sans";
-    QTest::newRow("plain value, any language") << "plain" << "de" << "same for all";
-    QTest::newRow("plain value, no language") << "plain" << "" << "same for all";
-    QTest::newRow("number as text") << "number" << "" << "42";
-    QTest::newRow("unset key") << "missing" << "en" << "";
+    QTest::newRow("per language") << "fontFamily"
+                                  << "en"
+                                  << "Noto Sans";
+    QTest::newRow("other language") << "fontFamily"
+                                    << "zh_CN"
+                                    << "Noto Sans CJK SC";
+    QTest::newRow("unset language is empty") << "fontFamily"
+                                             << "fr"
+                                             << "";
+    QTest::newRow("region falls to its language") << "fontFamily"
+                                                  << "en_GB"
+                                                  << "Noto Sans";
+    QTest::newRow("plain value, any language") << "plain"
+                                               << "de"
+                                               << "same for all";
+    QTest::newRow("plain value, no language") << "plain"
+                                              << ""
+                                              << "same for all";
+    QTest::newRow("number as text") << "number"
+                                    << ""
+                                    << "42";
+    QTest::newRow("unset key") << "missing"
+                               << "en"
+                               << "";
 }
 
 void TstYkProductInfo::extendParamByLanguage()

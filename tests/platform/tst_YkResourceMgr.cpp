@@ -58,7 +58,7 @@ QString TstYkResourceMgr::useOwnResourceFolder()
     QDir().mkpath(root + "/languages");
     // German for the title bar's "Close" (data/de.ts, compiled by lrelease).
     QFile::copy(qEnvironmentVariable("RECORDER_SOURCE_DIR") + "/tests/platform/data/de.qm",
-                root + "/languages/de.qm");
+        root + "/languages/de.qm");
     QFile broken(root + "/languages/xx.qm");
     broken.open(QIODevice::WriteOnly);
     broken.write("this is not a translation");
