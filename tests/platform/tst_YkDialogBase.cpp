@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -67,6 +68,7 @@ private slots:
     void titleBarButtonsFollowTheFlags();
     void draggingTheTitleBarMovesTheDialog();
     void closeDisabledBitKeepsTheDialogOpen();
+    void closeDisabledBitRefusesTheWindowManager();
     void maximizeDisabledBitStopsTheToggle();
     void noSystemMenuBitSuppressesTheMenu();
     void execDialogsAreCounted();
@@ -197,6 +199,30 @@ void TstYkDialogBase::closeDisabledBitKeepsTheDialogOpen()
     QTest::mouseClick(close, Qt::LeftButton);
     QTRY_VERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+// Alt+F4 of the window manager asks the window to close.
+static bool windowManagerClose(QWidget *window)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return false;
+    return QProcess::execute("xdotool", {"key", "--clearmodifiers", "alt+F4"}) == 0;
+}
+
+void TstYkDialogBase::closeDisabledBitRefusesTheWindowManager()
+{
+    SampleDialog dialog;
+    dialog.setWindowFlagsEx(YkDialogBase::ExCloseDisabled);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(windowManagerClose(&dialog));
+    QTest::qWait(300);
+    QVERIFY(dialog.isVisible());
+
+    dialog.setWindowFlagsEx(0);
+    QVERIFY(windowManagerClose(&dialog));
+    QTRY_VERIFY(!dialog.isVisible());
 }
 
 void TstYkDialogBase::maximizeDisabledBitStopsTheToggle()
