@@ -1,0 +1,40 @@
+#pragma once
+
+// Index of a hotkey action: the argument of HotkeyManage::hotkeyPressEvent and
+// the position of the action in the hotkey list.
+enum HotkeyType {
+    HotKeyStop = 0,
+    HotKeyPause,
+    HotKeyShot,
+    HotKeyLongShot,
+    HotKeyMenuShot,
+    HotKeyWebcam,
+    HotKeyPanel,
+    HotKeyFloatBall,
+    HotKeyRecToolBar,
+    HotKeyFixedRec,
+    HotKeySurMouse,
+    HotKeyFollowMouse,
+    HotKeyZoom,
+    HotKeyEditEnter,
+    HotKeyPickerSwitch,
+    HotKeyRevoke,
+    HotKeyRedo,
+    HotKeyEraser,
+    HotKeyClearScreen,
+    HotKeyRectangle,
+    HotKeyCircle,
+    HotKeyLine,
+    HotKeyArrow,
+    HotKeyPencil,
+    HotKeyGun,
+    HotKeyText,
+    HotKeyMagnifying,
+    HotKeyFocus,
+    HotKeyLabeling,
+    HotKeyPictures,
+    HotKeyDelShape,
+    HotKeyESC,
+    HotKeyCapEnabled,
+    HotkeyTypeCount
+};

@@ -1,0 +1,26 @@
+#include "uikit/ThumbFrame.h"
+
+#include <QImage>
+#include <QPainter>
+
+ThumbFrame::ThumbFrame(QWidget *parent) : QFrame(parent) {}
+
+ThumbFrame::~ThumbFrame() {}
+
+void ThumbFrame::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (m_strImagePath.isEmpty())
+        return;
+    const QImage image(m_strImagePath);
+    if (image.isNull())
+        return;
+    const QRect area = rect().adjusted(m_nLeftMargin, 0, -m_nRightMargin, 0);
+    QSize target = image.size().scaled(area.size(), Qt::KeepAspectRatio);
+    if (target.width() < area.width() && target.width() % 2 == 1)
+        target.rwidth() += 1;
+    QRect place(QPoint(0, 0), target);
+    place.moveCenter(area.center());
+    painter.drawImage(place, image);
+}

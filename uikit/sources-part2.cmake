@@ -1,0 +1,29 @@
+# Input widgets, time editor, colour picker, shadow pop-up, wait dialog,
+# sliding pages, meters, overlay scroll bars and the animated widgets.
+set(UIKIT_SOURCES_2
+  AnimationBtn.cpp
+  CustomCombox.cpp
+  CustomFeedbackLineEdit.cpp
+  CustomLineEdit.cpp
+  CustomSpin.cpp
+  CustomTextEdit.cpp
+  FrameTimeEdit.cpp
+  GifLabel.cpp
+  GwSwitchButton.cpp GwSwitchButton.ui
+  LabelForGif.cpp
+  PicClrFrm.cpp PicClrFrm.ui
+  PickClrDlg.cpp PickClrDlg.ui
+  PrivateListWidget.cpp
+  PrivateListWidgetDelegate.cpp
+  QAnimationStackedWidget.cpp
+  ShadowSetDlg.cpp ShadowSetDlg.ui
+  TextWidget.cpp
+  ThumbFrame.cpp
+  TransientScrollBar.cpp
+  UiKitZoom.cpp
+  VolumeMeasure.cpp
+  VolumeMeasureSlider.cpp
+  YkAutoMoveScrollArea.cpp
+  customTimeEdit.cpp
+)
+set(UIKIT_LIBS_2 hotkeys)
