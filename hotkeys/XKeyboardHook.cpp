@@ -13,6 +13,10 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
+// Xlib's event-type macros clash with QEvent's names.
+#undef KeyPress
+#undef KeyRelease
+
 XKeyboardHook::XKeyboardHook(QObject *parent) : QObject(parent)
 {
     if (QGuiApplication::platformName() == QLatin1String("xcb") && !open())

@@ -36,7 +36,7 @@ void AnimationBtn::setText(const QString &text)
 
 QSize AnimationBtn::textExtent() const
 {
-    const double width = YkResourceMgr::getZoomDPI() * m_nMargin + fontMetrics().width(m_strHoverText);
+    const double width = YkResourceMgr::getZoomDPI() * m_nMargin + fontMetrics().horizontalAdvance(m_strHoverText);
     return QSize(int(width), 0);
 }
 

@@ -15,7 +15,7 @@ void LabelForGif::paintEvent(QPaintEvent *event)
         return;
     }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::HighQualityAntialiasing, true);
+    painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QPixmap frame = player->currentPixmap();
     if (hasScaledContents())

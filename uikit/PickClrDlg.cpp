@@ -40,7 +40,8 @@ PickClrDlg::~PickClrDlg()
 
 QString PickClrDlg::paletteFilePath()
 {
-    return YkResourceMgr::instance()->resourcesPath() + "/Resource" + "/clrsTab/clrsTab.json";
+    // The framework's resource folder is the "Resource" folder beside the program.
+    return YkResourceMgr::instance()->resourcesPath() + "/clrsTab/clrsTab.json";
 }
 
 void PickClrDlg::resetPalette()
