@@ -1,3 +1,5 @@
 recorder_add_test(tst_CustomLineEdit LABELS unit SOURCES tst_CustomLineEdit.cpp LIBS uikit)
 pkg_check_modules(UIKIT2_XTEST REQUIRED IMPORTED_TARGET x11 xtst)
 recorder_add_test(tst_HotkeyFieldX11 LABELS x11 SOURCES tst_HotkeyFieldX11.cpp LIBS uikit PkgConfig::UIKIT2_XTEST)
+recorder_add_test(tst_FrameTimeEdit LABELS unit SOURCES tst_FrameTimeEdit.cpp LIBS uikit)
+recorder_add_test(tst_InputWidgets LABELS unit SOURCES tst_InputWidgets.cpp LIBS uikit)
