@@ -1,0 +1,416 @@
+#include "app/AppStartup.h"
+
+#include "Framework/Framework.h"
+#include "Framework/YKGA.h"
+#include "Framework/YkLumvey.h"
+#include "Framework/YkMainWindowBase.h"
+#include "Framework/YkMessageBox.h"
+#include "Framework/YkProductInfo.h"
+#include "Framework/YkResourceMgr.h"
+#include "Framework/YkSettings.h"
+#include "Framework/YkSingleInstance.h"
+#include "Utility/Log.h"
+#include "app/CEIPWrapper.h"
+#include "app/LogFiles.h"
+#include "app/MainWindowBase.h"
+#include "app/SplashArguments.h"
+#include "app/TerminationWatcher.h"
+#include "app/Utils.h"
+#include "engine/EngineApi.h"
+#include "engine/EngineString.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+#include <QToolTip>
+#include <QUrl>
+#include <dlfcn.h>
+
+#if __has_include("history/editwrapper.h")
+#include "history/editwrapper.h"
+#define HAVE_EDITWRAPPER 1
+#endif
+#if __has_include("devices/DeviceManager.h")
+#include "devices/DeviceManager.h"
+#define HAVE_DEVICE_MANAGER 1
+#endif
+#if __has_include("app/TaskConnection.h")
+#include "app/TaskConnection.h"
+#define HAVE_TASK_CONNECTION 1
+#endif
+#if __has_include("uikit/DesktopComposition.h") && __has_include("uikit/DlgDWMCloseWarn.h")
+#include "uikit/DesktopComposition.h"
+#include "uikit/DlgDWMCloseWarn.h"
+#define HAVE_COMPOSITION_CHECK 1
+#endif
+#if __has_include("uikit/DlgSkinChoose.h")
+#include "uikit/DlgSkinChoose.h"
+#define HAVE_SKIN_CHOOSER 1
+#endif
+
+namespace {
+
+const int kSplashMinimumMs = 2700;
+const int kProgramWidth = 1103;
+const int kProgramHeight = 700;
+
+void frameworkLogCallback(const char *text)
+{
+    Log("Framework", 1, "%s", text ? text : "");
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Tessaryn_Main", text);
+}
+
+QVariant setting(const QString &key, const QVariant &defaultValue)
+{
+    return YkSettings::instance()->applicationParam(key, defaultValue);
+}
+
+void setSetting(const QString &key, const QVariant &value)
+{
+    YkSettings::instance()->setApplicationParam(key, value);
+}
+
+bool isFontInstalled(const QString &family)
+{
+    for (const QString &installed : QFontDatabase().families()) {
+        if (installed.compare(family, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString currentSkin()
+{
+    return YkSettings::instance()->currentSkin(YkProductInfo::instance()->defaultSkin());
+}
+
+// The crash-report library's pipe, when that library is already in the process.
+const char16_t *crashReportPipeName()
+{
+    void *library = dlopen("libDorrick.so", RTLD_LAZY | RTLD_NOLOAD);
+    if (!library)
+        return nullptr;
+    using PipeNameFn = const char16_t *(*)();
+    auto pipeName = reinterpret_cast<PipeNameFn>(dlsym(library, "getIPCPipeName"));
+    const char16_t *name = pipeName ? pipeName() : nullptr;
+    dlclose(library);
+    return name;
+}
+
+CDeviceNotifies *deviceNotifies()
+{
+#ifdef HAVE_DEVICE_MANAGER
+    return DeviceManager::instance()->getDeviceNotifies();
+#else
+    return nullptr;
+#endif
+}
+
+QString engineResourceFolder()
+{
+    const QString appDir = QCoreApplication::applicationDirPath();
+    QString folder = appDir + "/Resource/" + currentSkin();
+    if (!QFileInfo(folder).isDir())
+        folder = appDir + "/Resource";
+    return QDir::toNativeSeparators(folder);
+}
+
+} // namespace
+
+AppStartup::AppStartup(int argc, char **argv)
+    : m_nArgc(argc)
+    , m_ppArgv(argv)
+{
+}
+
+AppStartup::~AppStartup() = default;
+
+int AppStartup::run()
+{
+    Framework::init(0, m_nArgc, m_ppArgv);
+    refreshTrayIconArea();
+    Framework::m_pLog = &frameworkLogCallback;
+    if (Framework::isAppUsedToPopUrl())
+        return 0;
+    m_switches = StartupSwitches::parse(m_nArgc, m_ppArgv);
+    if (m_switches.bHasTask && !m_switches.bRestart && relaunchForTask())
+        return 0;
+    if (refuseSecondInstance())
+        return 0;
+    prepareFrameworkLevel();
+    if (!Framework::forceUpdatedCheck(nullptr)) {
+        quitFrameworkEarly();
+        return 0;
+    }
+#ifdef HAVE_EDITWRAPPER
+    editwrapper::initLib();
+#endif
+    setupLogFiles();
+    chooseFont();
+    startSplash();
+    YkResourceMgr::instance()->setCurrentSkin(currentSkin());
+    applyFont();
+    Log("g_pCEIPWrapper", 1, "%s", m_switches.strDValue.toLocal8Bit().constData());
+    YKGA::instance()->startService(4);
+    YKGA::instance()->startOneceTimeCheck();
+    if (setting("MainQuit", false).toBool()) {
+        setSetting("MainQuit", false);
+        CEIPWrapper::instance()->sendEvent(0, "launchbehavior", "main_lastquit", QString(), 0);
+    }
+#ifdef HAVE_EDITWRAPPER
+    if (!editwrapper::initCore())
+        CEIPWrapper::instance()->sendEvent(0, "launchbehavior", "zuv_corefail", QString(), 0);
+#endif
+    initEngine();
+    int result = 0;
+    {
+        MainWindowBase shell(nullptr);
+        shell.setLargeIcon(YkResourceMgr::instance()->applicationLargeIconPath());
+        showShell(shell);
+        result = runShell(shell);
+    }
+    teardown();
+    return result;
+}
+
+// A scheduled task always runs in a relaunched process that carries
+// "-Restart". When that relaunch cannot be started, the task runs here.
+bool AppStartup::relaunchForTask()
+{
+    YkSingleInstance::release();
+    Framework::uninit();
+    QStringList arguments = m_switches.lstArguments;
+    arguments << "-Restart";
+    if (shellExecuteAsAdmin(QCoreApplication::applicationFilePath(), arguments, false, false))
+        return true;
+    Framework::init(0, m_nArgc, m_ppArgv);
+    Framework::m_pLog = &frameworkLogCallback;
+    Log("MAIN", 1, "relaunch for the task failed; it runs in this process");
+    m_switches.bRestart = true;
+    return false;
+}
+
+bool AppStartup::refuseSecondInstance()
+{
+    if (YkSingleInstance::instance()->isAppRunnabled())
+        return false;
+#ifdef HAVE_TASK_CONNECTION
+    if (m_switches.bHasTask)
+        sendTaskToRunningInstance(m_switches.strTask);
+#endif
+    quitFrameworkEarly();
+    return true;
+}
+
+void AppStartup::quitFrameworkEarly()
+{
+    YkSingleInstance::release();
+    Framework::uninit();
+}
+
+void AppStartup::prepareFrameworkLevel()
+{
+    Framework::setAboutIcnShow(false);
+    YkResourceMgr *resources = YkResourceMgr::instance();
+    QApplication::setWindowIcon(QIcon(resources->applicationIconPath()));
+    resources->setProgramWidth(kProgramWidth);
+    resources->setProgramHeight(kProgramHeight);
+    resources->setCurrentLanguage(
+        YkSettings::instance()->currentLanguage(YkProductInfo::instance()->defaultLanguage()));
+}
+
+void AppStartup::chooseFont()
+{
+    const YkProductInfo *product = YkProductInfo::instance();
+    QString family = product->extendParam("fontFamily", YkResourceMgr::instance()->currentLanguage());
+    if (family.isEmpty())
+        return;
+    if (!isFontInstalled(family)) {
+        family = product->extendParam("fontFamily", "en");
+        if (family.isEmpty() || !isFontInstalled(family)) {
+            Log("MAIN", 1, "config font not exit, use sys font!!!");
+            return;
+        }
+    }
+    m_strFontFamily = family;
+}
+
+void AppStartup::startSplash()
+{
+    YkLumvey colours;
+    SplashArguments splash;
+    splash.strLanguage = YkResourceMgr::instance()->currentLanguage();
+    splash.dZoom = YkResourceMgr::getZoomDPI();
+    splash.dBaseZoom = YkResourceMgr::getBaseZoomDPI();
+    splash.strMessageColor = colours.MessageColor();
+    splash.strVersionColor = colours.VersionColor();
+    splash.strVersion = YkProductInfo::instance()->productVersion(QString());
+    splash.strFontFamily = m_strFontFamily;
+    const QStringList arguments = splash.build();
+    if (m_switches.bAutoRun)
+        return;
+    m_pSplash = new QProcess;
+    m_pSplash->start(QCoreApplication::applicationDirPath() + "/Lumvey", arguments, QIODevice::ReadWrite);
+    m_timerSplash.start();
+}
+
+void AppStartup::applyFont()
+{
+    if (m_strFontFamily.isEmpty())
+        return;
+    QFont font = QApplication::font();
+    const float size = float(YkResourceMgr::getZoomDPI() * 10 / YkResourceMgr::getBaseZoomDPI());
+    font.setPointSize(int(size));
+    font.setFamily(m_strFontFamily);
+    QApplication::setFont(font);
+    QToolTip::setFont(font);
+}
+
+void AppStartup::checkDesktopComposition()
+{
+#ifdef HAVE_COMPOSITION_CHECK
+    const bool enabled = DesktopComposition::isEnabled();
+    CEIPWrapper::instance()->sendEvent(
+        1, "c_baseinfo", "a_dwm_composition", enabled ? "Enabled" : "NotEnabled", 0);
+    if (enabled)
+        return;
+    if (setting("Remind/DWMClose", true).toBool()) {
+        if (m_pSplash)
+            m_pSplash->kill();
+        DlgDWMCloseWarn warn(nullptr);
+        // A compositing manager cannot be switched on from here; accepting
+        // only records the user's choice, and the check is not repeated.
+        if (warn.exec() == QDialog::Accepted)
+            Log("ChangeAero", 1, "no desktop theme to apply here");
+    }
+    Log("ChangeAero", 1, "DwmEnabled: %d", 0);
+    setSetting("CaptureMode", 3);
+#endif
+}
+
+void AppStartup::initEngine()
+{
+    char16_t logFolder[kScFilePathLen];
+    toEngineString(QDir::toNativeSeparators(QFileInfo(getMainLogFile()).absolutePath()), logFolder);
+    checkDesktopComposition();
+    char16_t resourceFolder[kScFilePathLen];
+    toEngineString(engineResourceFolder(), resourceFolder);
+    const int initResult
+        = scInit(logFolder, resourceFolder, deviceNotifies(), crashReportPipeName(), 0, kScInterfaceVersion);
+    Log("MAIN", 1, "scInit: %d", initResult);
+    if (initResult != 0) {
+        CEIPWrapper::instance()->sendEvent(1, "c_recorderbehavior", "scinit_failed", QString(), 0);
+        YkMessageBox::warning(nullptr, YkProductInfo::instance()->programName(QString()),
+            tr("Detected that Display Driver is abnormal. The program can only record audio "
+               "not video. Please install or update Display Driver and try again. You also can "
+               "update the computer system to try to solve the problem."),
+            QMessageBox::Ok, QMessageBox::NoButton, QMessageBox::Cancel, false);
+    }
+    CEIPWrapper::instance()->sendEvent(
+        1, "c_baseinfo", "a_use_performance", scIsHighPerformanceMode() != 0 ? "High" : "Low", 0);
+    scExcludeOwnWindows(0);
+    Framework::startService();
+    Log("brand", 1, "%s", YkProductInfo::instance()->brand().toUtf8().constData());
+    Log("productVersion", 1, "%s", YkProductInfo::instance()->productVersion(QString()).toUtf8().constData());
+}
+
+void AppStartup::waitForSplash()
+{
+    const qint64 elapsed = m_timerSplash.isValid() ? m_timerSplash.elapsed() : 0;
+    const qint64 remaining = kSplashMinimumMs - elapsed;
+    if (remaining > 0)
+        QThread::msleep(static_cast<unsigned long>(remaining));
+    if (m_pSplash) {
+        m_pSplash->kill();
+        m_pSplash->waitForFinished(1000);
+        m_pSplash->deleteLater();
+        m_pSplash = nullptr;
+    }
+}
+
+void AppStartup::showShell(MainWindowBase &shell)
+{
+    waitForSplash();
+    shell.loadDefaultWindowPos(0, 0, true);
+    shell.adjustSize();
+    shell.show();
+    Log("MAIN", 1, "shell window shown");
+    CEIPWrapper::instance()->sendEvent(2, "main_entry", "main_window_show", QString(), 0);
+}
+
+int AppStartup::runShell(MainWindowBase &shell)
+{
+#ifdef HAVE_DEVICE_MANAGER
+    if (DeviceManager::instance()->checkVadRebootPending(&shell))
+        return 0;
+#endif
+    if (setting("mini", false).toBool())
+        QTimer::singleShot(10, &shell, &MainWindowBase::switchToMiniMode);
+    Log("mainregister", 1, "startTime:%s",
+        qUtf8Printable(QDateTime::currentDateTime().toString(Qt::TextDate)));
+    if (YkProductInfo::instance()->brand() == "Pembo")
+        CEIPWrapper::instance()->sendBaseInfo();
+    if (m_switches.bAutoRun)
+        shell.hide();
+    YkSingleInstance::instance()->setTopLevelWidget(&shell);
+    const QString previewUrl = YkProductInfo::instance()->extendParam("previewPostUrl", QString()).trimmed();
+    if (!previewUrl.isEmpty())
+        QDesktopServices::openUrl(QUrl(previewUrl));
+    shell.initDefaultMode();
+    if (m_switches.bHasTask)
+        shell.runTaskByName(m_switches.strTask);
+    QCoreApplication::processEvents();
+    Log("mainregister", 1, "endTime:%s", qUtf8Printable(QDateTime::currentDateTime().toString(Qt::TextDate)));
+    shell.showModeGuide(false);
+    shell.setAppEventLoopStarted();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+#ifdef HAVE_SKIN_CHOOSER
+    if (!setting("SkinChoose", false).toBool() && !m_switches.bAutoRun
+        && YkResourceMgr::instance()->installSkins().size() >= 2) {
+        DlgSkinChoose chooser(&shell);
+        shell.connectSkinChooser(&chooser);
+        chooser.exec();
+    }
+#endif
+    setSetting("SkinChoose", true);
+    if (!m_switches.bHasTask) {
+        if (setting("restartGame", false).toBool())
+            shell.startGamePreset();
+        else
+            shell.startDefaultPreset();
+    }
+    TerminationWatcher watcher;
+    const int result = QApplication::exec();
+    Log("MAIN", 1, "event loop ended: %d", result);
+    setSetting("bFirst", false);
+    return result;
+}
+
+void AppStartup::teardown()
+{
+    YKGA::instance()->stopService();
+    CEIPWrapper::release();
+    setSetting("MainQuit", false);
+    Log("Close", 1, "Uninit Core");
+    scUninit();
+    Log("Close", 1, "Uninited Core");
+    refreshTrayIconArea();
+#ifdef HAVE_EDITWRAPPER
+    editwrapper::uninitCore();
+#endif
+    Log("Close", 1, "Uninited editwrapper");
+    YkSingleInstance::release();
+    Framework::uninit();
+    Log("Close", 1, "Uninited Framework");
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Sets the program log "mg_log.log" in the logs folder at level 1 and
+// registers the log and dump files the framework collects for reports.
+void setupLogFiles();

@@ -1,0 +1,148 @@
+// Free space, probe writes, path comparison, MD5 checks, downloads and size texts.
+#include "app/Utils.h"
+
+#include "Framework/YkFileUtils.h"
+#include "Utility/Log.h"
+#include "os/DiskSpace.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
+#if __has_include("outreach/CurlDownloader.h")
+#include "outreach/CurlDownloader.h"
+#define HAVE_CURL_DOWNLOADER 1
+#endif
+
+namespace {
+
+DownloadHandler &downloadHandler()
+{
+    static DownloadHandler handler;
+    return handler;
+}
+
+int realDownload(const QString &url, const QString &file, DownloadProgressCallback progress, void *user)
+{
+#ifdef HAVE_CURL_DOWNLOADER
+    CurlDownloader downloader;
+    downloader.setProgressCallback(progress, user);
+    downloader.download(url, file, true);
+    return downloader.getResult();
+#else
+    Log("Utils", 1, "no downloader in this build: %s", qUtf8Printable(url));
+    return 1;
+#endif
+}
+
+} // namespace
+
+quint64 getDiskFreeSpace(const QString &path, bool *ok)
+{
+    if (ok)
+        *ok = false;
+    makeDir(path);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return 0;
+    quint64 free = 0;
+    if (!DiskSpace::instance()->freeBytes(path, &free))
+        return 0;
+    if (ok)
+        *ok = true;
+    return free;
+}
+
+bool isFolderWritable(const QString &folder)
+{
+    QString probe = folder + "/1.temp";
+    for (int n = 0; QFileInfo::exists(probe); ++n)
+        probe = folder + "/" + QString("1(%1).temp").arg(n);
+    QFile file(probe);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    const QByteArray content = "1234567890";
+    if (file.write(content) != content.size() || !file.flush()) {
+        file.close();
+        file.remove();
+        return false;
+    }
+    file.close();
+    return QFile::remove(probe);
+}
+
+bool isSamePath(const QString &a, const QString &b)
+{
+    return YkFileUtils::makeOSLikePath(a) == YkFileUtils::makeOSLikePath(b);
+}
+
+bool hasSuffixIn(const QString &file, const QString &text)
+{
+    return text.contains(QFileInfo(file).suffix(), Qt::CaseSensitive);
+}
+
+bool isFileMd5Equal(const QString &file, const QString &expectedMd5)
+{
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly))
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    if (!hash.addData(&input))
+        return false;
+    return QString::fromLatin1(hash.result().toHex()).compare(expectedMd5, Qt::CaseInsensitive) == 0;
+}
+
+void setDownloadHandler(DownloadHandler handler)
+{
+    downloadHandler() = std::move(handler);
+}
+
+int downloadFileIfChanged(const QString &file, const QString &url, const QString &expectedMd5,
+    DownloadProgressCallback progress, void *user)
+{
+    if (url.isEmpty())
+        return 1;
+    if (QFileInfo::exists(file)) {
+        if (isFileMd5Equal(file, expectedMd5))
+            return 0;
+        // A partial download with its ".total" companion is resumed.
+        if (!QFileInfo::exists(file + ".total"))
+            QFile::remove(file);
+    }
+    const DownloadHandler &handler = downloadHandler();
+    const int result = handler ? handler(url, file, progress, user) : realDownload(url, file, progress, user);
+    if (result == 4)
+        return 2;
+    if (result != 0)
+        return 1;
+    if (expectedMd5.isEmpty()) {
+        Log("Utils", 1, "downloaded without a checksum to verify: %s", qUtf8Printable(file));
+        return 0;
+    }
+    // What arrived must be what was announced: a damaged or replaced file is
+    // removed, not handed on.
+    if (!isFileMd5Equal(file, expectedMd5)) {
+        Log("Utils", 1, "downloaded file does not match its MD5: %s", qUtf8Printable(file));
+        QFile::remove(file);
+        QFile::remove(file + ".total");
+        return 1;
+    }
+    return 0;
+}
+
+QString formatSizeUnit(qint64 bytes, double &value)
+{
+    const quint64 kKiB = 1024;
+    const quint64 kMiB = kKiB * 1024;
+    const quint64 kGiB = kMiB * 1024;
+    if (bytes >= 0 && quint64(bytes) <= kMiB) {
+        value = double(bytes) / kKiB;
+        return "KB";
+    }
+    if (bytes >= 0 && quint64(bytes) <= kGiB) {
+        value = double(bytes) / kMiB;
+        return "MB";
+    }
+    // A negative count is read as the unsigned number of the same bits.
+    value = double(quint64(bytes)) / kGiB;
+    return "GB";
+}

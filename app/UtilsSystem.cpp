@@ -1,0 +1,248 @@
+// System queries, start and restart helpers, free memory, the audio error
+// class, fonts and zoom scaling.
+#include "app/Utils.h"
+
+#include "Framework/YkMessageBox.h"
+#include "Framework/YkProductInfo.h"
+#include "Framework/YkResourceMgr.h"
+#include "Framework/YkSettings.h"
+#include "Utility/Log.h"
+#include "app/CEIPWrapper.h"
+#include "engine/EngineApi.h"
+#include "os/DiskSpace.h"
+#include "os/Elevation.h"
+#include "os/MemoryInfo.h"
+#include "os/PowerControl.h"
+#include "os/ProcessStarter.h"
+#include "os/RegistryStore.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLocale>
+#include <QPushButton>
+#include <QSysInfo>
+
+#if __has_include("settings/ParameterInfo.h")
+#include "settings/ParameterInfo.h"
+#define HAVE_PARAMETER_INFO 1
+#endif
+
+namespace {
+
+const char *const kAdminFlagsKey
+    = "Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers\\";
+
+bool isFontInstalled(const QString &family)
+{
+    for (const QString &installed : QFontDatabase().families()) {
+        if (installed.compare(family, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+int audioErrorForMicrophone(ScHResult c1, ScHResult c2)
+{
+    return (c1 == kHrAccessDenied || c2 == kHrAccessDenied) ? 1 : 5;
+}
+
+int audioErrorForSystemSound(ScHResult c0, ScHResult c2)
+{
+    if (c0 == kHrAccessDenied)
+        return 2;
+    if (c0 == kHrAudioExclusiveUse && c2 == kHrAccessDenied)
+        return 3;
+    if (c0 == kHrAudioExclusiveUse || c0 == kHrFail)
+        return 2;
+    return 5;
+}
+
+int audioErrorForBoth(ScHResult c0, ScHResult c1, ScHResult c2)
+{
+    if (c1 == kHrAccessDenied)
+        return 1;
+    if (c0 == kHrAudioExclusiveUse && c2 == kHrAccessDenied)
+        return 3;
+    if (c0 == kHrAudioExclusiveUse || c0 == kHrFail)
+        return 2;
+    return 5;
+}
+
+} // namespace
+
+bool ExeIsAdmin()
+{
+    const bool admin = Elevation::instance()->isElevated();
+    Log("ExeIsAdmin", 1, "bReturn=%d", admin ? 1 : 0);
+    return admin;
+}
+
+qint64 getBootTime()
+{
+    QFile stat("/proc/stat");
+    if (stat.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : stat.readAll().split('\n')) {
+            if (line.startsWith("btime "))
+                return line.mid(6).trimmed().toLongLong();
+        }
+    }
+    return 0;
+}
+
+int GetBusType(const QString &mountRoot)
+{
+    for (const DiskSpace::MountPoint &volume : DiskSpace::instance()->mountPoints()) {
+        if (volume.strRootPath == mountRoot)
+            return volume.bRemovable ? 7 : 0;
+    }
+    return 0;
+}
+
+unsigned findProcessId(const QString &executableName)
+{
+    const QStringList entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &entry : entries) {
+        bool numeric = false;
+        const unsigned pid = entry.toUInt(&numeric);
+        if (!numeric)
+            continue;
+        const QString exe = QFileInfo("/proc/" + entry + "/exe").symLinkTarget();
+        QString name = QFileInfo(exe).fileName();
+        if (name.isEmpty()) {
+            QFile comm("/proc/" + entry + "/comm");
+            if (comm.open(QIODevice::ReadOnly))
+                name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+        }
+        if (!name.isEmpty() && name.compare(executableName, Qt::CaseInsensitive) == 0)
+            return pid;
+    }
+    return 0;
+}
+
+bool isSystem64Bit()
+{
+    const QString arch = QSysInfo::currentCpuArchitecture();
+    return arch.contains("64");
+}
+
+bool isHighPerformanceMode()
+{
+    return scIsHighPerformanceMode() != 0;
+}
+
+void refreshTrayIconArea()
+{
+    // Status icons of ended programs vanish by themselves on X11 desktops.
+}
+
+bool shellExecuteAsAdmin(const QString &file, const QStringList &arguments, bool wait, bool runas)
+{
+    const QString program = QDir::toNativeSeparators(file);
+    bool started = false;
+    if (runas) {
+        started = Elevation::instance()->startElevated(program, arguments, wait);
+    } else if (wait) {
+        started = ProcessStarter::instance()->runAndWait(program, arguments);
+    } else {
+        started = ProcessStarter::instance()->startDetached(program, arguments);
+    }
+    if (!started)
+        Log("Utils", 1, "start failed: %s", qUtf8Printable(program));
+    return started;
+}
+
+bool setUserAdminStart(bool on)
+{
+    const QString valueName = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
+    const QString value = on ? "RUNASADMIN" : "NORUNASADMIN";
+    if (!RegistryStore::instance()->setValue(kAdminFlagsKey, valueName, value)) {
+        Log("setUserAdminStart", 2, "RegOpenKeyEx AppCompatFlags");
+        return false;
+    }
+    Log("setUserAdminStart", 1, "RegSetValueEx=%s", qUtf8Printable(value));
+    return true;
+}
+
+void restartComputer()
+{
+    CEIPWrapper::instance()->sendEvent(0, "launchbehavior", "re_shutdown", QString(), 0);
+#ifdef HAVE_PARAMETER_INFO
+    if (!ParameterInfo::instance()->isAutoRun()) {
+        ParameterInfo::instance()->setAutoRun(true);
+        YkSettings::instance()->setApplicationParam("ResetAutoRun", true);
+    }
+#endif
+    if (!PowerControl::instance()->reboot())
+        Log("Utils", 1, "restart request refused");
+}
+
+void checkFreeMemory(QWidget *parent)
+{
+    MemoryInfo::Status status;
+    MemoryInfo::instance()->read(&status);
+    const quint64 totalGiB = (status.nTotalBytes + (quint64(1) << 29)) >> 30;
+    const quint64 freeMiB = (status.nAvailableBytes + (quint64(1) << 19)) >> 20;
+    Log("Memory status", 1, "%d percent of %dG bytes, free %dMb bytes", status.nLoadPercent, int(totalGiB),
+        int(freeMiB));
+    if (freeMiB >= 500)
+        return;
+    YkMessageBox box(parent, true);
+    box.setMsgTitle(YkProductInfo::instance()->productName(QString()));
+    if (QPushButton *ok = box.button(QMessageBox::Ok))
+        ok->setText(QCoreApplication::translate("Utils", "Get it"));
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setIcon(2);
+    box.setLabelInfo(QCoreApplication::translate("Utils",
+        "The free memory is less than 500MB. Too low free memory may cause recording and output "
+        "errors. Please close other programs that are not in use to free up more memory."));
+    box.exec();
+}
+
+int getAudioErrCode(bool systemSoundOn, bool microphoneOn)
+{
+    if (!systemSoundOn && !microphoneOn)
+        return 0;
+    ScHResult codes[5];
+    for (int kind = 0; kind < 5; ++kind) {
+        codes[kind] = scGetAudioDeviceError(kind);
+        Log("getAudioErrCode", 2, "type: %d; code : 0x%x", kind, unsigned(codes[kind]));
+    }
+    if (!systemSoundOn)
+        return audioErrorForMicrophone(codes[1], codes[2]);
+    if (!microphoneOn)
+        return audioErrorForSystemSound(codes[0], codes[2]);
+    return audioErrorForBoth(codes[0], codes[1], codes[2]);
+}
+
+QString getDefaultFontFamily()
+{
+    const QString family = YkProductInfo::instance()->extendParam("fontFamily", QLocale::system().name());
+    if (family.isEmpty() || !isFontInstalled(family))
+        return QApplication::font().family();
+    return family;
+}
+
+double zoomFactorFor(double zoomDpi)
+{
+    return zoomDpi > 1.25 ? zoomDpi : 1.0;
+}
+
+QSize getZoomedSize(const QSize &size, double zoomDpi)
+{
+    const double f = zoomFactorFor(zoomDpi);
+    return QSize(int(size.width() * f * 0.5), int(size.height() * f * 0.5));
+}
+
+QSize getZoomedSize(const QSize &size)
+{
+    return getZoomedSize(size, YkResourceMgr::getZoomDPI());
+}
+
+QRect getZoomedRect(const QRect &rect)
+{
+    return QRect(rect.topLeft(), getZoomedSize(rect.size()));
+}

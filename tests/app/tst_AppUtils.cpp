@@ -1,0 +1,440 @@
+// The utility functions as their callers see them: folders on disk, stored
+// settings, texts and sizes, with the operating-system layer faked.
+#include "AppTestDoubles.h"
+
+#include "Framework/YkProductInfo.h"
+#include "Framework/YkSettings.h"
+#include "app/Utils.h"
+#include "os/RegistryStore.h"
+
+#include <QCryptographicHash>
+#include <QDialog>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+const quint64 GiB = quint64(1) << 30;
+const quint64 MiB = quint64(1) << 20;
+
+YkSettings *settings()
+{
+    return YkSettings::instance();
+}
+
+// Closes the next modal window shortly after it opens; tells whether one opened.
+class ModalCloser : public QObject
+{
+public:
+    ModalCloser()
+    {
+        auto *timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                m_nSeen++;
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            }
+        });
+        timer->start(20);
+    }
+    int m_nSeen = 0;
+};
+
+QByteArray md5Of(const QByteArray &data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex();
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestAppUtils : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        for (const char *key :
+            {"Temp/FolderPath", "RecOutTempDir", "Path/VideoFolder", "Path/VideoFolderHistory"})
+            settings()->removeApplicationParam(key);
+    }
+
+    void formatSizeUnit_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<double>("value");
+        QTest::newRow("zero") << qint64(0) << "KB" << 0.0;
+        QTest::newRow("one KiB") << qint64(1024) << "KB" << 1.0;
+        QTest::newRow("exactly 1 MiB stays KB") << qint64(1048576) << "KB" << 1024.0;
+        QTest::newRow("just above 1 MiB") << qint64(1048577) << "MB" << 1048577.0 / 1048576.0;
+        QTest::newRow("exactly 1 GiB stays MB") << qint64(1073741824) << "MB" << 1024.0;
+        QTest::newRow("just above 1 GiB") << qint64(1073741825) << "GB" << 1073741825.0 / 1073741824.0;
+        QTest::newRow("minus one as unsigned") << qint64(-1) << "GB" << 17179869184.0;
+    }
+
+    void formatSizeUnit()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, unit);
+        QFETCH(double, value);
+        double result = -7;
+        QCOMPARE(::formatSizeUnit(bytes, result), unit);
+        QCOMPARE(result, value);
+    }
+
+    void zoomedSize_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("100 %") << 1.0 << QSize(100, 40) << QSize(50, 20);
+        QTest::newRow("125 % counts as 100 %") << 1.25 << QSize(100, 40) << QSize(50, 20);
+        QTest::newRow("150 %") << 1.5 << QSize(100, 40) << QSize(75, 30);
+        QTest::newRow("200 %") << 2.0 << QSize(100, 40) << QSize(100, 40);
+        QTest::newRow("odd sides truncate") << 1.0 << QSize(101, 41) << QSize(50, 20);
+        QTest::newRow("odd sides at 150 %") << 1.5 << QSize(101, 41) << QSize(75, 30);
+    }
+
+    void zoomedSize()
+    {
+        QFETCH(double, zoom);
+        QFETCH(QSize, size);
+        QFETCH(QSize, expected);
+        QCOMPARE(getZoomedSize(size, zoom), expected);
+    }
+
+    void zoomedRectKeepsCorner()
+    {
+        const QRect rect(10, 20, 100, 40);
+        const QRect zoomed = getZoomedRect(rect);
+        QCOMPARE(zoomed.topLeft(), rect.topLeft());
+        QCOMPARE(zoomed.size(), getZoomedSize(rect.size()));
+    }
+
+    void diskFreeSpace_data()
+    {
+        QTest::addColumn<QString>("relativePath");
+        QTest::addColumn<bool>("volumeAnswers");
+        QTest::addColumn<quint64>("expected");
+        QTest::addColumn<bool>("expectedOk");
+        QTest::newRow("existing folder") << "." << true << quint64(12345) << true;
+        QTest::newRow("missing folder is made first") << "a/b" << true << quint64(12345) << true;
+        QTest::newRow("no volume answers") << "." << false << quint64(0) << false;
+    }
+
+    void diskFreeSpace()
+    {
+        QFETCH(QString, relativePath);
+        QFETCH(bool, volumeAnswers);
+        QFETCH(quint64, expected);
+        QFETCH(bool, expectedOk);
+        QTemporaryDir dir;
+        FakeDiskSpace disks;
+        if (volumeAnswers)
+            disks.addVolume(dir.path(), 12345);
+        const QString path = dir.path() + "/" + relativePath;
+        bool ok = !expectedOk;
+        QCOMPARE(getDiskFreeSpace(path, &ok), expected);
+        QCOMPARE(ok, expectedOk);
+        QVERIFY(QFileInfo(path).isDir());
+    }
+
+    void diskFreeSpaceOfEmptyPath()
+    {
+        FakeDiskSpace disks;
+        disks.addVolume("/", 999);
+        bool ok = true;
+        QCOMPARE(getDiskFreeSpace(QString(), &ok), quint64(0));
+        QVERIFY(!ok);
+    }
+
+    void freeMemoryWarning_data()
+    {
+        QTest::addColumn<quint64>("available");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("plenty") << 4 * GiB << false;
+        QTest::newRow("below 500 MiB") << 499 * MiB << true;
+        QTest::newRow("rounds up to 500 MiB") << 500 * MiB - 200 * 1024 << false;
+        QTest::newRow("rounds down below 500 MiB") << 499 * MiB + 400 * 1024 << true;
+        QTest::newRow("nothing free") << quint64(0) << true;
+    }
+
+    void freeMemoryWarning()
+    {
+        QFETCH(quint64, available);
+        QFETCH(bool, warned);
+        FakeMemoryInfo memory;
+        memory.m_status.nTotalBytes = 8 * GiB;
+        memory.m_status.nAvailableBytes = available;
+        memory.m_status.nLoadPercent = 90;
+        ModalCloser closer;
+        checkFreeMemory(nullptr);
+        QCOMPARE(closer.m_nSeen > 0, warned);
+    }
+
+    void temporaryFolderChoice_data()
+    {
+        // Volumes as "name:GiB free:flags" (r removable, o read-only, h holds
+        // the home folder, b blocked: the folder cannot be made there).
+        QTest::addColumn<QStringList>("volumes");
+        QTest::addColumn<QString>("chosen"); // volume name, "home" or "fallback"
+        QTest::newRow("most free space wins") << QStringList({"a:10:", "b:30:", "c:20:"}) << "b";
+        QTest::newRow("removable skipped") << QStringList({"a:10:", "b:30:r"}) << "a";
+        QTest::newRow("read-only skipped") << QStringList({"a:10:", "b:30:o"}) << "a";
+        QTest::newRow("not creatable: next") << QStringList({"a:10:", "b:30:b"}) << "a";
+        QTest::newRow("equal space: later volume") << QStringList({"a:20:", "b:20:"}) << "b";
+        QTest::newRow("home volume uses home") << QStringList({"a:10:", "b:30:h"}) << "home";
+        QTest::newRow("nothing suitable") << QStringList({"a:10:r", "b:30:b"}) << "fallback";
+    }
+
+    void temporaryFolderChoice()
+    {
+        QFETCH(QStringList, volumes);
+        QFETCH(QString, chosen);
+        QTemporaryDir dir;
+        FakeDiskSpace disks;
+        const YkProductInfo *product = YkProductInfo::instance();
+        const QString tail = "/" + product->companyTitle() + " Temp/" + product->productName();
+        for (const QString &volume : volumes) {
+            const QStringList parts = volume.split(':');
+            const QString root = dir.path() + "/" + parts[0];
+            QVERIFY(QDir().mkpath(root));
+            disks.addVolume(
+                root, parts[1].toULongLong() * GiB, parts[2].contains('r'), parts[2].contains('o'));
+            if (parts[2].contains('h'))
+                disks.setHomeVolume(root);
+            if (parts[2].contains('b'))
+                writeFile(root + "/" + product->companyTitle() + " Temp", "in the way");
+        }
+        QString expected;
+        if (chosen == "home")
+            expected = QDir::homePath() + tail;
+        else if (chosen == "fallback")
+            expected = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/"
+                + product->companyFullName() + "/" + product->productNativeName();
+        else
+            expected = dir.path() + "/" + chosen + tail;
+
+        QCOMPARE(getTempFolder(), expected);
+        QVERIFY(QFileInfo(expected).isDir());
+        QCOMPARE(settings()->applicationParam("Temp/FolderPath").toString(), expected);
+        QCOMPARE(QDir(expected).entryList(QDir::Files), QStringList()); // probes removed
+    }
+
+    void temporaryFolderIsChosenOnce()
+    {
+        QTemporaryDir dir;
+        FakeDiskSpace disks;
+        QDir().mkpath(dir.path() + "/a");
+        disks.addVolume(dir.path() + "/a", 10 * GiB);
+        const QString first = getTempFolder();
+        QVERIFY(first.startsWith(dir.path() + "/a/"));
+        QDir().mkpath(dir.path() + "/b");
+        disks.addVolume(dir.path() + "/b", 90 * GiB);
+        QCOMPARE(getTempFolder(), first);
+        // A stored folder that vanished is made again rather than chosen anew.
+        QVERIFY(QDir(first).removeRecursively());
+        QCOMPARE(getTempFolder(), first);
+        QVERIFY(QFileInfo(first).isDir());
+    }
+
+    void recordingTempFolderIsStoredOnce()
+    {
+        QTemporaryDir dir;
+        settings()->setApplicationParam("Temp/FolderPath", dir.path() + "/one");
+        QDir().mkpath(dir.path() + "/one");
+        const QString first = getRecOutTempDir();
+        QCOMPARE(first, dir.path() + "/one/RecOut");
+        settings()->setApplicationParam("Temp/FolderPath", dir.path() + "/two");
+        QCOMPARE(getRecOutTempDir(), first);
+    }
+
+    void folderWritableWithExistingProbes()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.path() + "/1.temp", "mine");
+        writeFile(dir.path() + "/1(0).temp", "mine too");
+        QVERIFY(isFolderWritable(dir.path()));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"1(0).temp", "1.temp"}));
+        QCOMPARE(readFile(dir.path() + "/1.temp"), QByteArray("mine"));
+        QVERIFY(!isFolderWritable(dir.path() + "/missing"));
+    }
+
+    void suffixIn_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("same case") << "/v/a.mp4"
+                                   << "mp4" << true;
+        QTest::newRow("other case") << "/v/a.MP4"
+                                    << "mp4" << false;
+        QTest::newRow("in a list") << "/v/a.mkv"
+                                   << "mp4;mkv;mov" << true;
+        QTest::newRow("last dot counts") << "/v/a.mp4.part"
+                                         << "mp4" << false;
+    }
+
+    void suffixIn()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, text);
+        QFETCH(bool, expected);
+        QCOMPARE(hasSuffixIn(file, text), expected);
+    }
+
+    void videoFolderHistoryDefault()
+    {
+        const QStringList history = getVideoFolderHistory();
+        QCOMPARE(history.size(), 2);
+        QCOMPARE(history[0], getVideoFolder());
+        const YkProductInfo *product = YkProductInfo::instance();
+        QCOMPARE(history[1],
+            QStandardPaths::writableLocation(QStandardPaths::MoviesLocation) + "/"
+                + product->companyFullName() + "/" + product->productNativeName());
+        setVideoFolderHistory({"/x", "/y", "/z"});
+        QCOMPARE(getVideoFolderHistory(), QStringList({"/x", "/y", "/z"}));
+    }
+
+    void adminStartFlag()
+    {
+        const QString key = "Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers\\";
+        const QString name = QCoreApplication::applicationFilePath();
+        QVERIFY(setUserAdminStart(true));
+        QCOMPARE(RegistryStore::instance()->value(key, name).toString(), QString("RUNASADMIN"));
+        QVERIFY(setUserAdminStart(false));
+        QCOMPARE(RegistryStore::instance()->value(key, name).toString(), QString("NORUNASADMIN"));
+    }
+
+    void startsReportFailure_data()
+    {
+        QTest::addColumn<bool>("wait");
+        QTest::addColumn<bool>("runas");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("detached, started") << false << false << true << "detached";
+        QTest::newRow("detached, not started") << false << false << false << "detached";
+        QTest::newRow("waited, failed") << true << false << false << "wait";
+        QTest::newRow("elevated, started") << false << true << true << "detached";
+        QTest::newRow("elevated, not started") << false << true << false << "detached";
+        QTest::newRow("elevated and waited, failed") << true << true << false << "wait";
+    }
+
+    void startsReportFailure()
+    {
+        QFETCH(bool, wait);
+        QFETCH(bool, runas);
+        QFETCH(bool, succeeds);
+        QFETCH(QString, how);
+        FakeProcessStarter starter;
+        starter.m_bSucceeds = succeeds;
+        // Arguments reach the program one by one, quotes and blanks untouched.
+        const QStringList arguments = {"-Task", "{a b}", "say \"hi\" -autoRun", "-Restart"};
+        QCOMPARE(shellExecuteAsAdmin("/opt/t/loader", arguments, wait, runas), succeeds);
+        QCOMPARE(starter.m_lstStarts.size(), 1);
+        QCOMPARE(starter.m_lstStarts[0], QStringList({how, "/opt/t/loader"}) + arguments);
+    }
+
+    void downloadIfChanged_data()
+    {
+        QTest::addColumn<QByteArray>("existing"); // empty: no file before
+        QTest::addColumn<bool>("partialCompanion"); // a ".total" file beside it
+        QTest::addColumn<int>("transferResult");
+        QTest::addColumn<QByteArray>("delivered"); // what the transfer writes
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<bool>("transferred");
+        QTest::addColumn<QByteArray>("finalContent"); // "-" = no file
+        const QByteArray good = "the right bytes";
+        QTest::newRow("already there") << good << false << 0 << QByteArray() << 0 << false << good;
+        QTest::newRow("changed: downloaded again")
+            << QByteArray("old") << false << 0 << good << 0 << true << good;
+        QTest::newRow("new file") << QByteArray() << false << 0 << good << 0 << true << good;
+        QTest::newRow("checksum mismatch after download")
+            << QByteArray() << false << 0 << QByteArray("tampered") << 1 << true << QByteArray("-");
+        QTest::newRow("write failure")
+            << QByteArray() << false << 4 << QByteArray() << 2 << true << QByteArray("-");
+        QTest::newRow("transfer failure")
+            << QByteArray() << false << 2 << QByteArray() << 1 << true << QByteArray("-");
+        QTest::newRow("partial download kept for resuming")
+            << QByteArray("the right") << true << 7 << QByteArray() << 1 << true << QByteArray("the right");
+    }
+
+    void downloadIfChanged()
+    {
+        QFETCH(QByteArray, existing);
+        QFETCH(bool, partialCompanion);
+        QFETCH(int, transferResult);
+        QFETCH(QByteArray, delivered);
+        QFETCH(int, expected);
+        QFETCH(bool, transferred);
+        QFETCH(QByteArray, finalContent);
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/setup.bin";
+        if (!existing.isEmpty())
+            writeFile(file, existing);
+        if (partialCompanion)
+            writeFile(file + ".total", "15");
+        bool called = false;
+        setDownloadHandler([&](const QString &url, const QString &target, DownloadProgressCallback, void *) {
+            called = true;
+            if (url != "https://example.invalid/setup.bin" || target != file)
+                return 99;
+            if (!delivered.isEmpty())
+                writeFile(target, delivered);
+            return transferResult;
+        });
+        const int result = downloadFileIfChanged(
+            file, "https://example.invalid/setup.bin", md5Of("the right bytes"), nullptr, nullptr);
+        setDownloadHandler(nullptr);
+        QCOMPARE(result, expected);
+        QCOMPARE(called, transferred);
+        if (finalContent == "-")
+            QVERIFY(!QFile::exists(file));
+        else
+            QCOMPARE(readFile(file), finalContent);
+    }
+
+    void downloadWithoutUrl()
+    {
+        bool called = false;
+        setDownloadHandler([&](const QString &, const QString &, DownloadProgressCallback, void *) {
+            called = true;
+            return 0;
+        });
+        QCOMPARE(downloadFileIfChanged("/tmp/x", QString(), "abc", nullptr, nullptr), 1);
+        setDownloadHandler(nullptr);
+        QVERIFY(!called);
+    }
+
+    void md5IgnoresCase()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.path() + "/f", "abc");
+        QVERIFY(isFileMd5Equal(dir.path() + "/f", md5Of("abc").toUpper()));
+        QVERIFY(!isFileMd5Equal(dir.path() + "/f", md5Of("abd")));
+        QVERIFY(!isFileMd5Equal(dir.path() + "/missing", md5Of("")));
+    }
+};
+
+QTEST_MAIN(TestAppUtils)
+#include "tst_AppUtils.moc"

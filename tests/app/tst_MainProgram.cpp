@@ -1,0 +1,278 @@
+// The whole program on the X display: the launcher, the main library and the
+// splash program in a folder of their own, as a user starts them. Every
+// program a test starts is ended by it.
+#include "Framework/YkSettings.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <memory>
+
+namespace {
+
+const char *const kProgramTitle = "Tessaryn Screen Recorder";
+
+QString dataHome()
+{
+    return qEnvironmentVariable("XDG_DATA_HOME");
+}
+
+QString findFile(const QString &name)
+{
+    QDirIterator it(dataHome(), {name}, QDir::Files, QDirIterator::Subdirectories);
+    return it.hasNext() ? it.next() : QString();
+}
+
+QStringList fileLines(const QString &path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+QStringList mainLog()
+{
+    return fileLines(findFile("mg_log.log"));
+}
+
+bool logHas(const QString &text)
+{
+    for (const QString &line : mainLog()) {
+        if (line.contains(text))
+            return true;
+    }
+    return false;
+}
+
+QStringList windowsOf(qint64 pid, bool onlyVisible)
+{
+    QStringList args = {"search"};
+    if (onlyVisible)
+        args << "--onlyvisible";
+    args << "--pid" << QString::number(pid);
+    QProcess search;
+    search.start("xdotool", args);
+    search.waitForFinished(5000);
+    return QString::fromLatin1(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+QString windowName(const QString &window)
+{
+    QProcess name;
+    name.start("xdotool", {"getwindowname", window});
+    name.waitForFinished(5000);
+    return QString::fromUtf8(name.readAllStandardOutput()).trimmed();
+}
+
+// Children of a process with the given program name.
+QList<qint64> childrenNamed(qint64 parent, const QString &name)
+{
+    QList<qint64> children;
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat("/proc/" + entry + "/stat");
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromLatin1(stat.readAll());
+        const int open = text.indexOf('(');
+        const int close = text.lastIndexOf(')');
+        if (open < 0 || close < 0)
+            continue;
+        const QString comm = text.mid(open + 1, close - open - 1);
+        const QStringList rest = text.mid(close + 2).split(' ');
+        // Exited children that wait to be reaped do not count.
+        if (rest.size() > 1 && rest[1].toLongLong() == parent && comm == name && rest[0] != "Z")
+            children << entry.toLongLong();
+    }
+    return children;
+}
+
+template <typename Condition> bool waitFor(Condition condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+} // namespace
+
+class TestMainProgram : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_pDirInstall;
+    std::vector<std::unique_ptr<QProcess>> m_vecProcesses;
+
+    // loader, libmain.so (the real one or the one on the fake engine), the
+    // statistics library, the splash program and the resources.
+    bool install(const QString &mainLibrary)
+    {
+        m_pDirInstall = std::make_unique<QTemporaryDir>();
+        QDir dir(m_pDirInstall->path());
+        bool ok = QFile::copy(LOADER_PATH, dir.filePath("loader"));
+        ok = ok && QFile::copy(QUENBY_PATH, dir.filePath("libQuenby.so"));
+        ok = ok && QFile::copy(LUMVEY_PATH, dir.filePath("Lumvey"));
+        ok = ok && QFile::copy(mainLibrary, dir.filePath("libmain.so"));
+        ok = ok
+            && QFile::link(
+                qEnvironmentVariable("RECORDER_SOURCE_DIR") + "/Resource", dir.filePath("Resource"));
+        return ok;
+    }
+
+    QString realMain() const
+    {
+        const QString real = REAL_MAIN_PATH;
+        return real.isEmpty() ? QString(FAKE_MAIN_PATH) : real;
+    }
+
+    QProcess *start(const QStringList &args, const QProcessEnvironment &extra = QProcessEnvironment())
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUENBY_EVENTS_FILE", m_pDirInstall->path() + "/events.log");
+        env.insert(extra);
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(m_pDirInstall->path() + "/loader", args);
+        process->waitForStarted(5000);
+        m_vecProcesses.push_back(std::move(process));
+        return m_vecProcesses.back().get();
+    }
+
+    // Asks the program to end as the session does, and waits for its teardown.
+    bool end(QProcess *process)
+    {
+        if (process->state() == QProcess::NotRunning)
+            return true;
+        process->terminate();
+        return process->waitForFinished(20000);
+    }
+
+    static void presetSettings()
+    {
+        // The test display has no compositing manager and two skins; neither
+        // question may hold up the start.
+        YkSettings::instance()->setApplicationParam("Remind/DWMClose", false);
+        YkSettings::instance()->setApplicationParam("SkinChoose", true);
+    }
+
+private slots:
+    void initTestCase() { presetSettings(); }
+
+    void cleanup()
+    {
+        for (auto &process : m_vecProcesses) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+        m_vecProcesses.clear();
+        const QString log = findFile("mg_log.log");
+        if (!log.isEmpty())
+            QFile::remove(log);
+    }
+
+    void autoRunStartsHiddenAndSecondStartIsRefused()
+    {
+        QVERIFY(install(realMain()));
+        QProcess *first = start({"-autoRun"});
+        bool splashSeen = false;
+        QVERIFY(waitFor(
+            [&] {
+                splashSeen = splashSeen || !childrenNamed(first->processId(), "Lumvey").isEmpty();
+                return logHas("mainregister") && logHas("endTime");
+            },
+            20000));
+        QVERIFY(!splashSeen);
+        QTest::qWait(300);
+        QVERIFY(!windowsOf(first->processId(), false).isEmpty());
+        QCOMPARE(windowsOf(first->processId(), true), QStringList());
+
+        // A second start ends by itself and brings the first one forward.
+        QProcess *second = start({});
+        QVERIFY(second->waitForFinished(20000));
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+        QVERIFY(waitFor([&] { return !windowsOf(first->processId(), true).isEmpty(); }, 5000));
+        QCOMPARE(first->state(), QProcess::Running);
+
+        QVERIFY(end(first));
+        QCOMPARE(first->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first->exitCode(), 0);
+    }
+
+    void startShowsSplashThenWindowAndTearsDownInOrder()
+    {
+        QVERIFY(install(realMain()));
+        QProcess *program = start({"D", "from-test"});
+        QVERIFY(waitFor([&] { return !childrenNamed(program->processId(), "Lumvey").isEmpty(); }, 10000));
+        QVERIFY(waitFor([&] { return logHas("endTime"); }, 20000));
+        QVERIFY(childrenNamed(program->processId(), "Lumvey").isEmpty());
+        QVERIFY(waitFor([&] { return !windowsOf(program->processId(), true).isEmpty(); }, 5000));
+        const QString shell = windowsOf(program->processId(), true).value(0);
+        QCOMPARE(windowName(shell), QString("Tessaryn"));
+        QVERIFY(end(program));
+        QCOMPARE(program->exitCode(), 0);
+
+        // The program log follows the start-up and teardown steps in order.
+        const QStringList expected = {"[g_pCEIPWrapper] [1] from-test", "[MAIN] [1] scInit: 0", "[brand] [1]",
+            "[productVersion] [1]", "[MAIN] [1] shell window shown",
+            "[mainregister] [1] startTime:", "[mainregister] [1] endTime:", "[MAIN] [1] event loop ended: 0",
+            "[Close] [1] Uninit Core", "[Close] [1] Uninited Core", "[Close] [1] Uninited editwrapper",
+            "[Close] [1] Uninited Framework"};
+        const QStringList log = mainLog();
+        int at = 0;
+        for (const QString &step : expected) {
+            while (at < log.size() && !log[at].contains(step))
+                ++at;
+            QVERIFY2(at < log.size(), qPrintable("missing or out of order: " + step + "\n" + log.join('\n')));
+            ++at;
+        }
+    }
+
+    void engineFailureWarnsOnceAndStillOpens()
+    {
+        QVERIFY(install(FAKE_MAIN_PATH));
+        QProcessEnvironment env;
+        env.insert("FAKE_ENGINE_SCINIT", "-2147467259");
+        QProcess *program = start({}, env);
+        QVERIFY(waitFor([&] { return !windowsOf(program->processId(), true).isEmpty(); }, 20000));
+        QStringList windows = windowsOf(program->processId(), true);
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windowName(windows[0]), QString(kProgramTitle));
+        QVERIFY(!logHas("shell window shown"));
+
+        QProcess::execute(
+            "xdotool", {"windowactivate", "--sync", windows[0], "key", "--clearmodifiers", "Escape"});
+        QVERIFY(waitFor([&] { return logHas("endTime"); }, 20000));
+        QVERIFY(waitFor(
+            [&] {
+                const QStringList now = windowsOf(program->processId(), true);
+                return now.size() == 1 && now[0] != windows[0];
+            },
+            5000));
+        QVERIFY(end(program));
+        QCOMPARE(program->exitCode(), 0);
+
+        int failures = 0;
+        for (const QString &line : fileLines(findFile("statistics.log")))
+            failures += line.contains("\tscinit_failed\t") ? 1 : 0;
+        QCOMPARE(failures, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMainProgram)
+#include "tst_MainProgram.moc"
