@@ -64,6 +64,23 @@ QStringList pidsOf(const QList<LoaderEvent> &events)
     return pids;
 }
 
+// The results the launchers noted, by process id.
+QMap<qint64, QString> resultsByPid(const QString &path)
+{
+    QMap<qint64, QString> results;
+    for (const QString &line : readLines(path))
+        results.insert(line.section(' ', 0, 0).toLongLong(), line.section(' ', 1));
+    return results;
+}
+
+QStringList resultValues(const QString &path)
+{
+    QStringList values;
+    for (const QString &line : readLines(path))
+        values << line.section(' ', 1);
+    return values;
+}
+
 bool waitForLines(const QString &path, int count, int timeoutMs)
 {
     QElapsedTimer timer;
@@ -71,6 +88,11 @@ bool waitForLines(const QString &path, int count, int timeoutMs)
     while (readLines(path).size() < count && timer.elapsed() < timeoutMs)
         QTest::qWait(50);
     return readLines(path).size() >= count;
+}
+
+qint64 pidOf(const QProcess &process)
+{
+    return process.property("pid").toLongLong();
 }
 
 } // namespace
@@ -116,6 +138,9 @@ private:
         process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::ForwardedChannels);
         process->start(install.path("loader"), args);
+        process->waitForStarted(5000);
+        // Kept for after the end, when processId() no longer answers.
+        process->setProperty("pid", process->processId());
         return process;
     }
 
@@ -139,12 +164,15 @@ private slots:
         QCOMPARE(process->exitStatus(), QProcess::NormalExit);
         QVERIFY(timer.elapsed() >= 3000);
         QCOMPARE(process->exitCode(), 10000 & 0xff); // the system keeps only the low 8 bits
-        QCOMPARE(readLines(install->path("results.txt")).value(0), QString("10000"));
+        QCOMPARE(resultsByPid(install->path("results.txt")).value(pidOf(*process)), QString("10000"));
 
         // The new launcher runs the main library once more, then ends by itself.
         QVERIFY(waitForLines(install->path("results.txt"), 2, 20000));
         QTest::qWait(300);
-        QCOMPARE(readLines(install->path("results.txt")), QStringList({"10000", "0"}));
+        const QMap<qint64, QString> results = resultsByPid(install->path("results.txt"));
+        QCOMPARE(results.size(), 2);
+        QCOMPARE(results.value(pidOf(*process)), QString("10000"));
+        QCOMPARE(QStringList(results.values()).count("0"), 1);
         QCOMPARE(readLines(install->path("calls.txt")),
             QStringList({"app=1 argc=6 -autoRun -Task {x} D 7", "app=1 argc=1"}));
 
@@ -177,7 +205,7 @@ private slots:
             const QByteArray &result = results[int(i)];
             QVERIFY(processes[i]->waitForFinished(20000));
             QCOMPARE(processes[i]->exitCode(), result.toInt() & 0xff);
-            QCOMPARE(readLines(installs[i]->path("results.txt")), QStringList({QString(result)}));
+            QCOMPARE(resultValues(installs[i]->path("results.txt")), QStringList({QString(result)}));
             QCOMPARE(readLines(installs[i]->path("calls.txt")), QStringList({"app=1 argc=1"}));
         }
     }
@@ -199,7 +227,7 @@ private slots:
         QVERIFY(install);
         auto process = runLoader(*install, "0");
         QCOMPARE(process->exitCode(), 255);
-        QCOMPARE(readLines(install->path("results.txt")), QStringList({"-1"}));
+        QCOMPARE(resultValues(install->path("results.txt")), QStringList({"-1"}));
         QVERIFY(!QFile::exists(install->path("calls.txt")));
         const QList<LoaderEvent> events = readEvents(install->path("events.log"));
         QCOMPARE(pidsOf(events).size(), 1);
@@ -214,7 +242,7 @@ private slots:
         timer.start();
         auto process = runLoader(*install, "741once", {"-autoRun"});
         QVERIFY(timer.elapsed() >= 3000);
-        QCOMPARE(readLines(install->path("results.txt")).value(0), QString("10000"));
+        QCOMPARE(resultsByPid(install->path("results.txt")).value(pidOf(*process)), QString("10000"));
         QVERIFY(waitForLines(install->path("results.txt"), 2, 20000));
         QCOMPARE(
             readLines(install->path("calls.txt")), QStringList({"app=1 argc=2 -autoRun", "app=1 argc=1"}));
