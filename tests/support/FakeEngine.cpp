@@ -38,6 +38,8 @@ void FakeEngine::reset()
     m_nMediaDuration = 0;
     m_windows.clear();
     m_excludedWindows.clear();
+    m_windowTitles.clear();
+    m_windowRects.clear();
     m_callbacks = Callbacks();
 }
 
@@ -253,6 +255,25 @@ QVector<ScWindow> FakeEngine::windowList() const
 {
     QMutexLocker lock(&m_mutex);
     return m_windows;
+}
+
+void FakeEngine::setWindowInfo(ScWindow window, const QString &title, const ScRect &rect)
+{
+    QMutexLocker lock(&m_mutex);
+    m_windowTitles[window] = title;
+    m_windowRects[window] = rect;
+}
+
+QString FakeEngine::windowTitle(ScWindow window) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_windowTitles.value(window, QStringLiteral("Window %1").arg(window));
+}
+
+ScRect FakeEngine::windowRect(ScWindow window) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_windowRects.value(window, ScRect{100, 100, 740, 580});
 }
 
 QVector<ScWindow> FakeEngine::excludedWindows() const

@@ -89,6 +89,12 @@ public:
     void setWindowExcluded(ScWindow window, bool excluded);
     void clearExcludedWindows();
 
+    // Title and rectangle scGetWindowTitle / scGetWindowRect report for a
+    // window ("Window <id>" and (100,100,740,580) when not set).
+    void setWindowInfo(ScWindow window, const QString &title, const ScRect &rect);
+    QString windowTitle(ScWindow window) const;
+    ScRect windowRect(ScWindow window) const;
+
     // Windows that scGet*WindowList report.
     void setWindowList(const QVector<ScWindow> &windows);
     QVector<ScWindow> windowList() const;
@@ -153,6 +159,8 @@ private:
     qint64 m_nMediaDuration = 0;
     QVector<ScWindow> m_windows;
     QVector<ScWindow> m_excludedWindows;
+    QHash<ScWindow, QString> m_windowTitles;
+    QHash<ScWindow, ScRect> m_windowRects;
     Callbacks m_callbacks;
     int m_nLiveObjects = 0;
 };

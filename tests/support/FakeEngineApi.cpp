@@ -504,13 +504,13 @@ void scGetWindowTitle(ScWindow window, char16_t *title, int capacity)
 {
     logCall("scGetWindowTitle", window, capacity);
     if (title && capacity > 0)
-        toEngineString(QStringLiteral("Window %1").arg(window), title, size_t(capacity));
+        toEngineString(fake().windowTitle(window), title, size_t(capacity));
 }
 
 ScRect scGetWindowRect(ScWindow window)
 {
     logCall("scGetWindowRect", window);
-    return ScRect{100, 100, 740, 580};
+    return fake().windowRect(window);
 }
 
 int scGetWindowDisplayIndex(ScWindow window)

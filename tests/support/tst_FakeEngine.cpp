@@ -261,6 +261,12 @@ void TstFakeEngine::keepsDeviceDataAndSelections()
     scGetCurrentAudioRenderDeviceId(current.data());
     QCOMPARE(current.toString(), QStringLiteral("sink-2"));
 
+    fake.setWindowInfo(7, QStringLiteral("Editor"), ScRect{10, 20, 810, 620});
+    EngineString<kScNameLen> title;
+    scGetWindowTitle(7, title.data(), int(kScNameLen));
+    QCOMPARE(title.toString(), QStringLiteral("Editor"));
+    QCOMPARE(scGetWindowRect(7), (ScRect{10, 20, 810, 620}));
+
     QCOMPARE(scIsWindowExcluded(7), 0);
     scAddExcludedWindow(7);
     QCOMPARE(scIsWindowExcluded(7), 1);
