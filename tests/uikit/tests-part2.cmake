@@ -6,3 +6,7 @@ recorder_add_test(tst_InputWidgets LABELS unit SOURCES tst_InputWidgets.cpp LIBS
 recorder_add_test(tst_AnimationStack LABELS unit SOURCES tst_AnimationStack.cpp LIBS uikit)
 recorder_add_test(tst_LevelMeters LABELS unit SOURCES tst_LevelMeters.cpp LIBS uikit)
 recorder_add_test(tst_ColorPicker LABELS unit SOURCES tst_ColorPicker.cpp LIBS uikit)
+recorder_add_test(tst_CustomCombox LABELS unit SOURCES tst_CustomCombox.cpp LIBS uikit)
+recorder_add_test(tst_SmallWidgets LABELS unit SOURCES tst_SmallWidgets.cpp LIBS uikit)
+recorder_add_test(tst_AnimatedWidgets LABELS unit SOURCES tst_AnimatedWidgets.cpp LIBS uikit)
+recorder_add_test(tst_TransientScrollBar LABELS unit SOURCES tst_TransientScrollBar.cpp LIBS uikit)
