@@ -101,13 +101,15 @@ void TestCustomCombox::pressOnPictureRemovesRowAndKeepsPopupOpen()
     combo.showPopup();
     QAbstractItemView *view = combo.view();
     QTRY_VERIFY(view->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    QCoreApplication::processEvents();
     auto *delegate = qobject_cast<PrivateListWidgetDelegate *>(view->itemDelegate());
     QVERIFY(delegate);
     const QRect row = view->visualRect(view->model()->index(1, 0));
     const QPoint picture = delegate->pictureRect(row).center();
 
     QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, picture);
-    QTest::qWait(40); // the removal runs 10 ms after the press
+    QTRY_COMPARE(combo.count(), 2); // the removal runs 10 ms after the press
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, picture);
     QCOMPARE(combo.texts(), QStringList({"first.log", "third.log"}));
     QCOMPARE(combo.getDataList(), QList<QVariant>({"/tmp/first.log", "/tmp/third.log"}));
@@ -135,6 +137,8 @@ void TestCustomCombox::quickReleaseRemovesNothing()
     combo.showPopup();
     QAbstractItemView *view = combo.view();
     QTRY_VERIFY(view->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    QCoreApplication::processEvents();
     auto *delegate = qobject_cast<PrivateListWidgetDelegate *>(view->itemDelegate());
     const QPoint picture = delegate->pictureRect(view->visualRect(view->model()->index(0, 0))).center();
     QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, picture);
@@ -159,6 +163,8 @@ void TestCustomCombox::withoutPictureClicksSelect()
     combo.showPopup();
     QAbstractItemView *view = combo.view();
     QTRY_VERIFY(view->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    QCoreApplication::processEvents();
     const QRect row = view->visualRect(view->model()->index(1, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
     QTRY_VERIFY(!view->isVisible());
