@@ -138,6 +138,9 @@ AppStartup::~AppStartup() = default;
 
 int AppStartup::run()
 {
+    // A request to end that arrives during start-up ends the event loop as
+    // soon as it runs, so that the teardown still happens.
+    m_pTermination = std::make_unique<TerminationWatcher>();
     Framework::init(0, m_nArgc, m_ppArgv);
     refreshTrayIconArea();
     Framework::m_pLog = &frameworkLogCallback;
@@ -390,8 +393,8 @@ int AppStartup::runShell(MainWindowBase &shell)
         else
             shell.startDefaultPreset();
     }
-    TerminationWatcher watcher;
-    const int result = QApplication::exec();
+    QCoreApplication::processEvents();
+    const int result = m_pTermination->isRequested() ? 0 : QApplication::exec();
     Log("MAIN", 1, "event loop ended: %d", result);
     setSetting("bFirst", false);
     return result;

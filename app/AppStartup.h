@@ -4,9 +4,11 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <memory>
 
 class MainWindowBase;
 class QProcess;
+class TerminationWatcher;
 
 // The life of the application inside the main library: framework, command
 // line, single instance, language, font, skin, splash, logs, engine and the
@@ -42,4 +44,5 @@ private:
     QString m_strFontFamily;
     QProcess *m_pSplash = nullptr;
     QElapsedTimer m_timerSplash;
+    std::unique_ptr<TerminationWatcher> m_pTermination;
 };

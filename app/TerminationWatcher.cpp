@@ -53,5 +53,6 @@ void TerminationWatcher::onSignalArrived()
     if (read(s_fds[1], &byte, 1) != 1)
         return;
     Log("MAIN", 1, "end requested by signal %d", int(byte));
+    m_bRequested = true;
     QCoreApplication::exit(0);
 }

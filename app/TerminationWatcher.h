@@ -13,6 +13,9 @@ public:
     explicit TerminationWatcher(QObject *parent = nullptr);
     ~TerminationWatcher() override;
 
+    // An end was asked for (the event loop may not have been running then).
+    bool isRequested() const { return m_bRequested; }
+
 private slots:
     void onSignalArrived();
 
@@ -20,4 +23,5 @@ private:
     static void handleSignal(int signalNumber);
     static int s_fds[2];
     QSocketNotifier *m_pNotifier = nullptr;
+    bool m_bRequested = false;
 };

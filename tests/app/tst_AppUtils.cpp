@@ -1,10 +1,13 @@
 // The utility functions as their callers see them: folders on disk, stored
 // settings, texts and sizes, with the operating-system layer faked.
 #include "AppTestDoubles.h"
+#include "FakeEngine.h"
 
+#include "Framework/YKGA.h"
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkSettings.h"
 #include "app/Utils.h"
+#include "os/PowerControl.h"
 #include "os/RegistryStore.h"
 
 #include <QCryptographicHash>
@@ -63,6 +66,28 @@ QByteArray readFile(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+class FakePowerControl : public PowerControl
+{
+public:
+    FakePowerControl() { PowerControl::setInstance(this); }
+    ~FakePowerControl() override { PowerControl::setInstance(nullptr); }
+    bool powerOff() override { return record("powerOff"); }
+    bool reboot() override { return record("reboot"); }
+    bool suspend() override { return record("suspend"); }
+    QStringList m_lstRequests;
+
+private:
+    bool record(const QString &request)
+    {
+        m_lstRequests << request;
+        return false;
+    }
+};
+
+const qint64 kAccessDenied = qint64(0x80070005u);
+const qint64 kInUse = qint64(0x8889000Au);
+const qint64 kFailure = qint64(0x80004005u);
 
 } // namespace
 
@@ -424,6 +449,63 @@ private slots:
         QCOMPARE(downloadFileIfChanged("/tmp/x", QString(), "abc", nullptr, nullptr), 1);
         setDownloadHandler(nullptr);
         QVERIFY(!called);
+    }
+
+    void audioErrorClass_data()
+    {
+        QTest::addColumn<bool>("systemSound");
+        QTest::addColumn<bool>("microphone");
+        QTest::addColumn<QList<qint64>>("codes"); // c0, c1, c2
+        QTest::addColumn<int>("expected");
+        const QList<qint64> none = {0, 0, 0};
+        QTest::newRow("mic: c1 denied") << false << true << QList<qint64>({0, kAccessDenied, 0}) << 1;
+        QTest::newRow("mic: c2 denied") << false << true << QList<qint64>({0, 0, kAccessDenied}) << 1;
+        QTest::newRow("mic: other") << false << true << QList<qint64>({kAccessDenied, kInUse, 0}) << 5;
+        QTest::newRow("sound: c0 denied") << true << false << QList<qint64>({kAccessDenied, 0, 0}) << 2;
+        QTest::newRow("sound: in use and c2 denied")
+            << true << false << QList<qint64>({kInUse, 0, kAccessDenied}) << 3;
+        QTest::newRow("sound: in use") << true << false << QList<qint64>({kInUse, 0, 0}) << 2;
+        QTest::newRow("sound: failure") << true << false << QList<qint64>({kFailure, 0, 0}) << 2;
+        QTest::newRow("sound: none") << true << false << none << 5;
+        QTest::newRow("both: c1 denied") << true << true << QList<qint64>({kInUse, kAccessDenied, 0}) << 1;
+        QTest::newRow("both: in use and c2 denied")
+            << true << true << QList<qint64>({kInUse, 0, kAccessDenied}) << 3;
+        QTest::newRow("both: failure") << true << true << QList<qint64>({kFailure, 0, 0}) << 2;
+        QTest::newRow("both: c0 denied only") << true << true << QList<qint64>({kAccessDenied, 0, 0}) << 5;
+    }
+
+    void audioErrorClass()
+    {
+        QFETCH(bool, systemSound);
+        QFETCH(bool, microphone);
+        QFETCH(QList<qint64>, codes);
+        QFETCH(int, expected);
+        FakeEngine::instance().reset();
+        for (int kind = 0; kind < codes.size(); ++kind)
+            FakeEngine::instance().setResult(QString("scGetAudioDeviceError.%1").arg(kind), codes[kind]);
+        QCOMPARE(getAudioErrCode(systemSound, microphone), expected);
+        QCOMPARE(FakeEngine::instance().callCount("scGetAudioDeviceError"), 5);
+    }
+
+    void audioErrorClassWithoutSources()
+    {
+        FakeEngine::instance().reset();
+        FakeEngine::instance().setResult("scGetAudioDeviceError.0", kAccessDenied);
+        QCOMPARE(getAudioErrCode(false, false), 0);
+        QCOMPARE(FakeEngine::instance().calls(), QStringList());
+    }
+
+    void restartAsksPolitelyAndReports()
+    {
+        FakePowerControl power;
+        QFile events(YKGA::instance()->logFilePath());
+        const qint64 before = events.exists() ? events.size() : 0;
+        restartComputer();
+        QCOMPARE(power.m_lstRequests, QStringList({"reboot"}));
+        QVERIFY(events.open(QIODevice::ReadOnly));
+        events.seek(before);
+        const QString added = QString::fromUtf8(events.readAll());
+        QVERIFY2(added.contains("\t0\tlaunchbehavior\tre_shutdown\t\t0"), qPrintable(added));
     }
 
     void md5IgnoresCase()

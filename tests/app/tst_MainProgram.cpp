@@ -93,6 +93,26 @@ QList<qint64> childrenNamed(qint64 parent, const QString &name)
     return children;
 }
 
+// Running processes started from a program file, with their arguments.
+QMap<qint64, QStringList> processesOf(const QString &program)
+{
+    QMap<qint64, QStringList> found;
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (QFileInfo("/proc/" + entry + "/exe").symLinkTarget() != program)
+            continue;
+        QFile cmdline("/proc/" + entry + "/cmdline");
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        QStringList args;
+        for (const QByteArray &arg : cmdline.readAll().split('\0'))
+            args << QString::fromUtf8(arg);
+        if (!args.isEmpty() && args.last().isEmpty())
+            args.removeLast();
+        found.insert(entry.toLongLong(), args.mid(1));
+    }
+    return found;
+}
+
 template <typename Condition> bool waitFor(Condition condition, int timeoutMs)
 {
     QElapsedTimer timer;
@@ -180,6 +200,12 @@ private slots:
             }
         }
         m_vecProcesses.clear();
+        // Launchers the program started itself are ended too.
+        if (m_pDirInstall) {
+            const QMap<qint64, QStringList> left = processesOf(m_pDirInstall->path() + "/loader");
+            for (qint64 pid : left.keys())
+                ::kill(pid_t(pid), SIGKILL);
+        }
         const QString log = findFile("mg_log.log");
         if (!log.isEmpty())
             QFile::remove(log);
@@ -241,6 +267,30 @@ private slots:
             QVERIFY2(at < log.size(), qPrintable("missing or out of order: " + step + "\n" + log.join('\n')));
             ++at;
         }
+    }
+
+    void taskRunsInARelaunchedProgram()
+    {
+        QVERIFY(install(realMain()));
+        const QString loader = m_pDirInstall->path() + "/loader";
+        QProcess *first = start({"-Task", "{5d1c-task}", "D", "x y"});
+        QVERIFY(first->waitForFinished(20000));
+        QCOMPARE(first->exitCode(), 0);
+        QMap<qint64, QStringList> relaunched;
+        QVERIFY(waitFor(
+            [&] {
+                relaunched = processesOf(loader);
+                return !relaunched.isEmpty();
+            },
+            5000));
+        QCOMPARE(relaunched.size(), 1);
+        QCOMPARE(relaunched.first(), QStringList({"-Task", "{5d1c-task}", "D", "x y", "-Restart"}));
+        QVERIFY(waitFor([&] { return logHas("runTaskByName {5d1c-task}"); }, 20000));
+
+        const qint64 pid = relaunched.firstKey();
+        ::kill(pid_t(pid), SIGTERM);
+        QVERIFY(waitFor([&] { return processesOf(loader).isEmpty(); }, 20000));
+        QVERIFY(logHas("Uninited Framework"));
     }
 
     void engineFailureWarnsOnceAndStillOpens()
