@@ -1,4 +1,6 @@
-// Screenshot tools. Not available yet: every creator fails.
+// Screenshot tools. The image capture lives in ImageCapture.cpp; the
+// scrolling and menu captures and the magnifier are not available yet:
+// their creators fail.
 
 #include "engine/EngineApi.h"
 
@@ -6,12 +8,6 @@
 #include "EngineOptions.h"
 
 using namespace delmorra;
-
-EngineObjectPtr<CImageCapture> scCreateImageCapture(CImageCaptureCallback *callback)
-{
-    engineLog("scCreateImageCapture: not available");
-    return {};
-}
 
 EngineObjectPtr<CScrollCapture> scCreateScrollCapture(
     CScreenshotWholeCallback *callback, std::uint64_t value64, std::uint32_t value32, const ScRect *rect)

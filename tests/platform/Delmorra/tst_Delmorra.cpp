@@ -64,7 +64,6 @@ const QVector<NotAvailableCase> &notAvailableCases()
             }},
         {"scCreateAudioRecorder",
             [] { return !scCreateAudioRecorder(nullptr, MediaFormat_Mp3, mediaPath().data(), {}); }},
-        {"scCreateImageCapture", [] { return !scCreateImageCapture(nullptr); }},
         {"scCreatePlayer",
             [] { return !scCreatePlayer(0, {}, nullptr, mediaPath().data(), false, MediaFormat_Mp4); }},
         {"scCreateTrimTask",

@@ -1,0 +1,166 @@
+#include "ImageCapture.h"
+
+#include "CallbackThread.h"
+#include "EngineLog.h"
+#include "EngineText.h"
+#include "SelectionWindow.h"
+
+#include "engine/EngineApi.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QThread>
+
+namespace delmorra {
+
+namespace {
+
+const char *formatName(int imageFormat)
+{
+    switch (imageFormat) {
+    case ImageFormat_Png:
+        return "PNG";
+    case ImageFormat_Jpg:
+        return "JPG";
+    case ImageFormat_Bmp:
+        return "BMP";
+    case ImageFormat_Gif:
+        return "GIF";
+    case ImageFormat_Tiff:
+        return "TIFF";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+ImageCapture::ImageCapture(CImageCaptureCallback *callback)
+    : m_pCallback(callback)
+    , m_pThread(std::make_unique<CallbackThread>())
+{
+    SelectionWindow::Reports reports;
+    reports.beginResize = [this] { post([](CImageCaptureCallback *c) { c->OnBeginResize(); }); };
+    reports.endResize = [this] { post([](CImageCaptureCallback *c) { c->OnEndResize(); }); };
+    reports.closed = [this] { post([](CImageCaptureCallback *c) { c->OnClose(); }); };
+    reports.changed = [this](const ScRect &rc) {
+        engineLog("image capture: selection %d,%d %dx%d", rc.left, rc.top, rc.width(), rc.height());
+        if (m_pCallback)
+            m_pThread->post([cb = m_pCallback, rc] { cb->OnScreenSelChanged(rc); });
+    };
+    reports.completed = [this](int display, const ScRect &rc) {
+        engineLog("image capture: selection complete on display %d: %d,%d %dx%d", display, rc.left, rc.top,
+            rc.width(), rc.height());
+        if (m_pCallback)
+            m_pThread->post([cb = m_pCallback, display, rc] { cb->OnScreenSelComplete(display, rc); });
+    };
+    m_pWindow = new SelectionWindow(reports);
+    m_pWindow->start();
+}
+
+ImageCapture::~ImageCapture() = default;
+
+void ImageCapture::post(void (*call)(CImageCaptureCallback *))
+{
+    if (m_pCallback)
+        m_pThread->post([cb = m_pCallback, call] { call(cb); });
+}
+
+void ImageCapture::Release()
+{
+    // No callback runs once Release has returned: the program deletes its
+    // callback object right after.
+    m_pThread->stop();
+    if (m_pWindow) {
+        if (QThread::currentThread() == m_pWindow->thread())
+            delete m_pWindow.data();
+        else
+            m_pWindow->deleteLater();
+    }
+    engineLog("image capture: released");
+    delete this;
+}
+
+int ImageCapture::SaveImage(int imageFormat, const char16_t path[kScFilePathLen])
+{
+    const QString file = fromEngineString(path, kScFilePathLen);
+    const char *format = formatName(imageFormat);
+    const QImage image = m_pWindow ? m_pWindow->selectedImage() : QImage();
+    if (!format || image.isNull() || file.isEmpty()) {
+        engineLog("image capture: nothing to save as format %d", imageFormat);
+        return -1;
+    }
+    if (!image.save(file, format)) {
+        engineLog("image capture: cannot write \"%s\"", QFile::encodeName(file).constData());
+        return -1;
+    }
+    return 0;
+}
+
+void ImageCapture::CopyToClipboard()
+{
+    const QImage image = m_pWindow ? m_pWindow->selectedImage() : QImage();
+    if (!image.isNull())
+        QApplication::clipboard()->setImage(image);
+}
+
+void ImageCapture::SetBlurLevel(int level)
+{
+    m_nBlurLevel = level;
+}
+
+void ImageCapture::SetSelectRect(int left, int top, int right, int bottom)
+{
+    ScRect rc;
+    rc.left = left;
+    rc.top = top;
+    rc.right = right;
+    rc.bottom = bottom;
+    if (m_pWindow)
+        m_pWindow->setSelection(rc);
+}
+
+ScWindow ImageCapture::GetWindowHandle()
+{
+    return m_pWindow ? static_cast<ScWindow>(m_pWindow->winId()) : 0;
+}
+
+CCanvas *ImageCapture::GetCanvas()
+{
+    // Drawing on a capture is not available yet.
+    return nullptr;
+}
+
+int ImageCapture::GetScrollTarget(ScrollTarget *target)
+{
+    if (!target)
+        return SelectInfo_Blank;
+    target->target = 0;
+    target->displayIndex = m_pWindow ? static_cast<std::uint32_t>(m_pWindow->displayIndex()) : 0;
+    target->rect = m_pWindow ? m_pWindow->selection() : ScRect();
+    if (!m_pWindow || !m_pWindow->hasSelection())
+        return SelectInfo_Blank;
+    return SelectInfo_Ok;
+}
+
+void ImageCapture::SelectFullScreen()
+{
+    if (m_pWindow)
+        m_pWindow->selectFullScreen();
+}
+
+} // namespace delmorra
+
+EngineObjectPtr<CImageCapture> scCreateImageCapture(CImageCaptureCallback *callback)
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread()) {
+        // The selection is a window: it needs the program's widget
+        // application and its thread.
+        delmorra::engineLog("scCreateImageCapture: no widget application on this thread");
+        return {};
+    }
+    delmorra::engineLog("scCreateImageCapture: callback %p", static_cast<void *>(callback));
+    return EngineObjectPtr<CImageCapture>(new delmorra::ImageCapture(callback));
+}

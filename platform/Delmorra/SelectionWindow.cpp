@@ -1,0 +1,356 @@
+#include "SelectionWindow.h"
+
+#include "DisplayRegistry.h"
+#include "EngineLog.h"
+#include "EngineOptions.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace delmorra {
+
+namespace {
+
+constexpr int kHandle = 8; // side of a resize handle, pixels
+constexpr int kGrip = 6; // distance from an edge that still grips it
+constexpr int kMinDraw = 3; // a smaller drag is a click
+
+QColor colorOf(ScColor color, const QColor &fallback)
+{
+    if (color == 0)
+        return fallback;
+    return QColor((color >> 16) & 0xff, (color >> 8) & 0xff, color & 0xff, (color >> 24) & 0xff);
+}
+
+ScRect toScRect(const QRect &rc)
+{
+    ScRect r;
+    r.left = rc.left();
+    r.top = rc.top();
+    r.right = rc.left() + rc.width();
+    r.bottom = rc.top() + rc.height();
+    return r;
+}
+
+} // namespace
+
+SelectionWindow::SelectionWindow(const Reports &reports)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_reports(reports)
+{
+    setObjectName(QStringLiteral("DelmorraSelection"));
+    setWindowTitle(QStringLiteral("Selection"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::CrossCursor);
+}
+
+void SelectionWindow::start()
+{
+    readDisplays();
+    m_nDisplay = std::max(0, displayAt(QCursor::pos()));
+    QRect desktop;
+    for (const QRect &rc : qAsConst(m_lstDisplays))
+        desktop = desktop.united(rc);
+    m_ptOrigin = desktop.topLeft();
+    grabDesktop();
+    setGeometry(desktop);
+    show();
+    raise();
+    activateWindow();
+    engineLog("image capture: selection over %dx%d at %d,%d, %d display(s)", desktop.width(),
+        desktop.height(), desktop.x(), desktop.y(), m_lstDisplays.size());
+}
+
+void SelectionWindow::readDisplays()
+{
+    m_lstDisplays.clear();
+    DisplayRegistry &registry = DisplayRegistry::instance();
+    const int count = registry.count();
+    for (int i = 0; i < count; ++i) {
+        const DisplayInfo *info = registry.info(i);
+        if (!info)
+            continue;
+        const ScRect &m = info->monitor;
+        m_lstDisplays.append(QRect(m.left, m.top, m.width(), m.height()));
+    }
+    if (!m_lstDisplays.isEmpty())
+        return;
+    // Without the X server's monitors, the screens Qt knows stand in.
+    for (QScreen *screen : QGuiApplication::screens())
+        m_lstDisplays.append(screen->geometry());
+    if (m_lstDisplays.isEmpty())
+        m_lstDisplays.append(QRect(0, 0, 1280, 720));
+}
+
+void SelectionWindow::grabDesktop()
+{
+    QRect desktop;
+    for (const QRect &rc : qAsConst(m_lstDisplays))
+        desktop = desktop.united(rc);
+    m_pixDesktop = QPixmap(desktop.size());
+    m_pixDesktop.fill(Qt::black);
+    QPainter painter(&m_pixDesktop);
+    for (QScreen *screen : QGuiApplication::screens())
+        painter.drawPixmap(screen->geometry().topLeft() - m_ptOrigin, screen->grabWindow(0));
+}
+
+int SelectionWindow::displayAt(const QPoint &desktop) const
+{
+    for (int i = 0; i < m_lstDisplays.size(); ++i) {
+        if (m_lstDisplays.at(i).contains(desktop))
+            return i;
+    }
+    return -1;
+}
+
+QRect SelectionWindow::displayRect() const
+{
+    if (m_nDisplay >= 0 && m_nDisplay < m_lstDisplays.size())
+        return m_lstDisplays.at(m_nDisplay);
+    return m_lstDisplays.value(0);
+}
+
+ScRect SelectionWindow::selection() const
+{
+    if (m_rcSel.isEmpty())
+        return ScRect();
+    return toScRect(m_rcSel.translated(-displayRect().topLeft()));
+}
+
+void SelectionWindow::setSelection(const ScRect &local)
+{
+    const QRect rc(local.left, local.top, local.width(), local.height());
+    m_rcSel = rc.translated(displayRect().topLeft());
+    update();
+}
+
+void SelectionWindow::selectFullScreen()
+{
+    m_rcSel = displayRect();
+    m_bCompleted = true;
+    update();
+    if (m_reports.completed)
+        m_reports.completed(m_nDisplay, selection());
+}
+
+QImage SelectionWindow::selectedImage() const
+{
+    if (m_rcSel.isEmpty())
+        return QImage();
+    return m_pixDesktop.copy(m_rcSel.translated(-m_ptOrigin)).toImage();
+}
+
+int SelectionWindow::edgesAt(const QPoint &desktop) const
+{
+    if (m_rcSel.isEmpty())
+        return 0;
+    const QRect grip = m_rcSel.adjusted(-kGrip, -kGrip, kGrip, kGrip);
+    if (!grip.contains(desktop))
+        return 0;
+    int edges = 0;
+    if (std::abs(desktop.x() - m_rcSel.left()) <= kGrip)
+        edges |= EdgeLeft;
+    else if (std::abs(desktop.x() - (m_rcSel.left() + m_rcSel.width())) <= kGrip)
+        edges |= EdgeRight;
+    if (std::abs(desktop.y() - m_rcSel.top()) <= kGrip)
+        edges |= EdgeTop;
+    else if (std::abs(desktop.y() - (m_rcSel.top() + m_rcSel.height())) <= kGrip)
+        edges |= EdgeBottom;
+    return edges;
+}
+
+void SelectionWindow::updateCursor(const QPoint &desktop)
+{
+    const int edges = edgesAt(desktop);
+    if (edges == (EdgeLeft | EdgeTop) || edges == (EdgeRight | EdgeBottom))
+        setCursor(Qt::SizeFDiagCursor);
+    else if (edges == (EdgeRight | EdgeTop) || edges == (EdgeLeft | EdgeBottom))
+        setCursor(Qt::SizeBDiagCursor);
+    else if (edges & (EdgeLeft | EdgeRight))
+        setCursor(Qt::SizeHorCursor);
+    else if (edges & (EdgeTop | EdgeBottom))
+        setCursor(Qt::SizeVerCursor);
+    else if (m_rcSel.contains(desktop))
+        setCursor(Qt::SizeAllCursor);
+    else
+        setCursor(Qt::CrossCursor);
+}
+
+QRect SelectionWindow::clampedToDisplay(QRect rc) const
+{
+    return rc.intersected(displayRect());
+}
+
+void SelectionWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint pt = toDesktop(event->pos());
+    m_ptPress = pt;
+    m_rcBefore = m_rcSel;
+    m_nEdges = edgesAt(pt);
+    if (m_nEdges != 0) {
+        m_drag = Drag::Resize;
+    } else if (m_rcSel.contains(pt)) {
+        m_drag = Drag::Move;
+    } else {
+        m_drag = Drag::Draw;
+        const int display = displayAt(pt);
+        if (display >= 0)
+            m_nDisplay = display;
+    }
+    if (m_reports.beginResize)
+        m_reports.beginResize();
+}
+
+void SelectionWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pt = toDesktop(event->pos());
+    switch (m_drag) {
+    case Drag::None:
+        updateCursor(pt);
+        return;
+    case Drag::Draw:
+        // The pixel under the pointer is the first one outside the area, so
+        // a drag of 200 pixels gives an area 200 pixels wide.
+        if ((pt - m_ptPress).manhattanLength() >= kMinDraw) {
+            const QPoint topLeft(std::min(pt.x(), m_ptPress.x()), std::min(pt.y(), m_ptPress.y()));
+            const QSize size(std::abs(pt.x() - m_ptPress.x()), std::abs(pt.y() - m_ptPress.y()));
+            m_rcSel = clampedToDisplay(QRect(topLeft, size));
+        }
+        break;
+    case Drag::Move: {
+        QRect rc = m_rcBefore.translated(pt - m_ptPress);
+        const QRect display = displayRect();
+        rc.moveLeft(qBound(display.left(), rc.left(), display.left() + display.width() - rc.width()));
+        rc.moveTop(qBound(display.top(), rc.top(), display.top() + display.height() - rc.height()));
+        m_rcSel = rc;
+        break;
+    }
+    case Drag::Resize: {
+        // Edges as exclusive coordinates, so that a handle dragged across
+        // the opposite edge flips the area instead of collapsing it.
+        int left = m_rcBefore.left(), top = m_rcBefore.top();
+        int right = left + m_rcBefore.width(), bottom = top + m_rcBefore.height();
+        const QPoint delta = pt - m_ptPress;
+        if (m_nEdges & EdgeLeft)
+            left += delta.x();
+        if (m_nEdges & EdgeRight)
+            right += delta.x();
+        if (m_nEdges & EdgeTop)
+            top += delta.y();
+        if (m_nEdges & EdgeBottom)
+            bottom += delta.y();
+        const QRect rc(QPoint(std::min(left, right), std::min(top, bottom)),
+            QSize(std::abs(right - left), std::abs(bottom - top)));
+        if (!rc.isEmpty())
+            m_rcSel = clampedToDisplay(rc);
+        break;
+    }
+    }
+    update();
+}
+
+void SelectionWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || m_drag == Drag::None)
+        return;
+    m_drag = Drag::None;
+    if (m_rcSel.isEmpty())
+        m_rcSel = m_rcBefore;
+    updateCursor(toDesktop(event->pos()));
+    update();
+    if (!m_rcSel.isEmpty() && m_rcSel != m_rcBefore)
+        report();
+    if (m_reports.endResize)
+        m_reports.endResize();
+}
+
+void SelectionWindow::report()
+{
+    if (!m_bCompleted) {
+        // The first area drawn completes the selection; later changes are
+        // reported as changes.
+        m_bCompleted = true;
+        if (m_reports.completed)
+            m_reports.completed(m_nDisplay, selection());
+        return;
+    }
+    if (m_reports.changed)
+        m_reports.changed(selection());
+}
+
+void SelectionWindow::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && m_rcSel.contains(toDesktop(event->pos())) && m_reports.completed)
+        m_reports.completed(m_nDisplay, selection());
+}
+
+void SelectionWindow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        hide();
+        if (m_reports.closed)
+            m_reports.closed();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!m_rcSel.isEmpty() && m_reports.completed)
+            m_reports.completed(m_nDisplay, selection());
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void SelectionWindow::paintEvent(QPaintEvent *)
+{
+    const EngineOptions options = engineOptions();
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_pixDesktop);
+    const QRect sel = m_rcSel.translated(-m_ptOrigin);
+    QRegion shade(rect());
+    if (!sel.isEmpty())
+        shade -= QRegion(sel);
+    painter.setClipRegion(shade);
+    painter.fillRect(rect(), colorOf(options.selectionBoxFill, QColor(0, 0, 0, 110)));
+    painter.setClipping(false);
+    if (sel.isEmpty())
+        return;
+
+    const QColor line = colorOf(options.selectionBoxLine, QColor(0x1e, 0x90, 0xff));
+    painter.setPen(QPen(line, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(sel.adjusted(0, 0, -1, -1));
+
+    const QColor anchor = colorOf(options.selectionAnchor1, QColor(Qt::white));
+    painter.setPen(QPen(line, 1));
+    painter.setBrush(anchor);
+    const int xs[] = {sel.left(), sel.center().x(), sel.left() + sel.width() - 1};
+    const int ys[] = {sel.top(), sel.center().y(), sel.top() + sel.height() - 1};
+    for (int x : xs) {
+        for (int y : ys) {
+            if (x == sel.center().x() && y == sel.center().y())
+                continue;
+            painter.drawRect(QRect(x - kHandle / 2, y - kHandle / 2, kHandle, kHandle));
+        }
+    }
+
+    const QString label = QStringLiteral("%1 x %2").arg(sel.width()).arg(sel.height());
+    const QRect textRect = painter.fontMetrics().boundingRect(label).adjusted(-4, -2, 4, 2);
+    QPoint at(sel.left(), sel.top() - textRect.height() - 2);
+    if (at.y() < 0)
+        at.setY(sel.top() + 2);
+    const QRect box(at, textRect.size());
+    painter.fillRect(box, QColor(0, 0, 0, 170));
+    painter.setPen(Qt::white);
+    painter.drawText(box, Qt::AlignCenter, label);
+}
+
+} // namespace delmorra

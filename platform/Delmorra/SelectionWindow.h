@@ -1,0 +1,91 @@
+#pragma once
+
+// The on-screen area selection of an image capture: a frameless window over
+// the whole desktop, above other windows, showing the desktop as it was when
+// the selection started, dimmed outside the chosen area. The user draws the
+// area with the mouse, resizes it by its eight handles or moves it by
+// dragging inside; Enter or a double-click inside confirms it, Escape ends
+// the selection. The area stays on the display where it was drawn.
+//
+// The window lives on the GUI thread. It reports through the functions of
+// Reports, in display-local coordinates with right and bottom exclusive.
+
+#include "engine/EngineTypes.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QPoint>
+#include <QRect>
+#include <QVector>
+#include <QWidget>
+
+#include <functional>
+
+namespace delmorra {
+
+class SelectionWindow : public QWidget
+{
+public:
+    struct Reports
+    {
+        std::function<void()> beginResize;
+        std::function<void()> endResize;
+        std::function<void(const ScRect &)> changed;
+        std::function<void(int, const ScRect &)> completed;
+        std::function<void()> closed;
+    };
+
+    explicit SelectionWindow(const Reports &reports);
+
+    // Takes a picture of the desktop and shows the window over it.
+    void start();
+
+    bool hasSelection() const { return !m_rcSel.isEmpty(); }
+    // The display of the selection (before any: the one under the pointer).
+    int displayIndex() const { return m_nDisplay; }
+    // The selection in display-local coordinates, right and bottom exclusive.
+    ScRect selection() const;
+    // Moves the frame (display-local, right and bottom exclusive) without
+    // reporting back; the area is taken as given, also past the display.
+    void setSelection(const ScRect &local);
+    // Selects the whole display and reports it as complete.
+    void selectFullScreen();
+    // The picture of the desktop under the selection.
+    QImage selectedImage() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    enum Edge { EdgeLeft = 1, EdgeTop = 2, EdgeRight = 4, EdgeBottom = 8 };
+    enum class Drag { None, Draw, Move, Resize };
+
+    void readDisplays();
+    void grabDesktop();
+    int displayAt(const QPoint &desktop) const;
+    QRect displayRect() const;
+    int edgesAt(const QPoint &desktop) const;
+    void updateCursor(const QPoint &desktop);
+    QRect clampedToDisplay(QRect rc) const;
+    QPoint toDesktop(const QPoint &local) const { return local + m_ptOrigin; }
+    void report();
+
+    Reports m_reports;
+    QVector<QRect> m_lstDisplays; // desktop coordinates, in engine order
+    QPoint m_ptOrigin; // desktop position of the window's top-left
+    QPixmap m_pixDesktop; // the desktop at the start, window coordinates
+    QRect m_rcSel; // desktop coordinates; empty = no selection
+    QRect m_rcBefore; // the selection when the drag began
+    int m_nDisplay = 0;
+    Drag m_drag = Drag::None;
+    int m_nEdges = 0;
+    QPoint m_ptPress; // desktop coordinates
+    bool m_bCompleted = false; // the first drawn area has been reported
+};
+
+} // namespace delmorra
