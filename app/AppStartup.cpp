@@ -160,6 +160,8 @@ int AppStartup::run()
     editwrapper::initLib();
 #endif
     setupLogFiles();
+    if (m_bRelaunchFailed)
+        Log("MAIN", 1, "relaunch for the task failed; it runs in this process");
     chooseFont();
     startSplash();
     YkResourceMgr::instance()->setCurrentSkin(currentSkin());
@@ -199,7 +201,7 @@ bool AppStartup::relaunchForTask()
         return true;
     Framework::init(0, m_nArgc, m_ppArgv);
     Framework::m_pLog = &frameworkLogCallback;
-    Log("MAIN", 1, "relaunch for the task failed; it runs in this process");
+    m_bRelaunchFailed = true;
     m_switches.bRestart = true;
     return false;
 }

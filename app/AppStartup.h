@@ -42,6 +42,7 @@ private:
     char **m_ppArgv;
     StartupSwitches m_switches;
     QString m_strFontFamily;
+    bool m_bRelaunchFailed = false;
     QProcess *m_pSplash = nullptr;
     QElapsedTimer m_timerSplash;
     std::unique_ptr<TerminationWatcher> m_pTermination;

@@ -293,6 +293,21 @@ private slots:
         QVERIFY(logHas("Uninited Framework"));
     }
 
+    void taskRunsHereWhenRelaunchFails()
+    {
+        QVERIFY(install(realMain()));
+        const QString loader = m_pDirInstall->path() + "/loader";
+        QProcess *program = start({"-Task", "{77-task}"});
+        // The running launcher keeps going; a new one can no longer be started.
+        QVERIFY(QFile::setPermissions(loader, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(waitFor([&] { return logHas("runTaskByName {77-task}"); }, 20000));
+        QVERIFY(logHas("relaunch for the task failed"));
+        QCOMPARE(program->state(), QProcess::Running);
+        QCOMPARE(processesOf(loader).keys(), QList<qint64>({program->processId()}));
+        QVERIFY(end(program));
+        QCOMPARE(program->exitCode(), 0);
+    }
+
     void engineFailureWarnsOnceAndStillOpens()
     {
         QVERIFY(install(FAKE_MAIN_PATH));
