@@ -7,7 +7,8 @@
 #include "hotkeys/XKeyboardHook.h"
 
 namespace {
-struct ActionDefault {
+struct ActionDefault
+{
     const char *name;
     const char *key;
 };

@@ -17,7 +17,7 @@ void MapUtils::release()
     s_pInstance = nullptr;
 }
 
-MapUtils::MapUtils() {}
+MapUtils::MapUtils() { }
 
 MapUtils::~MapUtils()
 {

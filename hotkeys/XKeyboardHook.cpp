@@ -17,7 +17,8 @@
 #undef KeyPress
 #undef KeyRelease
 
-XKeyboardHook::XKeyboardHook(QObject *parent) : QObject(parent)
+XKeyboardHook::XKeyboardHook(QObject *parent)
+    : QObject(parent)
 {
     if (QGuiApplication::platformName() == QLatin1String("xcb") && !open())
         close();
@@ -141,7 +142,7 @@ void XKeyboardHook::handleKey(int keycode, bool down)
     if (vk == 0)
         return;
     emit sgKeyDown(isModifierDown(VirtualKeyMap::Ctrl), isModifierDown(VirtualKeyMap::Alt),
-                   isModifierDown(VirtualKeyMap::Shift), isModifierDown(VirtualKeyMap::Win), vk);
+        isModifierDown(VirtualKeyMap::Shift), isModifierDown(VirtualKeyMap::Win), vk);
 }
 
 bool XKeyboardHook::isModifierDown(int modifier) const

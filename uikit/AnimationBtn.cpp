@@ -4,13 +4,15 @@
 
 #include <QPropertyAnimation>
 
-AnimationBtn::AnimationBtn(QWidget *parent) : QPushButton(parent), m_szBtn(40, 40)
+AnimationBtn::AnimationBtn(QWidget *parent)
+    : QPushButton(parent)
+    , m_szBtn(40, 40)
 {
     ensurePolished(); // the skin may set BtnSize and nMargin
     initAnimation();
 }
 
-AnimationBtn::~AnimationBtn() {}
+AnimationBtn::~AnimationBtn() { }
 
 void AnimationBtn::initAnimation()
 {
@@ -36,7 +38,8 @@ void AnimationBtn::setText(const QString &text)
 
 QSize AnimationBtn::textExtent() const
 {
-    const double width = YkResourceMgr::getZoomDPI() * m_nMargin + fontMetrics().horizontalAdvance(m_strHoverText);
+    const double width
+        = YkResourceMgr::getZoomDPI() * m_nMargin + fontMetrics().horizontalAdvance(m_strHoverText);
     return QSize(int(width), 0);
 }
 

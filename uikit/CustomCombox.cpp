@@ -6,7 +6,8 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
-CustomCombox::CustomCombox(QWidget *parent) : QComboBox(parent)
+CustomCombox::CustomCombox(QWidget *parent)
+    : QComboBox(parent)
 {
     m_pList = new PrivateListWidget(this);
     m_pList->setObjectName("privateListWidget");
@@ -83,6 +84,8 @@ void CustomCombox::paintEvent(QPaintEvent *)
         option.currentText = m_pList->m_lstTexts.at(index);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
     if (m_nEditFieldLeft < 0)
-        m_nEditFieldLeft =
-            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).left();
+        m_nEditFieldLeft
+            = style()
+                  ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this)
+                  .left();
 }

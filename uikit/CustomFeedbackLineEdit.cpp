@@ -7,7 +7,10 @@
 #include <QPainter>
 #include <QStyleOptionFrame>
 
-CustomFeedbackLineEdit::CustomFeedbackLineEdit(QWidget *parent) : QLineEdit(parent) {}
+CustomFeedbackLineEdit::CustomFeedbackLineEdit(QWidget *parent)
+    : QLineEdit(parent)
+{
+}
 
 void CustomFeedbackLineEdit::setTipText(const QString &text)
 {
@@ -27,11 +30,11 @@ void CustomFeedbackLineEdit::paintEvent(QPaintEvent *event)
     QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
     area.setLeft(area.left() + 4);
     QColor color = YkProductInfo::instance()->brand() == QLatin1String("Plimsoll") ? QColor("#b9b3b8")
-                                                                                     : QColor(Qt::lightGray);
+                                                                                   : QColor(Qt::lightGray);
     if (m_clrTipText.isValid())
         color = m_clrTipText;
-    QString family =
-        YkProductInfo::instance()->extendParam("fontFamily", YkResourceMgr::instance()->currentLanguage());
+    QString family
+        = YkProductInfo::instance()->extendParam("fontFamily", YkResourceMgr::instance()->currentLanguage());
     if (family.isEmpty())
         family = QStringLiteral("Tahoma");
     QFont font(family);

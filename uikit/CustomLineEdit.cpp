@@ -7,7 +7,11 @@
 #include <QPainter>
 
 CustomLineEdit::CustomLineEdit(QWidget *parent)
-    : QLineEdit(parent), m_clrTip(Qt::lightGray), m_nPenWidth(1), m_fXRadius(0.5f), m_fYRadius(5.0f)
+    : QLineEdit(parent)
+    , m_clrTip(Qt::lightGray)
+    , m_nPenWidth(1)
+    , m_fXRadius(0.5f)
+    , m_fYRadius(5.0f)
 {
     // No composition window may come between the keys and the capture.
     setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -43,7 +47,7 @@ void CustomLineEdit::onHookKeyDown(int ctrl, int alt, int shift, int win, int vk
         return;
     }
     switch (vk) {
-    case 8:  // Backspace
+    case 8: // Backspace
     case 32: // Space
     case 46: // Delete
         setText(tr("No Hotkey"));

@@ -2,7 +2,10 @@
 
 #include <QKeyEvent>
 
-CustomSpin::CustomSpin(QWidget *parent) : QSpinBox(parent) {}
+CustomSpin::CustomSpin(QWidget *parent)
+    : QSpinBox(parent)
+{
+}
 
 void CustomSpin::focusInEvent(QFocusEvent *event)
 {

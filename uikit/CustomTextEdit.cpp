@@ -4,7 +4,8 @@
 
 #include <QEvent>
 
-CustomTextEdit::CustomTextEdit(QWidget *parent) : QTextEdit(parent)
+CustomTextEdit::CustomTextEdit(QWidget *parent)
+    : QTextEdit(parent)
 {
     m_pOverlay = new TextWidget(this);
     m_pOverlay->hide();

@@ -15,7 +15,8 @@ QTime wholeSeconds(const QTime &time)
 }
 } // namespace
 
-FrameTimeEdit::FrameTimeEdit(QWidget *parent) : QDateTimeEdit(parent)
+FrameTimeEdit::FrameTimeEdit(QWidget *parent)
+    : QDateTimeEdit(parent)
 {
     setDisplayFormat(QStringLiteral("HH:mm:ss.yy"));
     connect(this, &QDateTimeEdit::dateTimeChanged, this, &FrameTimeEdit::onDateTimeChanged);

@@ -3,13 +3,14 @@
 #include <QFileInfo>
 #include <QPainter>
 
-GifLabel::GifLabel(QWidget *parent) : QLabel(parent)
+GifLabel::GifLabel(QWidget *parent)
+    : QLabel(parent)
 {
     m_timerFrame.setInterval(m_nInterval);
     connect(&m_timerFrame, &QTimer::timeout, this, &GifLabel::nextFrame);
 }
 
-GifLabel::~GifLabel() {}
+GifLabel::~GifLabel() { }
 
 void GifLabel::setFrameInterval(int ms)
 {

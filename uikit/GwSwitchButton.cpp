@@ -2,7 +2,9 @@
 
 #include "ui_GwSwitchButton.h"
 
-GwSwitchButton::GwSwitchButton(QWidget *parent) : QFrame(parent), ui(new Ui::GwSwitchButton)
+GwSwitchButton::GwSwitchButton(QWidget *parent)
+    : QFrame(parent)
+    , ui(new Ui::GwSwitchButton)
 {
     ui->setupUi(this);
     connect(ui->btnOff, &QToolButton::clicked, this, &GwSwitchButton::onButtonClicked);

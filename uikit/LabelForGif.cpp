@@ -3,9 +3,12 @@
 #include <QMovie>
 #include <QPainter>
 
-LabelForGif::LabelForGif(QWidget *parent) : QLabel(parent) {}
+LabelForGif::LabelForGif(QWidget *parent)
+    : QLabel(parent)
+{
+}
 
-LabelForGif::~LabelForGif() {}
+LabelForGif::~LabelForGif() { }
 
 void LabelForGif::paintEvent(QPaintEvent *event)
 {

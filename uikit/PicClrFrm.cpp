@@ -7,7 +7,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-PicClrFrm::PicClrFrm(QWidget *parent) : QFrame(parent), ui(new Ui::PicClrFrm), m_clrCurrent(Qt::white)
+PicClrFrm::PicClrFrm(QWidget *parent)
+    : QFrame(parent)
+    , ui(new Ui::PicClrFrm)
+    , m_clrCurrent(Qt::white)
 {
     ui->setupUi(this);
     m_pDlg = new PickClrDlg(this);

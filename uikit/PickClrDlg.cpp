@@ -22,7 +22,9 @@ namespace {
 const int kCorner = 50;
 } // namespace
 
-PickClrDlg::PickClrDlg(QWidget *parent) : QDialog(parent), ui(new Ui::PickClrDlg)
+PickClrDlg::PickClrDlg(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::PickClrDlg)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);

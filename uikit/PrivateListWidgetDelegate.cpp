@@ -10,7 +10,9 @@
 #include <QTimer>
 
 PrivateListWidgetDelegate::PrivateListWidgetDelegate(PrivateListWidget *list, CustomCombox *combo)
-    : QStyledItemDelegate(list), m_pList(list), m_pCombo(combo)
+    : QStyledItemDelegate(list)
+    , m_pList(list)
+    , m_pCombo(combo)
 {
 }
 
@@ -25,8 +27,8 @@ QRect PrivateListWidgetDelegate::pictureRect(const QRect &rowRect) const
     return picture;
 }
 
-void PrivateListWidgetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                      const QModelIndex &index) const
+void PrivateListWidgetDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
     const double zoom = YkResourceMgr::getZoomDPI();
@@ -46,16 +48,16 @@ void PrivateListWidgetDelegate::paint(QPainter *painter, const QStyleOptionViewI
     if (!index.isValid() || row < 0 || row >= m_pList->m_lstTexts.size())
         return;
     const QFontMetrics metrics(m_pList->font());
-    const QString text =
-        metrics.elidedText(m_pList->m_lstTexts.at(row), Qt::ElideRight, int(textRect.width() * zoom));
+    const QString text
+        = metrics.elidedText(m_pList->m_lstTexts.at(row), Qt::ElideRight, int(textRect.width() * zoom));
     painter->save();
     painter->setFont(m_pList->font());
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
     painter->restore();
 }
 
-bool PrivateListWidgetDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
-                                            const QStyleOptionViewItem &option, const QModelIndex &index)
+bool PrivateListWidgetDelegate::editorEvent(
+    QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         QMouseEvent *mouse = static_cast<QMouseEvent *>(event);

@@ -16,9 +16,10 @@ public:
     // Where the remove picture of a row with rectangle rowRect is drawn.
     QRect pictureRect(const QRect &rowRect) const;
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(
+        QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override;
+        const QModelIndex &index) override;
 
 private:
     PrivateListWidget *m_pList;

@@ -9,8 +9,10 @@
 #include <QMovie>
 
 ProgressDialog::ProgressDialog(QWidget *parent, int movieKind)
-    : ZRDialogBase(parent, Qt::WindowFlags(), false), ui(new Ui::ProgressDialog), m_pParent(parent),
-      m_nMovieKind(movieKind)
+    : ZRDialogBase(parent, Qt::WindowFlags(), false)
+    , ui(new Ui::ProgressDialog)
+    , m_pParent(parent)
+    , m_nMovieKind(movieKind)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::WindowFlags(windowFlagsValue()) & ~Qt::WindowCloseButtonHint);
@@ -91,8 +93,8 @@ QString ProgressDialog::text() const
 
 bool ProgressDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == this && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    if (watched == this && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         event->ignore();
         return true;
     }

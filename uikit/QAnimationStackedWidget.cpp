@@ -3,7 +3,8 @@
 #include <QResizeEvent>
 #include <QVariantAnimation>
 
-QAnimationStackedWidget::QAnimationStackedWidget(QWidget *parent) : QWidget(parent)
+QAnimationStackedWidget::QAnimationStackedWidget(QWidget *parent)
+    : QWidget(parent)
 {
     // Only the interpolated offsets are used; nothing is animated directly.
     m_pAnimation = new QVariantAnimation(this);

@@ -4,7 +4,8 @@
 
 // Drop shadow of a drawn text or picture object; owned by the object's user
 // and edited in place by ShadowSetDlg.
-struct ShadowInfo {
+struct ShadowInfo
+{
     bool enabled = false;
     QColor color = Qt::black;
     int offsetX = 0;

@@ -6,7 +6,9 @@
 
 #include <QImage>
 
-ShadowSetDlg::ShadowSetDlg(QWidget *parent) : QDialog(parent), ui(new Ui::ShadowSetDlg)
+ShadowSetDlg::ShadowSetDlg(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::ShadowSetDlg)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);

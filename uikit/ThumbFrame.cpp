@@ -3,9 +3,12 @@
 #include <QImage>
 #include <QPainter>
 
-ThumbFrame::ThumbFrame(QWidget *parent) : QFrame(parent) {}
+ThumbFrame::ThumbFrame(QWidget *parent)
+    : QFrame(parent)
+{
+}
 
-ThumbFrame::~ThumbFrame() {}
+ThumbFrame::~ThumbFrame() { }
 
 void ThumbFrame::paintEvent(QPaintEvent *)
 {

@@ -13,11 +13,13 @@ const char *const kHorizontal = "HScrollBar";
 } // namespace
 
 TransientScrollBar::TransientScrollBar(QObject *parent, QAbstractScrollArea *view, int mode)
-    : QObject(parent), m_pView(view), m_nMode(mode)
+    : QObject(parent)
+    , m_pView(view)
+    , m_nMode(mode)
 {
     replaceScrollBars();
     connect(this, &TransientScrollBar::sgRefreshTransientScrollBar, this,
-            &TransientScrollBar::transientScrollCustom);
+        &TransientScrollBar::transientScrollCustom);
 }
 
 QScrollBar *TransientScrollBar::overlayOf(QObject *view, const char *name)
@@ -38,8 +40,8 @@ void TransientScrollBar::replaceScrollBars()
 QScrollBar *TransientScrollBar::attach(Qt::Orientation orientation)
 {
     const bool vertical = orientation == Qt::Vertical;
-    const Qt::ScrollBarPolicy policy =
-        vertical ? m_pView->verticalScrollBarPolicy() : m_pView->horizontalScrollBarPolicy();
+    const Qt::ScrollBarPolicy policy
+        = vertical ? m_pView->verticalScrollBarPolicy() : m_pView->horizontalScrollBarPolicy();
     if (policy == Qt::ScrollBarAlwaysOff)
         return nullptr;
     if (vertical)
@@ -81,9 +83,9 @@ bool TransientScrollBar::transientScrollCustom(QEvent *event)
     default:
         break;
     }
-    const QPair<QScrollBar *, QScrollBar *> pairs[] = {
-        {vertical, m_pView ? m_pView->verticalScrollBar() : nullptr},
-        {horizontal, m_pView ? m_pView->horizontalScrollBar() : nullptr}};
+    const QPair<QScrollBar *, QScrollBar *> pairs[]
+        = {{vertical, m_pView ? m_pView->verticalScrollBar() : nullptr},
+            {horizontal, m_pView ? m_pView->horizontalScrollBar() : nullptr}};
     for (const auto &pair : pairs) {
         QScrollBar *overlay = pair.first;
         if (!overlay)
@@ -121,8 +123,8 @@ void TransientScrollBar::slScrollBarRangedChanged()
     transientScrollCustom(&enter);
 }
 
-void TransientScrollBar::placeScrollBars(QAbstractScrollArea *view, QScrollBar *vertical,
-                                         QScrollBar *horizontal)
+void TransientScrollBar::placeScrollBars(
+    QAbstractScrollArea *view, QScrollBar *vertical, QScrollBar *horizontal)
 {
     const int w = view->width();
     const int h = view->height();

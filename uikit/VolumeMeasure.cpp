@@ -9,7 +9,11 @@ const int kColumns = 3;
 const int kCells = 12;
 } // namespace
 
-VolumeMeasure::VolumeMeasure(QWidget *parent) : QWidget(parent), m_lstLevels({0.0f, 0.0f, 0.0f}) {}
+VolumeMeasure::VolumeMeasure(QWidget *parent)
+    : QWidget(parent)
+    , m_lstLevels({0.0f, 0.0f, 0.0f})
+{
+}
 
 void VolumeMeasure::setVolumeMeasure(float f)
 {

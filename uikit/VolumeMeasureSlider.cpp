@@ -4,14 +4,19 @@
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
 
-VolumeMeasureSlider::VolumeMeasureSlider(QWidget *parent) : QSlider(parent)
+VolumeMeasureSlider::VolumeMeasureSlider(QWidget *parent)
+    : QSlider(parent)
 {
     connect(this, &QSlider::valueChanged, this, [this](int value) { setToolTip(QString::number(value)); });
 }
 
 QString VolumeMeasureSlider::measureMargin() const
 {
-    return QString("%1,%2,%3,%4").arg(m_nMarginTop).arg(m_nMarginRight).arg(m_nMarginBottom).arg(m_nMarginLeft);
+    return QString("%1,%2,%3,%4")
+        .arg(m_nMarginTop)
+        .arg(m_nMarginRight)
+        .arg(m_nMarginBottom)
+        .arg(m_nMarginLeft);
 }
 
 void VolumeMeasureSlider::setMeasureMargin(const QString &text)

@@ -2,9 +2,12 @@
 
 #include <QScrollBar>
 
-YkAutoMoveScrollArea::YkAutoMoveScrollArea(QWidget *parent) : QScrollArea(parent) {}
+YkAutoMoveScrollArea::YkAutoMoveScrollArea(QWidget *parent)
+    : QScrollArea(parent)
+{
+}
 
-YkAutoMoveScrollArea::~YkAutoMoveScrollArea() {}
+YkAutoMoveScrollArea::~YkAutoMoveScrollArea() { }
 
 // The child's position in its parent, mapped from the child's own coordinates:
 // for a child of the scrolled widget this is twice its distance from the top

@@ -3,7 +3,8 @@
 #include <QEvent>
 #include <QLineEdit>
 
-customTimeEdit::customTimeEdit(QWidget *parent) : QTimeEdit(parent)
+customTimeEdit::customTimeEdit(QWidget *parent)
+    : QTimeEdit(parent)
 {
     lineEdit()->installEventFilter(this);
 }

@@ -68,7 +68,8 @@ QPoint TestColorPicker::cellOf(QWidget *button)
 
 void TestColorPicker::paletteCells()
 {
-    writePalette(R"({"row": 2, "col": 3, "clrTab": [["#ff0000", "#00ff00", "#0000ff"], ["#ffff00", "#00ffff"]]})");
+    writePalette(
+        R"({"row": 2, "col": 3, "clrTab": [["#ff0000", "#00ff00", "#0000ff"], ["#ffff00", "#00ffff"]]})");
     PickClrDlg popup(nullptr);
     const QList<QToolButton *> buttons = popup.colorButtons();
     QCOMPARE(buttons.size(), 5);
@@ -129,7 +130,7 @@ void TestColorPicker::projectPaletteFile()
     QCOMPARE(cellOf(popup.moreButton()), QPoint(columns - 1, rows - 1));
     for (QToolButton *button : popup.colorButtons())
         QVERIFY2(QColor(button->property("color").toString()).isValid(),
-                 qPrintable(button->property("color").toString()));
+            qPrintable(button->property("color").toString()));
 }
 
 void TestColorPicker::openingChecksCurrentColour()

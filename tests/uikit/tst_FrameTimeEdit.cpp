@@ -97,10 +97,12 @@ void TestFrameTimeEdit::frameSteppingAcrossSeconds_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("text");
     QTest::addColumn<qint64>("frames");
-    QTest::newRow("up within second") << qint64(25 * 7 + 3) << int(Qt::Key_Up) << "00:00:07.04" << qint64(179);
+    QTest::newRow("up within second")
+        << qint64(25 * 7 + 3) << int(Qt::Key_Up) << "00:00:07.04" << qint64(179);
     QTest::newRow("up from 24") << qint64(25 * 7 + 24) << int(Qt::Key_Up) << "00:00:08.00" << qint64(200);
     QTest::newRow("down from 0") << qint64(25 * 8) << int(Qt::Key_Down) << "00:00:07.24" << qint64(199);
-    QTest::newRow("up across minute") << qint64(25 * 59 + 24) << int(Qt::Key_Up) << "00:01:00.00" << qint64(1500);
+    QTest::newRow("up across minute")
+        << qint64(25 * 59 + 24) << int(Qt::Key_Up) << "00:01:00.00" << qint64(1500);
     QTest::newRow("down across minute") << qint64(1500) << int(Qt::Key_Down) << "00:00:59.24" << qint64(1499);
 }
 

@@ -25,7 +25,8 @@ private slots:
     void timeEditClickSelectsSection();
 
 private:
-    struct Form {
+    struct Form
+    {
         QWidget window;
         QLineEdit *other;
     };
@@ -38,8 +39,8 @@ int TestInputWidgets::countColour(const QImage &image, const QColor &colour)
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (qAbs(c.red() - colour.red()) < 40 && qAbs(c.green() - colour.green()) < 40 &&
-                qAbs(c.blue() - colour.blue()) < 40)
+            if (qAbs(c.red() - colour.red()) < 40 && qAbs(c.green() - colour.green()) < 40
+                && qAbs(c.blue() - colour.blue()) < 40)
                 ++count;
         }
     }

@@ -140,13 +140,13 @@ void TestLevelMeters::sliderWheelDisabled()
     slider.setValue(50);
     slider.setWheelDisabled(true);
     QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+        Qt::NoScrollPhase, false);
     QApplication::sendEvent(&slider, &wheel);
     QCOMPARE(slider.value(), 50);
     QVERIFY(wheel.isAccepted());
     slider.setWheelDisabled(false);
     QWheelEvent again(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+        Qt::NoScrollPhase, false);
     QApplication::sendEvent(&slider, &again);
     QVERIFY(slider.value() != 50);
 }

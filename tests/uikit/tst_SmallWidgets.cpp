@@ -111,10 +111,10 @@ void TestSmallWidgets::thumbPlacement_data()
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("right");
     QTest::addColumn<QRect>("drawn");
-    QTest::newRow("narrow, widened to even") << QSize(101, 200) << QSize(200, 200) << 0 << 0
-                                             << QRect(QPoint(49, 0), QPoint(150, 199));
-    QTest::newRow("wide, fills width") << QSize(100, 50) << QSize(201, 101) << 0 << 0
-                                       << QRect(QPoint(0, 1), QPoint(200, 100));
+    QTest::newRow("narrow, widened to even")
+        << QSize(101, 200) << QSize(200, 200) << 0 << 0 << QRect(QPoint(49, 0), QPoint(150, 199));
+    QTest::newRow("wide, fills width")
+        << QSize(100, 50) << QSize(201, 101) << 0 << 0 << QRect(QPoint(0, 1), QPoint(200, 100));
     QTest::newRow("margins") << QSize(50, 50) << QSize(200, 200) << 10 << 30
                              << QRect(QPoint(10, 20), QPoint(169, 179));
 }
