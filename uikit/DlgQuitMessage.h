@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Framework/YkDialogBase.h"
+
+namespace Ui {
+class DlgQuitMessage;
+}
+
+// Asked when the user closes the shell window: go to the tray or exit.
+// OK stores the answer ("CloseWhenClose") and the "Don't remind me" box
+// ("Remind/Close"); Cancel, Escape and the close button store nothing.
+class DlgQuitMessage : public YkDialogBase
+{
+    Q_OBJECT
+public:
+    explicit DlgQuitMessage(QWidget *parent);
+    ~DlgQuitMessage() override;
+
+public slots:
+    void accept() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    Ui::DlgQuitMessage *m_pUi;
+};
