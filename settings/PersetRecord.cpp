@@ -1,0 +1,498 @@
+#include "settings/PersetRecord.h"
+
+#include "Framework/YkProductInfo.h"
+#include "Framework/YkResourceMgr.h"
+#include "Framework/YkSettings.h"
+#include "Utility/Log.h"
+#include "settings/DlgPerset.h"
+#include "settings/GwMenu.h"
+#include "settings/ParameterInfo.h"
+#include "settings/PersetInfo.h"
+#include "settings/PresetFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace {
+
+PersetRecord *g_pPersetRecord = nullptr;
+PersetRecord::EventSender g_eventSender;
+
+struct BuiltinPreset
+{
+    RecordType type;
+    const char *uuid;
+    const char *name;
+};
+
+// In menu order.
+const BuiltinPreset kBuiltins[] = {
+    {RecordType_Video, "{10EBF8B5-7289-4100-B6BB-F60646E345EE}",
+        QT_TRANSLATE_NOOP("PersetRecord", "Video Recorder")},
+    {RecordType_Audio, "{7711463C-D6C8-49FE-AEE3-BE2E3F66B23C}",
+        QT_TRANSLATE_NOOP("PersetRecord", "Audio Recorder")},
+    {RecordType_ScreenCapture, "{6E905E88-7CC0-4FD0-A386-6782AF2C3128}",
+        QT_TRANSLATE_NOOP("PersetRecord", "Screen Capture")},
+    {RecordType_Game, "{C4065A79-4236-4B85-887A-060C37CEA7BA}",
+        QT_TRANSLATE_NOOP("PersetRecord", "Game Recorder")},
+    {RecordType_LockWindow, "{84E120BC-99A4-4C90-8E08-E4B11396E609}",
+        QT_TRANSLATE_NOOP("PersetRecord", "Window Recorder")},
+    {RecordType_Camera, "{DCA97C39-A36A-46AA-B968-5EB5B3B2DC7C}",
+        QT_TRANSLATE_NOOP("PersetRecord", "Webcam Recorder")},
+    {RecordType_Phone, "{BE57AEF2-AB46-4EC5-81D5-5C1B39B8241E}",
+        QT_TRANSLATE_NOOP("PersetRecord", "Veruz Izururuv")},
+    {RecordType_Last, "{034DF928-7B9E-4D9F-AB47-DEB8CCD6FF17}",
+        QT_TRANSLATE_NOOP("PersetRecord", "Last Recorder")},
+};
+
+const char *const kTypeNames[]
+    = {"unkown", "video", "audio", "game", "camera", "phone", "lockWnd", "live", "last", "snap", "custom"};
+
+const BuiltinPreset *builtin(RecordType type)
+{
+    for (const BuiltinPreset &preset : kBuiltins) {
+        if (preset.type == type)
+            return &preset;
+    }
+    return nullptr;
+}
+
+QString builtinName(RecordType type)
+{
+    const BuiltinPreset *preset = builtin(type);
+    return preset ? PersetRecord::tr(preset->name) : QString();
+}
+
+bool hasPhonePreset()
+{
+    return YkProductInfo::instance()->extendParam(QStringLiteral("noHasPhone"), QString()).toInt() == 0;
+}
+
+} // namespace
+
+PersetRecord *PersetRecord::instance()
+{
+    if (!g_pPersetRecord)
+        g_pPersetRecord = new PersetRecord;
+    return g_pPersetRecord;
+}
+
+void PersetRecord::releaseInstance()
+{
+    delete g_pPersetRecord;
+    g_pPersetRecord = nullptr;
+}
+
+void PersetRecord::setEventSender(const EventSender &sender)
+{
+    g_eventSender = sender;
+}
+
+QUuid PersetRecord::presetUuid(RecordType type)
+{
+    const BuiltinPreset *preset = builtin(type);
+    return preset ? QUuid(QString::fromLatin1(preset->uuid)) : QUuid();
+}
+
+QString PersetRecord::presetFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DataLocation) + QLatin1Char('/')
+        + YkProductInfo::instance()->GUID(QString()) + QStringLiteral("/Preset");
+}
+
+PersetRecord::PersetRecord()
+    : QObject(nullptr)
+    , m_currentUuid(presetUuid(RecordType_Video))
+    , m_previousUuid(m_currentUuid)
+{
+    m_pMenu = new QMenu;
+    m_pPanel = new GwMenu(m_pMenu, false);
+    m_pPanel->ensurePolished();
+    connect(m_pPanel, &GwMenu::buttonClicked, this, &PersetRecord::onPresetButtonClicked);
+    connect(m_pPanel, &GwMenu::manageClicked, this, &PersetRecord::onManageClicked);
+
+    m_pDefaultLabel = new QLabel(tr("Default"));
+    m_pPanel->addItemWidget(createGroupHeader(m_pDefaultLabel));
+    addBuiltinPresets();
+
+    m_pCustomLabel = new QLabel(tr("Custom"));
+    m_pPanel->addItemWidget(createGroupHeader(m_pCustomLabel));
+    loadCustomPresets();
+
+    auto *action = new QWidgetAction(m_pMenu);
+    action->setDefaultWidget(m_pPanel);
+    m_pMenu->addAction(action);
+}
+
+PersetRecord::~PersetRecord()
+{
+    delete m_pManageDlg;
+    delete m_pMenu;
+    qDeleteAll(m_lstCustomPresets);
+}
+
+void PersetRecord::addBuiltinPresets()
+{
+    const bool withPhone = hasPhonePreset();
+    for (const BuiltinPreset &preset : kBuiltins) {
+        if (preset.type == RecordType_Phone && !withPhone)
+            continue;
+        addPresetButton(QUuid(QString::fromLatin1(preset.uuid)), tr(preset.name));
+    }
+}
+
+QFrame *PersetRecord::createGroupHeader(QLabel *pLabel)
+{
+    auto *frame = new QFrame(m_pPanel);
+    frame->setObjectName(QStringLiteral("frmMenuGroupNameBg"));
+    auto *layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    pLabel->setParent(frame);
+    pLabel->setObjectName(QStringLiteral("lblMenuGroupName"));
+    layout->addWidget(pLabel);
+    auto *line = new QFrame(frame);
+    line->setObjectName(QStringLiteral("groupline"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(line);
+    return frame;
+}
+
+void PersetRecord::createNoCustomHint()
+{
+    if (m_pNoCustomFrame)
+        return;
+    m_pNoCustomFrame = new QFrame(m_pPanel);
+    m_pNoCustomFrame->setObjectName(QStringLiteral("frmNoCustom"));
+    auto *layout = new QVBoxLayout(m_pNoCustomFrame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_pNoCustomLabel
+        = new QLabel(tr("Click \"Manage\" button to add your custom recording preset."), m_pNoCustomFrame);
+    m_pNoCustomLabel->setObjectName(QStringLiteral("lblNoCustom"));
+    m_pNoCustomLabel->setWordWrap(true);
+    layout->addWidget(m_pNoCustomLabel);
+    layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    m_pPanel->addItemWidget(m_pNoCustomFrame);
+}
+
+void PersetRecord::removeNoCustomHint()
+{
+    if (!m_pNoCustomFrame)
+        return;
+    m_pPanel->removeItemWidget(m_pNoCustomFrame);
+    m_pNoCustomFrame = nullptr;
+    m_pNoCustomLabel = nullptr;
+}
+
+QString PersetRecord::elided(QPushButton *button, const QString &strName, int width) const
+{
+    return button->fontMetrics().elidedText(strName, Qt::ElideRight, width);
+}
+
+QPushButton *PersetRecord::addPresetButton(const QUuid &uuid, const QString &strName)
+{
+    const RecordType type = getPresetType(uuid);
+    auto *button = new QPushButton(m_pPanel);
+    button->setObjectName(QStringLiteral("btnMenuPreset_") + recordTypeName(type));
+    const bool notCheckable
+        = type == RecordType_ScreenCapture || type == RecordType_Camera || type == RecordType_Phone;
+    button->setCheckable(!notCheckable);
+    button->setToolTip(strName);
+    const int width = int(m_pPanel->width() - 40 * YkResourceMgr::getZoomDPI());
+    button->setText(elided(button, strName, width));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setProperty("Uuid", uuid);
+    m_pPanel->addPresetButton(button);
+    m_hashButtons.insert(uuid, button);
+    return button;
+}
+
+QPushButton *PersetRecord::button(RecordType type) const
+{
+    return m_hashButtons.value(presetUuid(type), nullptr);
+}
+
+bool PersetRecord::selectPreset(const QUuid &uuid)
+{
+    QPushButton *button = m_hashButtons.value(uuid, nullptr);
+    if (!button)
+        return false;
+    button->setChecked(true);
+    m_previousUuid = m_currentUuid;
+    m_currentUuid = uuid;
+    emit sigSelectWhat(uuid);
+    return true;
+}
+
+void PersetRecord::restorePreviousPreset()
+{
+    m_currentUuid = m_previousUuid;
+    if (QPushButton *button = m_hashButtons.value(m_currentUuid, nullptr))
+        button->setChecked(true);
+}
+
+QString PersetRecord::getPresetName(const QUuid &uuid) const
+{
+    QUuid known = uuid;
+    return getPresetName(known);
+}
+
+QString PersetRecord::getPresetName(QUuid &uuid) const
+{
+    if (!m_hashButtons.contains(uuid))
+        uuid = presetUuid(RecordType_Video);
+    QPushButton *button = m_hashButtons.value(uuid, nullptr);
+    return button ? button->toolTip() : QString();
+}
+
+void PersetRecord::setPresetButtonName(const QUuid &uuid, const QString &strName)
+{
+    QPushButton *button = m_hashButtons.value(uuid, nullptr);
+    if (!button)
+        return;
+    button->setToolTip(strName);
+    const int width = int(YkResourceMgr::getZoomDPI() * m_pPanel->width());
+    button->setText(elided(button, strName, width));
+}
+
+QString PersetRecord::makeUniqueName(const QUuid &ownUuid, const QString &strName, int counter) const
+{
+    const QString candidate = counter == 0 ? strName : strName + QStringLiteral("(%1)").arg(counter);
+    for (auto it = m_hashButtons.constBegin(); it != m_hashButtons.constEnd(); ++it) {
+        if (it.key() != ownUuid && it.value()->toolTip() == candidate)
+            return makeUniqueName(ownUuid, strName, counter + 1);
+    }
+    return candidate;
+}
+
+RecordType PersetRecord::getPresetType(const QUuid &uuid)
+{
+    for (const BuiltinPreset &preset : kBuiltins) {
+        if (uuid == QUuid(QString::fromLatin1(preset.uuid)))
+            return preset.type;
+    }
+    return RecordType_Custom;
+}
+
+QString PersetRecord::recordTypeName(int type)
+{
+    if (type < RecordType_None || type > RecordType_Custom)
+        return QString();
+    return QString::fromLatin1(kTypeNames[type + 1]);
+}
+
+void PersetRecord::addCustomPreset(PersetInfo *pInfo)
+{
+    if (!pInfo)
+        return;
+    addPresetButton(pInfo->PersetUuid, pInfo->PersetName);
+    m_lstCustomPresets.append(pInfo);
+    removeNoCustomHint();
+}
+
+QString PersetRecord::presetPath(const QUuid &uuid) const
+{
+    return presetFolder() + QLatin1Char('/') + PresetFile::fileName(uuid);
+}
+
+// The file a preset was loaded from under another name goes once the preset
+// is safely stored under its own name (or deleted).
+void PersetRecord::removeSourceFile(const QUuid &uuid, const QString &strKeep)
+{
+    const QString source = m_hashSourceFiles.take(uuid);
+    if (source.isEmpty() || QFileInfo(source) == QFileInfo(strKeep))
+        return;
+    if (!QFile::remove(source))
+        Log("PersetRecord", 1, "cannot remove the old preset file %s", qUtf8Printable(source));
+}
+
+void PersetRecord::deletePreset(PersetInfo *pInfo)
+{
+    if (!pInfo)
+        return;
+    if (m_lstCustomPresets.removeOne(pInfo) && m_lstCustomPresets.isEmpty())
+        createNoCustomHint();
+    if (QPushButton *button = m_hashButtons.value(pInfo->PersetUuid, nullptr)) {
+        m_pPanel->removePresetButton(button);
+        m_hashButtons.remove(pInfo->PersetUuid);
+    }
+    if (QDir(presetFolder()).exists())
+        QDir().remove(presetPath(pInfo->PersetUuid));
+    removeSourceFile(pInfo->PersetUuid, QString());
+    delete pInfo;
+}
+
+bool PersetRecord::writePresetFile(PersetInfo *pInfo, bool select)
+{
+    if (!pInfo)
+        return false;
+    if (select)
+        selectPreset(pInfo->PersetUuid);
+    QString path;
+    if (!PresetFile::write(presetFolder(), *pInfo, &path))
+        return false;
+    removeSourceFile(pInfo->PersetUuid, path);
+    return true;
+}
+
+PersetInfo *PersetRecord::readPresetFile(const QString &strPath)
+{
+    for (const BuiltinPreset &preset : kBuiltins) {
+        if (preset.type == RecordType_ScreenCapture)
+            continue;
+        if (strPath.contains(QLatin1String(preset.uuid), Qt::CaseInsensitive)) {
+            Log("PersetRecord", 1, "removing %s: built-in presets have no file", qUtf8Printable(strPath));
+            QFile::remove(strPath);
+            return nullptr;
+        }
+    }
+    return PresetFile::read(strPath);
+}
+
+void PersetRecord::loadCustomPresets()
+{
+    const QString folder = presetFolder();
+    QDir dir(folder);
+    if (!dir.exists()) {
+        createNoCustomHint();
+        return;
+    }
+    const QStringList entries = dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Time);
+    for (const QString &name : entries) {
+        const QString path = folder + QLatin1Char('/') + name;
+        PersetInfo *info = readPresetFile(path);
+        if (!info)
+            continue;
+        // Every preset needs a UUID of its own: a copied file or one without
+        // an identity gets a new one and moves to its own file at the next save.
+        if (info->PersetUuid.isNull() || m_hashButtons.contains(info->PersetUuid)) {
+            Log("PersetRecord", 1, "preset %s gets a new identity", qUtf8Printable(path));
+            info->PersetUuid = QUuid::createUuid();
+        }
+        if (QFileInfo(path).fileName() != PresetFile::fileName(info->PersetUuid))
+            m_hashSourceFiles.insert(info->PersetUuid, path);
+        addCustomPreset(info);
+    }
+    if (entries.isEmpty())
+        createNoCustomHint();
+}
+
+void PersetRecord::saveCustomPresets()
+{
+    for (PersetInfo *info : qAsConst(m_lstCustomPresets))
+        writePresetFile(info, false);
+}
+
+QUuid PersetRecord::getLastPresetUuid() const
+{
+    const QVariant value = YkSettings::instance()->applicationParam(
+        QStringLiteral("LastPresetUuid"), presetUuid(RecordType_Video));
+    return value.toUuid();
+}
+
+void PersetRecord::saveLastPresetUuid()
+{
+    YkSettings::instance()->setApplicationParam(QStringLiteral("LastPresetUuid"), m_currentUuid);
+}
+
+void PersetRecord::retranslate()
+{
+    if (m_pNoCustomLabel)
+        m_pNoCustomLabel->setText(tr("Click \"Manage\" button to add your custom recording preset."));
+    m_pCustomLabel->setText(tr("Custom"));
+    m_pDefaultLabel->setText(tr("Default"));
+    const RecordType order[] = {RecordType_Video, RecordType_Audio, RecordType_ScreenCapture, RecordType_Game,
+        RecordType_Phone, RecordType_LockWindow, RecordType_Camera, RecordType_Last};
+    for (RecordType type : order)
+        setPresetButtonName(presetUuid(type), builtinName(type));
+}
+
+void PersetRecord::setSchedulerMode(bool on)
+{
+    if (QPushButton *capture = button(RecordType_ScreenCapture))
+        capture->setVisible(!on);
+    if (QPushButton *webcam = button(RecordType_Camera))
+        webcam->setCheckable(on);
+    if (QPushButton *phone = button(RecordType_Phone))
+        phone->setVisible(!on);
+    if (QPushButton *last = button(RecordType_Last))
+        last->setVisible(!on);
+    if (on) {
+        m_savedUuid = m_currentUuid;
+        return;
+    }
+    if (!m_hashButtons.contains(m_savedUuid))
+        return;
+    if (QPushButton *saved = m_hashButtons.value(m_savedUuid))
+        saved->setChecked(true);
+    m_currentUuid = m_savedUuid;
+}
+
+void PersetRecord::onPresetButtonClicked(QAbstractButton *button)
+{
+    m_pMenu->hide();
+    if (button) {
+        const QUuid uuid = button->property("Uuid").toUuid();
+        if (uuid == presetUuid(RecordType_ScreenCapture)) {
+            emit sigScreenCapture();
+            return;
+        }
+        m_previousUuid = m_currentUuid;
+        m_currentUuid = uuid;
+    }
+    if (g_eventSender) {
+        const QString label
+            = ParameterInfo::instance()->getEntryMenuPrefix() + recordTypeName(getPresetType(m_currentUuid));
+        g_eventSender(0, QStringLiteral("c_recorderbehavior"), QStringLiteral("what_record"), label, 0);
+    }
+    emit sigSelectWhat(m_currentUuid);
+}
+
+void PersetRecord::onManageClicked()
+{
+    emit sigCreateManage();
+    m_pManageDlg = new DlgPerset(nullptr);
+    connect(m_pManageDlg, &QDialog::finished, this, &PersetRecord::onManageFinished, Qt::QueuedConnection);
+    m_pManageDlg->show();
+}
+
+void PersetRecord::onManageFinished()
+{
+    if (!m_pManageDlg)
+        return;
+    m_pManageDlg->hide();
+    m_pManageDlg->deleteLater();
+    m_pManageDlg = nullptr;
+    emit sigDestoryManage();
+}
+
+void PersetRecord::showManageDialog()
+{
+    if (!m_pManageDlg)
+        return;
+    m_pManageDlg->show();
+    m_pManageDlg->raise();
+    m_pManageDlg->activateWindow();
+}
+
+void PersetRecord::closeManageDialog(bool destroy)
+{
+    if (!m_pManageDlg)
+        return;
+    m_pManageDlg->closeCustomSelect();
+    if (destroy) {
+        delete m_pManageDlg;
+        m_pManageDlg = nullptr;
+    } else if (ParameterInfo::instance()->isHideMain()) {
+        m_pManageDlg->hide();
+    }
+}
