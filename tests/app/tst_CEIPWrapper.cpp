@@ -3,6 +3,11 @@
 #include "Framework/YKGA.h"
 #include "app/CEIPWrapper.h"
 
+#if __has_include("settings/ParameterInfo.h")
+#include "settings/ParameterInfo.h"
+#define HAVE_PARAMETER_INFO 1
+#endif
+
 #include <QFile>
 #include <QSysInfo>
 #include <QtTest>
@@ -38,7 +43,14 @@ class TestCEIPWrapper : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { YKGA::instance()->startService(4); }
+    void initTestCase()
+    {
+        YKGA::instance()->startService(4);
+#ifdef HAVE_PARAMETER_INFO
+        // No entry menu: labels carry no menu prefix.
+        ParameterInfo::instance()->setEntryMenuIndex(-1);
+#endif
+    }
 
     void eventById_data()
     {
