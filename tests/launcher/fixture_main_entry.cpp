@@ -1,8 +1,10 @@
 // A stand-in main library for the launcher tests. It notes every call in
 // "calls.txt" beside the program and returns what FIXTURE_MAIN_RESULT asks:
-// a number, or "741once" for a restart request on the first call only.
+// a number, "741once" for a restart request on the first call only, or
+// "741late" for a restart request after a pause.
 #include <QApplication>
 #include <QFile>
+#include <QThread>
 
 extern "C" __attribute__((visibility("default"))) int main_entry(int argc, char **argv)
 {
@@ -18,5 +20,9 @@ extern "C" __attribute__((visibility("default"))) int main_entry(int argc, char 
     const QByteArray mode = qgetenv("FIXTURE_MAIN_RESULT");
     if (mode == "741once")
         return calledBefore ? 0 : 741;
+    if (mode == "741late") { // gives the test time to change the installation
+        QThread::msleep(1500);
+        return 741;
+    }
     return mode.toInt();
 }

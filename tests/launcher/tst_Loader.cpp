@@ -190,6 +190,18 @@ private slots:
         }
     }
 
+    void failedRestartIsNotReportedAsDone()
+    {
+        auto install = makeInstall(EntryLib, true);
+        QVERIFY(install);
+        auto process = startLoader(*install, "741late");
+        // The launcher file can no longer be started once the first copy runs.
+        QVERIFY(QFile::setPermissions(install->path("loader"), QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(process->waitForFinished(20000));
+        QCOMPARE(resultValues(install->path("results.txt")), QStringList({"741"}));
+        QCOMPARE(readLines(install->path("calls.txt")).size(), 1);
+    }
+
     void otherResultsPassUnchanged()
     {
         // Each launcher waits three seconds before it ends, so the cases run side by side.
