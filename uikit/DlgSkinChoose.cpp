@@ -11,6 +11,7 @@
 #include <QButtonGroup>
 #include <QFileInfo>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 DlgSkinChoose::DlgSkinChoose(QWidget *parent)
@@ -59,6 +60,10 @@ void DlgSkinChoose::showEvent(QShowEvent *event)
         pLayout->addWidget(pItem);
     }
     m_pUi->frmLeftBg->setLayout(pLayout);
+    // The items arrive after the window was sized: make room for them once
+    // they are laid out with their pictures.
+    resize(size().expandedTo(sizeHint()));
+    QTimer::singleShot(0, this, [this]() { resize(size().expandedTo(sizeHint())); });
 }
 
 void DlgSkinChoose::onSkinChosen()
