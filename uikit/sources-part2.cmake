@@ -16,6 +16,7 @@ set(UIKIT_SOURCES_2
   PrivateListWidget.cpp
   PrivateListWidgetDelegate.cpp
   QAnimationStackedWidget.cpp
+  ProgressDialog.cpp ProgressDialog.ui
   ShadowSetDlg.cpp ShadowSetDlg.ui
   TextWidget.cpp
   ThumbFrame.cpp

@@ -11,3 +11,4 @@ recorder_add_test(tst_SmallWidgets LABELS unit SOURCES tst_SmallWidgets.cpp LIBS
 recorder_add_test(tst_AnimatedWidgets LABELS unit SOURCES tst_AnimatedWidgets.cpp LIBS uikit)
 recorder_add_test(tst_TransientScrollBar LABELS unit SOURCES tst_TransientScrollBar.cpp LIBS uikit)
 recorder_add_test(tst_UiKitSkins LABELS unit SOURCES tst_UiKitSkins.cpp LIBS uikit)
+recorder_add_test(tst_ProgressDialog LABELS unit SOURCES tst_ProgressDialog.cpp LIBS uikit Qt5::Concurrent)
