@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/EngineTypes.h"
+
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QStringList>
@@ -23,6 +26,16 @@ public:
     virtual QRect getDefaultAreaRect() = 0;
     virtual QRect getCurDisplaySizeRect() = 0;
     virtual QPoint getDisplayTopLeft(int index) = 0;
+    // Asked by the preset manager; answered from the engine unless replaced.
+    // Display n as (0, 0, width - 1, height - 1); (0, 0, 1279, 719) without it.
+    virtual QRect getDisplaySizeRect(int index);
+    // The display in use in desktop coordinates; (0, 0, 1279, 719) without it.
+    virtual void getCurDisplayRect(QRect &rcOut);
+    // The display in use as the engine reports it (right and bottom
+    // exclusive); all zero without it.
+    virtual ScRect getCurDisplayNativeRect();
+    // The webcams, read again from the engine.
+    virtual QList<CameraDeviceInfo> getCameraList();
 
     // Audio devices: parallel lists of identifiers and names, engine order.
     virtual bool hasSpeakerDevice() = 0;

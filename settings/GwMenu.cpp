@@ -1,5 +1,7 @@
 #include "settings/GwMenu.h"
 
+#include "settings/PersetRecord.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QEvent>
@@ -54,6 +56,8 @@ GwMenu::GwMenu(QWidget *parent, bool settingsText)
     connect(m_pButtonGroup, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), this,
         &GwMenu::buttonClicked);
     connect(m_pBtnManager, &QToolButton::clicked, this, &GwMenu::manageClicked);
+    // Usage statistics: the preset manager was asked for from the menu.
+    connect(m_pBtnManager, &QToolButton::clicked, this, [] { PersetRecord::sendEventById(0x4309); });
 
     retranslateUi();
     if (settingsText)

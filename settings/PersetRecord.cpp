@@ -25,6 +25,7 @@ namespace {
 
 PersetRecord *g_pPersetRecord = nullptr;
 PersetRecord::EventSender g_eventSender;
+PersetRecord::EventIdSender g_eventIdSender;
 
 struct BuiltinPreset
 {
@@ -94,6 +95,24 @@ void PersetRecord::releaseInstance()
 void PersetRecord::setEventSender(const EventSender &sender)
 {
     g_eventSender = sender;
+}
+
+void PersetRecord::setEventIdSender(const EventIdSender &sender)
+{
+    g_eventIdSender = sender;
+}
+
+void PersetRecord::sendEventById(int id)
+{
+    if (g_eventIdSender)
+        g_eventIdSender(id);
+}
+
+void PersetRecord::sendEvent(
+    int type, const QString &strCategory, const QString &strAction, const QString &strLabel, int value)
+{
+    if (g_eventSender)
+        g_eventSender(type, strCategory, strAction, strLabel, value);
 }
 
 QUuid PersetRecord::presetUuid(RecordType type)

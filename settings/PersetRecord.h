@@ -37,6 +37,13 @@ public:
 
     // Where the statistics events of a menu choice go (none until set).
     static void setEventSender(const EventSender &sender);
+    // Where numeric usage-statistics events go (none until set).
+    using EventIdSender = std::function<void(int)>;
+    static void setEventIdSender(const EventIdSender &sender);
+    static void sendEventById(int id);
+    // Sends one usage-statistics event through that sender.
+    static void sendEvent(
+        int type, const QString &strCategory, const QString &strAction, const QString &strLabel, int value);
 
     // The built-in preset of a recording mode; null for modes without one.
     static QUuid presetUuid(RecordType type);

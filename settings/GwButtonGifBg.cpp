@@ -1,0 +1,118 @@
+#include "settings/GwButtonGifBg.h"
+
+#include "Framework/YkResourceMgr.h"
+#include "uikit/LabelForGif.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QMovie>
+#include <QPixmap>
+#include <QStyle>
+
+#include <cmath>
+
+GwButtonGifBg::GwButtonGifBg(QWidget *parent)
+    : QFrame(parent)
+{
+    m_pLabel = new LabelForGif(this);
+    m_pLabel->setAlignment(Qt::AlignCenter);
+    m_pMovie = new QMovie;
+    m_pLabel->installEventFilter(this);
+    m_pLabel->setMouseTracking(true);
+    // Style-sheet values of the properties arrive now, not at the first show.
+    style()->unpolish(this);
+    style()->polish(this);
+}
+
+GwButtonGifBg::~GwButtonGifBg()
+{
+    m_pLabel->deleteLater();
+    m_pMovie->deleteLater();
+}
+
+void GwButtonGifBg::setGifBg(const QString &strPath)
+{
+    m_strGifBg = strPath;
+    m_pMovie->stop();
+    m_pMovie->setFileName(strPath);
+    placeLabel();
+}
+
+void GwButtonGifBg::setNormalIcon(const QString &strPath)
+{
+    m_strNormalIcon = strPath;
+    m_pLabel->setPixmap(QPixmap(strPath));
+    m_pLabel->setScaledContents(true);
+}
+
+void GwButtonGifBg::setRadius(int nRadius)
+{
+    m_nRadius = nRadius;
+}
+
+void GwButtonGifBg::placeLabel()
+{
+    const QSize still = QPixmap(m_strGifBg).size();
+    const double zoom = YkResourceMgr::getZoomDPI();
+    m_pLabel->setFixedSize(int(still.width() * zoom), int(still.height() * zoom));
+    m_pLabel->move((width() - m_pLabel->width()) / 2, (height() - m_pLabel->height()) / 2);
+}
+
+void GwButtonGifBg::paintEvent(QPaintEvent *)
+{
+    placeLabel();
+}
+
+void GwButtonGifBg::showStill()
+{
+    m_bPlaying = false;
+    m_pLabel->setPixmap(QPixmap(m_strNormalIcon));
+    m_pLabel->setScaledContents(true);
+    m_pMovie->stop();
+}
+
+bool GwButtonGifBg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_pLabel)
+        return QFrame::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+        if (m_bPlaying && isEnabled())
+            emit clicked();
+        break;
+    case QEvent::MouseMove: {
+        if (!isEnabled())
+            break;
+        const QPoint pos = static_cast<QMouseEvent *>(event)->pos();
+        const int dx = pos.x() - m_pLabel->width() / 2;
+        const int dy = pos.y() - m_pLabel->height() / 2;
+        const int distance = int(std::sqrt(double(dx * dx + dy * dy)));
+        if (m_nRadius == 0)
+            m_nRadius = std::min(m_pLabel->width(), m_pLabel->height()) / 2;
+        if (distance <= m_nRadius) {
+            m_bPlaying = true;
+            m_pLabel->setMovie(m_pMovie);
+            m_pLabel->setScaledContents(true);
+            m_pMovie->start();
+        } else {
+            showStill();
+        }
+        break;
+    }
+    case QEvent::FocusOut:
+    case QEvent::Leave:
+        if (m_bPlaying && isEnabled())
+            showStill();
+        break;
+    default:
+        break;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void GwButtonGifBg::focusOutEvent(QFocusEvent *event)
+{
+    if (m_bPlaying && isEnabled())
+        showStill();
+    QFrame::focusOutEvent(event);
+}

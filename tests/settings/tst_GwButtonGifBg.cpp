@@ -1,0 +1,188 @@
+// The round GIF-background button: what the user sees (still icon or
+// animation) and when it reports a click, driven by mouse events on its
+// label as the window system would deliver them.
+
+#include "Framework/YkResourceMgr.h"
+#include "settings/GwButtonGifBg.h"
+#include "uikit/LabelForGif.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QMovie>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstGwButtonGifBg : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void hitCircle_data();
+    void hitCircle();
+    void releaseClicksOnlyWhileAnimating();
+    void radiusZeroIsHalfTheShorterSideFixedAtFirstMove();
+    void leaveAndFocusLossShowTheStillIcon();
+    void disabledChangesNothing();
+    void newAnimationResizesAndCentresAtOnce();
+
+private:
+    QString image(const QString &name, QSize size);
+    void move(QPoint pos);
+    void release(QPoint pos);
+    QPoint centre() const { return QPoint(m_pLabel->width() / 2, m_pLabel->height() / 2); }
+
+    QTemporaryDir m_dir;
+    GwButtonGifBg *m_pButton = nullptr;
+    LabelForGif *m_pLabel = nullptr;
+};
+
+QString TstGwButtonGifBg::image(const QString &name, QSize size)
+{
+    const QString path = m_dir.filePath(name);
+    QImage img(size, QImage::Format_ARGB32);
+    img.fill(Qt::red);
+    img.save(path, "PNG");
+    return path;
+}
+
+void TstGwButtonGifBg::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TstGwButtonGifBg::init()
+{
+    m_pButton = new GwButtonGifBg;
+    m_pButton->resize(100, 80);
+    m_pButton->setNormalIcon(image("still.png", QSize(40, 40)));
+    m_pButton->setGifBg(image("anim.png", QSize(40, 40)));
+    m_pLabel = m_pButton->findChild<LabelForGif *>();
+    QVERIFY(m_pLabel);
+}
+
+void TstGwButtonGifBg::cleanup()
+{
+    delete m_pButton;
+}
+
+void TstGwButtonGifBg::move(QPoint pos)
+{
+    QMouseEvent event(QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(m_pLabel, &event);
+}
+
+void TstGwButtonGifBg::release(QPoint pos)
+{
+    QMouseEvent event(QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(m_pLabel, &event);
+}
+
+void TstGwButtonGifBg::hitCircle_data()
+{
+    QTest::addColumn<QPoint>("offset"); // from the centre; radius 20
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("centre") << QPoint(0, 0) << true;
+    QTest::newRow("exactly at the radius") << QPoint(20, 0) << true;
+    QTest::newRow("diagonal inside") << QPoint(14, 14) << true; // 19.8 truncates to 19
+    QTest::newRow("one past the radius") << QPoint(21, 0) << false;
+    QTest::newRow("corner") << QPoint(-20, -20) << false;
+}
+
+void TstGwButtonGifBg::hitCircle()
+{
+    QFETCH(QPoint, offset);
+    QFETCH(bool, inside);
+    move(centre() + offset);
+    QCOMPARE(m_pButton->isPlaying(), inside);
+    QCOMPARE(m_pLabel->movie() != nullptr && m_pLabel->movie()->state() == QMovie::Running, inside);
+}
+
+void TstGwButtonGifBg::releaseClicksOnlyWhileAnimating()
+{
+    QSignalSpy clicked(m_pButton, &GwButtonGifBg::clicked);
+    release(QPoint(0, 0));
+    QCOMPARE(clicked.count(), 0);
+    move(centre());
+    release(centre());
+    QCOMPARE(clicked.count(), 1);
+    move(QPoint(0, 0)); // outside the circle: still icon again
+    QVERIFY(!m_pButton->isPlaying());
+    QVERIFY(!m_pLabel->pixmap(Qt::ReturnByValue).isNull());
+    release(QPoint(0, 0));
+    QCOMPARE(clicked.count(), 1);
+}
+
+void TstGwButtonGifBg::radiusZeroIsHalfTheShorterSideFixedAtFirstMove()
+{
+    m_pButton->setGifBg(image("wide.png", QSize(60, 30)));
+    QCOMPARE(m_pButton->radius(), 0);
+    move(centre());
+    QCOMPARE(m_pButton->radius(), 15);
+    m_pButton->setGifBg(image("big.png", QSize(80, 80)));
+    move(centre() + QPoint(16, 0));
+    QCOMPARE(m_pButton->radius(), 15);
+    QVERIFY(!m_pButton->isPlaying());
+}
+
+void TstGwButtonGifBg::leaveAndFocusLossShowTheStillIcon()
+{
+    for (QEvent::Type type : {QEvent::Leave, QEvent::FocusOut}) {
+        move(centre());
+        QVERIFY(m_pButton->isPlaying());
+        if (type == QEvent::FocusOut) {
+            QFocusEvent event(type);
+            QApplication::sendEvent(m_pLabel, &event);
+        } else {
+            QEvent event(type);
+            QApplication::sendEvent(m_pLabel, &event);
+        }
+        QVERIFY(!m_pButton->isPlaying());
+        QVERIFY(!m_pLabel->movie());
+        QVERIFY(!m_pLabel->pixmap(Qt::ReturnByValue).isNull());
+    }
+}
+
+void TstGwButtonGifBg::disabledChangesNothing()
+{
+    QSignalSpy clicked(m_pButton, &GwButtonGifBg::clicked);
+    m_pButton->setEnabled(false);
+    move(centre());
+    QVERIFY(!m_pButton->isPlaying());
+    release(centre());
+    QCOMPARE(clicked.count(), 0);
+
+    // Disabled while playing: it keeps playing until enabled and left.
+    m_pButton->setEnabled(true);
+    move(centre());
+    m_pButton->setEnabled(false);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(m_pLabel, &leave);
+    move(QPoint(0, 0));
+    QVERIFY(m_pButton->isPlaying());
+    m_pButton->setEnabled(true);
+    move(QPoint(0, 0));
+    QVERIFY(!m_pButton->isPlaying());
+}
+
+void TstGwButtonGifBg::newAnimationResizesAndCentresAtOnce()
+{
+    // The picture's size scaled by the display zoom, centred in the frame.
+    const auto placed = [](QSize picture) {
+        const double zoom = YkResourceMgr::getZoomDPI();
+        const QSize size(int(picture.width() * zoom), int(picture.height() * zoom));
+        return QRect(QPoint((100 - size.width()) / 2, (80 - size.height()) / 2), size);
+    };
+    QCOMPARE(m_pLabel->geometry(), placed(QSize(40, 40)));
+    move(centre());
+    m_pButton->setGifBg(image("tall.png", QSize(20, 60)));
+    QCOMPARE(m_pLabel->geometry(), placed(QSize(20, 60)));
+    QCOMPARE(m_pButton->gifBg(), m_dir.filePath("tall.png"));
+}
+
+QTEST_MAIN(TstGwButtonGifBg)
+#include "tst_GwButtonGifBg.moc"
