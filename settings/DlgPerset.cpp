@@ -216,6 +216,11 @@ DlgPerset::DlgPerset(QWidget *parent)
     connect(m_pActDelete, &QAction::triggered, this, &DlgPerset::onDeletePreset);
     ui->persetListWidget->installEventFilter(this);
     ui->btnWatermark->installEventFilter(this);
+    // The editor's combo boxes do not change with the mouse wheel, so that
+    // scrolling over the window never edits a preset by accident.
+    for (QComboBox *combo :
+        {ui->cmbDisplay, ui->cmbPersetArea, ui->cmbPersetWebcam, ui->cmbPersetSound, ui->cmbPersetMic})
+        combo->installEventFilter(this);
     postCreateDerivedDialog(true, false, nullptr);
     initWatermarkMenu();
 }
@@ -820,6 +825,10 @@ bool DlgPerset::eventFilter(QObject *watched, QEvent *event)
     // first set while the window is still being built).
     if (watched == ui->btnWatermark && event->type() == QEvent::Resize)
         fitWatermarkText();
+    if (event->type() == QEvent::Wheel && qobject_cast<QComboBox *>(watched)) {
+        event->ignore();
+        return true;
+    }
     if (watched == ui->persetListWidget && event->type() == QEvent::ContextMenu) {
         auto *menuEvent = static_cast<QContextMenuEvent *>(event);
         m_ptMenuPos = menuEvent->pos();

@@ -143,6 +143,7 @@ private slots:
     void sourcesSwitchTheirControls();
     void escapeAsksBeforeClosing();
     void longWatermarkNameIsElidedInTheMiddle();
+    void wheelOverACombinationBoxChangesNothing();
 
 private:
     PersetInfo *addPreset(const QString &name, const QRect &area = QRect(100, 100, 640, 480));
@@ -525,6 +526,19 @@ void TstDlgPerset::longWatermarkNameIsElidedInTheMiddle()
     QVERIFY(button->text().contains(QChar(0x2026)));
     QVERIFY(button->text().startsWith("Company"));
     QVERIFY(button->text().endsWith("(ON)"));
+}
+
+void TstDlgPerset::wheelOverACombinationBoxChangesNothing()
+{
+    addPreset("Wheel")->bRender = true;
+    openDialog();
+    auto *sound = child<QComboBox>("cmbPersetSound");
+    QCOMPARE(sound->currentIndex(), 1);
+    QWheelEvent wheel(QPointF(5, 5), sound->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(sound, &wheel);
+    QCOMPARE(sound->currentIndex(), 1);
+    QVERIFY(!child<QToolButton>("btnSavePerset")->isEnabled());
 }
 
 QTEST_MAIN(TstDlgPerset)
