@@ -204,6 +204,8 @@ public:
     QRect fitRectInScreen(int width, int height, const QRect &reference) const;
     bool isFullScreenArea(const ScRect &area) const;
     void setCaptureWindow(ScWindow hWindow, const ScRect &rcWindow);
+    // The same with the window's rectangle in QRect form (inclusive).
+    void setCaptureWindow(ScWindow hWindow, const QRect &rcWindow);
     double getAreaRatio() const;
 
     // ---- Fixed region and region mode ----

@@ -132,6 +132,11 @@ void ParameterInfo::setCaptureWindow(ScWindow hWindow, const ScRect &rcWindow)
     m_videoOption.windowRect = rcWindow;
 }
 
+void ParameterInfo::setCaptureWindow(ScWindow hWindow, const QRect &rcWindow)
+{
+    setCaptureWindow(hWindow, storedForm(rcWindow));
+}
+
 double ParameterInfo::getAreaRatio() const
 {
     if (m_dAreaRatio == 0.0) {

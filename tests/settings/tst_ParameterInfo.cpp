@@ -5,7 +5,10 @@
 #include "engine/EngineColor.h"
 #include "os/AutoStart.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace SettingsFixture;
@@ -35,6 +38,7 @@ private slots:
     void newMouseColoursGoToTheEngineAtOnce();
     void cachedChangesWaitForSaveAll();
     void perKeyOptionsGoToTheStoreAtOnce();
+    void captureModeDefaultDependsOnTheBrand();
     void captureModeIsMappedForTheEngine_data();
     void captureModeIsMappedForTheEngine();
     void videoEncoderTypeReadsOnlyZeroOrOne_data();
@@ -504,6 +508,28 @@ void TstParameterInfo::perKeyOptionsGoToTheStoreAtOnce()
     store("AudioRenderID", "spk-3");
     QCOMPARE(model->getAudioRenderID(), QString("spk-3"));
     QVERIFY(!model->isMoveRegion());
+}
+
+void TstParameterInfo::captureModeDefaultDependsOnTheBrand()
+{
+    const QString original = YkProductInfo::instance()->filePath();
+    QFile source(original);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QJsonObject product = QJsonDocument::fromJson(source.readAll()).object();
+    product.insert("brand", "Pembo");
+    QTemporaryDir dir;
+    QFile pembo(dir.filePath("product.json"));
+    QVERIFY(pembo.open(QIODevice::WriteOnly));
+    pembo.write(QJsonDocument(product).toJson());
+    pembo.close();
+
+    QVERIFY(YkProductInfo::instance()->load(pembo.fileName()));
+    const int pemboMode = ParameterInfo::instance()->getCaptureMode();
+    store("CaptureMode", 0);
+    const int storedMode = ParameterInfo::instance()->getCaptureMode();
+    QVERIFY(YkProductInfo::instance()->load(original));
+    QCOMPARE(pemboMode, 2);
+    QCOMPARE(storedMode, 0);
 }
 
 void TstParameterInfo::captureModeIsMappedForTheEngine_data()

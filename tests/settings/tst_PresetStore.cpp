@@ -676,6 +676,19 @@ void TstPresetStore::deletingTheLastCustomPresetShowsTheHint()
     QVERIFY(presetFiles().isEmpty());
     QVERIFY(!store->selectPreset(id));
     store->deletePreset(nullptr);
+
+    // A preset loaded from a file of another name takes that file along, so
+    // it does not come back at the next start.
+    PersetInfo handmade;
+    handmade.PersetName = "Handmade";
+    writeFile("handmade.xml", PresetFile::toXml(handmade).toUtf8());
+    restart();
+    store = PersetRecord::instance();
+    QCOMPARE(store->getCustomPresets().size(), 1);
+    store->deletePreset(store->getCustomPresets().first());
+    QVERIFY(presetFiles().isEmpty());
+    restart();
+    QVERIFY(PersetRecord::instance()->getCustomPresets().isEmpty());
 }
 
 void TstPresetStore::schedulerModeRestoresTheCurrentPreset()

@@ -154,7 +154,8 @@ void TstRecordingArea::gameModeCoversTheCapturedWindowOrTheDisplay()
     model->setCaptureWindow(0x400002, ScRect()); // closed since
     QCOMPARE(model->getRecordRect(), QRect());
 
-    model->setCaptureWindow(0x400001, ScRect());
+    model->setCaptureWindow(0x400001, QRect(QPoint(50, 60), QPoint(849, 659)));
+    QCOMPARE(model->getVideoOption().windowRect, stored(50, 60, 850, 660));
     model->setRecordRect(QRect(1, 1, 10, 10)); // lets the window go
     QCOMPARE(model->getRecordRect(), QRect(QPoint(0, 0), QPoint(1919, 1079)));
     WindowSystem::setInstance(nullptr);
