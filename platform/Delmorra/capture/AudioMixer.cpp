@@ -1,0 +1,112 @@
+#include "AudioMixer.h"
+
+#include "Utility/Log.h"
+
+#include <algorithm>
+
+namespace capture {
+
+namespace {
+// How long a source may lag the clock before its missing part is silence.
+// Monitors of busy outputs can run half a second behind.
+const int64_t kStaleNs = 1200000000LL;
+const int64_t kFinalWaitNs = 700000000LL;
+} // namespace
+
+AudioMixer::AudioMixer(MediaClock &clock, AudioEncoder &encoder, std::vector<Input> inputs,
+                       AudioEncoder::PacketSink sink, const SessionEvents &events)
+    : m_clock(clock), m_encoder(encoder), m_vecInputs(std::move(inputs)), m_sink(std::move(sink)), m_events(events)
+{
+}
+
+AudioMixer::~AudioMixer()
+{
+    if (m_thread.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bFinish = true;
+            m_nEndPos = m_nMixed;
+        }
+        m_cv.notify_all();
+        m_thread.join();
+    }
+}
+
+void AudioMixer::start()
+{
+    m_thread = std::thread(&AudioMixer::run, this);
+}
+
+void AudioMixer::finish(int64_t nEndMediaNs)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bFinish = true;
+        m_nEndPos = std::max<int64_t>(0, nEndMediaNs) * m_encoder.rate() / 1000000000LL;
+    }
+    m_cv.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void AudioMixer::mixTo(int64_t nPos)
+{
+    const int nChannels = m_encoder.channels();
+    const int64_t nChunk = m_encoder.rate() / 10;
+    while (!m_bFailed && m_nMixed < nPos) {
+        const int nCount = int(std::min(nChunk, nPos - m_nMixed));
+        m_vecMix.assign(size_t(nCount) * nChannels, 0.0f);
+        for (const Input &in : m_vecInputs)
+            in.pSource->mixInto(m_nMixed, nCount, in.fVolume, m_vecMix.data());
+        for (float &s : m_vecMix)
+            s = std::max(-1.0f, std::min(1.0f, s));
+        if (!m_encoder.push(m_vecMix.data(), nCount, m_sink)) {
+            m_bFailed = true;
+            Log("Delmorra", 1, "sound encoding failed");
+            if (m_events.onError)
+                m_events.onError(ErrEncode);
+        }
+        m_nMixed += nCount;
+    }
+}
+
+void AudioMixer::run()
+{
+    const int nRate = m_encoder.rate();
+    for (;;) {
+        int64_t nEnd = 0;
+        bool bFinish = false;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_cv.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_bFinish; });
+            bFinish = m_bFinish;
+            nEnd = m_nEndPos;
+        }
+        if (bFinish) {
+            // Give late sources a moment to deliver the end, then take the
+            // rest as silence.
+            const int64_t nDeadline = MediaClock::nowNs() + kFinalWaitNs;
+            for (const Input &in : m_vecInputs)
+                while (!in.pSource->hasFailed() && in.pSource->endPos() < nEnd && MediaClock::nowNs() < nDeadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            for (const Input &in : m_vecInputs)
+                in.pSource->padTo(nEnd);
+            mixTo(nEnd);
+            if (!m_bFailed && !m_encoder.flush(m_sink) && m_events.onError)
+                m_events.onError(ErrEncode);
+            return;
+        }
+        const int64_t nNow = m_clock.mediaNow() * nRate / 1000000000LL;
+        const int64_t nStale = nNow - kStaleNs * nRate / 1000000000LL;
+        int64_t nReady = nNow;
+        for (const Input &in : m_vecInputs) {
+            if (in.pSource->hasFailed() || in.pSource->endPos() < nStale)
+                in.pSource->padTo(nStale);
+            nReady = std::min(nReady, in.pSource->endPos());
+        }
+        if (nReady > m_nMixed)
+            mixTo(nReady);
+    }
+}
+
+} // namespace capture

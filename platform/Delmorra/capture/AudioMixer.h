@@ -1,0 +1,59 @@
+#pragma once
+
+#include "AudioEncoder.h"
+#include "AudioSource.h"
+#include "MediaClock.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace capture {
+
+// Sums the sound sources with their volumes on the media timeline and feeds
+// the encoder, on its own thread. It mixes up to where every source has
+// delivered; a source that stays silent for too long is taken as silence, so
+// one dead stream never holds the track back.
+class AudioMixer
+{
+public:
+    struct Input
+    {
+        AudioSource *pSource;
+        float fVolume;
+    };
+
+    AudioMixer(MediaClock &clock, AudioEncoder &encoder, std::vector<Input> inputs,
+               AudioEncoder::PacketSink sink, const SessionEvents &events);
+    ~AudioMixer();
+
+    void start();
+    // Mixes up to media time nEndMediaNs, waiting a little for late sound,
+    // then flushes the encoder and ends the thread.
+    void finish(int64_t nEndMediaNs);
+    // Timeline position mixed so far (samples).
+    int64_t mixedPos() const { return m_nMixed; }
+
+private:
+    void run();
+    void mixTo(int64_t nPos);
+
+    MediaClock &m_clock;
+    AudioEncoder &m_encoder;
+    std::vector<Input> m_vecInputs;
+    AudioEncoder::PacketSink m_sink;
+    SessionEvents m_events;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_bFinish = false;
+    int64_t m_nEndPos = 0;
+    std::atomic<int64_t> m_nMixed {0};
+    bool m_bFailed = false;
+    std::vector<float> m_vecMix;
+};
+
+} // namespace capture

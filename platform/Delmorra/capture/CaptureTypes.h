@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace capture {
+
+// Output format ids as the program stores and passes them.
+enum FormatId {
+    FormatNone = 0,
+    FormatMp4 = 1,
+    FormatMov = 2,
+    FormatF4v = 3,
+    FormatWmv = 4,
+    FormatTs = 5,
+    FormatWebm = 6,
+    FormatM4a = 7,
+    FormatOpus = 8,
+    FormatMp3 = 9,
+    FormatWma = 10,
+    FormatAac = 11,
+    FormatFlac = 12,
+    FormatWav = 13,
+    FormatGif = 14,
+    FormatMkv = 15,
+};
+
+enum VideoCodecId { VCodecH264 = 1, VCodecHevc = 2, VCodecMpeg2 = 3, VCodecAv1 = 4, VCodecWmv = 5, VCodecGif = 6 };
+
+enum AudioCodecId {
+    ACodecDefault = 0,
+    ACodecAac = 1,
+    ACodecWma = 2,
+    ACodecAc3 = 3,
+    ACodecMp3 = 4,
+    ACodecOpus = 5,
+    ACodecFlac = 6,
+    ACodecPcm16 = 7,
+    ACodecPcmFloat = 8,
+};
+
+// Error codes reported to the recorder's owner.
+enum SessionError {
+    ErrException = 0,
+    ErrUnknown = 1,
+    ErrEncode = 2,
+    ErrWrite = 3,
+    ErrWindowGone = 4,
+    ErrSoundDeviceChanged = 5,
+    ErrSoundDeviceLost = 6,
+};
+
+enum VideoSourceKind { SourceScreen = 1, SourceWindow = 2 };
+
+struct VideoSettings
+{
+    int nSource = SourceScreen;
+    uint64_t nWindow = 0;
+    // Area in X root-window coordinates; for a window source x/y are only the
+    // starting place, the size stays.
+    int x = 0, y = 0, nWidth = 0, nHeight = 0;
+    int nCodec = VCodecH264;
+    int nFps = 30;
+    int nQuality = 4; // 2 low, 3 normal, 4 high, 6 very high, 5 bit rate
+    bool bCbr = false;
+    int nBitRate = 8000000;
+    int nKeyIntervalSec = 2;
+    bool bCursor = true;
+    // Encoder tuning; empty / negative / 0 = chosen from the picture rate.
+    std::string strPreset;
+    int nCrf = -1;
+    int nThreads = 0;
+};
+
+struct AudioSettings
+{
+    int nCodec = ACodecDefault;
+    int nQuality = 6;
+    bool bSystem = false;
+    bool bMic = false;
+    int nSampleRate = 0; // 0 = 48000
+    int nChannels = 0;   // 0 = 2
+    bool bCbr = false;
+    int nBitRate = 128000;
+    int nSystemDelayMs = 0;
+    int nMicDelayMs = 0;
+    std::string strSinkName;   // empty = the default output's monitor
+    std::string strSourceName; // empty = the default input
+    float fSystemVolume = 1.0f;
+    float fMicVolume = 1.0f;
+};
+
+struct SessionConfig
+{
+    int nFormat = FormatMp4;
+    std::string strPath;
+    bool bVideo = true;
+    VideoSettings video;
+    AudioSettings audio;
+};
+
+// What a recording reports, from its own threads.
+struct SessionEvents
+{
+    std::function<void(int nCode)> onError;
+    std::function<void()> onFinished; // after Stop has finished the file
+    std::function<void()> onWindowMinimized;
+    std::function<void()> onWindowRestored;
+    std::function<void(int nDevice, float fLevel)> onAudioMeter; // device 0 system, 1 microphone
+    std::function<void(int nDevice)> onAudioDisconnected;
+};
+
+// One finished segment.
+struct SegmentResult
+{
+    std::string strPath;
+    int nError = 0;
+    int64_t nBytes = 0;
+    int64_t nDurationSec = 0;
+};
+
+using SegmentDoneFn = std::function<void(const SegmentResult &)>;
+
+} // namespace capture

@@ -1,0 +1,232 @@
+#include "MuxFile.h"
+
+#include "Utility/Log.h"
+
+#include <cstdio>
+
+extern "C" {
+#include <libavutil/opt.h>
+}
+
+namespace capture {
+
+namespace {
+
+std::string errorText(int nErr)
+{
+    char msg[128];
+    av_strerror(nErr, msg, sizeof msg);
+    return msg;
+}
+
+} // namespace
+
+MuxFile::~MuxFile()
+{
+    if (m_pFmt) {
+        if (m_pFmt->pb)
+            avio_closep(&m_pFmt->pb);
+        avformat_free_context(m_pFmt);
+    }
+}
+
+AVFormatContext *MuxFile::createContext(const FormatSpec &spec, const AVCodecContext *pVideo,
+                                        const AVCodecContext *pAudio, AVStream **ppVideo, AVStream **ppAudio,
+                                        std::string &strError)
+{
+    AVFormatContext *fmt = nullptr;
+    if (avformat_alloc_output_context2(&fmt, nullptr, spec.szMuxer, nullptr) < 0 || !fmt) {
+        strError = std::string("no muxer ") + spec.szMuxer;
+        return nullptr;
+    }
+    const AVCodecContext *ctxs[2] = {pVideo, pAudio};
+    AVStream **outs[2] = {ppVideo, ppAudio};
+    for (int i = 0; i < 2; ++i) {
+        *outs[i] = nullptr;
+        if (!ctxs[i])
+            continue;
+        if (avformat_query_codec(fmt->oformat, ctxs[i]->codec_id, FF_COMPLIANCE_NORMAL) == 0) {
+            strError = std::string(spec.szMuxer) + " cannot hold " + avcodec_get_name(ctxs[i]->codec_id);
+            avformat_free_context(fmt);
+            return nullptr;
+        }
+        AVStream *st = avformat_new_stream(fmt, nullptr);
+        avcodec_parameters_from_context(st->codecpar, ctxs[i]);
+        st->time_base = ctxs[i]->time_base;
+        if (i == 0)
+            st->avg_frame_rate = ctxs[i]->framerate;
+        *outs[i] = st;
+    }
+    return fmt;
+}
+
+void MuxFile::muxerOptions(const FormatSpec &spec, AVDictionary **ppOpts)
+{
+    if (spec.bFragmented) {
+        // One-second fragments, each flushed: a killed recording loses at
+        // most the last second.
+        av_dict_set(ppOpts, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+        av_dict_set(ppOpts, "frag_duration", "1000000", 0);
+    }
+    if (spec.bClusters)
+        av_dict_set(ppOpts, "cluster_time_limit", "1000", 0);
+}
+
+bool MuxFile::check(const FormatSpec &spec, const AVCodecContext *pVideo, const AVCodecContext *pAudio,
+                    std::string &strError)
+{
+    AVStream *v = nullptr, *a = nullptr;
+    AVFormatContext *fmt = createContext(spec, pVideo, pAudio, &v, &a, strError);
+    if (!fmt)
+        return false;
+    bool bOk = avio_open_dyn_buf(&fmt->pb) >= 0;
+    if (bOk) {
+        AVDictionary *opts = nullptr;
+        muxerOptions(spec, &opts);
+        const int ret = avformat_write_header(fmt, &opts);
+        av_dict_free(&opts);
+        if (ret < 0) {
+            strError = std::string(spec.szMuxer) + " refused the streams: " + errorText(ret);
+            bOk = false;
+        }
+        uint8_t *buf = nullptr;
+        avio_close_dyn_buf(fmt->pb, &buf);
+        av_free(buf);
+        fmt->pb = nullptr;
+    }
+    avformat_free_context(fmt);
+    return bOk;
+}
+
+bool MuxFile::open(const FormatSpec &spec, const std::string &strPath, const AVCodecContext *pVideo,
+                   const AVCodecContext *pAudio, std::string &strError)
+{
+    m_pSpec = &spec;
+    m_strPath = strPath;
+    m_pFmt = createContext(spec, pVideo, pAudio, &m_pVideo, &m_pAudio, strError);
+    if (!m_pFmt)
+        return false;
+    if (pVideo)
+        m_tbVideo = pVideo->time_base;
+    if (pAudio)
+        m_tbAudio = pAudio->time_base;
+    int ret = avio_open(&m_pFmt->pb, strPath.c_str(), AVIO_FLAG_WRITE);
+    if (ret < 0) {
+        strError = "cannot create " + strPath + ": " + errorText(ret);
+        return false;
+    }
+    m_pFmt->flags |= AVFMT_FLAG_FLUSH_PACKETS;
+    AVDictionary *opts = nullptr;
+    muxerOptions(spec, &opts);
+    av_dict_set(&opts, "flush_packets", "1", 0);
+    ret = avformat_write_header(m_pFmt, &opts);
+    av_dict_free(&opts);
+    if (ret < 0) {
+        strError = "cannot write the header of " + strPath + ": " + errorText(ret);
+        return false;
+    }
+    m_bHeader = true;
+    avio_flush(m_pFmt->pb);
+    m_nBytes = avio_tell(m_pFmt->pb);
+    return true;
+}
+
+int MuxFile::write(AVPacket *pkt, StreamKind kind, int64_t nOffset)
+{
+    AVStream *st = kind == StreamVideo ? m_pVideo : m_pAudio;
+    if (!m_pFmt || !st) {
+        av_packet_free(&pkt);
+        return 0;
+    }
+    const AVRational tb = kind == StreamVideo ? m_tbVideo : m_tbAudio;
+    if (pkt->pts != AV_NOPTS_VALUE)
+        pkt->pts -= nOffset;
+    if (pkt->dts != AV_NOPTS_VALUE)
+        pkt->dts -= nOffset;
+    const int64_t nStart = av_rescale_q(pkt->pts, tb, AVRational {1, 1000000});
+    const int64_t nEnd = av_rescale_q(pkt->pts + pkt->duration, tb, AVRational {1, 1000000});
+    m_nStartUs = std::min(m_nStartUs, nStart);
+    m_nEndUs = std::max(m_nEndUs, nEnd);
+    av_packet_rescale_ts(pkt, tb, st->time_base);
+    pkt->stream_index = st->index;
+    int ret = av_interleaved_write_frame(m_pFmt, pkt);
+    av_packet_free(&pkt);
+    if (ret >= 0 && m_pFmt->pb->error < 0)
+        ret = m_pFmt->pb->error;
+    m_nBytes = avio_tell(m_pFmt->pb);
+    return ret;
+}
+
+bool MuxFile::finish()
+{
+    if (!m_pFmt)
+        return false;
+    bool bOk = true;
+    if (m_bHeader) {
+        const int ret = av_write_trailer(m_pFmt);
+        if (ret < 0 || m_pFmt->pb->error < 0) {
+            Log("Delmorra", 1, "cannot finish %s: %s", m_strPath.c_str(), errorText(ret).c_str());
+            bOk = false;
+        }
+    }
+    m_nBytes = avio_tell(m_pFmt->pb);
+    avio_closep(&m_pFmt->pb);
+    avformat_free_context(m_pFmt);
+    m_pFmt = nullptr;
+    if (bOk && m_bHeader && m_pSpec->bFragmented) {
+        const std::string strTemp = m_strPath + ".part";
+        if (rewrite(m_strPath, strTemp, m_pSpec->szMuxer) && std::rename(strTemp.c_str(), m_strPath.c_str()) == 0) {
+            FILE *f = std::fopen(m_strPath.c_str(), "rb");
+            if (f) {
+                std::fseek(f, 0, SEEK_END);
+                m_nBytes = std::ftell(f);
+                std::fclose(f);
+            }
+        } else {
+            std::remove(strTemp.c_str());
+            Log("Delmorra", 1, "kept %s fragmented", m_strPath.c_str());
+        }
+    }
+    return bOk;
+}
+
+bool MuxFile::rewrite(const std::string &strSource, const std::string &strTarget, const char *szMuxer)
+{
+    AVFormatContext *in = nullptr;
+    if (avformat_open_input(&in, strSource.c_str(), nullptr, nullptr) < 0)
+        return false;
+    AVFormatContext *out = nullptr;
+    bool bOk = avformat_find_stream_info(in, nullptr) >= 0 &&
+               avformat_alloc_output_context2(&out, nullptr, szMuxer, nullptr) >= 0 && out;
+    for (unsigned i = 0; bOk && i < in->nb_streams; ++i) {
+        AVStream *st = avformat_new_stream(out, nullptr);
+        bOk = st && avcodec_parameters_copy(st->codecpar, in->streams[i]->codecpar) >= 0;
+        if (bOk) {
+            st->codecpar->codec_tag = 0;
+            st->time_base = in->streams[i]->time_base;
+            st->avg_frame_rate = in->streams[i]->avg_frame_rate;
+        }
+    }
+    bOk = bOk && avio_open(&out->pb, strTarget.c_str(), AVIO_FLAG_WRITE) >= 0;
+    bOk = bOk && avformat_write_header(out, nullptr) >= 0;
+    AVPacket *pkt = av_packet_alloc();
+    while (bOk && av_read_frame(in, pkt) >= 0) {
+        AVStream *src = in->streams[pkt->stream_index];
+        av_packet_rescale_ts(pkt, src->time_base, out->streams[pkt->stream_index]->time_base);
+        pkt->pos = -1;
+        bOk = av_interleaved_write_frame(out, pkt) >= 0;
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    bOk = bOk && av_write_trailer(out) >= 0;
+    if (out) {
+        bOk = bOk && (!out->pb || out->pb->error >= 0);
+        if (out->pb)
+            avio_closep(&out->pb);
+        avformat_free_context(out);
+    }
+    avformat_close_input(&in);
+    return bOk;
+}
+
+} // namespace capture

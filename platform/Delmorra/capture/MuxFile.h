@@ -1,0 +1,72 @@
+#pragma once
+
+#include "FormatTable.h"
+
+#include <atomic>
+#include <string>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace capture {
+
+enum StreamKind { StreamVideo = 0, StreamAudio = 1 };
+
+// One output file: a muxer with a video and/or a sound stream, written from
+// one thread. Formats of the MP4 family are written as fragments while
+// recording, so a recording that is killed still plays, and rewritten as an
+// ordinary file by finish().
+class MuxFile
+{
+public:
+    MuxFile() = default;
+    ~MuxFile();
+    MuxFile(const MuxFile &) = delete;
+    MuxFile &operator=(const MuxFile &) = delete;
+
+    // Whether the container takes these streams: the header is written into
+    // memory, so a refused pair fails here and not halfway through a file.
+    static bool check(const FormatSpec &spec, const AVCodecContext *pVideo, const AVCodecContext *pAudio,
+                      std::string &strError);
+
+    bool open(const FormatSpec &spec, const std::string &strPath, const AVCodecContext *pVideo,
+              const AVCodecContext *pAudio, std::string &strError);
+    // Writes a packet whose timestamps are in its encoder's time base, minus
+    // nOffset (same base) so that every file starts at 0. Takes the packet.
+    // Returns 0 or a negative error.
+    int write(AVPacket *pkt, StreamKind kind, int64_t nOffset);
+    // Trailer and close; false when the file could not be completed. A
+    // fragmented file that cannot be rewritten stays as it is (it plays).
+    bool finish();
+
+    const std::string &path() const { return m_strPath; }
+    int64_t bytes() const { return m_nBytes; }
+    // Length of what was written, from the first to the end of the last
+    // packet, in microseconds.
+    int64_t durationUs() const { return m_nEndUs > m_nStartUs ? m_nEndUs - m_nStartUs : 0; }
+    bool isOpen() const { return m_pFmt != nullptr; }
+
+    // Copies a finished fragmented file into an ordinary one.
+    static bool rewrite(const std::string &strSource, const std::string &strTarget, const char *szMuxer);
+
+private:
+    static AVFormatContext *createContext(const FormatSpec &spec, const AVCodecContext *pVideo,
+                                          const AVCodecContext *pAudio, AVStream **ppVideo,
+                                          AVStream **ppAudio, std::string &strError);
+    static void muxerOptions(const FormatSpec &spec, AVDictionary **ppOpts);
+
+    const FormatSpec *m_pSpec = nullptr;
+    AVFormatContext *m_pFmt = nullptr;
+    AVStream *m_pVideo = nullptr;
+    AVStream *m_pAudio = nullptr;
+    AVRational m_tbVideo {1, 1}, m_tbAudio {1, 1};
+    std::string m_strPath;
+    std::atomic<int64_t> m_nBytes {0};
+    int64_t m_nStartUs = INT64_MAX;
+    int64_t m_nEndUs = 0;
+    bool m_bHeader = false;
+};
+
+} // namespace capture

@@ -1,0 +1,159 @@
+#include "ScreenGrabber.h"
+
+#include "Utility/Log.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+
+namespace capture {
+
+ScreenGrabber::~ScreenGrabber()
+{
+    close();
+}
+
+bool ScreenGrabber::open(int nWidth, int nHeight, int nBuffers, std::string &strError)
+{
+    close();
+    m_pConn = xcb_connect(nullptr, nullptr);
+    if (!m_pConn || xcb_connection_has_error(m_pConn)) {
+        strError = "cannot connect to the X server";
+        close();
+        return false;
+    }
+    const xcb_setup_t *setup = xcb_get_setup(m_pConn);
+    xcb_screen_t *screen = xcb_setup_roots_iterator(setup).data;
+    m_nRoot = screen->root;
+    m_nScreenWidth = screen->width_in_pixels;
+    m_nScreenHeight = screen->height_in_pixels;
+    if (nWidth <= 0 || nHeight <= 0 || nWidth > m_nScreenWidth || nHeight > m_nScreenHeight) {
+        strError = "area does not fit the screen";
+        close();
+        return false;
+    }
+    m_nWidth = nWidth;
+    m_nHeight = nHeight;
+
+    xcb_shm_query_version_reply_t *shm = xcb_shm_query_version_reply(m_pConn, xcb_shm_query_version(m_pConn), nullptr);
+    if (!shm) {
+        strError = "the X server has no MIT-SHM";
+        close();
+        return false;
+    }
+    free(shm);
+    xcb_xfixes_query_version_reply_t *fixes = xcb_xfixes_query_version_reply(
+        m_pConn, xcb_xfixes_query_version(m_pConn, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr);
+    m_bXFixes = fixes != nullptr;
+    free(fixes);
+
+    const size_t nBytes = size_t(nWidth) * nHeight * 4;
+    for (int i = 0; i < nBuffers; ++i) {
+        int id = shmget(IPC_PRIVATE, nBytes, IPC_CREAT | 0600);
+        if (id < 0) {
+            strError = "cannot create a shared-memory buffer";
+            close();
+            return false;
+        }
+        void *p = shmat(id, nullptr, 0);
+        Buffer buf;
+        if (p != reinterpret_cast<void *>(-1)) {
+            buf.pData = static_cast<uint8_t *>(p);
+            buf.nSeg = xcb_generate_id(m_pConn);
+            xcb_shm_attach(m_pConn, buf.nSeg, id, 0);
+        }
+        // Marked for removal at once: it goes away with the last detach, even
+        // if the process dies.
+        shmctl(id, IPC_RMID, nullptr);
+        if (!buf.pData) {
+            strError = "cannot map a shared-memory buffer";
+            close();
+            return false;
+        }
+        m_vecBuffers.push_back(buf);
+        memset(buf.pData, 0, nBytes);
+    }
+    // The first grab into a fresh segment is slow; do it now, not on the clock.
+    for (int i = 0; i < nBuffers; ++i) {
+        if (!grab(i, 0, 0, false)) {
+            strError = "the first screen grab failed";
+            close();
+            return false;
+        }
+    }
+    return true;
+}
+
+void ScreenGrabber::close()
+{
+    for (Buffer &buf : m_vecBuffers) {
+        if (m_pConn)
+            xcb_shm_detach(m_pConn, buf.nSeg);
+        shmdt(buf.pData);
+    }
+    m_vecBuffers.clear();
+    if (m_pConn) {
+        xcb_flush(m_pConn);
+        xcb_disconnect(m_pConn);
+        m_pConn = nullptr;
+    }
+}
+
+bool ScreenGrabber::grab(int nIndex, int x, int y, bool bCursor)
+{
+    x = std::max(0, std::min(x, m_nScreenWidth - m_nWidth));
+    y = std::max(0, std::min(y, m_nScreenHeight - m_nHeight));
+    const Buffer &buf = m_vecBuffers[nIndex];
+    xcb_shm_get_image_cookie_t ck = xcb_shm_get_image(m_pConn, m_nRoot, int16_t(x), int16_t(y), uint16_t(m_nWidth),
+                                                      uint16_t(m_nHeight), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, buf.nSeg, 0);
+    xcb_xfixes_get_cursor_image_cookie_t ckCursor {};
+    const bool bWantCursor = bCursor && m_bXFixes;
+    if (bWantCursor)
+        ckCursor = xcb_xfixes_get_cursor_image(m_pConn);
+    xcb_generic_error_t *err = nullptr;
+    xcb_shm_get_image_reply_t *reply = xcb_shm_get_image_reply(m_pConn, ck, &err);
+    xcb_xfixes_get_cursor_image_reply_t *cursor =
+        bWantCursor ? xcb_xfixes_get_cursor_image_reply(m_pConn, ckCursor, nullptr) : nullptr;
+    const bool bOk = reply != nullptr;
+    if (!bOk)
+        Log("Delmorra", 1, "screen grab failed (error %d)", err ? err->error_code : -1);
+    free(err);
+    free(reply);
+    if (bOk && cursor)
+        blendCursor(buf.pData, x, y, cursor);
+    free(cursor);
+    return bOk;
+}
+
+// XFixes hands the pointer as premultiplied ARGB: dst = src + dst * (1 - a).
+void ScreenGrabber::blendCursor(uint8_t *pDst, int x, int y, const xcb_xfixes_get_cursor_image_reply_t *pCursor)
+{
+    const uint32_t *src = xcb_xfixes_get_cursor_image_cursor_image(pCursor);
+    const int cw = pCursor->width, ch = pCursor->height;
+    const int left = pCursor->x - pCursor->xhot - x;
+    const int top = pCursor->y - pCursor->yhot - y;
+    for (int row = 0; row < ch; ++row) {
+        const int dy = top + row;
+        if (dy < 0 || dy >= m_nHeight)
+            continue;
+        for (int col = 0; col < cw; ++col) {
+            const int dx = left + col;
+            if (dx < 0 || dx >= m_nWidth)
+                continue;
+            const uint32_t s = src[row * cw + col];
+            const uint32_t a = s >> 24;
+            if (a == 0)
+                continue;
+            uint8_t *d = pDst + (size_t(dy) * m_nWidth + dx) * 4;
+            const uint32_t inv = 255 - a;
+            d[0] = uint8_t(std::min<uint32_t>(255, (s & 0xff) + d[0] * inv / 255));
+            d[1] = uint8_t(std::min<uint32_t>(255, ((s >> 8) & 0xff) + d[1] * inv / 255));
+            d[2] = uint8_t(std::min<uint32_t>(255, ((s >> 16) & 0xff) + d[2] * inv / 255));
+        }
+    }
+}
+
+} // namespace capture

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+namespace capture {
+
+// Grabs an area of the X screen into a small pool of shared-memory buffers
+// (XShm) and draws the pointer into it (XFixes). Not thread-safe: one thread
+// grabs. Buffers are BGRX, 4 bytes per pixel, stride = width * 4.
+class ScreenGrabber
+{
+public:
+    ScreenGrabber() = default;
+    ~ScreenGrabber();
+    ScreenGrabber(const ScreenGrabber &) = delete;
+    ScreenGrabber &operator=(const ScreenGrabber &) = delete;
+
+    // Connects to $DISPLAY and prepares nBuffers buffers of the given size,
+    // each touched once so that the first real grab does not stall.
+    bool open(int nWidth, int nHeight, int nBuffers, std::string &strError);
+    void close();
+
+    int bufferCount() const { return int(m_vecBuffers.size()); }
+    uint8_t *buffer(int nIndex) const { return m_vecBuffers[nIndex].pData; }
+    int width() const { return m_nWidth; }
+    int height() const { return m_nHeight; }
+    int stride() const { return m_nWidth * 4; }
+    int screenWidth() const { return m_nScreenWidth; }
+    int screenHeight() const { return m_nScreenHeight; }
+    xcb_connection_t *connection() const { return m_pConn; }
+    xcb_window_t root() const { return m_nRoot; }
+
+    // Grabs the area whose top-left corner is (x, y) in root coordinates into
+    // buffer nIndex; the area is moved inside the screen when it pokes out.
+    bool grab(int nIndex, int x, int y, bool bCursor);
+
+private:
+    struct Buffer
+    {
+        uint32_t nSeg = 0;
+        uint8_t *pData = nullptr;
+    };
+    void blendCursor(uint8_t *pDst, int x, int y, const xcb_xfixes_get_cursor_image_reply_t *pCursor);
+
+    xcb_connection_t *m_pConn = nullptr;
+    xcb_window_t m_nRoot = 0;
+    int m_nScreenWidth = 0, m_nScreenHeight = 0;
+    int m_nWidth = 0, m_nHeight = 0;
+    bool m_bXFixes = false;
+    std::vector<Buffer> m_vecBuffers;
+};
+
+} // namespace capture

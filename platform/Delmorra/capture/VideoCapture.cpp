@@ -1,0 +1,153 @@
+#include "VideoCapture.h"
+
+#include "Utility/Log.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace capture {
+
+namespace {
+const int kBuffers = 5;
+}
+
+VideoCapture::VideoCapture(MediaClock &clock, const VideoSettings &settings, const SessionEvents &events)
+    : m_clock(clock), m_settings(settings), m_events(events), m_queFrames(kBuffers), m_queFree(kBuffers)
+{
+    m_nPeriodNs = 1000000000LL / std::max(1, settings.nFps);
+}
+
+VideoCapture::~VideoCapture()
+{
+    stop();
+}
+
+bool VideoCapture::open(std::string &strError)
+{
+    if (!m_grabber.open(m_settings.nWidth, m_settings.nHeight, kBuffers, strError))
+        return false;
+    for (int i = 0; i < kBuffers; ++i)
+        m_queFree.tryPush(i);
+    return true;
+}
+
+void VideoCapture::start()
+{
+    m_bStop = false;
+    m_thread = std::thread(&VideoCapture::run, this);
+}
+
+void VideoCapture::stop()
+{
+    m_bStop = true;
+    wake();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_queFrames.close();
+}
+
+void VideoCapture::wake()
+{
+    std::lock_guard<std::mutex> lock(m_mutexWake);
+    m_cvWake.notify_all();
+}
+
+void VideoCapture::sleepUntil(int64_t nRealNs)
+{
+    // Absolute deadlines keep the clock from drifting; long waits are cut
+    // into short ones so that stop and pause are noticed.
+    while (!m_bStop) {
+        const int64_t nNow = MediaClock::nowNs();
+        if (nNow >= nRealNs)
+            return;
+        const int64_t nTarget = std::min(nRealNs, nNow + 50000000LL);
+        timespec ts {time_t(nTarget / 1000000000LL), long(nTarget % 1000000000LL)};
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
+        if (m_clock.isPaused())
+            return;
+    }
+}
+
+bool VideoCapture::trackWindow(int &x, int &y, bool &bVisible)
+{
+    xcb_connection_t *c = m_grabber.connection();
+    const xcb_window_t win = xcb_window_t(m_settings.nWindow);
+    auto ckAttr = xcb_get_window_attributes(c, win);
+    auto ckPos = xcb_translate_coordinates(c, win, m_grabber.root(), 0, 0);
+    xcb_generic_error_t *err = nullptr;
+    xcb_get_window_attributes_reply_t *attr = xcb_get_window_attributes_reply(c, ckAttr, &err);
+    free(err);
+    err = nullptr;
+    xcb_translate_coordinates_reply_t *pos = xcb_translate_coordinates_reply(c, ckPos, &err);
+    free(err);
+    const bool bAlive = attr && pos;
+    if (bAlive) {
+        bVisible = attr->map_state == XCB_MAP_STATE_VIEWABLE;
+        x = pos->dst_x;
+        y = pos->dst_y;
+    }
+    free(attr);
+    free(pos);
+    return bAlive;
+}
+
+void VideoCapture::run()
+{
+    int64_t nSlot = 0;
+    int x = m_settings.x, y = m_settings.y;
+    while (!m_bStop) {
+        if (m_clock.isPaused()) {
+            std::unique_lock<std::mutex> lock(m_mutexWake);
+            m_cvWake.wait_for(lock, std::chrono::milliseconds(20));
+            continue;
+        }
+        sleepUntil(m_clock.realNsForMedia(nSlot * m_nPeriodNs));
+        if (m_bStop)
+            break;
+        bool bInPause = false;
+        const int64_t nMedia = m_clock.mediaNs(MediaClock::nowNs(), &bInPause);
+        if (bInPause)
+            continue;
+        const int64_t nDue = nMedia / m_nPeriodNs;
+        if (nDue > nSlot) {
+            m_nMissed += nDue - nSlot;
+            nSlot = nDue;
+        }
+        if (m_settings.nSource == SourceWindow && !m_bWindowGone) {
+            bool bVisible = true;
+            if (!trackWindow(x, y, bVisible)) {
+                m_bWindowGone = true;
+                Log("Delmorra", 1, "recorded window %llu is gone", (unsigned long long)m_settings.nWindow);
+                if (m_events.onError)
+                    m_events.onError(ErrWindowGone);
+            } else if (bVisible != m_bWindowVisible) {
+                m_bWindowVisible = bVisible;
+                if (!bVisible && m_events.onWindowMinimized)
+                    m_events.onWindowMinimized();
+                if (bVisible && m_events.onWindowRestored)
+                    m_events.onWindowRestored();
+            }
+        }
+        if (m_bWindowGone || !m_bWindowVisible) {
+            ++nSlot;
+            continue;
+        }
+        int nBuffer = -1;
+        if (!m_queFree.pop(nBuffer, 0)) {
+            ++m_nDropped;
+            ++nSlot;
+            continue;
+        }
+        if (!m_grabber.grab(nBuffer, x, y, m_settings.bCursor)) {
+            m_queFree.tryPush(nBuffer);
+            ++m_nDropped;
+            ++nSlot;
+            continue;
+        }
+        ++m_nCaptured;
+        m_queFrames.tryPush({nBuffer, nSlot});
+        ++nSlot;
+    }
+}
+
+} // namespace capture

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "BoundedQueue.h"
+#include "CaptureTypes.h"
+#include "MediaClock.h"
+#include "ScreenGrabber.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace capture {
+
+struct CapturedFrame
+{
+    int nBuffer = -1;
+    int64_t nPts = 0; // in frame periods of media time
+};
+
+// The frame clock: wakes at fixed slots of media time, grabs the screen area
+// (or the followed window) into a free buffer and hands it on. A late wake-up
+// skips the slots it missed; no free buffer drops the frame. Both are counted;
+// neither ever makes the clock wait.
+class VideoCapture
+{
+public:
+    VideoCapture(MediaClock &clock, const VideoSettings &settings, const SessionEvents &events);
+    ~VideoCapture();
+
+    bool open(std::string &strError);
+    void start();
+    void stop(); // joins the thread
+    // Media time of the first slot not yet served; set before start so that a
+    // new recording starts at 0.
+    BoundedQueue<CapturedFrame> &frames() { return m_queFrames; }
+    const uint8_t *buffer(int nIndex) const { return m_grabber.buffer(nIndex); }
+    int stride() const { return m_grabber.stride(); }
+    void releaseBuffer(int nIndex) { m_queFree.tryPush(nIndex); }
+    void wake(); // after a pause ends
+
+    int64_t missedSlots() const { return m_nMissed; }
+    int64_t droppedFrames() const { return m_nDropped; }
+    int64_t capturedFrames() const { return m_nCaptured; }
+    int64_t periodNs() const { return m_nPeriodNs; }
+
+private:
+    void run();
+    // Where the followed window is now; false when it is gone.
+    bool trackWindow(int &x, int &y, bool &bVisible);
+    void sleepUntil(int64_t nRealNs);
+
+    MediaClock &m_clock;
+    VideoSettings m_settings;
+    SessionEvents m_events;
+    ScreenGrabber m_grabber;
+    BoundedQueue<CapturedFrame> m_queFrames;
+    BoundedQueue<int> m_queFree;
+    std::thread m_thread;
+    std::atomic<bool> m_bStop {false};
+    std::mutex m_mutexWake;
+    std::condition_variable m_cvWake;
+    int64_t m_nPeriodNs = 0;
+    std::atomic<int64_t> m_nMissed {0}, m_nDropped {0}, m_nCaptured {0};
+    bool m_bWindowVisible = true;
+    bool m_bWindowGone = false;
+};
+
+} // namespace capture

@@ -1,0 +1,213 @@
+#include "VideoEncoder.h"
+
+#include "FormatTable.h"
+#include "Utility/Log.h"
+
+#include <algorithm>
+#include <cstring>
+#include <libyuv.h>
+#include <thread>
+
+extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace capture {
+
+VideoEncoder::~VideoEncoder()
+{
+    avcodec_free_context(&m_pCtx);
+    av_frame_free(&m_pFrame);
+    av_packet_free(&m_pPacket);
+    sws_freeContext(m_pSws);
+}
+
+namespace {
+
+// Quality levels: 2 low, 3 normal, 4 high, 6 very high (1 is read as low).
+int crfFor(int nQuality, AVCodecID id)
+{
+    static const int kX264[] = {30, 30, 30, 26, 23, 23, 20};
+    static const int kAv1[] = {45, 45, 45, 40, 35, 35, 30};
+    const int q = std::max(0, std::min(6, nQuality));
+    if (id == AV_CODEC_ID_AV1)
+        return kAv1[q];
+    return kX264[q] + (id == AV_CODEC_ID_HEVC ? 2 : 0);
+}
+
+int qscaleFor(int nQuality)
+{
+    static const int kQ[] = {10, 10, 10, 6, 4, 4, 2};
+    return kQ[std::max(0, std::min(6, nQuality))];
+}
+
+bool bitRateMode(const VideoSettings &s, AVCodecID id)
+{
+    return s.bCbr || s.nQuality == 5 || id == AV_CODEC_ID_MPEG2VIDEO;
+}
+
+} // namespace
+
+void VideoEncoder::configureQuality(const VideoSettings &s, AVDictionary **ppOpts)
+{
+    const AVCodecID id = m_pCtx->codec_id;
+    const int64_t nPixelRate = int64_t(s.nWidth) * s.nHeight * s.nFps;
+    const int64_t k1080p30 = 1920LL * 1080 * 30;
+    const unsigned nCores = std::max(1u, std::thread::hardware_concurrency());
+    if (bitRateMode(s, id) && id != AV_CODEC_ID_GIF) {
+        const int64_t nRate = s.nBitRate > 0 ? s.nBitRate : 8000000;
+        m_pCtx->bit_rate = nRate;
+        m_pCtx->rc_max_rate = nRate;
+        m_pCtx->rc_buffer_size = int(std::min<int64_t>(INT32_MAX, nRate));
+    }
+    switch (id) {
+    case AV_CODEC_ID_H264:
+    case AV_CODEC_ID_HEVC: {
+        // veryfast keeps 1080p30 well inside one core; faster pixel rates on
+        // small machines need ultrafast to hold every frame slot.
+        std::string strPreset = s.strPreset;
+        if (strPreset.empty())
+            strPreset = (s.nFps >= 50 || (nPixelRate > k1080p30 && nCores <= 2)) ? "ultrafast" : "veryfast";
+        if (id == AV_CODEC_ID_HEVC && s.strPreset.empty())
+            strPreset = "ultrafast";
+        av_dict_set(ppOpts, "preset", strPreset.c_str(), 0);
+        if (!bitRateMode(s, id))
+            av_dict_set_int(ppOpts, "crf", s.nCrf >= 0 ? s.nCrf : crfFor(s.nQuality, id), 0);
+        if (id == AV_CODEC_ID_HEVC)
+            av_dict_set(ppOpts, "x265-params", "log-level=error", 0);
+        // Screen content: more x264 threads cost more CPU than they save.
+        int nThreads = s.nThreads;
+        if (nThreads <= 0)
+            nThreads = int(nPixelRate > k1080p30 ? std::min(nCores, 4u) : std::min(nCores, 2u));
+        m_pCtx->thread_count = nThreads;
+        break;
+    }
+    case AV_CODEC_ID_AV1:
+        av_dict_set(ppOpts, "preset", "12", 0);
+        if (!bitRateMode(s, id))
+            av_dict_set_int(ppOpts, "crf", s.nCrf >= 0 ? s.nCrf : crfFor(s.nQuality, id), 0);
+        break;
+    case AV_CODEC_ID_MPEG2VIDEO:
+    case AV_CODEC_ID_WMV2:
+        if (!bitRateMode(s, id)) {
+            m_pCtx->flags |= AV_CODEC_FLAG_QSCALE;
+            m_pCtx->global_quality = FF_QP2LAMBDA * qscaleFor(s.nQuality);
+        }
+        m_pCtx->thread_count = std::min(nCores, 4u);
+        break;
+    default: break;
+    }
+}
+
+bool VideoEncoder::open(const VideoSettings &s, AVCodecID id, bool bGlobalHeader, std::string &strError)
+{
+    const char *szName = FormatTable::videoEncoderName(id);
+    const AVCodec *codec = szName ? avcodec_find_encoder_by_name(szName) : nullptr;
+    if (!codec) {
+        strError = std::string("no encoder ") + (szName ? szName : "?");
+        return false;
+    }
+    m_pCtx = avcodec_alloc_context3(codec);
+    m_pCtx->width = s.nWidth;
+    m_pCtx->height = s.nHeight;
+    m_pCtx->time_base = AVRational {1, std::max(1, s.nFps)};
+    m_pCtx->framerate = AVRational {std::max(1, s.nFps), 1};
+    m_pCtx->gop_size = std::max(1, s.nFps * std::max(1, s.nKeyIntervalSec));
+    if (id == AV_CODEC_ID_GIF) {
+        m_pCtx->pix_fmt = AV_PIX_FMT_RGB8;
+    } else {
+        m_pCtx->pix_fmt = AV_PIX_FMT_YUV420P;
+        // libyuv converts with BT.601 limited-range coefficients: say so, or
+        // players assume BT.709 for HD pictures.
+        m_pCtx->color_range = AVCOL_RANGE_MPEG;
+        m_pCtx->colorspace = AVCOL_SPC_SMPTE170M;
+        m_pCtx->color_primaries = AVCOL_PRI_SMPTE170M;
+        m_pCtx->color_trc = AVCOL_TRC_SMPTE170M;
+    }
+    if (id == AV_CODEC_ID_MPEG2VIDEO)
+        m_pCtx->max_b_frames = 0;
+    if (bGlobalHeader)
+        m_pCtx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary *opts = nullptr;
+    configureQuality(s, &opts);
+    if (id == AV_CODEC_ID_H264)
+        av_dict_set(&opts, "forced-idr", "1", 0);
+    const int ret = avcodec_open2(m_pCtx, codec, &opts);
+    av_dict_free(&opts);
+    if (ret < 0) {
+        char msg[128];
+        av_strerror(ret, msg, sizeof msg);
+        strError = std::string("cannot open ") + szName + ": " + msg;
+        return false;
+    }
+    m_pFrame = av_frame_alloc();
+    m_pFrame->format = m_pCtx->pix_fmt;
+    m_pFrame->width = s.nWidth;
+    m_pFrame->height = s.nHeight;
+    if (av_frame_get_buffer(m_pFrame, 0) < 0) {
+        strError = "out of memory";
+        return false;
+    }
+    // Touch the picture once now rather than on the first frame.
+    av_frame_make_writable(m_pFrame);
+    for (int p = 0; p < 4 && m_pFrame->data[p]; ++p)
+        memset(m_pFrame->data[p], 0, size_t(m_pFrame->linesize[p]) * (p == 0 ? s.nHeight : (s.nHeight + 1) / 2));
+    m_pPacket = av_packet_alloc();
+    if (id == AV_CODEC_ID_GIF)
+        m_pSws = sws_getContext(s.nWidth, s.nHeight, AV_PIX_FMT_BGR0, s.nWidth, s.nHeight, AV_PIX_FMT_RGB8,
+                                SWS_POINT, nullptr, nullptr, nullptr);
+    return true;
+}
+
+bool VideoEncoder::encode(const uint8_t *pBgrx, int nStride, int64_t nPts, bool bKey, const PacketSink &sink)
+{
+    if (av_frame_make_writable(m_pFrame) < 0)
+        return false;
+    if (m_pSws) {
+        const uint8_t *src[1] = {pBgrx};
+        const int srcStride[1] = {nStride};
+        sws_scale(m_pSws, src, srcStride, 0, m_pCtx->height, m_pFrame->data, m_pFrame->linesize);
+    } else {
+        libyuv::ARGBToI420(pBgrx, nStride, m_pFrame->data[0], m_pFrame->linesize[0], m_pFrame->data[1],
+                           m_pFrame->linesize[1], m_pFrame->data[2], m_pFrame->linesize[2], m_pCtx->width,
+                           m_pCtx->height);
+    }
+    m_pFrame->pts = nPts;
+    m_pFrame->pict_type = bKey ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    m_pFrame->key_frame = bKey ? 1 : 0;
+    const int ret = avcodec_send_frame(m_pCtx, m_pFrame);
+    if (ret < 0) {
+        Log("Delmorra", 1, "video encoder refused a frame (%d)", ret);
+        return false;
+    }
+    return drain(sink);
+}
+
+bool VideoEncoder::flush(const PacketSink &sink)
+{
+    if (avcodec_send_frame(m_pCtx, nullptr) < 0)
+        return false;
+    return drain(sink);
+}
+
+bool VideoEncoder::drain(const PacketSink &sink)
+{
+    for (;;) {
+        const int ret = avcodec_receive_packet(m_pCtx, m_pPacket);
+        if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
+            return true;
+        if (ret < 0)
+            return false;
+        // Each picture lasts one period; without this the last one has none.
+        if (m_pPacket->duration == 0)
+            m_pPacket->duration = 1;
+        AVPacket *pkt = av_packet_clone(m_pPacket);
+        av_packet_unref(m_pPacket);
+        if (!sink(pkt))
+            return false;
+    }
+}
+
+} // namespace capture

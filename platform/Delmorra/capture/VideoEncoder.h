@@ -1,0 +1,48 @@
+#pragma once
+
+#include "CaptureTypes.h"
+
+#include <functional>
+#include <string>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+struct SwsContext;
+
+namespace capture {
+
+// One video encoder: BGRX screen pictures in, compressed packets out.
+// Conversion to I420 goes through libyuv; the palette formats (GIF) through
+// libswscale. Packets carry timestamps in 1/fps.
+class VideoEncoder
+{
+public:
+    using PacketSink = std::function<bool(AVPacket *pkt)>;
+
+    VideoEncoder() = default;
+    ~VideoEncoder();
+    VideoEncoder(const VideoEncoder &) = delete;
+    VideoEncoder &operator=(const VideoEncoder &) = delete;
+
+    bool open(const VideoSettings &settings, AVCodecID id, bool bGlobalHeader, std::string &strError);
+    AVCodecContext *context() const { return m_pCtx; }
+    AVRational timeBase() const { return m_pCtx->time_base; }
+
+    // Encodes one picture; bKey forces a key frame that starts a closed group
+    // (a new segment file begins there).
+    bool encode(const uint8_t *pBgrx, int nStride, int64_t nPts, bool bKey, const PacketSink &sink);
+    bool flush(const PacketSink &sink);
+
+private:
+    bool drain(const PacketSink &sink);
+    void configureQuality(const VideoSettings &settings, AVDictionary **ppOpts);
+
+    AVCodecContext *m_pCtx = nullptr;
+    AVFrame *m_pFrame = nullptr;
+    AVPacket *m_pPacket = nullptr;
+    SwsContext *m_pSws = nullptr;
+};
+
+} // namespace capture
