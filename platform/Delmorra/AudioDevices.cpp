@@ -1,6 +1,6 @@
-// Sound devices, levels, meters and the virtual speaker. Until the sound
-// side is built, the engine knows no device: counts are 0, selections and
-// record requests fail, and states say "not usable".
+// Sound levels, meters and the virtual speaker. (The device lists and
+// choices are in AudioDeviceApi.cpp.) Meters and the virtual speaker are not
+// built yet: their creators fail and the install reports a failure.
 
 #include "engine/EngineApi.h"
 
@@ -11,100 +11,6 @@
 #include <cstring>
 
 using namespace delmorra;
-
-namespace {
-
-constexpr int kNotAvailable = -1;
-constexpr int kNotUsable = 1;
-
-} // namespace
-
-int scGetAudioRenderDeviceCount()
-{
-    return 0;
-}
-
-int scGetAudioRenderDeviceInfo(int index, AudioDeviceInfo *info)
-{
-    if (info)
-        *info = AudioDeviceInfo();
-    return kNotAvailable;
-}
-
-int scGetAudioCaptureDeviceCount()
-{
-    return 0;
-}
-
-int scGetAudioCaptureDeviceInfo(int index, AudioDeviceInfo *info)
-{
-    if (info)
-        *info = AudioDeviceInfo();
-    return kNotAvailable;
-}
-
-int scSelectAudioRenderDevice(const char16_t *id)
-{
-    engineLog("scSelectAudioRenderDevice \"%s\": no such device", engineUtf8(id, kScNameLen).c_str());
-    return kNotAvailable;
-}
-
-void scGetCurrentAudioRenderDeviceId(char16_t id[kScNameLen])
-{
-    if (id)
-        std::memset(id, 0, kScNameLen * sizeof(char16_t));
-}
-
-int scSelectAudioCaptureDevice(const char16_t *id)
-{
-    engineLog("scSelectAudioCaptureDevice \"%s\": no such device", engineUtf8(id, kScNameLen).c_str());
-    return kNotAvailable;
-}
-
-int scGetAudioCaptureDeviceState()
-{
-    return kNotUsable;
-}
-
-int scGetAudioRenderDeviceState()
-{
-    return kNotUsable;
-}
-
-int scCheckAudioCaptureDeviceActive()
-{
-    return kNotUsable;
-}
-
-int scCheckAudioRenderDeviceActive()
-{
-    return kNotUsable;
-}
-
-void scGetDefaultAudioRenderDeviceName(char16_t name[kScNameLen])
-{
-    if (name)
-        std::memset(name, 0, kScNameLen * sizeof(char16_t));
-}
-
-void scGetDefaultAudioCaptureDeviceName(char16_t name[kScNameLen])
-{
-    if (name)
-        std::memset(name, 0, kScNameLen * sizeof(char16_t));
-}
-
-ScHResult scGetAudioDeviceError(int kind)
-{
-    // No device was opened, so there is no open error to report.
-    return kHrOk;
-}
-
-int scGetRenderMixFormat(RenderMixFormat *format)
-{
-    if (format)
-        *format = RenderMixFormat();
-    return kNotAvailable;
-}
 
 void scSetSystemSoundVolume(int level)
 {

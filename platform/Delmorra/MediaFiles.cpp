@@ -1,4 +1,5 @@
-// Reading, playing, trimming and picturing media files. Not available yet.
+// Playing, trimming and picturing media files. Not available yet. (The
+// length of a file, scGetMediaFileInfo, is in Recorders.cpp.)
 
 #include "engine/EngineApi.h"
 
@@ -7,13 +8,6 @@
 
 using namespace delmorra;
 
-std::int64_t scGetMediaFileInfo(const char16_t path[kScNameLen], MediaFileInfo *info)
-{
-    engineLog("scGetMediaFileInfo \"%s\": not available", engineUtf8(path, kScNameLen).c_str());
-    if (info)
-        *info = MediaFileInfo();
-    return 0;
-}
 
 EngineObjectPtr<CMediaPlayer> scCreatePlayer(ScWindow window, ScRect rect, CVLCPlayerCallback *callback,
     const char16_t path[kScMediaPathLen], bool flag, int mediaFormat)

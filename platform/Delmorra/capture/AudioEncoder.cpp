@@ -23,10 +23,14 @@ int64_t bitRateFor(const AudioSettings &s, AVCodecID id)
         return s.nBitRate > 0 ? s.nBitRate : 128000;
     switch (s.nQuality) {
     case 1:
-    case 2: return 64000;
-    case 3: return 96000;
-    case 4: return 128000;
-    default: return id == AV_CODEC_ID_AC3 ? 192000 : 160000;
+    case 2:
+        return 64000;
+    case 3:
+        return 96000;
+    case 4:
+        return 128000;
+    default:
+        return id == AV_CODEC_ID_AC3 ? 192000 : 160000;
     }
 }
 
@@ -48,8 +52,8 @@ AVSampleFormat pickFormat(const AVCodec *codec)
 {
     if (!codec->sample_fmts)
         return AV_SAMPLE_FMT_FLTP;
-    static const AVSampleFormat kPreferred[] = {AV_SAMPLE_FMT_FLTP, AV_SAMPLE_FMT_FLT, AV_SAMPLE_FMT_S16,
-                                                AV_SAMPLE_FMT_S16P, AV_SAMPLE_FMT_S32};
+    static const AVSampleFormat kPreferred[]
+        = {AV_SAMPLE_FMT_FLTP, AV_SAMPLE_FMT_FLT, AV_SAMPLE_FMT_S16, AV_SAMPLE_FMT_S16P, AV_SAMPLE_FMT_S32};
     for (AVSampleFormat want : kPreferred)
         for (const AVSampleFormat *p = codec->sample_fmts; *p != AV_SAMPLE_FMT_NONE; ++p)
             if (*p == want)
@@ -95,8 +99,9 @@ bool AudioEncoder::open(AVCodecID id, const AudioSettings &s, bool bGlobalHeader
         av_channel_layout_uninit(&m_pCtx->ch_layout);
         av_channel_layout_default(&m_pCtx->ch_layout, 2);
     }
-    m_pCtx->time_base = AVRational {1, m_pCtx->sample_rate};
-    const bool bLossless = id == AV_CODEC_ID_FLAC || id == AV_CODEC_ID_PCM_S16LE || id == AV_CODEC_ID_PCM_F32LE;
+    m_pCtx->time_base = AVRational{1, m_pCtx->sample_rate};
+    const bool bLossless
+        = id == AV_CODEC_ID_FLAC || id == AV_CODEC_ID_PCM_S16LE || id == AV_CODEC_ID_PCM_F32LE;
     if (!bLossless)
         m_pCtx->bit_rate = bitRateFor(s, id);
     if (bGlobalHeader)
@@ -112,8 +117,9 @@ bool AudioEncoder::open(AVCodecID id, const AudioSettings &s, bool bGlobalHeader
     AVChannelLayout in;
     av_channel_layout_copy(&in, &m_pCtx->ch_layout);
     if (swr_alloc_set_opts2(&m_pSwr, &m_pCtx->ch_layout, m_pCtx->sample_fmt, m_pCtx->sample_rate, &in,
-                            AV_SAMPLE_FMT_FLT, m_pCtx->sample_rate, 0, nullptr) < 0 ||
-        swr_init(m_pSwr) < 0) {
+            AV_SAMPLE_FMT_FLT, m_pCtx->sample_rate, 0, nullptr)
+            < 0
+        || swr_init(m_pSwr) < 0) {
         strError = "cannot set up the sample conversion";
         return false;
     }
@@ -129,7 +135,8 @@ bool AudioEncoder::push(const float *pSamples, int nCount, const PacketSink &sin
     if (nCount <= 0)
         return true;
     uint8_t **converted = nullptr;
-    if (av_samples_alloc_array_and_samples(&converted, nullptr, channels(), nCount, m_pCtx->sample_fmt, 0) < 0)
+    if (av_samples_alloc_array_and_samples(&converted, nullptr, channels(), nCount, m_pCtx->sample_fmt, 0)
+        < 0)
         return false;
     const uint8_t *in = reinterpret_cast<const uint8_t *>(pSamples);
     const int nOut = swr_convert(m_pSwr, converted, nCount, &in, nCount);

@@ -14,8 +14,12 @@ const int64_t kFinalWaitNs = 700000000LL;
 } // namespace
 
 AudioMixer::AudioMixer(MediaClock &clock, AudioEncoder &encoder, std::vector<Input> inputs,
-                       AudioEncoder::PacketSink sink, const SessionEvents &events)
-    : m_clock(clock), m_encoder(encoder), m_vecInputs(std::move(inputs)), m_sink(std::move(sink)), m_events(events)
+    AudioEncoder::PacketSink sink, const SessionEvents &events)
+    : m_clock(clock)
+    , m_encoder(encoder)
+    , m_vecInputs(std::move(inputs))
+    , m_sink(std::move(sink))
+    , m_events(events)
 {
 }
 
@@ -25,7 +29,7 @@ AudioMixer::~AudioMixer()
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_bFinish = true;
-            m_nEndPos = m_nMixed;
+            m_nEndPos = std::min<int64_t>(m_nEndPos, m_nMixed);
         }
         m_cv.notify_all();
         m_thread.join();
@@ -37,12 +41,19 @@ void AudioMixer::start()
     m_thread = std::thread(&AudioMixer::run, this);
 }
 
-void AudioMixer::finish(int64_t nEndMediaNs)
+void AudioMixer::endAt(int64_t nEndMediaNs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nEndPos = std::max<int64_t>(0, nEndMediaNs) * m_encoder.rate() / 1000000000LL;
+}
+
+void AudioMixer::finish()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_bFinish = true;
-        m_nEndPos = std::max<int64_t>(0, nEndMediaNs) * m_encoder.rate() / 1000000000LL;
+        if (m_nEndPos == INT64_MAX)
+            m_nEndPos = std::max<int64_t>(0, m_clock.mediaNow()) * m_encoder.rate() / 1000000000LL;
     }
     m_cv.notify_all();
     if (m_thread.joinable())
@@ -57,7 +68,7 @@ void AudioMixer::mixTo(int64_t nPos)
         const int nCount = int(std::min(nChunk, nPos - m_nMixed));
         m_vecMix.assign(size_t(nCount) * nChannels, 0.0f);
         for (const Input &in : m_vecInputs)
-            in.pSource->mixInto(m_nMixed, nCount, in.fVolume, m_vecMix.data());
+            in.pSource->mixInto(m_nMixed, nCount, in.volume ? in.volume() : 1.0f, m_vecMix.data());
         for (float &s : m_vecMix)
             s = std::max(-1.0f, std::min(1.0f, s));
         if (!m_encoder.push(m_vecMix.data(), nCount, m_sink)) {
@@ -87,7 +98,8 @@ void AudioMixer::run()
             // rest as silence.
             const int64_t nDeadline = MediaClock::nowNs() + kFinalWaitNs;
             for (const Input &in : m_vecInputs)
-                while (!in.pSource->hasFailed() && in.pSource->endPos() < nEnd && MediaClock::nowNs() < nDeadline)
+                while (!in.pSource->hasFailed() && in.pSource->endPos() < nEnd
+                    && MediaClock::nowNs() < nDeadline)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
             for (const Input &in : m_vecInputs)
                 in.pSource->padTo(nEnd);
@@ -96,7 +108,7 @@ void AudioMixer::run()
                 m_events.onError(ErrEncode);
             return;
         }
-        const int64_t nNow = m_clock.mediaNow() * nRate / 1000000000LL;
+        const int64_t nNow = std::min<int64_t>(nEnd, m_clock.mediaNow() * nRate / 1000000000LL);
         const int64_t nStale = nNow - kStaleNs * nRate / 1000000000LL;
         int64_t nReady = nNow;
         for (const Input &in : m_vecInputs) {

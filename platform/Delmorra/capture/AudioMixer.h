@@ -23,17 +23,20 @@ public:
     struct Input
     {
         AudioSource *pSource;
-        float fVolume;
+        std::function<float()> volume;
     };
 
     AudioMixer(MediaClock &clock, AudioEncoder &encoder, std::vector<Input> inputs,
-               AudioEncoder::PacketSink sink, const SessionEvents &events);
+        AudioEncoder::PacketSink sink, const SessionEvents &events);
     ~AudioMixer();
 
     void start();
-    // Mixes up to media time nEndMediaNs, waiting a little for late sound,
-    // then flushes the encoder and ends the thread.
-    void finish(int64_t nEndMediaNs);
+    // The track ends at media time nEndMediaNs: nothing beyond is mixed.
+    // Returns at once; finish() waits.
+    void endAt(int64_t nEndMediaNs);
+    // Mixes up to the end, waiting a little for late sound, then flushes
+    // the encoder and ends the thread.
+    void finish();
     // Timeline position mixed so far (samples).
     int64_t mixedPos() const { return m_nMixed; }
 
@@ -50,8 +53,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cv;
     bool m_bFinish = false;
-    int64_t m_nEndPos = 0;
-    std::atomic<int64_t> m_nMixed {0};
+    int64_t m_nEndPos = INT64_MAX;
+    std::atomic<int64_t> m_nMixed{0};
     bool m_bFailed = false;
     std::vector<float> m_vecMix;
 };

@@ -26,11 +26,16 @@ const int64_t kMaxBufferedSec = 10;
 } // namespace
 
 AudioSource::AudioSource(MediaClock &clock, Device device, const std::string &strPulseName, int nDeviceRate,
-                         int nDeviceChannels, int nOutRate, int nOutChannels, int nDelayMs,
-                         const SessionEvents &events)
-    : m_clock(clock), m_device(device), m_strPulseName(strPulseName), m_nDeviceRate(nDeviceRate),
-      m_nDeviceChannels(std::max(1, std::min(8, nDeviceChannels))), m_nOutRate(nOutRate),
-      m_nOutChannels(nOutChannels), m_nDelayNs(int64_t(nDelayMs) * 1000000LL), m_events(events)
+    int nDeviceChannels, int nOutRate, int nOutChannels, int nDelayMs, const SessionEvents &events)
+    : m_clock(clock)
+    , m_device(device)
+    , m_strPulseName(strPulseName)
+    , m_nDeviceRate(nDeviceRate)
+    , m_nDeviceChannels(std::max(1, std::min(8, nDeviceChannels)))
+    , m_nOutRate(nOutRate)
+    , m_nOutChannels(nOutChannels)
+    , m_nDelayNs(int64_t(nDelayMs) * 1000000LL)
+    , m_events(events)
 {
 }
 
@@ -51,7 +56,7 @@ bool AudioSource::open(std::string &strError)
     attr.fragsize = uint32_t(pa_usec_to_bytes(kChunkMs * 1000, &spec));
     int nErr = 0;
     m_pStream = pa_simple_new(nullptr, "Delmorra", PA_STREAM_RECORD, m_strPulseName.c_str(),
-                              m_device == System ? "system sound" : "microphone", &spec, nullptr, &attr, &nErr);
+        m_device == System ? "system sound" : "microphone", &spec, nullptr, &attr, &nErr);
     if (!m_pStream) {
         strError = "cannot open " + m_strPulseName + ": " + pa_strerror(nErr);
         return false;
@@ -59,9 +64,10 @@ bool AudioSource::open(std::string &strError)
     AVChannelLayout in, out;
     av_channel_layout_default(&in, m_nDeviceChannels);
     av_channel_layout_default(&out, m_nOutChannels);
-    if (swr_alloc_set_opts2(&m_pSwr, &out, AV_SAMPLE_FMT_FLT, m_nOutRate, &in, AV_SAMPLE_FMT_FLT, m_nDeviceRate, 0,
-                            nullptr) < 0 ||
-        swr_init(m_pSwr) < 0) {
+    if (swr_alloc_set_opts2(
+            &m_pSwr, &out, AV_SAMPLE_FMT_FLT, m_nOutRate, &in, AV_SAMPLE_FMT_FLT, m_nDeviceRate, 0, nullptr)
+            < 0
+        || swr_init(m_pSwr) < 0) {
         strError = "cannot set up the resampler";
         return false;
     }
@@ -99,8 +105,8 @@ void AudioSource::run()
         const int64_t nRead = MediaClock::nowNs();
         const pa_usec_t nLatency = pa_simple_get_latency(m_pStream, &nErr);
         // The first sample of this chunk was heard this long before we got it.
-        const int64_t nCapture =
-            nRead - int64_t(nLatency) * 1000 - int64_t(nFrames) * 1000000000LL / m_nDeviceRate + m_nDelayNs;
+        const int64_t nCapture
+            = nRead - int64_t(nLatency) * 1000 - int64_t(nFrames) * 1000000000LL / m_nDeviceRate + m_nDelayNs;
 
         for (float s : in)
             fPeak = std::max(fPeak, std::fabs(s));
@@ -148,7 +154,7 @@ void AudioSource::place(const float *pSamples, int nCount, int64_t nCaptureNs)
     if (nPos > nEnd)
         m_vecBuf.resize(m_vecBuf.size() + size_t(nPos - nEnd) * m_nOutChannels, 0.0f);
     m_vecBuf.insert(m_vecBuf.end(), pSamples + size_t(nSkip) * m_nOutChannels,
-                    pSamples + size_t(nCount) * m_nOutChannels);
+        pSamples + size_t(nCount) * m_nOutChannels);
     const size_t nMax = size_t(kMaxBufferedSec * m_nOutRate) * m_nOutChannels;
     if (m_vecBuf.size() > nMax) {
         const size_t nDrop = (m_vecBuf.size() - nMax) / m_nOutChannels;

@@ -25,7 +25,7 @@ public:
     enum Device { System = 0, Microphone = 1 };
 
     AudioSource(MediaClock &clock, Device device, const std::string &strPulseName, int nDeviceRate,
-                int nDeviceChannels, int nOutRate, int nOutChannels, int nDelayMs, const SessionEvents &events);
+        int nDeviceChannels, int nOutRate, int nOutChannels, int nDelayMs, const SessionEvents &events);
     ~AudioSource();
 
     // Opens the stream and starts reading at once ("armed"): samples before
@@ -59,9 +59,9 @@ private:
     pa_simple *m_pStream = nullptr;
     SwrContext *m_pSwr = nullptr;
     std::thread m_thread;
-    std::atomic<bool> m_bStop {false};
-    std::atomic<bool> m_bFailed {false};
-    std::atomic<bool> m_bMeter {false};
+    std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bFailed{false};
+    std::atomic<bool> m_bMeter{false};
 
     std::mutex m_mutex;
     std::vector<float> m_vecBuf; // interleaved, starting at m_nBase

@@ -11,11 +11,13 @@ namespace capture {
 // consumer. tryPush never waits (a full queue is the caller's cue to drop);
 // push waits for room unless the queue is closed. Once closed, pushes fail and
 // pops drain what is left, then fail.
-template <typename T>
-class BoundedQueue
+template <typename T> class BoundedQueue
 {
 public:
-    explicit BoundedQueue(size_t nCapacity) : m_nCapacity(nCapacity) {}
+    explicit BoundedQueue(size_t nCapacity)
+        : m_nCapacity(nCapacity)
+    {
+    }
 
     bool tryPush(T item)
     {

@@ -7,7 +7,8 @@
 namespace capture {
 
 CaptureSession::CaptureSession(const SessionConfig &config, const SessionEvents &events)
-    : m_config(config), m_events(events)
+    : m_config(config)
+    , m_events(events)
 {
     // Only the first failure of a recording is reported: the owner stops on it.
     m_eventsInner = events;
@@ -36,7 +37,8 @@ bool CaptureSession::create(std::string &strError)
         return false;
     }
     if (m_pSpec->bVideo != m_config.bVideo) {
-        strError = std::string(m_pSpec->szMuxer) + (m_config.bVideo ? " holds no video" : " is a video format");
+        strError
+            = std::string(m_pSpec->szMuxer) + (m_config.bVideo ? " holds no video" : " is a video format");
         return false;
     }
     const bool bGlobalHeader = m_pSpec && [this] {
@@ -80,7 +82,7 @@ bool CaptureSession::create(std::string &strError)
             return false;
     }
     if (!MuxFile::check(*m_pSpec, m_pVideoEncoder ? m_pVideoEncoder->context() : nullptr,
-                        m_pAudioEncoder ? m_pAudioEncoder->context() : nullptr, strError))
+            m_pAudioEncoder ? m_pAudioEncoder->context() : nullptr, strError))
         return false;
 
     if (m_config.bVideo) {
@@ -90,9 +92,9 @@ bool CaptureSession::create(std::string &strError)
     }
     if (bSound && !openAudio(strError))
         return false;
-    m_pWriter = std::make_unique<MediaWriter>(*m_pSpec, m_pVideoEncoder ? m_pVideoEncoder->context() : nullptr,
-                                              m_pAudioEncoder ? m_pAudioEncoder->context() : nullptr,
-                                              m_eventsInner);
+    m_pWriter
+        = std::make_unique<MediaWriter>(*m_pSpec, m_pVideoEncoder ? m_pVideoEncoder->context() : nullptr,
+            m_pAudioEncoder ? m_pAudioEncoder->context() : nullptr, m_eventsInner);
     return true;
 }
 
@@ -101,6 +103,7 @@ bool CaptureSession::openAudio(std::string &strError)
     const AudioSettings &a = m_config.audio;
     const PulseSnapshot devices = PulseDevices::query();
     if (!devices.bConnected) {
+        m_nFailedDevice = a.bSystem ? AudioSource::System : AudioSource::Microphone;
         strError = "the sound server does not answer";
         return false;
     }
@@ -109,31 +112,36 @@ bool CaptureSession::openAudio(std::string &strError)
     if (a.bSystem) {
         const PulseDevice *out = devices.output(a.strSinkName);
         if (!out || out->strMonitor.empty()) {
+            m_nFailedDevice = AudioSource::System;
             strError = "no such output: " + a.strSinkName;
             return false;
         }
         m_vecSources.push_back(std::make_unique<AudioSource>(m_clock, AudioSource::System, out->strMonitor,
-                                                             out->nRate, out->nChannels, nRate, nChannels,
-                                                             a.nSystemDelayMs, m_eventsInner));
-        inputs.push_back({m_vecSources.back().get(), a.fSystemVolume});
+            out->nRate, out->nChannels, nRate, nChannels, a.nSystemDelayMs, m_eventsInner));
+        inputs.push_back(
+            {m_vecSources.back().get(), [a] { return a.volume ? a.volume(AudioSource::System) : 1.0f; }});
     }
     if (a.bMic) {
         const PulseDevice *in = devices.input(a.strSourceName);
         if (!in) {
+            m_nFailedDevice = AudioSource::Microphone;
             strError = "no such input: " + a.strSourceName;
             return false;
         }
         m_vecSources.push_back(std::make_unique<AudioSource>(m_clock, AudioSource::Microphone, in->strName,
-                                                             in->nRate, in->nChannels, nRate, nChannels,
-                                                             a.nMicDelayMs, m_eventsInner));
-        inputs.push_back({m_vecSources.back().get(), a.fMicVolume});
+            in->nRate, in->nChannels, nRate, nChannels, a.nMicDelayMs, m_eventsInner));
+        inputs.push_back(
+            {m_vecSources.back().get(), [a] { return a.volume ? a.volume(AudioSource::Microphone) : 1.0f; }});
     }
-    for (auto &source : m_vecSources)
-        if (!source->open(strError))
+    for (auto &source : m_vecSources) {
+        if (!source->open(strError)) {
+            m_nFailedDevice = source->device();
             return false;
+        }
+    }
     m_pMixer = std::make_unique<AudioMixer>(
-        m_clock, *m_pAudioEncoder, inputs, [this](AVPacket *pkt) { return m_pWriter->push(pkt, StreamAudio); },
-        m_eventsInner);
+        m_clock, *m_pAudioEncoder, inputs,
+        [this](AVPacket *pkt) { return m_pWriter->push(pkt, StreamAudio); }, m_eventsInner);
     return true;
 }
 
@@ -222,12 +230,28 @@ void CaptureSession::encodeLoop()
 {
     auto sink = [this](AVPacket *pkt) { return m_pWriter->push(pkt, StreamVideo); };
     CapturedFrame frame;
+    int64_t nLastPts = -1;
+    const int64_t nMaxRepeat = int64_t(m_config.video.nFps) * 10;
     while (m_pCapture->frames().pop(frame)) {
+        // Constant frame rate: slots the clock missed or dropped show the
+        // last picture again (bounded, so a long stall does not flood).
+        if (m_config.video.bCfr && nLastPts >= 0 && !m_bEncodeFailed) {
+            for (int64_t p = std::max(nLastPts + 1, frame.nPts - nMaxRepeat); p < frame.nPts; ++p) {
+                if (p >= m_nForceKeyPts)
+                    break; // a new segment file begins with a fresh key picture
+                if (!m_pVideoEncoder->repeat(p, sink)) {
+                    m_bEncodeFailed = true;
+                    break;
+                }
+            }
+        }
+        nLastPts = frame.nPts;
         if (!m_bEncodeFailed) {
             int64_t nForce = m_nForceKeyPts;
-            const bool bKey = frame.nPts >= nForce && m_nForceKeyPts.compare_exchange_strong(nForce, INT64_MAX);
-            if (!m_pVideoEncoder->encode(m_pCapture->buffer(frame.nBuffer), m_pCapture->stride(), frame.nPts, bKey,
-                                         sink)) {
+            const bool bKey
+                = frame.nPts >= nForce && m_nForceKeyPts.compare_exchange_strong(nForce, INT64_MAX);
+            if (!m_pVideoEncoder->encode(
+                    m_pCapture->buffer(frame.nBuffer), m_pCapture->stride(), frame.nPts, bKey, sink)) {
                 m_bEncodeFailed = true;
                 if (!m_pWriter->hasFailed())
                     reportError(ErrEncode);
@@ -257,18 +281,21 @@ void CaptureSession::finishAll()
         return;
     }
     const int64_t nEnd = m_clock.mediaNow();
+    if (m_pMixer)
+        m_pMixer->endAt(nEnd);
     if (m_pCapture)
         m_pCapture->stop();
     if (m_threadEncode.joinable())
         m_threadEncode.join();
     if (m_pMixer)
-        m_pMixer->finish(nEnd);
+        m_pMixer->finish();
     for (auto &source : m_vecSources)
         source->stop();
     m_pWriter->finish();
-    Log("Delmorra", 1, "recording %s finished: %lld frames, %lld missed slots, %lld dropped",
-        m_config.strPath.c_str(), (long long)m_nEncoded.load(), (long long)missedSlots(),
-        (long long)droppedFrames());
+    Log("Delmorra", 1,
+        "recording %s finished at %.3f s: %lld frames, %lld missed slots, %lld dropped, %lld samples",
+        m_config.strPath.c_str(), nEnd / 1e9, (long long)m_nEncoded.load(), (long long)missedSlots(),
+        (long long)droppedFrames(), (long long)(m_pMixer ? m_pMixer->mixedPos() : 0));
 }
 
 void CaptureSession::stopAsync()

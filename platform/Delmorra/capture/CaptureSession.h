@@ -55,6 +55,9 @@ public:
     int64_t capturedFrames() const { return m_pCapture ? m_pCapture->capturedFrames() : 0; }
     int64_t encodedFrames() const { return m_nEncoded; }
     int64_t firstFrameDelayNs() const { return m_nFirstFrameNs; }
+    // After a failed create(): the sound device (0 system, 1 microphone) that
+    // could not be opened, or -1.
+    int failedSoundDevice() const { return m_nFailedDevice; }
 
 private:
     bool openAudio(std::string &strError);
@@ -81,13 +84,14 @@ private:
     bool m_bStarted = false;
     bool m_bFinished = false;
     bool m_bStopping = false;
-    std::atomic<bool> m_bErrorReported {false};
-    std::atomic<bool> m_bEncodeFailed {false};
-    std::atomic<int64_t> m_nForceKeyPts {INT64_MAX};
+    std::atomic<bool> m_bErrorReported{false};
+    std::atomic<bool> m_bEncodeFailed{false};
+    std::atomic<int64_t> m_nForceKeyPts{INT64_MAX};
     int64_t m_nSegmentStartNs = 0;
+    int m_nFailedDevice = -1;
     int64_t m_nStartRealNs = 0;
-    std::atomic<int64_t> m_nEncoded {0};
-    std::atomic<int64_t> m_nFirstFrameNs {-1};
+    std::atomic<int64_t> m_nEncoded{0};
+    std::atomic<int64_t> m_nFirstFrameNs{-1};
 };
 
 } // namespace capture

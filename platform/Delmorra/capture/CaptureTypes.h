@@ -26,7 +26,14 @@ enum FormatId {
     FormatMkv = 15,
 };
 
-enum VideoCodecId { VCodecH264 = 1, VCodecHevc = 2, VCodecMpeg2 = 3, VCodecAv1 = 4, VCodecWmv = 5, VCodecGif = 6 };
+enum VideoCodecId {
+    VCodecH264 = 1,
+    VCodecHevc = 2,
+    VCodecMpeg2 = 3,
+    VCodecAv1 = 4,
+    VCodecWmv = 5,
+    VCodecGif = 6
+};
 
 enum AudioCodecId {
     ACodecDefault = 0,
@@ -65,6 +72,8 @@ struct VideoSettings
     int nQuality = 4; // 2 low, 3 normal, 4 high, 6 very high, 5 bit rate
     bool bCbr = false;
     int nBitRate = 8000000;
+    // Constant frame rate: a slot without a new picture repeats the last one.
+    bool bCfr = false;
     int nKeyIntervalSec = 2;
     bool bCursor = true;
     // Encoder tuning; empty / negative / 0 = chosen from the picture rate.
@@ -80,15 +89,16 @@ struct AudioSettings
     bool bSystem = false;
     bool bMic = false;
     int nSampleRate = 0; // 0 = 48000
-    int nChannels = 0;   // 0 = 2
+    int nChannels = 0; // 0 = 2
     bool bCbr = false;
     int nBitRate = 128000;
     int nSystemDelayMs = 0;
     int nMicDelayMs = 0;
-    std::string strSinkName;   // empty = the default output's monitor
+    std::string strSinkName; // empty = the default output's monitor
     std::string strSourceName; // empty = the default input
-    float fSystemVolume = 1.0f;
-    float fMicVolume = 1.0f;
+    // Level of each source (device 0 system sound, 1 microphone), read
+    // while recording; unset = 1.
+    std::function<float(int nDevice)> volume;
 };
 
 struct SessionConfig

@@ -9,13 +9,20 @@ namespace capture {
 namespace {
 
 const FormatSpec kFormats[] = {
-    {FormatMp4, "mp4", true, true, false},   {FormatMov, "mov", true, true, false},
-    {FormatF4v, "f4v", true, true, false},   {FormatWmv, "asf", true, false, false},
-    {FormatTs, "mpegts", true, false, false}, {FormatWebm, "webm", true, false, true},
-    {FormatM4a, "ipod", false, true, false}, {FormatOpus, "opus", false, false, false},
-    {FormatMp3, "mp3", false, false, false}, {FormatWma, "asf", false, false, false},
-    {FormatAac, "adts", false, false, false}, {FormatFlac, "flac", false, false, false},
-    {FormatWav, "wav", false, false, false}, {FormatGif, "gif", true, false, false},
+    {FormatMp4, "mp4", true, true, false},
+    {FormatMov, "mov", true, true, false},
+    {FormatF4v, "f4v", true, true, false},
+    {FormatWmv, "asf", true, false, false},
+    {FormatTs, "mpegts", true, false, false},
+    {FormatWebm, "webm", true, false, true},
+    {FormatM4a, "ipod", false, true, false},
+    {FormatOpus, "opus", false, false, false},
+    {FormatMp3, "mp3", false, false, false},
+    {FormatWma, "asf", false, false, false},
+    {FormatAac, "adts", false, false, false},
+    {FormatFlac, "flac", false, false, false},
+    {FormatWav, "wav", false, false, false},
+    {FormatGif, "gif", true, false, false},
     {FormatMkv, "matroska", true, false, true},
 };
 
@@ -27,10 +34,14 @@ struct Allowed
 
 // Video codecs each format offers (the settings' table).
 const Allowed kVideoCodecs[] = {
-    {FormatMp4, {VCodecH264, VCodecHevc, VCodecAv1}}, {FormatMkv, {VCodecH264, VCodecHevc, VCodecAv1}},
-    {FormatMov, {VCodecH264, VCodecHevc}},            {FormatF4v, {VCodecH264}},
-    {FormatWmv, {VCodecWmv}},                         {FormatTs, {VCodecMpeg2}},
-    {FormatWebm, {VCodecAv1, VCodecH264}},            {FormatGif, {VCodecGif}},
+    {FormatMp4, {VCodecH264, VCodecHevc, VCodecAv1}},
+    {FormatMkv, {VCodecH264, VCodecHevc, VCodecAv1}},
+    {FormatMov, {VCodecH264, VCodecHevc}},
+    {FormatF4v, {VCodecH264}},
+    {FormatWmv, {VCodecWmv}},
+    {FormatTs, {VCodecMpeg2}},
+    {FormatWebm, {VCodecAv1, VCodecH264}},
+    {FormatGif, {VCodecGif}},
 };
 
 // Sound codecs each format offers, the default first.
@@ -54,28 +65,44 @@ const Allowed kAudioCodecs[] = {
 AVCodecID videoId(int nCodec)
 {
     switch (nCodec) {
-    case VCodecH264: return AV_CODEC_ID_H264;
-    case VCodecHevc: return AV_CODEC_ID_HEVC;
-    case VCodecMpeg2: return AV_CODEC_ID_MPEG2VIDEO;
-    case VCodecAv1: return AV_CODEC_ID_AV1;
-    case VCodecWmv: return AV_CODEC_ID_WMV2;
-    case VCodecGif: return AV_CODEC_ID_GIF;
-    default: return AV_CODEC_ID_NONE;
+    case VCodecH264:
+        return AV_CODEC_ID_H264;
+    case VCodecHevc:
+        return AV_CODEC_ID_HEVC;
+    case VCodecMpeg2:
+        return AV_CODEC_ID_MPEG2VIDEO;
+    case VCodecAv1:
+        return AV_CODEC_ID_AV1;
+    case VCodecWmv:
+        return AV_CODEC_ID_WMV2;
+    case VCodecGif:
+        return AV_CODEC_ID_GIF;
+    default:
+        return AV_CODEC_ID_NONE;
     }
 }
 
 AVCodecID audioId(int nCodec)
 {
     switch (nCodec) {
-    case ACodecAac: return AV_CODEC_ID_AAC;
-    case ACodecWma: return AV_CODEC_ID_WMAV2;
-    case ACodecAc3: return AV_CODEC_ID_AC3;
-    case ACodecMp3: return AV_CODEC_ID_MP3;
-    case ACodecOpus: return AV_CODEC_ID_OPUS;
-    case ACodecFlac: return AV_CODEC_ID_FLAC;
-    case ACodecPcm16: return AV_CODEC_ID_PCM_S16LE;
-    case ACodecPcmFloat: return AV_CODEC_ID_PCM_F32LE;
-    default: return AV_CODEC_ID_NONE;
+    case ACodecAac:
+        return AV_CODEC_ID_AAC;
+    case ACodecWma:
+        return AV_CODEC_ID_WMAV2;
+    case ACodecAc3:
+        return AV_CODEC_ID_AC3;
+    case ACodecMp3:
+        return AV_CODEC_ID_MP3;
+    case ACodecOpus:
+        return AV_CODEC_ID_OPUS;
+    case ACodecFlac:
+        return AV_CODEC_ID_FLAC;
+    case ACodecPcm16:
+        return AV_CODEC_ID_PCM_S16LE;
+    case ACodecPcmFloat:
+        return AV_CODEC_ID_PCM_F32LE;
+    default:
+        return AV_CODEC_ID_NONE;
     }
 }
 
@@ -124,28 +151,44 @@ AVCodecID FormatTable::audioCodec(int nFormat, int nAudioCodec)
 const char *FormatTable::videoEncoderName(AVCodecID id)
 {
     switch (id) {
-    case AV_CODEC_ID_H264: return "libx264";
-    case AV_CODEC_ID_HEVC: return "libx265";
-    case AV_CODEC_ID_AV1: return "libsvtav1";
-    case AV_CODEC_ID_MPEG2VIDEO: return "mpeg2video";
-    case AV_CODEC_ID_WMV2: return "wmv2";
-    case AV_CODEC_ID_GIF: return "gif";
-    default: return nullptr;
+    case AV_CODEC_ID_H264:
+        return "libx264";
+    case AV_CODEC_ID_HEVC:
+        return "libx265";
+    case AV_CODEC_ID_AV1:
+        return "libsvtav1";
+    case AV_CODEC_ID_MPEG2VIDEO:
+        return "mpeg2video";
+    case AV_CODEC_ID_WMV2:
+        return "wmv2";
+    case AV_CODEC_ID_GIF:
+        return "gif";
+    default:
+        return nullptr;
     }
 }
 
 const char *FormatTable::audioEncoderName(AVCodecID id)
 {
     switch (id) {
-    case AV_CODEC_ID_AAC: return "aac";
-    case AV_CODEC_ID_WMAV2: return "wmav2";
-    case AV_CODEC_ID_AC3: return "ac3";
-    case AV_CODEC_ID_MP3: return "libmp3lame";
-    case AV_CODEC_ID_OPUS: return "libopus";
-    case AV_CODEC_ID_FLAC: return "flac";
-    case AV_CODEC_ID_PCM_S16LE: return "pcm_s16le";
-    case AV_CODEC_ID_PCM_F32LE: return "pcm_f32le";
-    default: return nullptr;
+    case AV_CODEC_ID_AAC:
+        return "aac";
+    case AV_CODEC_ID_WMAV2:
+        return "wmav2";
+    case AV_CODEC_ID_AC3:
+        return "ac3";
+    case AV_CODEC_ID_MP3:
+        return "libmp3lame";
+    case AV_CODEC_ID_OPUS:
+        return "libopus";
+    case AV_CODEC_ID_FLAC:
+        return "flac";
+    case AV_CODEC_ID_PCM_S16LE:
+        return "pcm_s16le";
+    case AV_CODEC_ID_PCM_F32LE:
+        return "pcm_f32le";
+    default:
+        return nullptr;
     }
 }
 

@@ -11,8 +11,12 @@ const size_t kQueuePackets = 256;
 } // namespace
 
 MediaWriter::MediaWriter(const FormatSpec &spec, const AVCodecContext *pVideo, const AVCodecContext *pAudio,
-                         const SessionEvents &events)
-    : m_spec(spec), m_pVideo(pVideo), m_pAudio(pAudio), m_events(events), m_queue(kQueuePackets)
+    const SessionEvents &events)
+    : m_spec(spec)
+    , m_pVideo(pVideo)
+    , m_pAudio(pAudio)
+    , m_events(events)
+    , m_queue(kQueuePackets)
 {
 }
 
@@ -51,8 +55,8 @@ int64_t MediaWriter::bytes() const
     return m_pCurrent ? m_pCurrent->bytes() : 0;
 }
 
-bool MediaWriter::beginSegment(const std::string &strPath, int64_t nVideoCut, int64_t nAudioCut, SegmentDoneFn done,
-                               std::string &strError)
+bool MediaWriter::beginSegment(const std::string &strPath, int64_t nVideoCut, int64_t nAudioCut,
+    SegmentDoneFn done, std::string &strError)
 {
     {
         std::unique_lock<std::mutex> lock(m_mutex);

@@ -28,7 +28,7 @@ class MediaWriter
 {
 public:
     MediaWriter(const FormatSpec &spec, const AVCodecContext *pVideo, const AVCodecContext *pAudio,
-                const SessionEvents &events);
+        const SessionEvents &events);
     ~MediaWriter();
 
     bool open(const std::string &strPath, std::string &strError);
@@ -40,7 +40,7 @@ public:
     // Opens the next file now (so a failure is known at once) and arms the
     // cut. Waits for an earlier switch to complete first.
     bool beginSegment(const std::string &strPath, int64_t nVideoCut, int64_t nAudioCut, SegmentDoneFn done,
-                      std::string &strError);
+        std::string &strError);
     // Drains the queue, finishes the current file and every pending segment.
     void finish();
 
@@ -75,7 +75,7 @@ private:
     int64_t m_nVideoOffset = 0, m_nAudioOffset = 0;
     std::unique_ptr<Pending> m_pPending;
     std::vector<std::thread> m_vecFinishers;
-    std::atomic<bool> m_bFailed {false};
+    std::atomic<bool> m_bFailed{false};
     bool m_bFinished = false;
 };
 

@@ -31,21 +31,23 @@ MuxFile::~MuxFile()
 }
 
 AVFormatContext *MuxFile::createContext(const FormatSpec &spec, const AVCodecContext *pVideo,
-                                        const AVCodecContext *pAudio, AVStream **ppVideo, AVStream **ppAudio,
-                                        std::string &strError)
+    const AVCodecContext *pAudio, AVStream **ppVideo, AVStream **ppAudio, std::string &strError)
 {
     AVFormatContext *fmt = nullptr;
     if (avformat_alloc_output_context2(&fmt, nullptr, spec.szMuxer, nullptr) < 0 || !fmt) {
         strError = std::string("no muxer ") + spec.szMuxer;
         return nullptr;
     }
+    // FLAC and Opus in MP4 are still marked experimental by the muxer, though
+    // players read them.
+    fmt->strict_std_compliance = FF_COMPLIANCE_EXPERIMENTAL;
     const AVCodecContext *ctxs[2] = {pVideo, pAudio};
     AVStream **outs[2] = {ppVideo, ppAudio};
     for (int i = 0; i < 2; ++i) {
         *outs[i] = nullptr;
         if (!ctxs[i])
             continue;
-        if (avformat_query_codec(fmt->oformat, ctxs[i]->codec_id, FF_COMPLIANCE_NORMAL) == 0) {
+        if (avformat_query_codec(fmt->oformat, ctxs[i]->codec_id, FF_COMPLIANCE_EXPERIMENTAL) == 0) {
             strError = std::string(spec.szMuxer) + " cannot hold " + avcodec_get_name(ctxs[i]->codec_id);
             avformat_free_context(fmt);
             return nullptr;
@@ -72,8 +74,8 @@ void MuxFile::muxerOptions(const FormatSpec &spec, AVDictionary **ppOpts)
         av_dict_set(ppOpts, "cluster_time_limit", "1000", 0);
 }
 
-bool MuxFile::check(const FormatSpec &spec, const AVCodecContext *pVideo, const AVCodecContext *pAudio,
-                    std::string &strError)
+bool MuxFile::check(
+    const FormatSpec &spec, const AVCodecContext *pVideo, const AVCodecContext *pAudio, std::string &strError)
 {
     AVStream *v = nullptr, *a = nullptr;
     AVFormatContext *fmt = createContext(spec, pVideo, pAudio, &v, &a, strError);
@@ -99,7 +101,7 @@ bool MuxFile::check(const FormatSpec &spec, const AVCodecContext *pVideo, const 
 }
 
 bool MuxFile::open(const FormatSpec &spec, const std::string &strPath, const AVCodecContext *pVideo,
-                   const AVCodecContext *pAudio, std::string &strError)
+    const AVCodecContext *pAudio, std::string &strError)
 {
     m_pSpec = &spec;
     m_strPath = strPath;
@@ -108,8 +110,12 @@ bool MuxFile::open(const FormatSpec &spec, const std::string &strPath, const AVC
         return false;
     if (pVideo)
         m_tbVideo = pVideo->time_base;
-    if (pAudio)
+    if (pAudio) {
         m_tbAudio = pAudio->time_base;
+        if (spec.bFragmented)
+            m_nAudioShift
+                = av_rescale_q(pAudio->initial_padding, AVRational{1, pAudio->sample_rate}, m_tbAudio);
+    }
     int ret = avio_open(&m_pFmt->pb, strPath.c_str(), AVIO_FLAG_WRITE);
     if (ret < 0) {
         strError = "cannot create " + strPath + ": " + errorText(ret);
@@ -139,12 +145,14 @@ int MuxFile::write(AVPacket *pkt, StreamKind kind, int64_t nOffset)
         return 0;
     }
     const AVRational tb = kind == StreamVideo ? m_tbVideo : m_tbAudio;
+    if (kind == StreamAudio)
+        nOffset -= m_nAudioShift;
     if (pkt->pts != AV_NOPTS_VALUE)
         pkt->pts -= nOffset;
     if (pkt->dts != AV_NOPTS_VALUE)
         pkt->dts -= nOffset;
-    const int64_t nStart = av_rescale_q(pkt->pts, tb, AVRational {1, 1000000});
-    const int64_t nEnd = av_rescale_q(pkt->pts + pkt->duration, tb, AVRational {1, 1000000});
+    const int64_t nStart = av_rescale_q(pkt->pts, tb, AVRational{1, 1000000});
+    const int64_t nEnd = av_rescale_q(pkt->pts + pkt->duration, tb, AVRational{1, 1000000});
     m_nStartUs = std::min(m_nStartUs, nStart);
     m_nEndUs = std::max(m_nEndUs, nEnd);
     av_packet_rescale_ts(pkt, tb, st->time_base);
@@ -175,7 +183,8 @@ bool MuxFile::finish()
     m_pFmt = nullptr;
     if (bOk && m_bHeader && m_pSpec->bFragmented) {
         const std::string strTemp = m_strPath + ".part";
-        if (rewrite(m_strPath, strTemp, m_pSpec->szMuxer) && std::rename(strTemp.c_str(), m_strPath.c_str()) == 0) {
+        if (rewrite(m_strPath, strTemp, m_pSpec->szMuxer, m_nAudioShift)
+            && std::rename(strTemp.c_str(), m_strPath.c_str()) == 0) {
             FILE *f = std::fopen(m_strPath.c_str(), "rb");
             if (f) {
                 std::fseek(f, 0, SEEK_END);
@@ -190,14 +199,15 @@ bool MuxFile::finish()
     return bOk;
 }
 
-bool MuxFile::rewrite(const std::string &strSource, const std::string &strTarget, const char *szMuxer)
+bool MuxFile::rewrite(
+    const std::string &strSource, const std::string &strTarget, const char *szMuxer, int64_t nAudioShift)
 {
     AVFormatContext *in = nullptr;
     if (avformat_open_input(&in, strSource.c_str(), nullptr, nullptr) < 0)
         return false;
     AVFormatContext *out = nullptr;
-    bool bOk = avformat_find_stream_info(in, nullptr) >= 0 &&
-               avformat_alloc_output_context2(&out, nullptr, szMuxer, nullptr) >= 0 && out;
+    bool bOk = avformat_find_stream_info(in, nullptr) >= 0
+        && avformat_alloc_output_context2(&out, nullptr, szMuxer, nullptr) >= 0 && out;
     for (unsigned i = 0; bOk && i < in->nb_streams; ++i) {
         AVStream *st = avformat_new_stream(out, nullptr);
         bOk = st && avcodec_parameters_copy(st->codecpar, in->streams[i]->codecpar) >= 0;
@@ -212,6 +222,14 @@ bool MuxFile::rewrite(const std::string &strSource, const std::string &strTarget
     AVPacket *pkt = av_packet_alloc();
     while (bOk && av_read_frame(in, pkt) >= 0) {
         AVStream *src = in->streams[pkt->stream_index];
+        if (src->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && nAudioShift) {
+            const int64_t nShift
+                = av_rescale_q(nAudioShift, AVRational{1, src->codecpar->sample_rate}, src->time_base);
+            if (pkt->pts != AV_NOPTS_VALUE)
+                pkt->pts -= nShift;
+            if (pkt->dts != AV_NOPTS_VALUE)
+                pkt->dts -= nShift;
+        }
         av_packet_rescale_ts(pkt, src->time_base, out->streams[pkt->stream_index]->time_base);
         pkt->pos = -1;
         bOk = av_interleaved_write_frame(out, pkt) >= 0;

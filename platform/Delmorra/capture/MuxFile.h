@@ -29,10 +29,10 @@ public:
     // Whether the container takes these streams: the header is written into
     // memory, so a refused pair fails here and not halfway through a file.
     static bool check(const FormatSpec &spec, const AVCodecContext *pVideo, const AVCodecContext *pAudio,
-                      std::string &strError);
+        std::string &strError);
 
     bool open(const FormatSpec &spec, const std::string &strPath, const AVCodecContext *pVideo,
-              const AVCodecContext *pAudio, std::string &strError);
+        const AVCodecContext *pAudio, std::string &strError);
     // Writes a packet whose timestamps are in its encoder's time base, minus
     // nOffset (same base) so that every file starts at 0. Takes the packet.
     // Returns 0 or a negative error.
@@ -49,24 +49,29 @@ public:
     bool isOpen() const { return m_pFmt != nullptr; }
 
     // Copies a finished fragmented file into an ordinary one.
-    static bool rewrite(const std::string &strSource, const std::string &strTarget, const char *szMuxer);
+    // nAudioShift: samples to take off the sound track again (see m_nAudioShift).
+    static bool rewrite(
+        const std::string &strSource, const std::string &strTarget, const char *szMuxer, int64_t nAudioShift);
 
 private:
     static AVFormatContext *createContext(const FormatSpec &spec, const AVCodecContext *pVideo,
-                                          const AVCodecContext *pAudio, AVStream **ppVideo,
-                                          AVStream **ppAudio, std::string &strError);
+        const AVCodecContext *pAudio, AVStream **ppVideo, AVStream **ppAudio, std::string &strError);
     static void muxerOptions(const FormatSpec &spec, AVDictionary **ppOpts);
 
     const FormatSpec *m_pSpec = nullptr;
     AVFormatContext *m_pFmt = nullptr;
     AVStream *m_pVideo = nullptr;
     AVStream *m_pAudio = nullptr;
-    AVRational m_tbVideo {1, 1}, m_tbAudio {1, 1};
+    AVRational m_tbVideo{1, 1}, m_tbAudio{1, 1};
     std::string m_strPath;
-    std::atomic<int64_t> m_nBytes {0};
+    std::atomic<int64_t> m_nBytes{0};
     int64_t m_nStartUs = INT64_MAX;
     int64_t m_nEndUs = 0;
     bool m_bHeader = false;
+    // Fragments cannot say that a sound track starts with encoder priming
+    // (negative timestamps); the track is moved by that much while
+    // recording and moved back when the file is rewritten.
+    int64_t m_nAudioShift = 0;
 };
 
 } // namespace capture

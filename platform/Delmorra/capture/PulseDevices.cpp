@@ -101,7 +101,8 @@ PulseSnapshot PulseDevices::query()
                 q.snap.bConnected = true;
                 break;
             }
-            if (pa_mainloop_prepare(loop, 100000) < 0 || pa_mainloop_poll(loop) < 0 || pa_mainloop_dispatch(loop) < 0)
+            if (pa_mainloop_prepare(loop, 100000) < 0 || pa_mainloop_poll(loop) < 0
+                || pa_mainloop_dispatch(loop) < 0)
                 break;
         }
         pa_context_disconnect(ctx);

@@ -7,9 +7,9 @@ namespace capture {
 
 struct PulseDevice
 {
-    std::string strName;        // PulseAudio's name: the identifier the program stores
+    std::string strName; // PulseAudio's name: the identifier the program stores
     std::string strDescription; // what a user reads
-    std::string strMonitor;     // outputs: the source that carries what they play
+    std::string strMonitor; // outputs: the source that carries what they play
     int nRate = 48000;
     int nChannels = 2;
 };
@@ -18,7 +18,7 @@ struct PulseSnapshot
 {
     bool bConnected = false;
     std::vector<PulseDevice> vecOutputs; // sinks
-    std::vector<PulseDevice> vecInputs;  // sources that are not monitors
+    std::vector<PulseDevice> vecInputs; // sources that are not monitors
     std::string strDefaultOutput;
     std::string strDefaultInput;
 

@@ -38,15 +38,16 @@ bool ScreenGrabber::open(int nWidth, int nHeight, int nBuffers, std::string &str
     m_nWidth = nWidth;
     m_nHeight = nHeight;
 
-    xcb_shm_query_version_reply_t *shm = xcb_shm_query_version_reply(m_pConn, xcb_shm_query_version(m_pConn), nullptr);
+    xcb_shm_query_version_reply_t *shm
+        = xcb_shm_query_version_reply(m_pConn, xcb_shm_query_version(m_pConn), nullptr);
     if (!shm) {
         strError = "the X server has no MIT-SHM";
         close();
         return false;
     }
     free(shm);
-    xcb_xfixes_query_version_reply_t *fixes = xcb_xfixes_query_version_reply(
-        m_pConn, xcb_xfixes_query_version(m_pConn, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr);
+    xcb_xfixes_query_version_reply_t *fixes = xcb_xfixes_query_version_reply(m_pConn,
+        xcb_xfixes_query_version(m_pConn, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr);
     m_bXFixes = fixes != nullptr;
     free(fixes);
 
@@ -102,21 +103,47 @@ void ScreenGrabber::close()
     }
 }
 
+bool ScreenGrabber::windowArea(uint64_t nWindow, int &x, int &y, int &nWidth, int &nHeight)
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t win = xcb_window_t(nWindow);
+    xcb_get_geometry_reply_t *geo = xcb_get_geometry_reply(c, xcb_get_geometry(c, win), nullptr);
+    xcb_translate_coordinates_reply_t *pos
+        = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, win, root, 0, 0), nullptr);
+    const bool bOk = geo && pos;
+    if (bOk) {
+        x = pos->dst_x;
+        y = pos->dst_y;
+        nWidth = geo->width;
+        nHeight = geo->height;
+    }
+    free(geo);
+    free(pos);
+    xcb_disconnect(c);
+    return bOk;
+}
+
 bool ScreenGrabber::grab(int nIndex, int x, int y, bool bCursor)
 {
     x = std::max(0, std::min(x, m_nScreenWidth - m_nWidth));
     y = std::max(0, std::min(y, m_nScreenHeight - m_nHeight));
     const Buffer &buf = m_vecBuffers[nIndex];
-    xcb_shm_get_image_cookie_t ck = xcb_shm_get_image(m_pConn, m_nRoot, int16_t(x), int16_t(y), uint16_t(m_nWidth),
-                                                      uint16_t(m_nHeight), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, buf.nSeg, 0);
-    xcb_xfixes_get_cursor_image_cookie_t ckCursor {};
+    xcb_shm_get_image_cookie_t ck = xcb_shm_get_image(m_pConn, m_nRoot, int16_t(x), int16_t(y),
+        uint16_t(m_nWidth), uint16_t(m_nHeight), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, buf.nSeg, 0);
+    xcb_xfixes_get_cursor_image_cookie_t ckCursor{};
     const bool bWantCursor = bCursor && m_bXFixes;
     if (bWantCursor)
         ckCursor = xcb_xfixes_get_cursor_image(m_pConn);
     xcb_generic_error_t *err = nullptr;
     xcb_shm_get_image_reply_t *reply = xcb_shm_get_image_reply(m_pConn, ck, &err);
-    xcb_xfixes_get_cursor_image_reply_t *cursor =
-        bWantCursor ? xcb_xfixes_get_cursor_image_reply(m_pConn, ckCursor, nullptr) : nullptr;
+    xcb_xfixes_get_cursor_image_reply_t *cursor
+        = bWantCursor ? xcb_xfixes_get_cursor_image_reply(m_pConn, ckCursor, nullptr) : nullptr;
     const bool bOk = reply != nullptr;
     if (!bOk)
         Log("Delmorra", 1, "screen grab failed (error %d)", err ? err->error_code : -1);
@@ -129,7 +156,8 @@ bool ScreenGrabber::grab(int nIndex, int x, int y, bool bCursor)
 }
 
 // XFixes hands the pointer as premultiplied ARGB: dst = src + dst * (1 - a).
-void ScreenGrabber::blendCursor(uint8_t *pDst, int x, int y, const xcb_xfixes_get_cursor_image_reply_t *pCursor)
+void ScreenGrabber::blendCursor(
+    uint8_t *pDst, int x, int y, const xcb_xfixes_get_cursor_image_reply_t *pCursor)
 {
     const uint32_t *src = xcb_xfixes_get_cursor_image_cursor_image(pCursor);
     const int cw = pCursor->width, ch = pCursor->height;

@@ -35,6 +35,10 @@ public:
     xcb_connection_t *connection() const { return m_pConn; }
     xcb_window_t root() const { return m_nRoot; }
 
+    // Where a window is on the screen now (root coordinates, its inside);
+    // false when there is no such window.
+    static bool windowArea(uint64_t nWindow, int &x, int &y, int &nWidth, int &nHeight);
+
     // Grabs the area whose top-left corner is (x, y) in root coordinates into
     // buffer nIndex; the area is moved inside the screen when it pokes out.
     bool grab(int nIndex, int x, int y, bool bCursor);

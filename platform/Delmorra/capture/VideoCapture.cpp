@@ -8,11 +8,18 @@
 namespace capture {
 
 namespace {
-const int kBuffers = 5;
-}
+const int kBuffers = 6;
+// Pictures of 1080p and more: five buffers still ride out a slow second of the
+// encoder and keep the memory down.
+const size_t kLargeFrameBytes = 6u << 20;
+} // namespace
 
 VideoCapture::VideoCapture(MediaClock &clock, const VideoSettings &settings, const SessionEvents &events)
-    : m_clock(clock), m_settings(settings), m_events(events), m_queFrames(kBuffers), m_queFree(kBuffers)
+    : m_clock(clock)
+    , m_settings(settings)
+    , m_events(events)
+    , m_queFrames(kBuffers)
+    , m_queFree(kBuffers)
 {
     m_nPeriodNs = 1000000000LL / std::max(1, settings.nFps);
 }
@@ -24,9 +31,11 @@ VideoCapture::~VideoCapture()
 
 bool VideoCapture::open(std::string &strError)
 {
-    if (!m_grabber.open(m_settings.nWidth, m_settings.nHeight, kBuffers, strError))
+    const size_t nFrameBytes = size_t(m_settings.nWidth) * m_settings.nHeight * 4;
+    const int nBuffers = nFrameBytes >= kLargeFrameBytes ? kBuffers - 1 : kBuffers;
+    if (!m_grabber.open(m_settings.nWidth, m_settings.nHeight, nBuffers, strError))
         return false;
-    for (int i = 0; i < kBuffers; ++i)
+    for (int i = 0; i < nBuffers; ++i)
         m_queFree.tryPush(i);
     return true;
 }
@@ -60,8 +69,8 @@ void VideoCapture::sleepUntil(int64_t nRealNs)
         const int64_t nNow = MediaClock::nowNs();
         if (nNow >= nRealNs)
             return;
-        const int64_t nTarget = std::min(nRealNs, nNow + 50000000LL);
-        timespec ts {time_t(nTarget / 1000000000LL), long(nTarget % 1000000000LL)};
+        const int64_t nTarget = std::min<int64_t>(nRealNs, nNow + 50000000LL);
+        timespec ts{time_t(nTarget / 1000000000LL), long(nTarget % 1000000000LL)};
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
         if (m_clock.isPaused())
             return;

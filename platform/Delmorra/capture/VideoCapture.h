@@ -57,11 +57,11 @@ private:
     BoundedQueue<CapturedFrame> m_queFrames;
     BoundedQueue<int> m_queFree;
     std::thread m_thread;
-    std::atomic<bool> m_bStop {false};
+    std::atomic<bool> m_bStop{false};
     std::mutex m_mutexWake;
     std::condition_variable m_cvWake;
     int64_t m_nPeriodNs = 0;
-    std::atomic<int64_t> m_nMissed {0}, m_nDropped {0}, m_nCaptured {0};
+    std::atomic<int64_t> m_nMissed{0}, m_nDropped{0}, m_nCaptured{0};
     bool m_bWindowVisible = true;
     bool m_bWindowGone = false;
 };

@@ -76,7 +76,7 @@ void VideoEncoder::configureQuality(const VideoSettings &s, AVDictionary **ppOpt
         if (!bitRateMode(s, id))
             av_dict_set_int(ppOpts, "crf", s.nCrf >= 0 ? s.nCrf : crfFor(s.nQuality, id), 0);
         if (id == AV_CODEC_ID_HEVC)
-            av_dict_set(ppOpts, "x265-params", "log-level=error", 0);
+            av_dict_set(ppOpts, "x265-params", "log-level=error:bframes=0", 0);
         // Screen content: more x264 threads cost more CPU than they save.
         int nThreads = s.nThreads;
         if (nThreads <= 0)
@@ -97,7 +97,8 @@ void VideoEncoder::configureQuality(const VideoSettings &s, AVDictionary **ppOpt
         }
         m_pCtx->thread_count = std::min(nCores, 4u);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -112,8 +113,8 @@ bool VideoEncoder::open(const VideoSettings &s, AVCodecID id, bool bGlobalHeader
     m_pCtx = avcodec_alloc_context3(codec);
     m_pCtx->width = s.nWidth;
     m_pCtx->height = s.nHeight;
-    m_pCtx->time_base = AVRational {1, std::max(1, s.nFps)};
-    m_pCtx->framerate = AVRational {std::max(1, s.nFps), 1};
+    m_pCtx->time_base = AVRational{1, std::max(1, s.nFps)};
+    m_pCtx->framerate = AVRational{std::max(1, s.nFps), 1};
     m_pCtx->gop_size = std::max(1, s.nFps * std::max(1, s.nKeyIntervalSec));
     if (id == AV_CODEC_ID_GIF) {
         m_pCtx->pix_fmt = AV_PIX_FMT_RGB8;
@@ -126,8 +127,9 @@ bool VideoEncoder::open(const VideoSettings &s, AVCodecID id, bool bGlobalHeader
         m_pCtx->color_primaries = AVCOL_PRI_SMPTE170M;
         m_pCtx->color_trc = AVCOL_TRC_SMPTE170M;
     }
-    if (id == AV_CODEC_ID_MPEG2VIDEO)
-        m_pCtx->max_b_frames = 0;
+    // No reordered pictures: every timestamp stays >= 0 (fragmented MP4 would
+    // otherwise shift the whole track) and a segment cut is a plain split.
+    m_pCtx->max_b_frames = 0;
     if (bGlobalHeader)
         m_pCtx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary *opts = nullptr;
@@ -153,11 +155,12 @@ bool VideoEncoder::open(const VideoSettings &s, AVCodecID id, bool bGlobalHeader
     // Touch the picture once now rather than on the first frame.
     av_frame_make_writable(m_pFrame);
     for (int p = 0; p < 4 && m_pFrame->data[p]; ++p)
-        memset(m_pFrame->data[p], 0, size_t(m_pFrame->linesize[p]) * (p == 0 ? s.nHeight : (s.nHeight + 1) / 2));
+        memset(
+            m_pFrame->data[p], 0, size_t(m_pFrame->linesize[p]) * (p == 0 ? s.nHeight : (s.nHeight + 1) / 2));
     m_pPacket = av_packet_alloc();
     if (id == AV_CODEC_ID_GIF)
         m_pSws = sws_getContext(s.nWidth, s.nHeight, AV_PIX_FMT_BGR0, s.nWidth, s.nHeight, AV_PIX_FMT_RGB8,
-                                SWS_POINT, nullptr, nullptr, nullptr);
+            SWS_POINT, nullptr, nullptr, nullptr);
     return true;
 }
 
@@ -171,8 +174,7 @@ bool VideoEncoder::encode(const uint8_t *pBgrx, int nStride, int64_t nPts, bool 
         sws_scale(m_pSws, src, srcStride, 0, m_pCtx->height, m_pFrame->data, m_pFrame->linesize);
     } else {
         libyuv::ARGBToI420(pBgrx, nStride, m_pFrame->data[0], m_pFrame->linesize[0], m_pFrame->data[1],
-                           m_pFrame->linesize[1], m_pFrame->data[2], m_pFrame->linesize[2], m_pCtx->width,
-                           m_pCtx->height);
+            m_pFrame->linesize[1], m_pFrame->data[2], m_pFrame->linesize[2], m_pCtx->width, m_pCtx->height);
     }
     m_pFrame->pts = nPts;
     m_pFrame->pict_type = bKey ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
@@ -182,6 +184,17 @@ bool VideoEncoder::encode(const uint8_t *pBgrx, int nStride, int64_t nPts, bool 
         Log("Delmorra", 1, "video encoder refused a frame (%d)", ret);
         return false;
     }
+    return drain(sink);
+}
+
+bool VideoEncoder::repeat(int64_t nPts, const PacketSink &sink)
+{
+    // The encoder copied the picture it was given, so the frame still holds it.
+    m_pFrame->pts = nPts;
+    m_pFrame->pict_type = AV_PICTURE_TYPE_NONE;
+    m_pFrame->key_frame = 0;
+    if (avcodec_send_frame(m_pCtx, m_pFrame) < 0)
+        return false;
     return drain(sink);
 }
 

@@ -33,6 +33,8 @@ public:
     // Encodes one picture; bKey forces a key frame that starts a closed group
     // (a new segment file begins there).
     bool encode(const uint8_t *pBgrx, int nStride, int64_t nPts, bool bKey, const PacketSink &sink);
+    // Encodes the last picture again at nPts (constant frame rate).
+    bool repeat(int64_t nPts, const PacketSink &sink);
     bool flush(const PacketSink &sink);
 
 private:

@@ -89,20 +89,6 @@ const QVector<NotAvailableCase> &notAvailableCases()
                     nullptr, MirrorMode_Android, 0, 0, {}, nullptr, nullptr, "a:1", "a:2");
             }},
         {"scCreateKeyboardHook", [] { return !scCreateKeyboardHook(nullptr); }},
-        {"no sound devices",
-            [] {
-                AudioDeviceInfo info;
-                info.name[0] = u'x';
-                return scGetAudioRenderDeviceCount() == 0 && scGetAudioCaptureDeviceCount() == 0
-                    && scGetAudioRenderDeviceInfo(0, &info) != 0 && info.name[0] == 0;
-            }},
-        {"sound device selection fails",
-            [] {
-                const EngineString<kScNameLen> id(QStringLiteral("rec_sink"));
-                return scSelectAudioRenderDevice(id.data()) != 0 && scSelectAudioCaptureDevice(nullptr) != 0;
-            }},
-        {"microphone not usable",
-            [] { return scGetAudioCaptureDeviceState() != 0 && scCheckAudioCaptureDeviceActive() != 0; }},
         {"scGetMediaFileInfo",
             [] {
                 MediaFileInfo info;

@@ -1,0 +1,84 @@
+#include "AudioRecorder.h"
+
+#include "EngineLog.h"
+#include "EngineText.h"
+#include "RecorderSetup.h"
+#include "SoundDevices.h"
+
+namespace delmorra {
+
+AudioRecorder::AudioRecorder(CRecoderCallback *callback, const capture::SessionConfig &config)
+    : m_pSession(std::make_unique<capture::CaptureSession>(config, RecorderSetup::events(callback)))
+{
+}
+
+AudioRecorder::~AudioRecorder() = default;
+
+AudioRecorder *AudioRecorder::create(CRecoderCallback *callback, const capture::SessionConfig &config)
+{
+    AudioRecorder *recorder = new AudioRecorder(callback, config);
+    std::string strError;
+    if (!recorder->m_pSession->create(strError)) {
+        engineLog("scCreateAudioRecorder \"%s\": %s", config.strPath.c_str(), strError.c_str());
+        const int nDevice = recorder->m_pSession->failedSoundDevice();
+        if (nDevice >= 0)
+            SoundDevices::instance().setLastError(nDevice, kHrFail);
+        delete recorder;
+        return nullptr;
+    }
+    SoundDevices::instance().setLastError(AudioDevice_SystemSound, kHrOk);
+    SoundDevices::instance().setLastError(AudioDevice_Microphone, kHrOk);
+    return recorder;
+}
+
+void AudioRecorder::Release()
+{
+    m_pSession->release();
+    delete this;
+}
+
+int AudioRecorder::Start()
+{
+    return m_pSession->start() ? 0 : -1;
+}
+
+int AudioRecorder::Pause()
+{
+    m_pSession->pause();
+    return 0;
+}
+
+int AudioRecorder::Resume()
+{
+    m_pSession->resume();
+    return 0;
+}
+
+int AudioRecorder::GetInfo(RecordResultInfo *info)
+{
+    if (!info)
+        return -1;
+    int nSeconds = 0;
+    std::int64_t nBytes = 0;
+    m_pSession->info(nSeconds, nBytes);
+    info->seconds = nSeconds;
+    info->bytes = nBytes;
+    return 0;
+}
+
+int AudioRecorder::NextSegment(CNextSegmentCallback *callback, const char16_t path[kScMediaPathLen])
+{
+    return m_pSession->nextSegment(engineUtf8(path, kScMediaPathLen), RecorderSetup::segmentDone(callback));
+}
+
+void AudioRecorder::StartAudioMeter()
+{
+    m_pSession->setMeter(true);
+}
+
+void AudioRecorder::StopAudioMeter()
+{
+    m_pSession->setMeter(false);
+}
+
+} // namespace delmorra

@@ -1,0 +1,139 @@
+#include "RecorderSetup.h"
+
+#include "DisplayRegistry.h"
+#include "EngineOptions.h"
+#include "EngineText.h"
+#include "ScreenGrabber.h"
+#include "SoundDevices.h"
+
+#include <QString>
+
+namespace delmorra {
+
+namespace {
+// Key frames every this many seconds when the program never said.
+constexpr int kDefaultKeyIntervalSec = 5;
+constexpr int kDefaultFps = 24;
+} // namespace
+
+void RecorderSetup::applyAudio(const AudioOption &audio, capture::AudioSettings &a)
+{
+    a.nCodec = audio.codecType;
+    a.nQuality = audio.quality;
+    a.bSystem = audio.systemSound != 0;
+    a.bMic = audio.microphone != 0;
+    a.nSampleRate = audio.sampleRate;
+    a.nChannels = audio.channels;
+    a.bCbr = audio.cbr != 0;
+    a.nBitRate = audio.bitRate;
+    a.nSystemDelayMs = audio.speakerDelayMs;
+    a.nMicDelayMs = audio.micDelayMs;
+    a.strSinkName = SoundDevices::instance().selectedOutput();
+    a.strSourceName = SoundDevices::instance().selectedInput();
+    // Levels are percentages; they may change while recording.
+    a.volume = [](int nDevice) {
+        const EngineOptions options = engineOptions();
+        const int level
+            = nDevice == AudioDevice_Microphone ? options.microphoneVolume : options.systemSoundVolume;
+        return float(std::max(0, level)) / 100.0f;
+    };
+}
+
+bool RecorderSetup::videoConfig(int mediaFormat, const char16_t *path, const VideoOption &video,
+    const AudioOption &audio, const MouseOption &mouse, capture::SessionConfig &config, std::string &strError)
+{
+    config.nFormat = mediaFormat;
+    config.strPath = engineUtf8(path, kScMediaPathLen);
+    config.bVideo = true;
+    capture::VideoSettings &v = config.video;
+    if (video.source == CaptureSource_Window) {
+        v.nSource = capture::SourceWindow;
+        v.nWindow = video.window;
+        int x = 0, y = 0, w = 0, h = 0;
+        if (!capture::ScreenGrabber::windowArea(video.window, x, y, w, h)) {
+            strError = "no such window";
+            return false;
+        }
+        v.x = x;
+        v.y = y;
+        const int rw = video.windowRect.right - video.windowRect.left;
+        const int rh = video.windowRect.bottom - video.windowRect.top;
+        v.nWidth = rw > 0 ? rw : w;
+        v.nHeight = rh > 0 ? rh : h;
+    } else if (video.source == CaptureSource_Screen || video.source == CaptureSource_Unset) {
+        // The area is given on the capture display; the grabber works on the
+        // whole X screen.
+        int nOriginX = 0, nOriginY = 0;
+        if (const DisplayInfo *display = DisplayRegistry::instance().captureInfo()) {
+            nOriginX = display->monitor.left;
+            nOriginY = display->monitor.top;
+        }
+        v.nSource = capture::SourceScreen;
+        v.x = nOriginX + video.area.left;
+        v.y = nOriginY + video.area.top;
+        v.nWidth = video.area.right - video.area.left;
+        v.nHeight = video.area.bottom - video.area.top;
+    } else {
+        strError = "webcam and phone pictures are recorded by their own objects";
+        return false;
+    }
+    v.nCodec = video.codecType;
+    v.nFps = video.frameRate > 0 ? video.frameRate : kDefaultFps;
+    v.nQuality = video.quality;
+    v.bCbr = video.cbr != 0;
+    v.bCfr = video.cfr != 0;
+    v.nBitRate = video.bitRate;
+    const int nKey = engineOptions().keyFrameIntervalSeconds;
+    v.nKeyIntervalSec = nKey > 0 ? nKey : kDefaultKeyIntervalSec;
+    v.bCursor = mouse.recordCursor != 0;
+    applyAudio(audio, config.audio);
+    return true;
+}
+
+bool RecorderSetup::audioConfig(int mediaFormat, const char16_t *path, const AudioOption &audio,
+    capture::SessionConfig &config, std::string &strError)
+{
+    config.nFormat = mediaFormat;
+    config.strPath = engineUtf8(path, kScMediaPathLen);
+    config.bVideo = false;
+    applyAudio(audio, config.audio);
+    if (!config.audio.bSystem && !config.audio.bMic) {
+        strError = "no sound source chosen";
+        return false;
+    }
+    return true;
+}
+
+} // namespace delmorra
+
+namespace delmorra {
+
+capture::SessionEvents RecorderSetup::events(CRecoderCallback *callback)
+{
+    capture::SessionEvents events;
+    if (!callback)
+        return events;
+    events.onError = [callback](int nCode) { callback->OnError(nCode); };
+    events.onFinished = [callback] { callback->OnQuitRecorder(); };
+    events.onWindowMinimized = [callback] { callback->OnWindowMinimized(); };
+    events.onWindowRestored = [callback] { callback->OnWindowRestore(); };
+    events.onAudioMeter = [callback](int nDevice, float fLevel) { callback->OnAudioMeter(nDevice, fLevel); };
+    events.onAudioDisconnected = [callback](int nDevice) { callback->OnAudioDisconnected(nDevice); };
+    return events;
+}
+
+capture::SegmentDoneFn RecorderSetup::segmentDone(CNextSegmentCallback *callback)
+{
+    return [callback](const capture::SegmentResult &result) {
+        if (!callback)
+            return;
+        NextSegmentInfo info;
+        toEngineString(QString::fromStdString(result.strPath), info.fileName);
+        info.errorCode = result.nError;
+        info.fileSize = result.nBytes;
+        info.duration = result.nDurationSec;
+        callback->OnPreSegmentCompleted(&info);
+    };
+}
+
+} // namespace delmorra

@@ -1,0 +1,34 @@
+#pragma once
+
+// Turns the program's option blocks into the settings of a recording.
+
+#include "engine/EngineCallbacks.h"
+#include "engine/EngineTypes.h"
+
+#include "CaptureTypes.h"
+
+#include <string>
+
+namespace delmorra {
+
+class RecorderSetup
+{
+public:
+    // False (with the reason) when the source cannot be recorded here.
+    static bool videoConfig(int mediaFormat, const char16_t *path, const VideoOption &video,
+        const AudioOption &audio, const MouseOption &mouse, capture::SessionConfig &config,
+        std::string &strError);
+    static bool audioConfig(int mediaFormat, const char16_t *path, const AudioOption &audio,
+        capture::SessionConfig &config, std::string &strError);
+
+    // The recording's reports, passed on to the program's callback (or
+    // null). OnQuitRecorder is sent for a finished Stop.
+    static capture::SessionEvents events(CRecoderCallback *callback);
+    // Reports a finished segment to callback (or nobody).
+    static capture::SegmentDoneFn segmentDone(CNextSegmentCallback *callback);
+
+private:
+    static void applyAudio(const AudioOption &audio, capture::AudioSettings &settings);
+};
+
+} // namespace delmorra

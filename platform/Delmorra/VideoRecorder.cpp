@@ -1,0 +1,136 @@
+#include "VideoRecorder.h"
+
+#include "EngineLog.h"
+#include "EngineText.h"
+#include "RecorderSetup.h"
+#include "ScreenGrabber.h"
+#include "SnapshotWriter.h"
+#include "SoundDevices.h"
+
+namespace delmorra {
+
+VideoRecorder::VideoRecorder(CRecoderCallback *callback, const capture::SessionConfig &config)
+    : m_pSession(std::make_unique<capture::CaptureSession>(config, RecorderSetup::events(callback)))
+{
+}
+
+VideoRecorder::~VideoRecorder() = default;
+
+VideoRecorder *VideoRecorder::create(CRecoderCallback *callback, const capture::SessionConfig &config)
+{
+    VideoRecorder *recorder = new VideoRecorder(callback, config);
+    std::string strError;
+    if (!recorder->m_pSession->create(strError)) {
+        engineLog("scCreateVideoRecorder \"%s\": %s", config.strPath.c_str(), strError.c_str());
+        const int nDevice = recorder->m_pSession->failedSoundDevice();
+        if (nDevice >= 0)
+            SoundDevices::instance().setLastError(nDevice, kHrFail);
+        delete recorder;
+        return nullptr;
+    }
+    SoundDevices::instance().setLastError(AudioDevice_SystemSound, kHrOk);
+    SoundDevices::instance().setLastError(AudioDevice_Microphone, kHrOk);
+    return recorder;
+}
+
+void VideoRecorder::Release()
+{
+    // Waits for a Stop still finishing the file, or finishes it here.
+    m_pSession->release();
+    delete this;
+}
+
+void VideoRecorder::Stop()
+{
+    m_pSession->stopAsync();
+}
+
+int VideoRecorder::Start()
+{
+    return m_pSession->start() ? 0 : -1;
+}
+
+int VideoRecorder::Pause()
+{
+    m_pSession->pause();
+    return 0;
+}
+
+int VideoRecorder::Resume()
+{
+    m_pSession->resume();
+    return 0;
+}
+
+int VideoRecorder::GetInfo(RecordResultInfo *info)
+{
+    if (!info)
+        return -1;
+    int nSeconds = 0;
+    std::int64_t nBytes = 0;
+    m_pSession->info(nSeconds, nBytes);
+    info->seconds = nSeconds;
+    info->bytes = nBytes;
+    return 0;
+}
+
+int VideoRecorder::Snapshot(int imageFormat, const char16_t path[kScFilePathLen])
+{
+    const capture::VideoSettings &v = m_pSession->config().video;
+    int x = v.x, y = v.y, w = 0, h = 0;
+    if (v.nSource == capture::SourceWindow && !capture::ScreenGrabber::windowArea(v.nWindow, x, y, w, h))
+        return -1;
+    std::string strError;
+    const std::string strPath = engineUtf8(path, kScFilePathLen);
+    if (!capture::SnapshotWriter::write(
+            x, y, v.nWidth, v.nHeight, v.bCursor, imageFormat, strPath, strError)) {
+        engineLog("Snapshot \"%s\": %s", strPath.c_str(), strError.c_str());
+        return -1;
+    }
+    return 0;
+}
+
+int VideoRecorder::NextSegment(CNextSegmentCallback *callback, const char16_t path[kScMediaPathLen])
+{
+    return m_pSession->nextSegment(engineUtf8(path, kScMediaPathLen), RecorderSetup::segmentDone(callback));
+}
+
+// Zoom, focus, area following and the whiteboard belong to the drawing and
+// zoom layer, which this engine does not have: accepted, logged, no effect.
+void VideoRecorder::SetZoom(int zoom)
+{
+    engineLog("SetZoom %d: not available", zoom);
+}
+
+void VideoRecorder::ResetZoom() { }
+
+void VideoRecorder::EnableFocus(bool enable)
+{
+    engineLog("EnableFocus %d: not available", enable);
+}
+
+void VideoRecorder::SetFocusParams(int value) { }
+
+void VideoRecorder::SetFollowMode(int mode)
+{
+    if (mode != RegionMode_Fixed)
+        engineLog("SetFollowMode %d: not available, the area stays fixed", mode);
+}
+
+void VideoRecorder::StartAudioMeter()
+{
+    m_pSession->setMeter(true);
+}
+
+void VideoRecorder::StopAudioMeter()
+{
+    m_pSession->setMeter(false);
+}
+
+void VideoRecorder::SetWhiteboard(int on)
+{
+    if (on)
+        engineLog("SetWhiteboard: not available");
+}
+
+} // namespace delmorra

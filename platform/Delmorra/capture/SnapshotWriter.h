@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace capture {
+
+// Still pictures of the screen: grabs an area (with the pointer when asked)
+// and writes it as PNG (0), JPEG (1), BMP (2), GIF (3) or TIFF (4).
+class SnapshotWriter
+{
+public:
+    static bool write(int x, int y, int nWidth, int nHeight, bool bCursor, int nImageFormat,
+        const std::string &strPath, std::string &strError);
+    // Encodes a BGRX picture into the file.
+    static bool encode(const unsigned char *pBgrx, int nStride, int nWidth, int nHeight, int nImageFormat,
+        const std::string &strPath, std::string &strError);
+};
+
+} // namespace capture

@@ -1,0 +1,80 @@
+// Records moving content with the capture pipeline, for the benchmark script
+// (tools/bench-engine.sh) and for checking the pipeline by hand.
+//   delmorra-bench animate X Y W H
+//   delmorra-bench record OUT X Y W H FPS SECONDS [preset crf threads keyint [sound]]
+// "record" prints one line: frames expected, written, missed slots, dropped
+// frames and the delay of the first frame.
+
+#include "CaptureSession.h"
+#include "MovingContent.h"
+
+#include <QApplication>
+#include <QThread>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+int animate(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    MovingContent w;
+    w.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    w.setGeometry(atoi(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5]));
+    w.show();
+    return app.exec();
+}
+
+int record(int argc, char **argv)
+{
+    capture::SessionConfig config;
+    config.strPath = argv[2];
+    config.nFormat = capture::FormatMp4;
+    capture::VideoSettings &v = config.video;
+    v.x = atoi(argv[3]);
+    v.y = atoi(argv[4]);
+    v.nWidth = atoi(argv[5]);
+    v.nHeight = atoi(argv[6]);
+    v.nFps = atoi(argv[7]);
+    const double fSeconds = atof(argv[8]);
+    if (argc > 9)
+        v.strPreset = argv[9];
+    if (argc > 10)
+        v.nCrf = atoi(argv[10]);
+    if (argc > 11)
+        v.nThreads = atoi(argv[11]);
+    v.nKeyIntervalSec = argc > 12 ? atoi(argv[12]) : 10;
+    config.audio.bSystem = argc > 13 && atoi(argv[13]) != 0;
+    v.bCursor = true;
+
+    capture::SessionEvents events;
+    events.onError = [](int code) { fprintf(stderr, "error %d\n", code); };
+    capture::CaptureSession session(config, events);
+    std::string strError;
+    if (!session.create(strError)) {
+        fprintf(stderr, "cannot record: %s\n", strError.c_str());
+        return 1;
+    }
+    session.start();
+    QThread::usleep((unsigned long)(fSeconds * 1e6));
+    session.release();
+    const long long nExpected = (long long)(fSeconds * v.nFps + 0.5);
+    printf("expected %lld written %lld missed %lld dropped %lld first_frame_ms %.1f\n", nExpected,
+        (long long)session.encodedFrames(), (long long)session.missedSlots(),
+        (long long)session.droppedFrames(), session.firstFrameDelayNs() / 1e6);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 6 && QByteArray(argv[1]) == "animate")
+        return animate(argc, argv);
+    if (argc >= 9 && QByteArray(argv[1]) == "record")
+        return record(argc, argv);
+    fprintf(stderr,
+        "usage: %s animate X Y W H | record OUT X Y W H FPS SECONDS [preset crf threads keyint [sound]]\n",
+        argv[0]);
+    return 2;
+}

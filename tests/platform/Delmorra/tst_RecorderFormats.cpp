@@ -1,0 +1,291 @@
+// Every format and codec pair of the format table: each records and probes
+// back with the right container and codecs, or is refused at creation.
+
+#include "MovingContent.h"
+#include "RecordingFixture.h"
+
+#include "MediaProbe.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+using namespace recording;
+
+class tst_RecorderFormats : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void videoFormats_data();
+    void videoFormats();
+    void soundFormats_data();
+    void soundFormats();
+    void microphoneAndSystemSoundMixed();
+    void soundSegments();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<MovingContent> m_pContent;
+    std::unique_ptr<Tone> m_pTone;
+};
+
+void tst_RecorderFormats::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_pContent = showMovingContent(QRect(0, 0, 320, 240));
+    m_pTone = std::make_unique<Tone>(m_dir.path(), 120);
+}
+
+void tst_RecorderFormats::cleanupTestCase()
+{
+    m_pTone.reset();
+    m_pContent.reset();
+}
+
+void tst_RecorderFormats::videoFormats_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("videoCodec");
+    QTest::addColumn<int>("audioCodec");
+    QTest::addColumn<QString>("container"); // empty: refused at creation
+    QTest::addColumn<QString>("videoName");
+    QTest::addColumn<QString>("audioName"); // empty: no sound track
+
+    QTest::newRow("mp4 h264 aac") << 1 << 1 << 0 << "mp4"
+                                  << "h264"
+                                  << "aac";
+    QTest::newRow("mp4 hevc aac") << 1 << 2 << 1 << "mp4"
+                                  << "hevc"
+                                  << "aac";
+    QTest::newRow("mp4 av1 aac") << 1 << 4 << 1 << "mp4"
+                                 << "av1"
+                                 << "aac";
+    QTest::newRow("mp4 h264 opus") << 1 << 1 << 5 << "mp4"
+                                   << "h264"
+                                   << "opus";
+    QTest::newRow("mp4 h264 flac") << 1 << 1 << 6 << "mp4"
+                                   << "h264"
+                                   << "flac";
+    QTest::newRow("mov h264 aac") << 2 << 1 << 0 << "mov"
+                                  << "h264"
+                                  << "aac";
+    QTest::newRow("mov hevc pcm") << 2 << 2 << 7 << "mov"
+                                  << "hevc"
+                                  << "pcm_s16le";
+    QTest::newRow("f4v h264 aac") << 3 << 1 << 0 << "mp4"
+                                  << "h264"
+                                  << "aac";
+    QTest::newRow("wmv") << 4 << 5 << 0 << "asf"
+                         << "wmv2"
+                         << "wmav2";
+    QTest::newRow("ts") << 5 << 3 << 0 << "mpegts"
+                        << "mpeg2video"
+                        << "ac3";
+    QTest::newRow("webm av1 opus") << 6 << 4 << 0 << "webm"
+                                   << "av1"
+                                   << "opus";
+    QTest::newRow("gif") << 14 << 6 << 0 << "gif"
+                         << "gif"
+                         << "";
+    QTest::newRow("mkv h264 opus") << 15 << 1 << 0 << "matroska"
+                                   << "h264"
+                                   << "opus";
+    QTest::newRow("mkv hevc aac") << 15 << 2 << 1 << "matroska"
+                                  << "hevc"
+                                  << "aac";
+    QTest::newRow("mkv av1 flac") << 15 << 4 << 6 << "matroska"
+                                  << "av1"
+                                  << "flac";
+    // Pairs the container cannot hold, or the format does not offer.
+    QTest::newRow("webm h264") << 6 << 1 << 0 << ""
+                               << ""
+                               << "";
+    QTest::newRow("mp4 wmv") << 1 << 5 << 0 << ""
+                             << ""
+                             << "";
+    QTest::newRow("mov av1") << 2 << 4 << 0 << ""
+                             << ""
+                             << "";
+    QTest::newRow("mp4 with mp3 sound") << 1 << 1 << 4 << ""
+                                        << ""
+                                        << "";
+    QTest::newRow("wmv with aac sound") << 4 << 5 << 1 << ""
+                                        << ""
+                                        << "";
+    QTest::newRow("gif h264") << 14 << 1 << 0 << ""
+                              << ""
+                              << "";
+}
+
+void tst_RecorderFormats::videoFormats()
+{
+    QFETCH(int, format);
+    QFETCH(int, videoCodec);
+    QFETCH(int, audioCodec);
+    QFETCH(QString, container);
+    QFETCH(QString, videoName);
+    QFETCH(QString, audioName);
+    const QString file = m_dir.filePath(QString("%1.%2").arg(QTest::currentDataTag()).arg(format));
+    RecorderSpy spy;
+    VideoOption video = screenArea(0, 0, 320, 240, videoCodec, format == MediaFormat_Gif ? 10 : 30);
+    if (format == MediaFormat_Ts)
+        video.cbr = 1;
+    auto recorder = scCreateVideoRecorder(
+        &spy, 0, format, path(file).get(), video, sound(true, false, audioCodec), withCursor(), 0, false);
+    if (container.isEmpty()) {
+        QVERIFY(!recorder);
+        QVERIFY(!QFileInfo::exists(file));
+        return;
+    }
+    QVERIFY(recorder);
+    recorder->Start();
+    runFor(1200);
+    recorder->Pause();
+    recorder->Stop();
+    QVERIFY(waitUntil([&spy] { return spy.nQuit > 0; }, 20000));
+    recorder.reset();
+    QVERIFY(spy.errors().isEmpty());
+
+    const MediaProbeResult probe = MediaProbe::probe(file);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QVERIFY2(probe.formatName.contains(container), qPrintable(probe.formatName));
+    const MediaStreamInfo *v = probe.first("video");
+    QVERIFY(v);
+    QCOMPARE(v->codec, videoName);
+    QCOMPARE(v->width, 320);
+    QCOMPARE(v->height, 240);
+    QCOMPARE(probe.count("audio"), audioName.isEmpty() ? 0 : 1);
+    const Decoded d = decode(file);
+    QVERIFY2(
+        d.videoFrames >= (format == MediaFormat_Gif ? 8 : 25), qPrintable(QString::number(d.videoFrames)));
+    if (!audioName.isEmpty()) {
+        QCOMPARE(probe.first("audio")->codec, audioName);
+        QVERIFY2(d.audioPeak > 0.05, qPrintable(QString::number(d.audioPeak)));
+    }
+}
+
+void tst_RecorderFormats::soundFormats_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("audioCodec");
+    QTest::addColumn<QString>("container"); // empty: refused at creation
+    QTest::addColumn<QString>("audioName");
+
+    QTest::newRow("m4a") << 7 << 0 << "mp4"
+                         << "aac";
+    QTest::newRow("opus") << 8 << 0 << "ogg"
+                          << "opus";
+    QTest::newRow("mp3") << 9 << 4 << "mp3"
+                         << "mp3";
+    QTest::newRow("wma") << 10 << 0 << "asf"
+                         << "wmav2";
+    QTest::newRow("aac") << 11 << 1 << "aac"
+                         << "aac";
+    QTest::newRow("flac") << 12 << 0 << "flac"
+                          << "flac";
+    QTest::newRow("wav 16 bit") << 13 << 7 << "wav"
+                                << "pcm_s16le";
+    QTest::newRow("wav float") << 13 << 8 << "wav"
+                               << "pcm_f32le";
+    QTest::newRow("mp3 with aac") << 9 << 1 << ""
+                                  << "";
+    QTest::newRow("video format") << 1 << 0 << ""
+                                  << "";
+}
+
+void tst_RecorderFormats::soundFormats()
+{
+    QFETCH(int, format);
+    QFETCH(int, audioCodec);
+    QFETCH(QString, container);
+    QFETCH(QString, audioName);
+    const QString file = m_dir.filePath(QString("sound_%1.%2").arg(QTest::currentDataTag()).arg(format));
+    RecorderSpy spy;
+    auto recorder = scCreateAudioRecorder(&spy, format, path(file).get(), sound(true, false, audioCodec));
+    if (container.isEmpty()) {
+        QVERIFY(!recorder);
+        QVERIFY(!QFileInfo::exists(file));
+        return;
+    }
+    QVERIFY(recorder);
+    recorder->Start();
+    runFor(1200);
+    RecordResultInfo info;
+    recorder->Pause();
+    recorder->GetInfo(&info);
+    QCOMPARE(info.seconds, 1);
+    recorder.reset(); // Release finishes a sound file
+    QVERIFY(spy.errors().isEmpty());
+
+    const MediaProbeResult probe = MediaProbe::probe(file);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QVERIFY2(probe.formatName.contains(container), qPrintable(probe.formatName));
+    QCOMPARE(probe.count("video"), 0);
+    QCOMPARE(probe.count("audio"), 1);
+    QCOMPARE(probe.first("audio")->codec, audioName);
+    QVERIFY2(
+        qAbs(probe.durationSeconds() - 1.2) <= 0.2, qPrintable(QString::number(probe.durationSeconds())));
+    const Decoded d = decode(file);
+    QVERIFY2(d.audioPeak > 0.05, qPrintable(QString::number(d.audioPeak)));
+}
+
+void tst_RecorderFormats::microphoneAndSystemSoundMixed()
+{
+    // The test microphone delivers its sine in two-second blocks, each
+    // stamped two seconds back: a recording of 2.5 s holds at least one.
+    const QString file = m_dir.filePath("mixed.m4a");
+    RecorderSpy spy;
+    auto recorder = scCreateAudioRecorder(&spy, MediaFormat_M4a, path(file).get(), sound(true, true));
+    QVERIFY(recorder);
+    recorder->Start();
+    runFor(2500);
+    recorder->Pause();
+    recorder.reset();
+    QVERIFY(spy.errors().isEmpty());
+    const MediaProbeResult probe = MediaProbe::probe(file);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QVERIFY2(
+        qAbs(probe.durationSeconds() - 2.5) <= 0.2, qPrintable(QString::number(probe.durationSeconds())));
+    const Decoded d = decode(file);
+    // The sine source alone peaks at 0.5, the tone at 0.25: the mix is louder.
+    QVERIFY2(d.audioPeak > 0.55, qPrintable(QString::number(d.audioPeak)));
+}
+
+void tst_RecorderFormats::soundSegments()
+{
+    const QString first = m_dir.filePath("talk.mp3");
+    const QString second = m_dir.filePath("talk_Segment(1).mp3");
+    RecorderSpy spy;
+    SegmentSpy segments;
+    auto recorder = scCreateAudioRecorder(&spy, MediaFormat_Mp3, path(first).get(), sound(true, false));
+    QVERIFY(recorder);
+    recorder->Start();
+    runFor(1500);
+    QCOMPARE(recorder->NextSegment(&segments, path(second).get()), 0);
+    RecordResultInfo info;
+    recorder->GetInfo(&info);
+    QCOMPARE(info.seconds, 0);
+    runFor(1500);
+    recorder.reset();
+    QVERIFY(waitUntil([&segments] { return segments.reports().size() == 1; }, 5000));
+    const SegmentReport report = segments.reports().first();
+    QCOMPARE(report.file, first);
+    QCOMPARE(report.error, 0);
+    QCOMPARE(report.size, QFileInfo(first).size());
+    QCOMPARE(report.duration, qint64(2)); // 1.5 s, rounded
+    double sum = 0;
+    for (const QString &file : {first, second}) {
+        const MediaProbeResult probe = MediaProbe::probe(file);
+        QVERIFY2(probe.ok, qPrintable(probe.error));
+        QVERIFY2(qAbs(probe.durationSeconds() - 1.5) <= 0.15,
+            qPrintable(QString::number(probe.durationSeconds())));
+        sum += probe.durationSeconds();
+        QVERIFY(decode(file).audioPeak > 0.05);
+    }
+    QVERIFY2(qAbs(sum - 3.0) <= 0.2, qPrintable(QString::number(sum)));
+}
+
+QTEST_MAIN(tst_RecorderFormats)
+#include "tst_RecorderFormats.moc"
