@@ -36,8 +36,11 @@ load-module module-sine-source source_name=fake_mic rate=48000 frequency=880
 set-default-sink rec_sink
 set-default-source fake_mic
 PA
-  pulseaudio -n -F "$ENV_WORK/ci.pa" --daemonize=no --exit-idle-time=-1 --system=false \
-    --log-target=stderr 2>"$ENV_WORK/pa.log" &
+  # A runtime folder and no pid file of its own: several test runs (one per
+  # worktree) may each have their sound server at the same time.
+  mkdir -m 700 -p "$ENV_WORK/pa-runtime"
+  XDG_RUNTIME_DIR="$ENV_WORK/pa-runtime" pulseaudio -n -F "$ENV_WORK/ci.pa" --daemonize=no --exit-idle-time=-1 \
+    --system=false --use-pid-file=false --log-target=stderr 2>"$ENV_WORK/pa.log" &
   ENV_PIDS+=($!)
   # Low latency matters: at the default latency a player's first half second
   # never reaches the monitor source.
