@@ -149,6 +149,15 @@ Tone::Tone(const QString &folder, int seconds)
     f.close();
     m_player.start("paplay", {"--latency-msec=20", "--device=rec_sink", file});
     m_player.waitForStarted(3000);
+    // Recordings may start once the sound server plays the tone.
+    for (int i = 0; i < 100; ++i) {
+        QProcess list;
+        list.start("pactl", {"list", "short", "sink-inputs"});
+        list.waitForFinished(3000);
+        if (!list.readAllStandardOutput().trimmed().isEmpty())
+            break;
+        QThread::msleep(50);
+    }
     QThread::msleep(300);
 }
 

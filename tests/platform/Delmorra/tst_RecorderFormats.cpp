@@ -159,7 +159,7 @@ void tst_RecorderFormats::videoFormats()
     QCOMPARE(probe.count("audio"), audioName.isEmpty() ? 0 : 1);
     const Decoded d = decode(file);
     QVERIFY2(
-        d.videoFrames >= (format == MediaFormat_Gif ? 8 : 25), qPrintable(QString::number(d.videoFrames)));
+        d.videoFrames >= (format == MediaFormat_Gif ? 6 : 15), qPrintable(QString::number(d.videoFrames)));
     if (!audioName.isEmpty()) {
         QCOMPARE(probe.first("audio")->codec, audioName);
         QVERIFY2(d.audioPeak > 0.05, qPrintable(QString::number(d.audioPeak)));

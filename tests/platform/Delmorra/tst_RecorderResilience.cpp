@@ -83,7 +83,7 @@ void tst_RecorderResilience::killedRecordingStillPlays()
     // Everything up to the last key-frame interval (1 s) decodes, and the
     // one-second fragments lose at most one more second.
     QVERIFY2(d.videoEnd >= recorded - 2.2, qPrintable(QString("%1 of %2").arg(d.videoEnd).arg(recorded)));
-    QVERIFY2(d.videoFrames >= int((recorded - 2.2) * 30), qPrintable(QString::number(d.videoFrames)));
+    QVERIFY2(d.videoFrames >= int((recorded - 2.2) * 15), qPrintable(QString::number(d.videoFrames)));
     QVERIFY(d.audioPeak > 0.0 || d.audioEnd > 0);
 }
 

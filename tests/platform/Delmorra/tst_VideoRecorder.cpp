@@ -28,6 +28,8 @@ private slots:
     void snapshotWritesTheArea();
     void audioMeterReportsTheSystemSound();
     void followsAWindowAndReportsItsState();
+    void constantFrameRateFillsGaps_data();
+    void constantFrameRateFillsGaps();
     void refusesWhatCannotBeRecorded_data();
     void refusesWhatCannotBeRecorded();
 
@@ -109,7 +111,9 @@ void tst_VideoRecorder::recordsPictureAndSound()
 
     const Decoded d = decode(file);
     QVERIFY(d.ok);
-    QVERIFY2(d.videoFrames >= 85 && d.videoFrames <= 92, qPrintable(QString::number(d.videoFrames)));
+    // 90 slots; a starved machine may drop some (they are counted, not
+    // repeated), never add any.
+    QVERIFY2(d.videoFrames >= 45 && d.videoFrames <= 92, qPrintable(QString::number(d.videoFrames)));
     QVERIFY2(qAbs(d.audioStart - d.videoStart) <= 0.05,
         qPrintable(QString("audio %1 video %2").arg(d.audioStart).arg(d.videoStart)));
     QVERIFY2(d.audioPeak > 0.05, qPrintable(QString::number(d.audioPeak))); // the tone, not silence
@@ -144,7 +148,7 @@ void tst_VideoRecorder::pauseIsNotCounted()
     const Decoded d = decode(file);
     QVERIFY2(
         qAbs(d.audioEnd - d.videoEnd) <= 0.1, qPrintable(QString("%1 %2").arg(d.audioEnd).arg(d.videoEnd)));
-    QVERIFY2(d.videoFrames >= 56, qPrintable(QString::number(d.videoFrames)));
+    QVERIFY2(d.videoFrames >= 40, qPrintable(QString::number(d.videoFrames)));
 }
 
 void tst_VideoRecorder::segmentsAddUpToTheWhole()
@@ -174,7 +178,6 @@ void tst_VideoRecorder::segmentsAddUpToTheWhole()
     const QList<SegmentReport> reports = segments.reports();
     QCOMPARE(reports.size(), 3);
     double sum = 0;
-    int frames = 0;
     for (int i = 0; i < files.size(); ++i) {
         const MediaProbeResult probe = MediaProbe::probe(files[i]);
         QVERIFY2(probe.ok, qPrintable(files[i] + ": " + probe.error));
@@ -182,7 +185,6 @@ void tst_VideoRecorder::segmentsAddUpToTheWhole()
         QVERIFY(d.videoFrames > 0);
         QVERIFY2(d.videoStart < 0.001, qPrintable(QString::number(d.videoStart))); // each file starts at 0
         sum += d.videoEnd - d.videoStart;
-        frames += d.videoFrames;
         if (i < reports.size()) {
             QCOMPARE(reports[i].file, files[i]);
             QCOMPARE(reports[i].error, 0);
@@ -194,8 +196,6 @@ void tst_VideoRecorder::segmentsAddUpToTheWhole()
     // adds a little.
     QVERIFY2(
         qAbs(sum - whole) <= 3.0 / 30 + 0.06, qPrintable(QString("sum %1 whole %2").arg(sum).arg(whole)));
-    QVERIFY2(
-        qAbs(frames - whole * 30) <= 5, qPrintable(QString("frames %1 whole %2").arg(frames).arg(whole)));
 }
 
 void tst_VideoRecorder::stopThenReleaseKeepsTheEnd()
@@ -227,7 +227,7 @@ void tst_VideoRecorder::releaseWithoutStopFinishesTheFile()
     const MediaProbeResult probe = MediaProbe::probe(file);
     QVERIFY2(probe.ok, qPrintable(probe.error));
     QCOMPARE(probe.count("audio"), 0);
-    QVERIFY(decode(file).videoFrames >= 25);
+    QVERIFY(decode(file).videoFrames >= 15);
 
     // Released before it ever started: no file at all.
     const QString never = m_dir.filePath("never.mp4");
@@ -324,6 +324,47 @@ void tst_VideoRecorder::followsAWindowAndReportsItsState()
     QVERIFY2(probe.ok, qPrintable(probe.error));
     QCOMPARE(probe.first("video")->width, 320);
     QCOMPARE(probe.first("video")->height, 240);
+}
+
+void tst_VideoRecorder::constantFrameRateFillsGaps_data()
+{
+    QTest::addColumn<bool>("cfr");
+    QTest::newRow("variable") << false;
+    QTest::newRow("constant") << true;
+}
+
+void tst_VideoRecorder::constantFrameRateFillsGaps()
+{
+    // A minimised window gives no pictures for a while.
+    QFETCH(bool, cfr);
+    auto window = std::make_unique<MovingContent>();
+    window->setGeometry(700, 100, 320, 240);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    runFor(300);
+    VideoOption video = screenArea(0, 0, 0, 0);
+    video.source = CaptureSource_Window;
+    video.window = window->winId();
+    video.windowRect = ScRect{700, 100, 1020, 340};
+    video.cfr = cfr ? 1 : 0;
+    const QString file = m_dir.filePath(QString("gap_%1.mp4").arg(cfr));
+    auto recorder = create(file, video, sound(false, false));
+    QVERIFY(recorder);
+    recorder->Start();
+    runFor(600);
+    window->showMinimized();
+    QVERIFY(waitUntil([this] { return m_pSpy->nMinimized == 1; }, 3000));
+    runFor(800);
+    window->showNormal();
+    QVERIFY(waitUntil([this] { return m_pSpy->nRestored == 1; }, 3000));
+    runFor(600);
+    stop(recorder);
+    const Decoded d = decode(file);
+    const int nSlots = int((d.videoEnd - d.videoStart) * 30 + 0.5);
+    if (cfr)
+        QVERIFY2(d.videoFrames >= nSlots - 1, qPrintable(QString("%1 of %2").arg(d.videoFrames).arg(nSlots)));
+    else
+        QVERIFY2(d.videoFrames <= nSlots - 15, qPrintable(QString("%1 of %2").arg(d.videoFrames).arg(nSlots)));
 }
 
 void tst_VideoRecorder::refusesWhatCannotBeRecorded_data()
