@@ -1,0 +1,194 @@
+#include "app/TaskConnection.h"
+
+#include "Framework/YkSettings.h"
+#include "Utility/Log.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QtEndian>
+#include <unistd.h>
+
+namespace {
+
+const char *const kPortKey = "Socket";
+const char *const kTokenKey = "SocketToken";
+const int kWaitMs = 3000;
+const int kMaxMessage = 4096;
+const char *const kBufferProperty = "taskBuffer";
+
+QByteArray newToken()
+{
+    quint32 words[8];
+    QRandomGenerator::system()->fillRange(words);
+    return QByteArray(reinterpret_cast<const char *>(words), sizeof(words)).toHex();
+}
+
+// Constant-time comparison, so the time of a refusal tells nothing.
+bool sameToken(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size() || a.isEmpty())
+        return false;
+    unsigned char diff = 0;
+    for (int i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+// "0100007F:C350" as the kernel prints an IPv4 end point.
+QByteArray procEndPoint(const QHostAddress &address, quint16 nPort)
+{
+    const quint32 value = qToBigEndian(address.toIPv4Address());
+    return QByteArray::number(value, 16).rightJustified(8, '0').toUpper() + ':'
+        + QByteArray::number(nPort, 16).rightJustified(4, '0').toUpper();
+}
+
+} // namespace
+
+TaskServer::TaskServer(QObject *pParent)
+    : QObject(pParent)
+{
+}
+
+TaskServer::~TaskServer()
+{
+    close();
+}
+
+bool TaskServer::start(quint16 nFirstPort)
+{
+    close();
+    m_pServer = new QTcpServer(this);
+    m_nPort = -1;
+    for (quint32 port = nFirstPort; port <= 65535; ++port) {
+        if (m_pServer->listen(QHostAddress::LocalHost, quint16(port))) {
+            m_nPort = int(port);
+            break;
+        }
+    }
+    m_token = newToken();
+    YkSettings::instance()->setApplicationParam(kTokenKey, QString::fromLatin1(m_token));
+    YkSettings::instance()->setApplicationParam(kPortKey, m_nPort);
+    if (m_nPort < 0) {
+        Log("TASKCONNET", 1, "creat tcp server listen faild:%s",
+            m_pServer->errorString().toLatin1().trimmed().constData());
+        return false;
+    }
+    connect(m_pServer, &QTcpServer::newConnection, this, &TaskServer::onTaskConnection);
+    return true;
+}
+
+void TaskServer::close()
+{
+    if (!m_pServer)
+        return;
+    m_pServer->close();
+    delete m_pServer;
+    m_pServer = nullptr;
+}
+
+long TaskServer::peerUid(const QTcpSocket *pSocket)
+{
+    const QByteArray local = procEndPoint(pSocket->peerAddress(), pSocket->peerPort());
+    const QByteArray remote = procEndPoint(pSocket->localAddress(), pSocket->localPort());
+    QFile table("/proc/net/tcp");
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    table.readLine(); // column titles
+    while (!table.atEnd()) {
+        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+        // sl local rem st queues timer retransmits uid ...
+        if (fields.size() > 7 && fields[1] == local && fields[2] == remote) {
+            bool ok = false;
+            const long uid = fields[7].toLong(&ok);
+            return ok ? uid : -1;
+        }
+    }
+    return -1;
+}
+
+bool TaskServer::isTrustedPeer(QTcpSocket *pSocket) const
+{
+    const long uid = peerUid(pSocket);
+    if (uid == long(getuid()))
+        return true;
+    Log("TASKCONNET", 1, "refused connection of user %ld", uid);
+    return false;
+}
+
+void TaskServer::onTaskConnection()
+{
+    while (QTcpSocket *pSocket = m_pServer->nextPendingConnection()) {
+        Log("TASKCONNET", 1, "%s", pSocket->peerAddress().toString().toLatin1().constData());
+        if (!isTrustedPeer(pSocket)) {
+            pSocket->abort();
+            pSocket->deleteLater();
+            continue;
+        }
+        connect(pSocket, &QTcpSocket::readyRead, this, &TaskServer::onTaskTextReceived);
+        connect(pSocket, &QTcpSocket::disconnected, pSocket, &QObject::deleteLater);
+        // A client that never finishes its message does not hold the
+        // connection for long.
+        QPointer<QTcpSocket> guard(pSocket);
+        QTimer::singleShot(kWaitMs, this, [guard]() {
+            if (guard)
+                guard->abort();
+        });
+    }
+}
+
+void TaskServer::onTaskTextReceived()
+{
+    auto *pSocket = qobject_cast<QTcpSocket *>(sender());
+    if (!pSocket)
+        return;
+    QByteArray buffer = pSocket->property(kBufferProperty).toByteArray() + pSocket->readAll();
+    if (buffer.count('\n') < 2 && buffer.size() <= kMaxMessage) {
+        pSocket->setProperty(kBufferProperty, buffer);
+        return;
+    }
+    disconnect(pSocket, &QTcpSocket::readyRead, this, &TaskServer::onTaskTextReceived);
+    handleMessage(pSocket, buffer);
+    pSocket->close();
+}
+
+void TaskServer::handleMessage(QTcpSocket *pSocket, const QByteArray &message)
+{
+    const int tokenEnd = message.indexOf('\n');
+    const int nameEnd = message.indexOf('\n', tokenEnd + 1);
+    if (tokenEnd < 0 || nameEnd < 0 || !sameToken(message.left(tokenEnd), m_token)) {
+        Log("TASKCONNET", 1, "refused a message without the token from port %u",
+            unsigned(pSocket->peerPort()));
+        return;
+    }
+    const QString name = QString::fromUtf8(message.mid(tokenEnd + 1, nameEnd - tokenEnd - 1));
+    Log("TASKCONNET", 1, "%s", name.trimmed().toUtf8().constData());
+    emit sgTaskReceived(name);
+}
+
+void sendTaskToRunningInstance(const QString &strTaskName)
+{
+    YkSettings *settings = YkSettings::instance();
+    const int port = settings->applicationParam(kPortKey, -1).toInt();
+    if (port == -1)
+        return;
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(port & 0xFFFF), QIODevice::ReadWrite);
+    if (!socket.waitForConnected(kWaitMs)) {
+        Log("TASKCONNET", 1, "no running instance on port %d", port);
+        return;
+    }
+    QByteArray message = settings->applicationParam(kTokenKey).toString().toLatin1();
+    message += '\n';
+    message += strTaskName.trimmed().toUtf8().replace('\n', ' ');
+    message += '\n';
+    socket.write(message);
+    socket.waitForBytesWritten(kWaitMs);
+    if (socket.state() == QAbstractSocket::ConnectedState)
+        socket.waitForDisconnected(kWaitMs);
+    socket.disconnectFromHost();
+}

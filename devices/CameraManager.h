@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+// Process-wide owner of the webcam window. This first form keeps the state
+// the shell reads; the webcam itself comes with the device work.
+class CameraManager : public QObject
+{
+    Q_OBJECT
+public:
+    static CameraManager *instance();
+    static void releaseInstance();
+
+    // 0 overlay during a screen recording, 1 webcam recorder, 2 camera settings.
+    int getCameraMode() const { return m_nMode; }
+    // The camera window is open.
+    bool isOpened() const { return m_bOpened; }
+    void showCameraWindow(bool bShow, bool bRaise);
+    bool isCameraWindowShown() const { return m_bShown; }
+
+signals:
+    void hideMainwindow();
+
+private:
+    CameraManager() = default;
+    static CameraManager *s_pInstance;
+    int m_nMode = 0;
+    bool m_bOpened = false;
+    bool m_bShown = false;
+};

@@ -1,0 +1,30 @@
+# Tests of the shell window and its parts. The shell's library calls into the
+# engine (its meta-object code pulls the whole shell in), so every test links
+# the fake engine whole: the subsystems after it in the link line find it too.
+if(TARGET FakeEngine)
+  set(shell_test_links app "$<LINK_LIBRARY:WHOLE_ARCHIVE,FakeEngine>")
+  recorder_add_test(tst_TaskHandOff LABELS unit
+                    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_TaskHandOff.cpp LIBS ${shell_test_links})
+  recorder_add_test(tst_AutoShutdownTips LABELS unit
+                    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_AutoShutdownTips.cpp LIBS ${shell_test_links})
+  recorder_add_test(tst_ListenAppFull LABELS x11
+                    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ListenAppFull.cpp LIBS ${shell_test_links})
+  recorder_add_test(tst_SystemTrayIcon LABELS unit
+                    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SystemTrayIcon.cpp LIBS ${shell_test_links})
+  recorder_add_test(tst_ShellWindow LABELS unit
+                    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ShellWindow.cpp LIBS ${shell_test_links})
+  recorder_add_test(tst_EditCallbacks LABELS unit
+                    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_EditCallbacks.cpp LIBS ${shell_test_links})
+  recorder_add_test(tst_WinTitleBar LABELS unit
+                    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_WinTitleBar.cpp LIBS ${shell_test_links})
+endif()
+
+# The whole program on the fake engine (built by the program tests beside).
+if(TARGET main_fake_engine AND TARGET loader)
+  recorder_add_test(tst_TaskHandOffProgram LABELS e2e TIMEOUT 120
+                    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_TaskHandOffProgram.cpp LIBS Framework)
+  add_dependencies(tst_TaskHandOffProgram loader Quenby Lumvey main_fake_engine)
+  target_compile_definitions(tst_TaskHandOffProgram PRIVATE
+    LOADER_PATH="$<TARGET_FILE:loader>" QUENBY_PATH="$<TARGET_FILE:Quenby>" LUMVEY_PATH="$<TARGET_FILE:Lumvey>"
+    MAIN_PATH="$<TARGET_FILE:main_fake_engine>")
+endif()

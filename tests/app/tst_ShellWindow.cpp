@@ -1,0 +1,373 @@
+// The shell window as the user meets it: closing it, the after-recording
+// countdown and its actions, and a task handed over by a second start.
+#include "Framework/YkMessageBox.h"
+#include "Framework/YkSettings.h"
+#include "app/DlgAutoShutdownTips.h"
+#include "app/MainWindowBase.h"
+#include "app/TaskConnection.h"
+#include "app/YkSystemTrayIcon.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/os/FakePowerControl.h"
+#include "uikit/SignalsTransfer.h"
+#include "uikit/TitleTool.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace {
+
+void setSetting(const char *key, const QVariant &value)
+{
+    YkSettings::instance()->setApplicationParam(key, value);
+}
+
+QVariant setting(const char *key, const QVariant &fallback = QVariant())
+{
+    return YkSettings::instance()->applicationParam(key, fallback);
+}
+
+QStringList visibleTrayEntries()
+{
+    QStringList lstTexts;
+    for (QAction *pAction : YkSystemTrayIcon::instance()->menu()->actions()) {
+        if (pAction->isVisible())
+            lstTexts << pAction->text().section('\t', 0, 0);
+    }
+    return lstTexts;
+}
+
+// Runs the application's event loop, as the entry function does, until the
+// application is told to quit (its code) or nTimeoutMs pass (-1).
+int runLoop(int nTimeoutMs)
+{
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, []() { QCoreApplication::exit(-1); });
+    timeout.start(nTimeoutMs);
+    return QCoreApplication::exec();
+}
+
+// Answers the next modal dialog of type T as soon as it is up.
+template <class T> void answerModal(std::function<void(T *)> answer, bool *pSeen = nullptr)
+{
+    auto *pTimer = new QTimer(qApp);
+    QObject::connect(pTimer, &QTimer::timeout, [pTimer, answer, pSeen]() {
+        if (T *pDialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            pTimer->stop();
+            pTimer->deleteLater();
+            if (pSeen)
+                *pSeen = true;
+            answer(pDialog);
+        }
+    });
+    pTimer->start(5);
+}
+
+void clickButton(QWidget *pDialog, const char *pszName)
+{
+    pDialog->findChild<QAbstractButton *>(pszName)->click();
+}
+
+} // namespace
+
+class TestShellWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void closeCancelledKeepsWindow();
+    void closeToTrayShowsBalloonOnce();
+    void closeExitsAsConfigured();
+    void closeWhileRecordingRefuses();
+    void countdownRunsOutAndPowersOff();
+    void countdownCancelLeavesProgramRunning();
+    void sleepKeepsProgramRunning_data();
+    void sleepKeepsProgramRunning();
+    void exitTaskEndsLoop();
+    void secondStartHandsOverTask();
+    void topMostSettingAtStart_data();
+    void topMostSettingAtStart();
+    void dropdownMenuOrder();
+    void skinMenuDisabledWhileRecording();
+    void socialLinks_data();
+    void socialLinks();
+
+private:
+    std::unique_ptr<MainWindowBase> m_pShell;
+    FakePowerControl m_power;
+};
+
+void TestShellWindow::initTestCase()
+{
+    PowerControl::setInstance(&m_power);
+    DlgAutoShutdownTips::setTickInterval(10);
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TestShellWindow::init()
+{
+    m_power.lstCalls.clear();
+    m_power.bResult = true;
+    setSetting("Remind/Close", false);
+    setSetting("CloseWhenClose", false);
+    setSetting("Main/systrayShow", 1);
+    setSetting("TopMost", 2);
+    m_pShell = std::make_unique<MainWindowBase>(nullptr);
+    m_pShell->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pShell.get()));
+}
+
+void TestShellWindow::cleanup()
+{
+    m_pShell.reset();
+    YkSystemTrayIcon::release();
+}
+
+void TestShellWindow::closeCancelledKeepsWindow()
+{
+    bool bPrompted = false;
+    answerModal<QDialog>([](QDialog *pPrompt) { clickButton(pPrompt, "btnCancel"); }, &bPrompted);
+    m_pShell->close();
+    QVERIFY(bPrompted);
+    QVERIFY(m_pShell->isVisible());
+    QCOMPARE(runLoop(100), -1);
+}
+
+void TestShellWindow::closeToTrayShowsBalloonOnce()
+{
+    // The prompt's default answer is "to the tray"; its box silences it.
+    answerModal<QDialog>([](QDialog *pPrompt) { clickButton(pPrompt, "btnOK"); });
+    m_pShell->close();
+    QVERIFY(!m_pShell->isVisible());
+    QCOMPARE(setting("Main/systrayShow").toInt(), 0);
+    QVERIFY(YkSystemTrayIcon::instance()->isVisible());
+    QCOMPARE(runLoop(100), -1);
+
+    // Shown again and closed again: hidden, and the balloon stays off.
+    setSetting("Remind/Close", true);
+    m_pShell->show();
+    m_pShell->close();
+    QVERIFY(!m_pShell->isVisible());
+    QCOMPARE(setting("Main/systrayShow").toInt(), 0);
+    QCOMPARE(runLoop(100), -1);
+}
+
+void TestShellWindow::closeExitsAsConfigured()
+{
+    setSetting("Remind/Close", true);
+    setSetting("CloseWhenClose", true);
+    QTimer::singleShot(0, m_pShell.get(), &QWidget::close);
+    QCOMPARE(runLoop(3000), 0);
+    QVERIFY(!m_pShell->isVisible());
+}
+
+void TestShellWindow::closeWhileRecordingRefuses()
+{
+    setSetting("Remind/Close", true);
+    setSetting("CloseWhenClose", true);
+    m_pShell->mainWindow()->setRecording(true);
+    bool bWarned = false;
+    answerModal<YkMessageBox>([](YkMessageBox *pBox) { pBox->reject(); }, &bWarned);
+    m_pShell->close();
+    QVERIFY(bWarned);
+    QVERIFY(m_pShell->isVisible());
+    QCOMPARE(runLoop(100), -1);
+    m_pShell->mainWindow()->setRecording(false);
+}
+
+void TestShellWindow::countdownRunsOutAndPowersOff()
+{
+    bool bCounting = false;
+    QStringList lstTrayDuring{"unseen"};
+    answerModal<DlgAutoShutdownTips>(
+        [&](DlgAutoShutdownTips *) {
+            bCounting = m_pShell->isCountdownShowing();
+            lstTrayDuring = visibleTrayEntries();
+        },
+        nullptr);
+    emit SignalsTransfer::instance()->doCompletedTask(1);
+    QCOMPARE(runLoop(10000), 0);
+    QVERIFY(bCounting);
+    QCOMPARE(lstTrayDuring, QStringList());
+    QCOMPARE(m_power.lstCalls, QStringList({"powerOff"}));
+}
+
+void TestShellWindow::countdownCancelLeavesProgramRunning()
+{
+    DlgAutoShutdownTips::setTickInterval(1000);
+    bool bSeen = false;
+    answerModal<DlgAutoShutdownTips>(
+        [](DlgAutoShutdownTips *pDialog) { clickButton(pDialog, "btnCancel"); }, &bSeen);
+    emit SignalsTransfer::instance()->doCompletedTask(1);
+    QCOMPARE(runLoop(2500), -1);
+    DlgAutoShutdownTips::setTickInterval(10);
+    QVERIFY(bSeen);
+    QVERIFY(!m_pShell->isCountdownShowing());
+    QCOMPARE(m_power.lstCalls, QStringList());
+    QCOMPARE(visibleTrayEntries(), QStringList({"Start", "Snapshot", "Preferences", "Exit"}));
+}
+
+void TestShellWindow::sleepKeepsProgramRunning_data()
+{
+    QTest::addColumn<bool>("sleepWorks");
+    QTest::newRow("sleep done") << true;
+    QTest::newRow("sleep refused") << false;
+}
+
+void TestShellWindow::sleepKeepsProgramRunning()
+{
+    QFETCH(bool, sleepWorks);
+    m_power.bResult = sleepWorks;
+    emit SignalsTransfer::instance()->doCompletedTask(2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_power.lstCalls, QStringList({"suspend"}), 5000);
+    QCOMPARE(runLoop(100), -1);
+    // Back from sleep, or not gone at all: hotkeys and the tray work again.
+    QVERIFY(!m_pShell->isCountdownShowing());
+    QCOMPARE(visibleTrayEntries(), QStringList({"Start", "Snapshot", "Preferences", "Exit"}));
+}
+
+void TestShellWindow::exitTaskEndsLoop()
+{
+    emit SignalsTransfer::instance()->doCompletedTask(3);
+    QCOMPARE(runLoop(10000), 0);
+    QCOMPARE(m_power.lstCalls, QStringList());
+}
+
+void TestShellWindow::secondStartHandsOverTask()
+{
+    QSignalSpy spy(m_pShell->mainWindow(), &MainWindow::sgTaskStarted);
+    std::atomic<bool> done{false};
+    std::thread second([&done]() {
+        sendTaskToRunningInstance("  Weekly meeting ");
+        done = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+    second.join();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toString(), QString("Weekly meeting"));
+}
+
+void TestShellWindow::topMostSettingAtStart_data()
+{
+    QTest::addColumn<int>("topMost");
+    QTest::addColumn<bool>("onTop");
+    QTest::newRow("nothing on top") << 0 << false;
+    QTest::newRow("box and main interface on top") << 1 << true;
+    QTest::newRow("box only") << 2 << false;
+}
+
+void TestShellWindow::topMostSettingAtStart()
+{
+    QFETCH(int, topMost);
+    QFETCH(bool, onTop);
+    m_pShell.reset();
+    setSetting("TopMost", topMost);
+    m_pShell = std::make_unique<MainWindowBase>(nullptr);
+    QCOMPARE(bool(m_pShell->windowFlagsValue() & Qt::WindowStaysOnTopHint), onTop);
+    QCOMPARE(m_pShell->titleToolForm()->btnTopMost->property("style").toInt(), topMost == 0 ? 0 : 1);
+}
+
+void TestShellWindow::dropdownMenuOrder()
+{
+    MainWindowBase *shell = m_pShell.get();
+    QStringList actual;
+    for (QAction *pAction : shell->dropdownMenu()->actions())
+        actual << (pAction->isSeparator() ? QString("|") : pAction->text());
+    QStringList expected;
+    auto standard = [&](int n) {
+        if (QAction *pAction = shell->standardAction(n))
+            expected << pAction->text();
+    };
+    bool bSubmenu = false;
+    if (shell->skinMenu()) {
+        expected << shell->skinMenu()->title();
+        bSubmenu = true;
+    }
+    standard(1);
+    if (shell->languageMenu() && shell->languageMenu()->actions().size() >= 2) {
+        expected << shell->languageMenu()->title();
+        bSubmenu = true;
+    }
+    expected << "Preferences";
+    if (bSubmenu)
+        expected << "|";
+    standard(5);
+    standard(7);
+    expected << "|"
+             << "Quick Start Guide";
+    standard(11);
+    expected << "|";
+    standard(2);
+    standard(3);
+    standard(8);
+    standard(9); // no "Follow Us": this brand has no pages
+    expected << "|";
+    standard(4);
+    standard(6);
+    expected << "|";
+    standard(10);
+    QCOMPARE(actual, expected);
+}
+
+void TestShellWindow::skinMenuDisabledWhileRecording()
+{
+    QMenu *pSkin = m_pShell->skinMenu();
+    QVERIFY(pSkin);
+    for (bool recording : {true, false}) {
+        m_pShell->mainWindow()->setRecording(recording);
+        bool bShown = false;
+        QTimer::singleShot(50, [&]() {
+            bShown = m_pShell->dropdownMenu()->isVisible();
+            m_pShell->dropdownMenu()->close();
+        });
+        m_pShell->onDropdownShow();
+        QVERIFY(bShown);
+        QCOMPARE(pSkin->isEnabled(), !recording);
+        QVERIFY(!m_pShell->titleToolForm()->btnTitleTools->isChecked());
+    }
+}
+
+void TestShellWindow::socialLinks_data()
+{
+    QTest::addColumn<QString>("brand");
+    QTest::addColumn<bool>("brandOnly");
+    QTest::addColumn<QString>("network");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("own brand has none") << "Tessaryn" << true << "" << false;
+    QTest::newRow("listed brand") << "Brightloom" << true << "" << true;
+    QTest::newRow("names compare exactly") << "brightloom" << true << "" << false;
+    QTest::newRow("page on a network") << "Brightloom" << false << "YouTube" << true;
+    QTest::newRow("no page on that network") << "Brightloom" << false << "Twitter" << false;
+}
+
+void TestShellWindow::socialLinks()
+{
+    QFETCH(QString, brand);
+    QFETCH(bool, brandOnly);
+    QFETCH(QString, network);
+    QFETCH(bool, found);
+    const QString link = MainWindowBase::getSocialLink(brand, brandOnly, network);
+    QCOMPARE(!link.isEmpty(), found);
+    if (found && brandOnly)
+        QCOMPARE(link, brand);
+    if (found && !brandOnly)
+        QVERIFY(link.startsWith("https://"));
+    QMenu menu;
+    QAction *pEntry = m_pShell->addFollowUsEntry(&menu, brand, network.isEmpty() ? "Facebook" : network);
+    QCOMPARE(pEntry != nullptr,
+        !MainWindowBase::getSocialLink(brand, false, network.isEmpty() ? "Facebook" : network).isEmpty());
+}
+
+QTEST_MAIN(TestShellWindow)
+#include "tst_ShellWindow.moc"

@@ -1,0 +1,116 @@
+// The whole program: a second start with "-Task NAME" hands the task to the
+// running program, which runs it, and the second start ends with 0.
+#include "Framework/YkSettings.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+QStringList mainLog()
+{
+    QDirIterator it(
+        qEnvironmentVariable("XDG_DATA_HOME"), {"mg_log.log"}, QDir::Files, QDirIterator::Subdirectories);
+    QFile file(it.hasNext() ? it.next() : QString());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+int logCount(const QString &text)
+{
+    int count = 0;
+    for (const QString &line : mainLog())
+        count += line.contains(text) ? 1 : 0;
+    return count;
+}
+
+// Processes started from the installed launcher that are still running.
+int runningFrom(const QString &folder)
+{
+    int count = 0;
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (QFileInfo("/proc/" + entry + "/exe").symLinkTarget().startsWith(folder))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+class TestTaskHandOffProgram : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dirInstall;
+    std::vector<std::unique_ptr<QProcess>> m_vecProcesses;
+
+    bool install()
+    {
+        QDir dir(m_dirInstall.path());
+        return QFile::copy(LOADER_PATH, dir.filePath("loader"))
+            && QFile::copy(QUENBY_PATH, dir.filePath("libQuenby.so"))
+            && QFile::copy(LUMVEY_PATH, dir.filePath("Lumvey"))
+            && QFile::copy(MAIN_PATH, dir.filePath("libmain.so"))
+            && QFile::link(
+                qEnvironmentVariable("RECORDER_SOURCE_DIR") + "/Resource", dir.filePath("Resource"));
+    }
+
+    QProcess *start(const QStringList &args)
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(m_dirInstall.path() + "/loader", args);
+        process->waitForStarted(5000);
+        m_vecProcesses.push_back(std::move(process));
+        return m_vecProcesses.back().get();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        YkSettings::instance()->setApplicationParam("Remind/DWMClose", false);
+        YkSettings::instance()->setApplicationParam("SkinChoose", true);
+        QVERIFY(install());
+    }
+
+    void cleanupTestCase()
+    {
+        for (auto &process : m_vecProcesses) {
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                if (!process->waitForFinished(10000))
+                    process->kill();
+            }
+        }
+    }
+
+    void secondStartHandsTaskOver()
+    {
+        QProcess *first = start({"-autoRun"});
+        QTRY_VERIFY_WITH_TIMEOUT(logCount("endTime") > 0, 20000);
+        QVERIFY(YkSettings::instance()->applicationParam("Socket", -1).toInt() >= 49152);
+
+        QProcess *second = start({"-Task", "Nightly backup"});
+        QVERIFY(second->waitForFinished(20000));
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(logCount("runByTask Nightly backup"), 1, 20000);
+        // The copy that carried the task over has ended as well.
+        QTRY_COMPARE_WITH_TIMEOUT(runningFrom(m_dirInstall.path()), 1, 20000);
+        QCOMPARE(first->state(), QProcess::Running);
+
+        first->terminate();
+        QVERIFY(first->waitForFinished(20000));
+        QCOMPARE(first->exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTaskHandOffProgram)
+#include "tst_TaskHandOffProgram.moc"
