@@ -55,17 +55,7 @@ void YkDialogBase::setWindowFlagsEx(int flagsEx)
 
 QWidget *YkDialogBase::clientFrame()
 {
-    if (auto *client = findChild<QWidget *>("ykDialogExClient"))
-        return client;
-    if (!layout()) {
-        auto *top = new QVBoxLayout(this);
-        top->setContentsMargins(0, 0, 0, 0);
-        top->setSpacing(0);
-    }
-    auto *client = new QFrame(this);
-    client->setObjectName("ykDialogExClient");
-    layout()->addWidget(client);
-    return client;
+    return YkFrameTitleBar::ensureClientFrame(this, "ykDialogExClient");
 }
 
 void YkDialogBase::postCreateDerivedDialog(bool bHasTitleBar, bool bShowIcon, QMenuBar *pMenuBar)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -309,4 +310,19 @@ void YkFrameTitleBar::contextMenuEvent(QContextMenuEvent *event)
     else if (chosen == close)
         m_pWindow->close();
     updateButtonsState();
+}
+
+QWidget *YkFrameTitleBar::ensureClientFrame(QWidget *window, const QString &name)
+{
+    if (auto *client = window->findChild<QWidget *>(name))
+        return client;
+    if (!window->layout()) {
+        auto *top = new QVBoxLayout(window);
+        top->setContentsMargins(0, 0, 0, 0);
+        top->setSpacing(0);
+    }
+    auto *client = new QFrame(window);
+    client->setObjectName(name);
+    window->layout()->addWidget(client);
+    return client;
 }

@@ -29,6 +29,9 @@ public:
     static Qt::WindowFlags normalizedFlags(Qt::WindowFlags flags, Qt::WindowType defaultType);
     // What the native window gets: the same, frameless.
     static Qt::WindowFlags nativeFlags(Qt::WindowFlags flags);
+    // The frame derived windows put their content in, named for the style
+    // sheet; made on first use below whatever layout the window has.
+    static QWidget *ensureClientFrame(QWidget *window, const QString &name);
 
     QWidget *window() const { return m_pWindow; }
     void setTitle(const QString &title);

@@ -56,17 +56,7 @@ void YkMainWindowBase::setWindowFlagsEx(int flagsEx)
 
 QWidget *YkMainWindowBase::clientFrame()
 {
-    if (auto *client = findChild<QWidget *>("ykMainWindowClient"))
-        return client;
-    if (!layout()) {
-        auto *top = new QVBoxLayout(this);
-        top->setContentsMargins(0, 0, 0, 0);
-        top->setSpacing(0);
-    }
-    auto *client = new QFrame(this);
-    client->setObjectName("ykMainWindowClient");
-    layout()->addWidget(client);
-    return client;
+    return YkFrameTitleBar::ensureClientFrame(this, "ykMainWindowClient");
 }
 
 void YkMainWindowBase::postCreateDerivedMainWindow(bool bHasTitleBar, bool bShowIcon, QMenuBar *pMenuBar)

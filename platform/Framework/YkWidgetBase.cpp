@@ -36,17 +36,7 @@ void YkWidgetBase::setWindowFlagsEx(int flagsEx)
 
 QWidget *YkWidgetBase::clientFrame()
 {
-    if (auto *client = findChild<QWidget *>("ykWidgetExClient"))
-        return client;
-    if (!layout()) {
-        auto *top = new QVBoxLayout(this);
-        top->setContentsMargins(0, 0, 0, 0);
-        top->setSpacing(0);
-    }
-    auto *client = new QFrame(this);
-    client->setObjectName("ykWidgetExClient");
-    layout()->addWidget(client);
-    return client;
+    return YkFrameTitleBar::ensureClientFrame(this, "ykWidgetExClient");
 }
 
 void YkWidgetBase::postCreateDerivedWidget(bool bHasTitleBar, bool bShowIcon)
