@@ -25,8 +25,10 @@ function(recorder_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  # The wrapper takes the labels as one comma-separated word.
+  string(REPLACE ";" "," label_word "${ARG_LABELS}")
   add_test(NAME ${name}
-           COMMAND ${CMAKE_SOURCE_DIR}/tests/support/sandbox-run.sh ${ARG_LABELS} $<TARGET_FILE:${name}>)
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/support/sandbox-run.sh ${label_word} $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
                        ENVIRONMENT "RECORDER_BIN_DIR=${RECORDER_BIN_DIR};RECORDER_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
