@@ -50,6 +50,10 @@
 #include "uikit/DlgDWMCloseWarn.h"
 #define HAVE_COMPOSITION_CHECK 1
 #endif
+#if __has_include("settings/PersetRecord.h")
+#include "settings/PersetRecord.h"
+#define HAVE_PRESET_STORE 1
+#endif
 #if __has_include("uikit/DlgSkinChoose.h")
 #include "uikit/DlgSkinChoose.h"
 #define HAVE_SKIN_CHOOSER 1
@@ -169,6 +173,13 @@ int AppStartup::run()
     Log("g_pCEIPWrapper", 1, "%s", m_switches.strDValue.toLocal8Bit().constData());
     YKGA::instance()->startService(4);
     YKGA::instance()->startOneceTimeCheck();
+#ifdef HAVE_PRESET_STORE
+    // The preset store reports menu choices through the program's statistics front.
+    PersetRecord::setEventSender(
+        [](int type, const QString &category, const QString &action, const QString &label, int value) {
+            CEIPWrapper::instance()->sendEvent(type, category, action, label, value);
+        });
+#endif
     if (setting("MainQuit", false).toBool()) {
         setSetting("MainQuit", false);
         CEIPWrapper::instance()->sendEvent(0, "launchbehavior", "main_lastquit", QString(), 0);
@@ -405,6 +416,9 @@ int AppStartup::runShell(MainWindowBase &shell)
 void AppStartup::teardown()
 {
     YKGA::instance()->stopService();
+#ifdef HAVE_PRESET_STORE
+    PersetRecord::setEventSender(nullptr);
+#endif
     CEIPWrapper::release();
     setSetting("MainQuit", false);
     Log("Close", 1, "Uninit Core");

@@ -10,6 +10,10 @@
 #include "os/PowerControl.h"
 #include "os/RegistryStore.h"
 
+#ifdef HAVE_SETTINGS_MODEL
+#include "settings/ParameterInfo.h"
+#endif
+
 #include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
@@ -507,6 +511,19 @@ private slots:
         const QString added = QString::fromUtf8(events.readAll());
         QVERIFY2(added.contains("\t0\tlaunchbehavior\tre_shutdown\t\t0"), qPrintable(added));
     }
+
+#ifdef HAVE_SETTINGS_MODEL
+    void restartSwitchesAutoStartOnForOneStart()
+    {
+        FakePowerControl power;
+        ParameterInfo::instance()->setAutoRun(false);
+        settings()->setApplicationParam("ResetAutoRun", false);
+        restartComputer();
+        QVERIFY(ParameterInfo::instance()->isAutoRun());
+        QCOMPARE(settings()->applicationParam("ResetAutoRun", false).toBool(), true);
+        ParameterInfo::instance()->setAutoRun(false);
+    }
+#endif
 
     void md5IgnoresCase()
     {

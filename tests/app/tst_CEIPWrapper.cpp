@@ -3,9 +3,8 @@
 #include "Framework/YKGA.h"
 #include "app/CEIPWrapper.h"
 
-#if __has_include("settings/ParameterInfo.h")
+#ifdef HAVE_SETTINGS_MODEL
 #include "settings/ParameterInfo.h"
-#define HAVE_PARAMETER_INFO 1
 #endif
 
 #include <QFile>
@@ -46,7 +45,7 @@ private slots:
     void initTestCase()
     {
         YKGA::instance()->startService(4);
-#ifdef HAVE_PARAMETER_INFO
+#ifdef HAVE_SETTINGS_MODEL
         // No entry menu: labels carry no menu prefix.
         ParameterInfo::instance()->setEntryMenuIndex(-1);
 #endif
@@ -98,6 +97,27 @@ private slots:
         QFETCH(QStringList, expected);
         QCOMPARE(eventsOf([id] { CEIPWrapper::instance()->sendEventById(id); }), expected);
     }
+
+#ifdef HAVE_SETTINGS_MODEL
+    void managerLabelCarriesEntryMenu_data()
+    {
+        QTest::addColumn<int>("entryMenu");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("main menu") << 0 << "mmenu_manager";
+        QTest::newRow("second menu") << 1 << "smenu_manager";
+        QTest::newRow("no entry menu") << -1 << "manager";
+    }
+
+    void managerLabelCarriesEntryMenu()
+    {
+        QFETCH(int, entryMenu);
+        QFETCH(QString, label);
+        ParameterInfo::instance()->setEntryMenuIndex(entryMenu);
+        const QStringList events = eventsOf([] { CEIPWrapper::instance()->sendEventById(0x4309); });
+        ParameterInfo::instance()->setEntryMenuIndex(-1);
+        QCOMPARE(events, QStringList({behaviour("what_record", label)}));
+    }
+#endif
 
     void fullEventKeepsItsFields()
     {
