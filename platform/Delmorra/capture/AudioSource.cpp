@@ -47,16 +47,16 @@ AudioSource::~AudioSource()
 
 bool AudioSource::open(std::string &strError)
 {
-    pa_sample_spec spec;
-    spec.format = PA_SAMPLE_FLOAT32LE;
-    spec.rate = uint32_t(m_nDeviceRate);
-    spec.channels = uint8_t(m_nDeviceChannels);
+    pa_sample_spec fmtDesc;
+    fmtDesc.format = PA_SAMPLE_FLOAT32LE;
+    fmtDesc.rate = uint32_t(m_nDeviceRate);
+    fmtDesc.channels = uint8_t(m_nDeviceChannels);
     pa_buffer_attr attr;
     memset(&attr, 0xff, sizeof attr);
-    attr.fragsize = uint32_t(pa_usec_to_bytes(kChunkMs * 1000, &spec));
+    attr.fragsize = uint32_t(pa_usec_to_bytes(kChunkMs * 1000, &fmtDesc));
     int nErr = 0;
     m_pStream = pa_simple_new(nullptr, "Delmorra", PA_STREAM_RECORD, m_strPulseName.c_str(),
-        m_device == System ? "system sound" : "microphone", &spec, nullptr, &attr, &nErr);
+        m_device == System ? "system sound" : "microphone", &fmtDesc, nullptr, &attr, &nErr);
     if (!m_pStream) {
         strError = "cannot open " + m_strPulseName + ": " + pa_strerror(nErr);
         return false;

@@ -118,9 +118,9 @@ const Allowed *find(const Allowed *table, size_t n, int nFormat)
 
 const FormatSpec *FormatTable::format(int nFormat)
 {
-    for (const FormatSpec &spec : kFormats)
-        if (spec.nFormat == nFormat)
-            return &spec;
+    for (const FormatSpec &fmtDesc : kFormats)
+        if (fmtDesc.nFormat == nFormat)
+            return &fmtDesc;
     return nullptr;
 }
 

@@ -10,9 +10,9 @@ namespace {
 const size_t kQueuePackets = 256;
 } // namespace
 
-MediaWriter::MediaWriter(const FormatSpec &spec, const AVCodecContext *pVideo, const AVCodecContext *pAudio,
+MediaWriter::MediaWriter(const FormatSpec &fmtDesc, const AVCodecContext *pVideo, const AVCodecContext *pAudio,
     const SessionEvents &events)
-    : m_spec(spec)
+    : m_spec(fmtDesc)
     , m_pVideo(pVideo)
     , m_pAudio(pAudio)
     , m_events(events)

@@ -27,7 +27,7 @@ struct PacketItem
 class MediaWriter
 {
 public:
-    MediaWriter(const FormatSpec &spec, const AVCodecContext *pVideo, const AVCodecContext *pAudio,
+    MediaWriter(const FormatSpec &fmtDesc, const AVCodecContext *pVideo, const AVCodecContext *pAudio,
         const SessionEvents &events);
     ~MediaWriter();
 

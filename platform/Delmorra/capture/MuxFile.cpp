@@ -30,12 +30,12 @@ MuxFile::~MuxFile()
     }
 }
 
-AVFormatContext *MuxFile::createContext(const FormatSpec &spec, const AVCodecContext *pVideo,
+AVFormatContext *MuxFile::createContext(const FormatSpec &fmtDesc, const AVCodecContext *pVideo,
     const AVCodecContext *pAudio, AVStream **ppVideo, AVStream **ppAudio, std::string &strError)
 {
     AVFormatContext *fmt = nullptr;
-    if (avformat_alloc_output_context2(&fmt, nullptr, spec.szMuxer, nullptr) < 0 || !fmt) {
-        strError = std::string("no muxer ") + spec.szMuxer;
+    if (avformat_alloc_output_context2(&fmt, nullptr, fmtDesc.szMuxer, nullptr) < 0 || !fmt) {
+        strError = std::string("no muxer ") + fmtDesc.szMuxer;
         return nullptr;
     }
     // FLAC and Opus in MP4 are still marked experimental by the muxer, though
@@ -48,7 +48,7 @@ AVFormatContext *MuxFile::createContext(const FormatSpec &spec, const AVCodecCon
         if (!ctxs[i])
             continue;
         if (avformat_query_codec(fmt->oformat, ctxs[i]->codec_id, FF_COMPLIANCE_EXPERIMENTAL) == 0) {
-            strError = std::string(spec.szMuxer) + " cannot hold " + avcodec_get_name(ctxs[i]->codec_id);
+            strError = std::string(fmtDesc.szMuxer) + " cannot hold " + avcodec_get_name(ctxs[i]->codec_id);
             avformat_free_context(fmt);
             return nullptr;
         }
@@ -62,33 +62,33 @@ AVFormatContext *MuxFile::createContext(const FormatSpec &spec, const AVCodecCon
     return fmt;
 }
 
-void MuxFile::muxerOptions(const FormatSpec &spec, AVDictionary **ppOpts)
+void MuxFile::muxerOptions(const FormatSpec &fmtDesc, AVDictionary **ppOpts)
 {
-    if (spec.bFragmented) {
+    if (fmtDesc.bFragmented) {
         // One-second fragments, each flushed: a killed recording loses at
         // most the last second.
         av_dict_set(ppOpts, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
         av_dict_set(ppOpts, "frag_duration", "1000000", 0);
     }
-    if (spec.bClusters)
+    if (fmtDesc.bClusters)
         av_dict_set(ppOpts, "cluster_time_limit", "1000", 0);
 }
 
 bool MuxFile::check(
-    const FormatSpec &spec, const AVCodecContext *pVideo, const AVCodecContext *pAudio, std::string &strError)
+    const FormatSpec &fmtDesc, const AVCodecContext *pVideo, const AVCodecContext *pAudio, std::string &strError)
 {
     AVStream *v = nullptr, *a = nullptr;
-    AVFormatContext *fmt = createContext(spec, pVideo, pAudio, &v, &a, strError);
+    AVFormatContext *fmt = createContext(fmtDesc, pVideo, pAudio, &v, &a, strError);
     if (!fmt)
         return false;
     bool bOk = avio_open_dyn_buf(&fmt->pb) >= 0;
     if (bOk) {
         AVDictionary *opts = nullptr;
-        muxerOptions(spec, &opts);
+        muxerOptions(fmtDesc, &opts);
         const int ret = avformat_write_header(fmt, &opts);
         av_dict_free(&opts);
         if (ret < 0) {
-            strError = std::string(spec.szMuxer) + " refused the streams: " + errorText(ret);
+            strError = std::string(fmtDesc.szMuxer) + " refused the streams: " + errorText(ret);
             bOk = false;
         }
         uint8_t *buf = nullptr;
@@ -100,19 +100,19 @@ bool MuxFile::check(
     return bOk;
 }
 
-bool MuxFile::open(const FormatSpec &spec, const std::string &strPath, const AVCodecContext *pVideo,
+bool MuxFile::open(const FormatSpec &fmtDesc, const std::string &strPath, const AVCodecContext *pVideo,
     const AVCodecContext *pAudio, std::string &strError)
 {
-    m_pSpec = &spec;
+    m_pSpec = &fmtDesc;
     m_strPath = strPath;
-    m_pFmt = createContext(spec, pVideo, pAudio, &m_pVideo, &m_pAudio, strError);
+    m_pFmt = createContext(fmtDesc, pVideo, pAudio, &m_pVideo, &m_pAudio, strError);
     if (!m_pFmt)
         return false;
     if (pVideo)
         m_tbVideo = pVideo->time_base;
     if (pAudio) {
         m_tbAudio = pAudio->time_base;
-        if (spec.bFragmented)
+        if (fmtDesc.bFragmented)
             m_nAudioShift
                 = av_rescale_q(pAudio->initial_padding, AVRational{1, pAudio->sample_rate}, m_tbAudio);
     }
@@ -123,7 +123,7 @@ bool MuxFile::open(const FormatSpec &spec, const std::string &strPath, const AVC
     }
     m_pFmt->flags |= AVFMT_FLAG_FLUSH_PACKETS;
     AVDictionary *opts = nullptr;
-    muxerOptions(spec, &opts);
+    muxerOptions(fmtDesc, &opts);
     av_dict_set(&opts, "flush_packets", "1", 0);
     ret = avformat_write_header(m_pFmt, &opts);
     av_dict_free(&opts);

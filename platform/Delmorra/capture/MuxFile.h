@@ -28,10 +28,10 @@ public:
 
     // Whether the container takes these streams: the header is written into
     // memory, so a refused pair fails here and not halfway through a file.
-    static bool check(const FormatSpec &spec, const AVCodecContext *pVideo, const AVCodecContext *pAudio,
+    static bool check(const FormatSpec &fmtDesc, const AVCodecContext *pVideo, const AVCodecContext *pAudio,
         std::string &strError);
 
-    bool open(const FormatSpec &spec, const std::string &strPath, const AVCodecContext *pVideo,
+    bool open(const FormatSpec &fmtDesc, const std::string &strPath, const AVCodecContext *pVideo,
         const AVCodecContext *pAudio, std::string &strError);
     // Writes a packet whose timestamps are in its encoder's time base, minus
     // nOffset (same base) so that every file starts at 0. Takes the packet.
@@ -54,9 +54,9 @@ public:
         const std::string &strSource, const std::string &strTarget, const char *szMuxer, int64_t nAudioShift);
 
 private:
-    static AVFormatContext *createContext(const FormatSpec &spec, const AVCodecContext *pVideo,
+    static AVFormatContext *createContext(const FormatSpec &fmtDesc, const AVCodecContext *pVideo,
         const AVCodecContext *pAudio, AVStream **ppVideo, AVStream **ppAudio, std::string &strError);
-    static void muxerOptions(const FormatSpec &spec, AVDictionary **ppOpts);
+    static void muxerOptions(const FormatSpec &fmtDesc, AVDictionary **ppOpts);
 
     const FormatSpec *m_pSpec = nullptr;
     AVFormatContext *m_pFmt = nullptr;
