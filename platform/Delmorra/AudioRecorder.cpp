@@ -17,17 +17,10 @@ AudioRecorder::~AudioRecorder() = default;
 AudioRecorder *AudioRecorder::create(CRecoderCallback *callback, const capture::SessionConfig &config)
 {
     AudioRecorder *recorder = new AudioRecorder(callback, config);
-    std::string strError;
-    if (!recorder->m_pSession->create(strError)) {
-        engineLog("scCreateAudioRecorder \"%s\": %s", config.strPath.c_str(), strError.c_str());
-        const int nDevice = recorder->m_pSession->failedSoundDevice();
-        if (nDevice >= 0)
-            SoundDevices::instance().setLastError(nDevice, kHrFail);
+    if (!RecorderSetup::openSession(*recorder->m_pSession, "scCreateAudioRecorder", config.strPath)) {
         delete recorder;
         return nullptr;
     }
-    SoundDevices::instance().setLastError(AudioDevice_SystemSound, kHrOk);
-    SoundDevices::instance().setLastError(AudioDevice_Microphone, kHrOk);
     return recorder;
 }
 

@@ -1,6 +1,7 @@
 #include "RecorderSetup.h"
 
 #include "DisplayRegistry.h"
+#include "EngineLog.h"
 #include "EngineOptions.h"
 #include "EngineText.h"
 #include "ScreenGrabber.h"
@@ -134,6 +135,21 @@ capture::SegmentDoneFn RecorderSetup::segmentDone(CNextSegmentCallback *callback
         info.duration = result.nDurationSec;
         callback->OnPreSegmentCompleted(&info);
     };
+}
+
+bool RecorderSetup::openSession(capture::CaptureSession &session, const char *creator, const std::string &strPath)
+{
+    std::string strError;
+    if (!session.create(strError)) {
+        engineLog("%s \"%s\": %s", creator, strPath.c_str(), strError.c_str());
+        const int nDevice = session.failedSoundDevice();
+        if (nDevice >= 0)
+            SoundDevices::instance().setLastError(nDevice, kHrFail);
+        return false;
+    }
+    SoundDevices::instance().setLastError(AudioDevice_SystemSound, kHrOk);
+    SoundDevices::instance().setLastError(AudioDevice_Microphone, kHrOk);
+    return true;
 }
 
 } // namespace delmorra

@@ -5,6 +5,7 @@
 #include "engine/EngineCallbacks.h"
 #include "engine/EngineTypes.h"
 
+#include "CaptureSession.h"
 #include "CaptureTypes.h"
 
 #include <string>
@@ -26,6 +27,10 @@ public:
     static capture::SessionEvents events(CRecoderCallback *callback);
     // Reports a finished segment to callback (or nobody).
     static capture::SegmentDoneFn segmentDone(CNextSegmentCallback *callback);
+
+    // Opens the session's file and sources; on failure logs why under the
+    // creator's name and marks the sound device that failed to open.
+    static bool openSession(capture::CaptureSession &session, const char *creator, const std::string &strPath);
 
 private:
     static void applyAudio(const AudioOption &audio, capture::AudioSettings &settings);

@@ -19,17 +19,10 @@ VideoRecorder::~VideoRecorder() = default;
 VideoRecorder *VideoRecorder::create(CRecoderCallback *callback, const capture::SessionConfig &config)
 {
     VideoRecorder *recorder = new VideoRecorder(callback, config);
-    std::string strError;
-    if (!recorder->m_pSession->create(strError)) {
-        engineLog("scCreateVideoRecorder \"%s\": %s", config.strPath.c_str(), strError.c_str());
-        const int nDevice = recorder->m_pSession->failedSoundDevice();
-        if (nDevice >= 0)
-            SoundDevices::instance().setLastError(nDevice, kHrFail);
+    if (!RecorderSetup::openSession(*recorder->m_pSession, "scCreateVideoRecorder", config.strPath)) {
         delete recorder;
         return nullptr;
     }
-    SoundDevices::instance().setLastError(AudioDevice_SystemSound, kHrOk);
-    SoundDevices::instance().setLastError(AudioDevice_Microphone, kHrOk);
     return recorder;
 }
 
