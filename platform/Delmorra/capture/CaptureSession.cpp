@@ -85,17 +85,30 @@ bool CaptureSession::create(std::string &strError)
             m_pAudioEncoder ? m_pAudioEncoder->context() : nullptr, strError))
         return false;
 
-    if (m_config.bVideo) {
-        m_pCapture = std::make_unique<VideoCapture>(m_clock, m_config.video, m_eventsInner);
-        if (!m_pCapture->open(strError))
-            return false;
-    }
-    if (bSound && !openAudio(strError))
+    // The encoder's warm-up and the screen buffers' first touch both take a
+    // while; they overlap.
+    std::thread warmUp;
+    if (m_pVideoEncoder)
+        warmUp = std::thread([this] { m_pVideoEncoder->warmUp(); });
+    const bool bOpened = openSources(bSound, strError);
+    if (warmUp.joinable())
+        warmUp.join();
+    if (!bOpened)
         return false;
     m_pWriter
         = std::make_unique<MediaWriter>(*m_pSpec, m_pVideoEncoder ? m_pVideoEncoder->context() : nullptr,
             m_pAudioEncoder ? m_pAudioEncoder->context() : nullptr, m_eventsInner);
     return true;
+}
+
+bool CaptureSession::openSources(bool bSound, std::string &strError)
+{
+    if (m_config.bVideo) {
+        m_pCapture = std::make_unique<VideoCapture>(m_clock, m_config.video, m_eventsInner);
+        if (!m_pCapture->open(strError))
+            return false;
+    }
+    return !bSound || openAudio(strError);
 }
 
 bool CaptureSession::openAudio(std::string &strError)

@@ -60,6 +60,7 @@ public:
     int failedSoundDevice() const { return m_nFailedDevice; }
 
 private:
+    bool openSources(bool bSound, std::string &strError);
     bool openAudio(std::string &strError);
     void encodeLoop();
     void finishAll();

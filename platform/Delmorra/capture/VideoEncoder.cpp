@@ -4,6 +4,7 @@
 #include "Utility/Log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <libyuv.h>
 #include <thread>
@@ -25,6 +26,9 @@ VideoEncoder::~VideoEncoder()
 }
 
 namespace {
+
+// Timestamps of the warm-up pictures: below every real one.
+const int64_t kWarmUpPts = -1000;
 
 // Quality levels: 2 low, 3 normal, 4 high, 6 very high (1 is read as low).
 int crfFor(int nQuality, AVCodecID id)
@@ -164,6 +168,36 @@ bool VideoEncoder::open(const VideoSettings &s, AVCodecID id, bool bGlobalHeader
     return true;
 }
 
+// x264 sets up its threads and allocates its picture pool (several MB per
+// picture, slow to touch the first time) over the first pictures it gets. On
+// the frame clock that costs the first tenth of a second and, at high frame
+// rates, dropped frames; so a few black pictures go through now, before the
+// clock starts. Their packets (negative timestamps) are thrown away, and the
+// first real picture is a key frame that refers to none of them.
+void VideoEncoder::warmUp()
+{
+    if (m_pCtx->codec_id != AV_CODEC_ID_H264)
+        return;
+    const int kMaxFrames = 40;
+    const int kPacketsOut = 3; // the pipeline is full and recycling its pictures
+    const auto tStart = std::chrono::steady_clock::now();
+    int nOut = 0, i = 0;
+    for (; i < kMaxFrames && nOut < kPacketsOut; ++i) {
+        m_pFrame->pts = kWarmUpPts + i;
+        m_pFrame->pict_type = AV_PICTURE_TYPE_NONE;
+        if (avcodec_send_frame(m_pCtx, m_pFrame) < 0)
+            break;
+        while (avcodec_receive_packet(m_pCtx, m_pPacket) >= 0) {
+            av_packet_unref(m_pPacket);
+            ++nOut;
+        }
+    }
+    m_bKeyPending = true;
+    const auto nMs
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tStart);
+    Log("Delmorra", 1, "video encoder warmed up with %d pictures in %lld ms", i, (long long)nMs.count());
+}
+
 bool VideoEncoder::encode(const uint8_t *pBgrx, int nStride, int64_t nPts, bool bKey, const PacketSink &sink)
 {
     if (av_frame_make_writable(m_pFrame) < 0)
@@ -176,6 +210,8 @@ bool VideoEncoder::encode(const uint8_t *pBgrx, int nStride, int64_t nPts, bool 
         libyuv::ARGBToI420(pBgrx, nStride, m_pFrame->data[0], m_pFrame->linesize[0], m_pFrame->data[1],
             m_pFrame->linesize[1], m_pFrame->data[2], m_pFrame->linesize[2], m_pCtx->width, m_pCtx->height);
     }
+    bKey = bKey || m_bKeyPending;
+    m_bKeyPending = false;
     m_pFrame->pts = nPts;
     m_pFrame->pict_type = bKey ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     m_pFrame->key_frame = bKey ? 1 : 0;
@@ -213,6 +249,10 @@ bool VideoEncoder::drain(const PacketSink &sink)
             return true;
         if (ret < 0)
             return false;
+        if (m_pPacket->pts != AV_NOPTS_VALUE && m_pPacket->pts < 0) {
+            av_packet_unref(m_pPacket); // a warm-up picture's
+            continue;
+        }
         // Each picture lasts one period; without this the last one has none.
         if (m_pPacket->duration == 0)
             m_pPacket->duration = 1;

@@ -36,6 +36,10 @@ public:
     // Encodes the last picture again at nPts (constant frame rate).
     bool repeat(int64_t nPts, const PacketSink &sink);
     bool flush(const PacketSink &sink);
+    // Runs a few throw-away pictures through encoders that are slow on their
+    // first ones, so that the frame clock does not pay for it. Call after
+    // open and before the first encode, on any one thread.
+    void warmUp();
 
 private:
     bool drain(const PacketSink &sink);
@@ -45,6 +49,9 @@ private:
     AVFrame *m_pFrame = nullptr;
     AVPacket *m_pPacket = nullptr;
     SwsContext *m_pSws = nullptr;
+    // Set after a warm-up: the first real picture must not lean on the
+    // throw-away ones.
+    bool m_bKeyPending = false;
 };
 
 } // namespace capture

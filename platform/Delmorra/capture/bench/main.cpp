@@ -3,7 +3,7 @@
 //   delmorra-bench animate X Y W H
 //   delmorra-bench record OUT X Y W H FPS SECONDS [preset crf threads keyint [sound]]
 // "record" prints one line: frames expected, written, missed slots, dropped
-// frames and the delay of the first frame.
+// frames, the delay of the first frame and the time the set-up took.
 
 #include "CaptureSession.h"
 #include "MovingContent.h"
@@ -51,7 +51,10 @@ int record(int argc, char **argv)
     events.onError = [](int code) { fprintf(stderr, "error %d\n", code); };
     capture::CaptureSession session(config, events);
     std::string strError;
-    if (!session.create(strError)) {
+    const int64_t nCreateNs = capture::MediaClock::nowNs();
+    const bool bCreated = session.create(strError);
+    const double fCreateMs = (capture::MediaClock::nowNs() - nCreateNs) / 1e6;
+    if (!bCreated) {
         fprintf(stderr, "cannot record: %s\n", strError.c_str());
         return 1;
     }
@@ -59,9 +62,9 @@ int record(int argc, char **argv)
     QThread::usleep((unsigned long)(fSeconds * 1e6));
     session.release();
     const long long nExpected = (long long)(fSeconds * v.nFps + 0.5);
-    printf("expected %lld written %lld missed %lld dropped %lld first_frame_ms %.1f\n", nExpected,
-        (long long)session.encodedFrames(), (long long)session.missedSlots(),
-        (long long)session.droppedFrames(), session.firstFrameDelayNs() / 1e6);
+    printf("expected %lld written %lld missed %lld dropped %lld first_frame_ms %.1f create_ms %.0f\n",
+        nExpected, (long long)session.encodedFrames(), (long long)session.missedSlots(),
+        (long long)session.droppedFrames(), session.firstFrameDelayNs() / 1e6, fCreateMs);
     return 0;
 }
 

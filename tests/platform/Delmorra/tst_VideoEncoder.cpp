@@ -1,0 +1,145 @@
+// The video encoder on its own, without a screen: after the warm-up that
+// keeps the frame clock from paying for x264's first pictures, the packets
+// that come out are exactly the real pictures, the first one a key frame, and
+// they decode on their own (nothing refers to a thrown-away picture).
+
+#include "VideoEncoder.h"
+
+#include <QtTest>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+namespace {
+
+const int kWidth = 320;
+const int kHeight = 240;
+
+// A picture that changes from one frame to the next, so that P frames
+// really predict from their predecessors.
+std::vector<uint8_t> picture(int nFrame)
+{
+    std::vector<uint8_t> bgrx(size_t(kWidth) * kHeight * 4);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            uint8_t *p = &bgrx[(size_t(y) * kWidth + x) * 4];
+            p[0] = uint8_t(x + nFrame * 3);
+            p[1] = uint8_t(y * 2 + nFrame);
+            p[2] = uint8_t((x ^ y) + nFrame * 5);
+            p[3] = 255;
+        }
+    return bgrx;
+}
+
+struct Packets
+{
+    std::vector<AVPacket *> list;
+    ~Packets()
+    {
+        for (AVPacket *pkt : list)
+            av_packet_free(&pkt);
+    }
+};
+
+// Decoded pictures and whether the decoder complained.
+int decodeAll(const AVCodecContext *pEncoder, const Packets &packets, bool &bErrors)
+{
+    const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    AVCodecContext *ctx = avcodec_alloc_context3(codec);
+    if (pEncoder->extradata_size > 0) {
+        ctx->extradata
+            = static_cast<uint8_t *>(av_mallocz(pEncoder->extradata_size + AV_INPUT_BUFFER_PADDING_SIZE));
+        memcpy(ctx->extradata, pEncoder->extradata, pEncoder->extradata_size);
+        ctx->extradata_size = pEncoder->extradata_size;
+    }
+    ctx->err_recognition = AV_EF_EXPLODE;
+    avcodec_open2(ctx, codec, nullptr);
+    AVFrame *frame = av_frame_alloc();
+    int nFrames = 0;
+    bErrors = false;
+    auto receive = [&] {
+        while (avcodec_receive_frame(ctx, frame) >= 0) {
+            ++nFrames;
+            bErrors = bErrors || frame->decode_error_flags != 0;
+        }
+    };
+    for (AVPacket *pkt : packets.list) {
+        if (avcodec_send_packet(ctx, pkt) < 0)
+            bErrors = true;
+        receive();
+    }
+    avcodec_send_packet(ctx, nullptr);
+    receive();
+    av_frame_free(&frame);
+    avcodec_free_context(&ctx);
+    return nFrames;
+}
+
+} // namespace
+
+class tst_VideoEncoder : public QObject
+{
+    Q_OBJECT
+private slots:
+    void warmedEncoderGivesOnlyRealPictures_data();
+    void warmedEncoderGivesOnlyRealPictures();
+};
+
+void tst_VideoEncoder::warmedEncoderGivesOnlyRealPictures_data()
+{
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<bool>("globalHeader");
+    QTest::addColumn<bool>("warmUp");
+    // ultrafast has no look-ahead; veryfast holds pictures back; the
+    // headers travel in the file header (MP4) or in the key frames (TS).
+    QTest::newRow("ultrafast, 2 threads, MP4") << "ultrafast" << 2 << true << true;
+    QTest::newRow("veryfast, 4 threads, MP4") << "veryfast" << 4 << true << true;
+    QTest::newRow("veryfast, 1 thread, TS") << "veryfast" << 1 << false << true;
+    QTest::newRow("not warmed") << "ultrafast" << 2 << true << false;
+}
+
+void tst_VideoEncoder::warmedEncoderGivesOnlyRealPictures()
+{
+    QFETCH(QString, preset);
+    QFETCH(int, threads);
+    QFETCH(bool, globalHeader);
+    QFETCH(bool, warmUp);
+    capture::VideoSettings settings;
+    settings.nWidth = kWidth;
+    settings.nHeight = kHeight;
+    settings.nFps = 30;
+    settings.strPreset = preset.toStdString();
+    settings.nThreads = threads;
+    capture::VideoEncoder encoder;
+    std::string strError;
+    QVERIFY2(encoder.open(settings, AV_CODEC_ID_H264, globalHeader, strError), strError.c_str());
+    if (warmUp)
+        encoder.warmUp();
+
+    Packets packets;
+    auto sink = [&packets](AVPacket *pkt) {
+        packets.list.push_back(pkt);
+        return true;
+    };
+    const int kFrames = 24;
+    for (int i = 0; i < kFrames; ++i) {
+        const std::vector<uint8_t> bgrx = picture(i);
+        QVERIFY(encoder.encode(bgrx.data(), kWidth * 4, i, false, sink));
+    }
+    QVERIFY(encoder.flush(sink));
+
+    QCOMPARE(int(packets.list.size()), kFrames);
+    QCOMPARE(packets.list.front()->pts, int64_t(0));
+    QVERIFY(packets.list.front()->flags & AV_PKT_FLAG_KEY);
+    for (size_t i = 0; i < packets.list.size(); ++i)
+        QCOMPARE(packets.list[i]->pts, int64_t(i));
+    bool bErrors = false;
+    QCOMPARE(decodeAll(encoder.context(), packets, bErrors), kFrames);
+    QVERIFY(!bErrors);
+}
+
+QTEST_GUILESS_MAIN(tst_VideoEncoder)
+#include "tst_VideoEncoder.moc"
