@@ -33,31 +33,13 @@
 #include <QUrl>
 #include <dlfcn.h>
 
-#if __has_include("history/editwrapper.h")
-#include "history/editwrapper.h"
-#define HAVE_EDITWRAPPER 1
-#endif
-#if __has_include("devices/DeviceManager.h")
-#include "devices/DeviceManager.h"
-#define HAVE_DEVICE_MANAGER 1
-#endif
-#if __has_include("app/TaskConnection.h")
 #include "app/TaskConnection.h"
-#define HAVE_TASK_CONNECTION 1
-#endif
-#if __has_include("uikit/DesktopComposition.h") && __has_include("uikit/DlgDWMCloseWarn.h")
+#include "devices/DeviceManager.h"
+#include "history/editwrapper.h"
+#include "settings/PersetRecord.h"
 #include "uikit/DesktopComposition.h"
 #include "uikit/DlgDWMCloseWarn.h"
-#define HAVE_COMPOSITION_CHECK 1
-#endif
-#if __has_include("settings/PersetRecord.h")
-#include "settings/PersetRecord.h"
-#define HAVE_PRESET_STORE 1
-#endif
-#if __has_include("uikit/DlgSkinChoose.h")
 #include "uikit/DlgSkinChoose.h"
-#define HAVE_SKIN_CHOOSER 1
-#endif
 
 namespace {
 
@@ -114,11 +96,7 @@ const char16_t *crashReportPipeName()
 
 CDeviceNotifies *deviceNotifies()
 {
-#ifdef HAVE_DEVICE_MANAGER
     return DeviceManager::instance()->getDeviceNotifies();
-#else
-    return nullptr;
-#endif
 }
 
 QString engineResourceFolder()
@@ -160,9 +138,7 @@ int AppStartup::run()
         quitFrameworkEarly();
         return 0;
     }
-#ifdef HAVE_EDITWRAPPER
     editwrapper::initLib();
-#endif
     setupLogFiles();
     if (m_bRelaunchFailed)
         Log("MAIN", 1, "relaunch for the task failed; it runs in this process");
@@ -173,21 +149,17 @@ int AppStartup::run()
     Log("g_pCEIPWrapper", 1, "%s", m_switches.strDValue.toLocal8Bit().constData());
     YKGA::instance()->startService(4);
     YKGA::instance()->startOneceTimeCheck();
-#ifdef HAVE_PRESET_STORE
     // The preset store reports menu choices through the program's statistics front.
     PersetRecord::setEventSender(
         [](int type, const QString &category, const QString &action, const QString &label, int value) {
             CEIPWrapper::instance()->sendEvent(type, category, action, label, value);
         });
-#endif
     if (setting("MainQuit", false).toBool()) {
         setSetting("MainQuit", false);
         CEIPWrapper::instance()->sendEvent(0, "launchbehavior", "main_lastquit", QString(), 0);
     }
-#ifdef HAVE_EDITWRAPPER
     if (!editwrapper::initCore())
         CEIPWrapper::instance()->sendEvent(0, "launchbehavior", "zuv_corefail", QString(), 0);
-#endif
     initEngine();
     int result = 0;
     {
@@ -221,10 +193,8 @@ bool AppStartup::refuseSecondInstance()
 {
     if (YkSingleInstance::instance()->isAppRunnabled())
         return false;
-#ifdef HAVE_TASK_CONNECTION
     if (m_switches.bHasTask)
         sendTaskToRunningInstance(m_switches.strTask);
-#endif
     quitFrameworkEarly();
     return true;
 }
@@ -295,7 +265,6 @@ void AppStartup::applyFont()
 
 void AppStartup::checkDesktopComposition()
 {
-#ifdef HAVE_COMPOSITION_CHECK
     const bool enabled = DesktopComposition::isEnabled();
     CEIPWrapper::instance()->sendEvent(
         1, "c_baseinfo", "a_dwm_composition", enabled ? "Enabled" : "NotEnabled", 0);
@@ -312,7 +281,6 @@ void AppStartup::checkDesktopComposition()
     }
     Log("ChangeAero", 1, "DwmEnabled: %d", 0);
     setSetting("CaptureMode", 3);
-#endif
 }
 
 void AppStartup::initEngine()
@@ -367,10 +335,8 @@ void AppStartup::showShell(MainWindowBase &shell)
 
 int AppStartup::runShell(MainWindowBase &shell)
 {
-#ifdef HAVE_DEVICE_MANAGER
     if (DeviceManager::instance()->checkVadRebootPending(&shell))
         return 0;
-#endif
     if (setting("mini", false).toBool())
         QTimer::singleShot(10, &shell, &MainWindowBase::switchToMiniMode);
     Log("mainregister", 1, "startTime:%s",
@@ -391,14 +357,12 @@ int AppStartup::runShell(MainWindowBase &shell)
     shell.showModeGuide(false);
     shell.setAppEventLoopStarted();
     QGuiApplication::setQuitOnLastWindowClosed(false);
-#ifdef HAVE_SKIN_CHOOSER
     if (!setting("SkinChoose", false).toBool() && !m_switches.bAutoRun
         && YkResourceMgr::instance()->installSkins().size() >= 2) {
         DlgSkinChoose chooser(&shell);
         shell.connectSkinChooser(&chooser);
         chooser.exec();
     }
-#endif
     setSetting("SkinChoose", true);
     if (!m_switches.bHasTask) {
         if (setting("restartGame", false).toBool())
@@ -416,18 +380,14 @@ int AppStartup::runShell(MainWindowBase &shell)
 void AppStartup::teardown()
 {
     YKGA::instance()->stopService();
-#ifdef HAVE_PRESET_STORE
     PersetRecord::setEventSender(nullptr);
-#endif
     CEIPWrapper::release();
     setSetting("MainQuit", false);
     Log("Close", 1, "Uninit Core");
     scUninit();
     Log("Close", 1, "Uninited Core");
     refreshTrayIconArea();
-#ifdef HAVE_EDITWRAPPER
     editwrapper::uninitCore();
-#endif
     Log("Close", 1, "Uninited editwrapper");
     YkSingleInstance::release();
     Framework::uninit();

@@ -7,10 +7,7 @@
 #include <QSysInfo>
 #include <QThread>
 
-#if __has_include("settings/ParameterInfo.h")
 #include "settings/ParameterInfo.h"
-#define HAVE_PARAMETER_INFO 1
-#endif
 
 namespace {
 
@@ -46,11 +43,7 @@ const IdEvent kIdEvents[] = {
 
 QString entryMenuPrefix()
 {
-#ifdef HAVE_PARAMETER_INFO
     return ParameterInfo::instance()->getEntryMenuPrefix();
-#else
-    return QString();
-#endif
 }
 
 QString readTrimmed(const QString &path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outreach/DownloadProgressCallback.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -45,8 +47,6 @@ bool isSamePath(const QString &a, const QString &b);
 bool hasSuffixIn(const QString &file, const QString &text);
 bool isFileMd5Equal(const QString &file, const QString &expectedMd5);
 
-// Progress of a download: bytes so far and expected in all; false cancels.
-using DownloadProgressCallback = bool (*)(qint64 done, qint64 total, void *user);
 // The transfer itself: downloads url into file (resuming when allowed) and
 // answers 0 on success, 4 when writing the file failed, else another code.
 using DownloadHandler = std::function<int(

@@ -4,15 +4,11 @@
 #include "Framework/YkFileUtils.h"
 #include "Utility/Log.h"
 #include "os/DiskSpace.h"
+#include "outreach/CurlDownloader.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-
-#if __has_include("outreach/CurlDownloader.h")
-#include "outreach/CurlDownloader.h"
-#define HAVE_CURL_DOWNLOADER 1
-#endif
 
 namespace {
 
@@ -24,15 +20,10 @@ DownloadHandler &downloadHandler()
 
 int realDownload(const QString &url, const QString &file, DownloadProgressCallback progress, void *user)
 {
-#ifdef HAVE_CURL_DOWNLOADER
     CurlDownloader downloader;
     downloader.setProgressCallback(progress, user);
     downloader.download(url, file, true);
     return downloader.getResult();
-#else
-    Log("Utils", 1, "no downloader in this build: %s", qUtf8Printable(url));
-    return 1;
-#endif
 }
 
 } // namespace

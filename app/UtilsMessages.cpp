@@ -11,18 +11,9 @@
 #include <QScreen>
 #include <memory>
 
-#if __has_include("uikit/DlgGuide.h")
-#include "uikit/DlgGuide.h"
-#define HAVE_DLG_GUIDE 1
-#endif
-#if __has_include("devices/DeviceManager.h")
 #include "devices/DeviceManager.h"
-#define HAVE_DEVICE_MANAGER 1
-#endif
-#if __has_include("outreach/FeedBackDialog.h")
 #include "outreach/FeedBackDialog.h"
-#define HAVE_FEEDBACK_DIALOG 1
-#endif
+#include "uikit/DlgGuide.h"
 
 namespace {
 
@@ -42,24 +33,16 @@ std::unique_ptr<YkMessageBox> makeBox(QWidget *parent, bool stayOnTop, const QSt
     return box;
 }
 
-#ifdef HAVE_DLG_GUIDE
 // The display the program records, right and bottom inclusive.
 QRect currentDisplayRect()
 {
     QRect rect;
-#ifdef HAVE_DEVICE_MANAGER
     DeviceManager::instance()->getCurDisplayRect(rect);
-#else
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        rect = screen->geometry();
-#endif
     return rect;
 }
-#endif
 
 int runGuide(int type, const QString &helpLink)
 {
-#ifdef HAVE_DLG_GUIDE
     DlgGuide guide(type, helpLink, nullptr);
     guide.setModal(true);
     guide.show();
@@ -67,23 +50,15 @@ int runGuide(int type, const QString &helpLink)
     guide.move((display.left() + display.right()) / 2 - guide.width() / 2,
         (display.top() + display.bottom()) / 2 - guide.height() / 2);
     return guide.exec() == QDialog::Accepted ? 1 : 0;
-#else
-    Log("Utils", 1, "guide page %d not available", type);
-    return 0;
-#endif
 }
 
 void openFeedbackFromLink(QWidget *parent)
 {
-#ifdef HAVE_FEEDBACK_DIALOG
     FeedBackDialog dialog(parent);
     dialog.setModal(true);
     dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowStaysOnTopHint);
     dialog.show();
     dialog.exec();
-#else
-    Log("Utils", 1, "feedback form not available");
-#endif
 }
 
 int runReportBox(QWidget *parent, int type, const QString &text)

@@ -26,10 +26,7 @@
 #include <QPushButton>
 #include <QSysInfo>
 
-#if __has_include("settings/ParameterInfo.h")
 #include "settings/ParameterInfo.h"
-#define HAVE_PARAMETER_INFO 1
-#endif
 
 namespace {
 
@@ -170,12 +167,10 @@ bool setUserAdminStart(bool on)
 void restartComputer()
 {
     CEIPWrapper::instance()->sendEvent(0, "launchbehavior", "re_shutdown", QString(), 0);
-#ifdef HAVE_PARAMETER_INFO
     if (!ParameterInfo::instance()->isAutoRun()) {
         ParameterInfo::instance()->setAutoRun(true);
         YkSettings::instance()->setApplicationParam("ResetAutoRun", true);
     }
-#endif
     if (!PowerControl::instance()->reboot())
         Log("Utils", 1, "restart request refused");
 }

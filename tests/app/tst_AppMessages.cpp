@@ -127,9 +127,7 @@ private slots:
     {
         OnNextModal closer([](QDialog *guide) { guide->reject(); });
         QCOMPARE(showErrorReportBox(nullptr, 0, "microphone"), 0);
-#if __has_include("uikit/DlgGuide.h")
         QVERIFY(closer.acted());
-#endif
     }
 
     void topWarningButtons_data()

@@ -10,9 +10,7 @@
 #include "os/PowerControl.h"
 #include "os/RegistryStore.h"
 
-#ifdef HAVE_SETTINGS_MODEL
 #include "settings/ParameterInfo.h"
-#endif
 
 #include <QCryptographicHash>
 #include <QDialog>
@@ -512,7 +510,6 @@ private slots:
         QVERIFY2(added.contains("\t0\tlaunchbehavior\tre_shutdown\t\t0"), qPrintable(added));
     }
 
-#ifdef HAVE_SETTINGS_MODEL
     void restartSwitchesAutoStartOnForOneStart()
     {
         FakePowerControl power;
@@ -523,7 +520,6 @@ private slots:
         QCOMPARE(settings()->applicationParam("ResetAutoRun", false).toBool(), true);
         ParameterInfo::instance()->setAutoRun(false);
     }
-#endif
 
     void md5IgnoresCase()
     {

@@ -3,9 +3,7 @@
 #include "Framework/YKGA.h"
 #include "app/CEIPWrapper.h"
 
-#ifdef HAVE_SETTINGS_MODEL
 #include "settings/ParameterInfo.h"
-#endif
 
 #include <QFile>
 #include <QSysInfo>
@@ -45,10 +43,8 @@ private slots:
     void initTestCase()
     {
         YKGA::instance()->startService(4);
-#ifdef HAVE_SETTINGS_MODEL
         // No entry menu: labels carry no menu prefix.
         ParameterInfo::instance()->setEntryMenuIndex(-1);
-#endif
     }
 
     void eventById_data()
@@ -98,7 +94,6 @@ private slots:
         QCOMPARE(eventsOf([id] { CEIPWrapper::instance()->sendEventById(id); }), expected);
     }
 
-#ifdef HAVE_SETTINGS_MODEL
     void managerLabelCarriesEntryMenu_data()
     {
         QTest::addColumn<int>("entryMenu");
@@ -117,7 +112,6 @@ private slots:
         ParameterInfo::instance()->setEntryMenuIndex(-1);
         QCOMPARE(events, QStringList({behaviour("what_record", label)}));
     }
-#endif
 
     void fullEventKeepsItsFields()
     {

@@ -1,0 +1,238 @@
+#include "outreach/LocalHttpServer.h"
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QMutexLocker>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUrl>
+
+namespace {
+
+QByteArray reasonOf(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 206:
+        return "Partial Content";
+    case 302:
+        return "Found";
+    case 404:
+        return "Not Found";
+    case 416:
+        return "Range Not Satisfiable";
+    default:
+        return "Status";
+    }
+}
+
+QByteArray head(int status, qint64 contentLength, const QList<QPair<QByteArray, QByteArray>> &headers)
+{
+    QByteArray text = "HTTP/1.1 " + QByteArray::number(status) + " " + reasonOf(status) + "\r\n";
+    text += "Content-Length: " + QByteArray::number(contentLength) + "\r\n";
+    text += "Connection: close\r\n";
+    for (const auto &header : headers)
+        text += header.first + ": " + header.second + "\r\n";
+    return text + "\r\n";
+}
+
+// Start of "bytes=N-"; -1 without a usable Range header.
+qint64 rangeStart(const QByteArray &range)
+{
+    if (!range.startsWith("bytes=") || !range.endsWith("-"))
+        return -1;
+    bool bOk = false;
+    const qint64 nStart = range.mid(6, range.size() - 7).toLongLong(&bOk);
+    return bOk ? nStart : -1;
+}
+
+void answerRanged(QTcpSocket *socket, const QByteArray &body, const QByteArray &range)
+{
+    const qint64 nStart = rangeStart(range);
+    const qint64 nSize = body.size();
+    if (nStart < 0) {
+        socket->write(head(200, nSize, {}) + body);
+    } else if (nStart < nSize) {
+        const QByteArray contentRange = "bytes " + QByteArray::number(nStart) + "-"
+            + QByteArray::number(nSize - 1) + "/" + QByteArray::number(nSize);
+        socket->write(head(206, nSize - nStart, {{"Content-Range", contentRange}}) + body.mid(int(nStart)));
+    } else {
+        socket->write(head(416, 0, {{"Content-Range", "bytes */" + QByteArray::number(nSize)}}));
+    }
+    socket->disconnectFromHost();
+}
+
+void answer(QTcpSocket *socket, const LocalHttpServer::Reply &reply, const QByteArray &range)
+{
+    switch (reply.eKind) {
+    case LocalHttpServer::Reply::Fixed:
+        socket->write(head(reply.nStatus, reply.baBody.size(), reply.lstHeaders) + reply.baBody);
+        socket->disconnectFromHost();
+        break;
+    case LocalHttpServer::Reply::Ranged:
+        answerRanged(socket, reply.baBody, range);
+        break;
+    case LocalHttpServer::Reply::Stalling:
+        // The connection stays open, silent, until the server stops.
+        socket->write(head(200, reply.baBody.size(), {}) + reply.baBody.left(reply.nSendFirst));
+        socket->flush();
+        break;
+    }
+}
+
+class ServerThread : public QThread
+{
+public:
+    ServerThread(LocalHttpServer *owner, quint16 *port)
+        : m_pOwner(owner)
+        , m_pPort(port)
+    {
+    }
+    QSemaphore m_ready;
+
+protected:
+    void run() override
+    {
+        QTcpServer server;
+        if (server.listen(QHostAddress::LocalHost, 0))
+            *m_pPort = server.serverPort();
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
+            while (QTcpSocket *socket = server.nextPendingConnection())
+                serve(socket);
+        });
+        m_ready.release();
+        if (*m_pPort == 0)
+            return;
+        QEventLoop loop;
+        loop.exec();
+    }
+
+private:
+    void serve(QTcpSocket *socket)
+    {
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+            QByteArray buffer = socket->property("request").toByteArray() + socket->readAll();
+            socket->setProperty("request", buffer);
+            if (!buffer.contains("\r\n\r\n") || socket->property("answered").toBool())
+                return;
+            socket->setProperty("answered", true);
+            handle(socket, buffer.left(buffer.indexOf("\r\n\r\n")));
+        });
+    }
+
+    void handle(QTcpSocket *socket, const QByteArray &head)
+    {
+        const QList<QByteArray> lines = head.split('\n');
+        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+        LocalHttpServer::Request request;
+        request.strPath = QUrl(QString::fromLatin1(requestLine.value(1))).path();
+        for (const QByteArray &line : lines) {
+            if (line.toLower().startsWith("range:"))
+                request.baRange = line.mid(6).trimmed();
+        }
+        m_pOwner->record(request);
+        LocalHttpServer::Reply reply;
+        if (!m_pOwner->replyFor(request.strPath, &reply))
+            reply = LocalHttpServer::fixed(404, "no such path");
+        answer(socket, reply, request.baRange);
+    }
+
+    LocalHttpServer *m_pOwner;
+    quint16 *m_pPort;
+};
+
+} // namespace
+
+LocalHttpServer::Reply LocalHttpServer::fixed(
+    int status, const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &headers)
+{
+    Reply reply;
+    reply.nStatus = status;
+    reply.baBody = body;
+    reply.lstHeaders = headers;
+    return reply;
+}
+
+LocalHttpServer::Reply LocalHttpServer::ranged(const QByteArray &body)
+{
+    Reply reply;
+    reply.eKind = Reply::Ranged;
+    reply.baBody = body;
+    return reply;
+}
+
+LocalHttpServer::Reply LocalHttpServer::stalling(const QByteArray &body, int sendFirst)
+{
+    Reply reply;
+    reply.eKind = Reply::Stalling;
+    reply.baBody = body;
+    reply.nSendFirst = sendFirst;
+    return reply;
+}
+
+LocalHttpServer::Reply LocalHttpServer::redirect(const QByteArray &location)
+{
+    return fixed(302, QByteArray(), {{"Location", location}});
+}
+
+LocalHttpServer::LocalHttpServer() = default;
+
+LocalHttpServer::~LocalHttpServer()
+{
+    if (!m_pThread)
+        return;
+    m_pThread->quit();
+    m_pThread->wait();
+    delete m_pThread;
+}
+
+bool LocalHttpServer::start()
+{
+    ServerThread *thread = new ServerThread(this, &m_nPort);
+    m_pThread = thread;
+    thread->start();
+    thread->m_ready.acquire();
+    return m_nPort != 0;
+}
+
+QString LocalHttpServer::url(const QString &path) const
+{
+    return QString("http://127.0.0.1:%1%2").arg(m_nPort).arg(path);
+}
+
+void LocalHttpServer::setReply(const QString &path, const Reply &reply)
+{
+    QMutexLocker lock(&m_mutex);
+    m_mapReplies.insert(path, reply);
+}
+
+QList<LocalHttpServer::Request> LocalHttpServer::requests() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lstRequests;
+}
+
+void LocalHttpServer::clearRequests()
+{
+    QMutexLocker lock(&m_mutex);
+    m_lstRequests.clear();
+}
+
+bool LocalHttpServer::replyFor(const QString &path, Reply *reply) const
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_mapReplies.contains(path))
+        return false;
+    *reply = m_mapReplies.value(path);
+    return true;
+}
+
+void LocalHttpServer::record(const Request &request)
+{
+    QMutexLocker lock(&m_mutex);
+    m_lstRequests.append(request);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QPair>
+#include <QString>
+
+class QThread;
+
+// A small HTTP/1.1 server on 127.0.0.1 for tests of HTTP clients. It runs on
+// a thread of its own, so a client may block the test thread while it talks
+// to it. Each path answers with a canned reply; every request is recorded.
+class LocalHttpServer
+{
+public:
+    struct Reply
+    {
+        enum Kind {
+            Fixed, // status, headers and body exactly as given
+            Ranged, // a file that honours "Range: bytes=N-" (206, or 416 past its end)
+            Stalling, // 200 announcing the whole body, sends m_nSendFirst bytes, then nothing
+        };
+        Kind eKind = Fixed;
+        int nStatus = 200;
+        QByteArray baBody;
+        QList<QPair<QByteArray, QByteArray>> lstHeaders;
+        int nSendFirst = 0;
+    };
+
+    struct Request
+    {
+        QString strPath;
+        QByteArray baRange; // value of the Range header, empty when none
+    };
+
+    static Reply fixed(
+        int status, const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &headers = {});
+    static Reply ranged(const QByteArray &body);
+    static Reply stalling(const QByteArray &body, int sendFirst);
+    static Reply redirect(const QByteArray &location);
+
+    LocalHttpServer();
+    ~LocalHttpServer();
+
+    // Listens on a free port; false when that fails.
+    bool start();
+    // "http://127.0.0.1:<port>" followed by the path.
+    QString url(const QString &path) const;
+    quint16 port() const { return m_nPort; }
+
+    void setReply(const QString &path, const Reply &reply);
+    QList<Request> requests() const;
+    void clearRequests();
+
+    // Used by the server thread.
+    bool replyFor(const QString &path, Reply *reply) const;
+    void record(const Request &request);
+
+private:
+    QThread *m_pThread = nullptr;
+    quint16 m_nPort = 0;
+    mutable QMutex m_mutex;
+    QMap<QString, Reply> m_mapReplies;
+    QList<Request> m_lstRequests;
+};
