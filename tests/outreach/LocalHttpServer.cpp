@@ -4,10 +4,14 @@
 #include <QHostAddress>
 #include <QMutexLocker>
 #include <QSemaphore>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QUrl>
+#include <memory>
 
 namespace {
 
@@ -83,6 +87,35 @@ void answer(QTcpSocket *socket, const LocalHttpServer::Reply &reply, const QByte
     }
 }
 
+// Hands out TLS sockets that have started their server handshake.
+class TlsServer : public QTcpServer
+{
+public:
+    TlsServer(const QByteArray &certificatePem, const QByteArray &keyPem)
+        : m_certificate(certificatePem, QSsl::Pem)
+        , m_key(keyPem, QSsl::Ec, QSsl::Pem)
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        QSslSocket *socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setLocalCertificate(m_certificate);
+        socket->setPrivateKey(m_key);
+        socket->startServerEncryption();
+        addPendingConnection(socket);
+    }
+
+private:
+    QSslCertificate m_certificate;
+    QSslKey m_key;
+};
+
 class ServerThread : public QThread
 {
 public:
@@ -96,11 +129,16 @@ public:
 protected:
     void run() override
     {
-        QTcpServer server;
-        if (server.listen(QHostAddress::LocalHost, 0))
-            *m_pPort = server.serverPort();
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
-            while (QTcpSocket *socket = server.nextPendingConnection())
+        std::unique_ptr<QTcpServer> server;
+        if (m_pOwner->certificatePem().isEmpty())
+            server.reset(new QTcpServer);
+        else
+            server.reset(new TlsServer(m_pOwner->certificatePem(), m_pOwner->keyPem()));
+        if (server->listen(QHostAddress::LocalHost, 0))
+            *m_pPort = server->serverPort();
+        QTcpServer *listener = server.get();
+        QObject::connect(listener, &QTcpServer::newConnection, listener, [this, listener] {
+            while (QTcpSocket *socket = listener->nextPendingConnection())
                 serve(socket);
         });
         m_ready.release();
@@ -190,6 +228,12 @@ LocalHttpServer::~LocalHttpServer()
     delete m_pThread;
 }
 
+void LocalHttpServer::setTls(const QByteArray &certificatePem, const QByteArray &keyPem)
+{
+    m_baCertificatePem = certificatePem;
+    m_baKeyPem = keyPem;
+}
+
 bool LocalHttpServer::start()
 {
     ServerThread *thread = new ServerThread(this, &m_nPort);
@@ -201,7 +245,8 @@ bool LocalHttpServer::start()
 
 QString LocalHttpServer::url(const QString &path) const
 {
-    return QString("http://127.0.0.1:%1%2").arg(m_nPort).arg(path);
+    const QString scheme = m_baCertificatePem.isEmpty() ? "http" : "https";
+    return QString("%1://127.0.0.1:%2%3").arg(scheme).arg(m_nPort).arg(path);
 }
 
 void LocalHttpServer::setReply(const QString &path, const Reply &reply)

@@ -44,9 +44,12 @@ public:
     LocalHttpServer();
     ~LocalHttpServer();
 
+    // Serves HTTPS with this certificate and key (PEM) instead of HTTP; set
+    // before start().
+    void setTls(const QByteArray &certificatePem, const QByteArray &keyPem);
     // Listens on a free port; false when that fails.
     bool start();
-    // "http://127.0.0.1:<port>" followed by the path.
+    // "http://127.0.0.1:<port>" (or "https://...") followed by the path.
     QString url(const QString &path) const;
     quint16 port() const { return m_nPort; }
 
@@ -57,10 +60,14 @@ public:
     // Used by the server thread.
     bool replyFor(const QString &path, Reply *reply) const;
     void record(const Request &request);
+    QByteArray certificatePem() const { return m_baCertificatePem; }
+    QByteArray keyPem() const { return m_baKeyPem; }
 
 private:
     QThread *m_pThread = nullptr;
     quint16 m_nPort = 0;
+    QByteArray m_baCertificatePem;
+    QByteArray m_baKeyPem;
     mutable QMutex m_mutex;
     QMap<QString, Reply> m_mapReplies;
     QList<Request> m_lstRequests;

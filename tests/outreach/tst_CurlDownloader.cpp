@@ -7,7 +7,9 @@
 #include "os/DiskSpace.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSemaphore>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -76,6 +78,42 @@ public:
 private:
     quint64 m_nFree;
 };
+
+// A fresh self-signed certificate for 127.0.0.1 and its key, made with the
+// openssl tool; empty when that is not possible.
+QPair<QByteArray, QByteArray> makeSelfSignedCertificate(const QString &folder)
+{
+    const QString cert = folder + "/cert.pem";
+    const QString key = folder + "/key.pem";
+    QProcess openssl;
+    openssl.start("openssl",
+        {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+            key, "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+            "subjectAltName=IP:127.0.0.1"});
+    if (!openssl.waitForFinished(20000) || openssl.exitCode() != 0)
+        return {};
+    return {readFile(cert), readFile(key)};
+}
+
+// Fetches a path over TLS trusting only the given certificate: shows that the
+// server itself answers.
+QByteArray fetchTrusting(
+    const QString &host, quint16 port, const QString &path, const QByteArray &certificatePem)
+{
+    QSslSocket socket;
+    QSslConfiguration config = socket.sslConfiguration();
+    config.setCaCertificates(QSslCertificate::fromData(certificatePem, QSsl::Pem));
+    socket.setSslConfiguration(config);
+    socket.connectToHostEncrypted(host, port);
+    if (!socket.waitForEncrypted(10000))
+        return "handshake failed: " + socket.errorString().toUtf8();
+    socket.write("GET " + path.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray reply;
+    while (socket.waitForReadyRead(10000))
+        reply += socket.readAll();
+    reply += socket.readAll();
+    return reply.mid(reply.indexOf("\r\n\r\n") + 4);
+}
 
 } // namespace
 
@@ -215,6 +253,34 @@ private slots:
             QVERIFY(!m_server.requests().isEmpty());
             QCOMPARE(m_server.requests().last().baRange, rangeSent);
         }
+    }
+
+    // Certificates and host names are checked: a server whose certificate no
+    // trusted authority signed gets no request.
+    void untrustedCertificateRefused()
+    {
+        if (!QSslSocket::supportsSsl())
+            QSKIP("no TLS in this Qt");
+        const QPair<QByteArray, QByteArray> pem = makeSelfSignedCertificate(m_dir.path());
+        if (pem.first.isEmpty())
+            QSKIP("no openssl tool to make a certificate");
+        LocalHttpServer tlsServer;
+        tlsServer.setTls(pem.first, pem.second);
+        QVERIFY(tlsServer.start());
+        tlsServer.setReply("/whole", LocalHttpServer::fixed(200, kBody));
+        QCOMPARE(fetchTrusting("127.0.0.1", tlsServer.port(), "/whole", pem.first), kBody);
+        tlsServer.clearRequests();
+
+        CurlDownloader downloader;
+        downloader.download(tlsServer.url("/whole"), target(), false);
+        QCOMPARE(downloader.getResult(), 2);
+        QVERIFY(!QFile::exists(target()));
+        QVERIFY(!QFile::exists(target() + ".part"));
+        CurlDownloader getter;
+        getter.get(tlsServer.url("/whole"));
+        QCOMPARE(getter.getResult(), 2);
+        QVERIFY(getter.getResponse().isEmpty());
+        QVERIFY(tlsServer.requests().isEmpty());
     }
 
     void redirectCountsOnlyFinalStatus()
