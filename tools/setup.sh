@@ -13,7 +13,7 @@ PACKAGES=(
   libx11-xcb-dev libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev
   libxcb-composite0-dev libxcb-record0-dev libxcb-xtest0-dev libxcb-ewmh-dev libxcb-icccm4-dev
   libpulse-dev pulseaudio pulseaudio-utils
-  libcurl4-openssl-dev libsqlite3-dev libtag1-dev libqrencode-dev
+  libcurl4-openssl-dev ca-certificates libsqlite3-dev libtag1-dev libqrencode-dev
   p7zip-full adb
   xvfb openbox x11-utils x11-xserver-utils xdotool dbus-x11 ffmpeg sox
   dbus-daemon libglib2.0-bin
