@@ -87,8 +87,32 @@ bool RecorderSetup::videoConfig(int mediaFormat, const char16_t *path, const Vid
     const int nKey = engineOptions().keyFrameIntervalSeconds;
     v.nKeyIntervalSec = nKey > 0 ? nKey : kDefaultKeyIntervalSec;
     v.bCursor = mouse.recordCursor != 0;
+    applyPointer(mouse, v.pointer);
     applyAudio(audio, config.audio);
     return true;
+}
+
+void RecorderSetup::applyPointer(const MouseOption &mouse, capture::PointerSettings &p)
+{
+    const EngineOptions options = engineOptions();
+    p.bHighlight = mouse.highlight != 0;
+    p.bClickRings = mouse.clickEffect != 0;
+    p.nFollowMode = mouse.regionMode >= RegionMode_Fixed && mouse.regionMode <= RegionMode_AroundMouse
+        ? mouse.regionMode
+        : RegionMode_Fixed;
+    // Colours arrive as blue, green, red, alpha from the lowest byte, which
+    // is 0xAARRGGBB; never set = the program's defaults.
+    if (options.mouseHighlightColor != 0)
+        p.nHighlightColor = options.mouseHighlightColor;
+    if (options.mouseClickColor != 0)
+        p.nClickColor = options.mouseClickColor;
+    DisplayRegistry &displays = DisplayRegistry::instance();
+    for (int i = 0, n = displays.count(); i < n; ++i) {
+        if (const DisplayInfo *display = displays.info(i)) {
+            const ScRect &m = display->monitor;
+            p.vecMonitors.push_back({m.left, m.top, m.right - m.left, m.bottom - m.top});
+        }
+    }
 }
 
 bool RecorderSetup::audioConfig(int mediaFormat, const char16_t *path, const AudioOption &audio,

@@ -34,6 +34,7 @@ public:
 
 private:
     static void applyAudio(const AudioOption &audio, capture::AudioSettings &settings);
+    static void applyPointer(const MouseOption &mouse, capture::PointerSettings &settings);
 };
 
 } // namespace delmorra

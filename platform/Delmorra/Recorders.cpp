@@ -23,9 +23,13 @@ EngineObjectPtr<CVideoRecorder> scCreateVideoRecorder(CRecoderCallback *callback
             "scCreateVideoRecorder \"%s\": %s", engineUtf8(path, kScMediaPathLen).c_str(), strError.c_str());
         return {};
     }
-    engineLog("scCreateVideoRecorder format %d codec %d %dx%d at %d,%d %d fps sound %d/%d \"%s\"",
+    engineLog(
+        "scCreateVideoRecorder format %d codec %d %dx%d at %d,%d %d fps sound %d/%d pointer %d/%d/%d/%d "
+        "\"%s\"",
         mediaFormat, config.video.nCodec, config.video.nWidth, config.video.nHeight, config.video.x,
-        config.video.y, config.video.nFps, config.audio.bSystem, config.audio.bMic, config.strPath.c_str());
+        config.video.y, config.video.nFps, config.audio.bSystem, config.audio.bMic, config.video.bCursor,
+        config.video.pointer.bHighlight, config.video.pointer.bClickRings, config.video.pointer.nFollowMode,
+        config.strPath.c_str());
     return EngineObjectPtr<CVideoRecorder>(VideoRecorder::create(callback, config));
 }
 

@@ -88,26 +88,38 @@ int VideoRecorder::NextSegment(CNextSegmentCallback *callback, const char16_t pa
     return m_pSession->nextSegment(engineUtf8(path, kScMediaPathLen), RecorderSetup::segmentDone(callback));
 }
 
-// Zoom, focus, area following and the whiteboard belong to the drawing and
-// zoom layer, which this engine does not have: accepted, logged, no effect.
+// Zoom, spotlight and area following act on the pictures from the next one
+// on; a sound-only session has nothing to act on.
 void VideoRecorder::SetZoom(int zoom)
 {
-    engineLog("SetZoom %d: not available", zoom);
+    if (const auto overlay = m_pSession->overlay())
+        overlay->setZoom(zoom);
 }
 
-void VideoRecorder::ResetZoom() { }
+void VideoRecorder::ResetZoom()
+{
+    if (const auto overlay = m_pSession->overlay())
+        overlay->resetZoom();
+}
 
 void VideoRecorder::EnableFocus(bool enable)
 {
-    engineLog("EnableFocus %d: not available", enable);
+    if (const auto overlay = m_pSession->overlay())
+        overlay->setSpotlight(enable);
 }
 
-void VideoRecorder::SetFocusParams(int value) { }
+void VideoRecorder::SetFocusParams(int value)
+{
+    if (const auto overlay = m_pSession->overlay())
+        overlay->setSpotlightSize(value);
+}
 
 void VideoRecorder::SetFollowMode(int mode)
 {
-    if (mode != RegionMode_Fixed)
-        engineLog("SetFollowMode %d: not available, the area stays fixed", mode);
+    if (m_pSession->config().video.nSource != capture::SourceScreen && mode != RegionMode_Fixed)
+        engineLog("SetFollowMode %d: a window recording keeps to its window", mode);
+    if (const auto overlay = m_pSession->overlay())
+        overlay->setFollowMode(mode);
 }
 
 void VideoRecorder::StartAudioMeter()

@@ -7,6 +7,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
+#include <libswscale/swscale.h>
 }
 
 namespace {
@@ -61,6 +62,28 @@ void readAllPackets(AVFormatContext *context, MediaProbeResult &result)
     }
     av_packet_free(&packet);
 }
+
+// Turns decoded pictures into QImages.
+class FrameConverter
+{
+public:
+    ~FrameConverter() { sws_freeContext(m_sws); }
+    QImage convert(const AVFrame *frame)
+    {
+        m_sws = sws_getCachedContext(m_sws, frame->width, frame->height, AVPixelFormat(frame->format),
+            frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!m_sws)
+            return QImage();
+        QImage image(frame->width, frame->height, QImage::Format_RGB32);
+        uint8_t *dst[4] = {image.bits(), nullptr, nullptr, nullptr};
+        int dstStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
+        sws_scale(m_sws, frame->data, frame->linesize, 0, frame->height, dst, dstStride);
+        return image;
+    }
+
+private:
+    SwsContext *m_sws = nullptr;
+};
 
 } // namespace
 
@@ -125,4 +148,44 @@ MediaProbeResult MediaProbe::probe(const QString &path, bool readPackets)
     avformat_close_input(&context);
     result.ok = true;
     return result;
+}
+
+QVector<MediaFrame> MediaProbe::videoFrames(const QString &path, int maxFrames)
+{
+    QVector<MediaFrame> frames;
+    AVFormatContext *context = nullptr;
+    if (avformat_open_input(&context, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return frames;
+    const int index = avformat_find_stream_info(context, nullptr) < 0
+        ? -1
+        : av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const AVCodec *codec
+        = index < 0 ? nullptr : avcodec_find_decoder(context->streams[index]->codecpar->codec_id);
+    AVCodecContext *decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!decoder || avcodec_parameters_to_context(decoder, context->streams[index]->codecpar) < 0
+        || avcodec_open2(decoder, codec, nullptr) < 0) {
+        avcodec_free_context(&decoder);
+        avformat_close_input(&context);
+        return frames;
+    }
+    const AVRational timeBase = context->streams[index]->time_base;
+    AVPacket *packet = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    FrameConverter converter;
+    auto receive = [&] {
+        while (frames.size() < maxFrames && avcodec_receive_frame(decoder, frame) >= 0)
+            frames.append({toMicroseconds(frame->best_effort_timestamp, timeBase), converter.convert(frame)});
+    };
+    while (frames.size() < maxFrames && av_read_frame(context, packet) >= 0) {
+        if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0)
+            receive();
+        av_packet_unref(packet);
+    }
+    avcodec_send_packet(decoder, nullptr);
+    receive();
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&context);
+    return frames;
 }

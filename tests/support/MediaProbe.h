@@ -4,6 +4,7 @@
 // duration and size, and each stream's kind, codec and shape. Tests of
 // recorded output check these, never only that a file exists.
 
+#include <QImage>
 #include <QString>
 #include <QVector>
 
@@ -36,9 +37,20 @@ struct MediaProbeResult
     double durationSeconds() const { return durationUs < 0 ? -1.0 : durationUs / 1e6; }
 };
 
+// One decoded picture of a video stream.
+struct MediaFrame
+{
+    qint64 ptsUs = -1; // presentation time, -1 when unknown
+    QImage image; // Format_RGB32
+};
+
 class MediaProbe
 {
 public:
+    // Decodes the first video stream into pictures, in presentation order,
+    // at most maxFrames from the start; empty when the file holds none.
+    static QVector<MediaFrame> videoFrames(const QString &path, int maxFrames = 600);
+
     // readPackets also reads the whole file and counts each stream's packets
     // and presentation times (slower; finds gaps and short streams).
     static MediaProbeResult probe(const QString &path, bool readPackets = false);

@@ -3,6 +3,7 @@
 
 #include "MediaProbe.h"
 
+#include <QColor>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,6 +18,8 @@ private slots:
     void countsPacketsOnRequest();
     void failsOnWhatIsNotMedia_data();
     void failsOnWhatIsNotMedia();
+    void decodesPictures();
+    void decodesNoPicturesOfWhatIsNotVideo();
 
 private:
     QTemporaryDir m_dir;
@@ -97,6 +100,45 @@ void TstMediaProbe::failsOnWhatIsNotMedia()
     QVERIFY(!r.ok);
     QVERIFY(!r.error.isEmpty());
     QVERIFY(r.streams.isEmpty());
+}
+
+void TstMediaProbe::decodesPictures()
+{
+    // One second of a plain colour: every picture decodes to about it.
+    const QString clip = m_dir.filePath(QStringLiteral("colour.mp4"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+            QStringLiteral("-i"), QStringLiteral("color=c=0x3366cc:size=64x48:rate=10:duration=1"),
+            QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+            QStringLiteral("yuv420p"), clip});
+    QVERIFY(ffmpeg.waitForFinished(30000));
+    QCOMPARE(ffmpeg.exitCode(), 0);
+
+    const QVector<MediaFrame> frames = MediaProbe::videoFrames(clip);
+    QCOMPARE(frames.size(), 10);
+    qint64 last = -1;
+    for (const MediaFrame &frame : frames) {
+        QCOMPARE(frame.image.size(), QSize(64, 48));
+        QVERIFY(frame.ptsUs > last);
+        last = frame.ptsUs;
+        const QColor c = frame.image.pixelColor(32, 24);
+        QVERIFY2(qAbs(c.red() - 0x33) < 8 && qAbs(c.green() - 0x66) < 8 && qAbs(c.blue() - 0xcc) < 8,
+            qPrintable(c.name()));
+    }
+    QCOMPARE(MediaProbe::videoFrames(clip, 3).size(), 3);
+    QCOMPARE(MediaProbe::videoFrames(m_strClip).size(), 50);
+}
+
+void TstMediaProbe::decodesNoPicturesOfWhatIsNotVideo()
+{
+    const QString path = m_dir.filePath(QStringLiteral("text.mp4"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("this is not a video\n");
+    file.close();
+    QVERIFY(MediaProbe::videoFrames(path).isEmpty());
+    QVERIFY(MediaProbe::videoFrames(m_dir.filePath(QStringLiteral("missing.mp4"))).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstMediaProbe)

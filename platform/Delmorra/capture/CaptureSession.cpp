@@ -107,6 +107,7 @@ bool CaptureSession::openSources(bool bSound, std::string &strError)
         m_pCapture = std::make_unique<VideoCapture>(m_clock, m_config.video, m_eventsInner);
         if (!m_pCapture->open(strError))
             return false;
+        m_pOverlay = m_pCapture->overlay();
     }
     return !bSound || openAudio(strError);
 }

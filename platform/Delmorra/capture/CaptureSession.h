@@ -48,6 +48,9 @@ public:
     // than once and after stopAsync.
     void release();
     void setMeter(bool bOn);
+    // Zoom, spotlight and area following of a screen recording; null for
+    // sound only or before create().
+    std::shared_ptr<OverlayStage> overlay() const { return m_pOverlay; }
 
     const SessionConfig &config() const { return m_config; }
     int64_t missedSlots() const { return m_pCapture ? m_pCapture->missedSlots() : 0; }
@@ -73,6 +76,7 @@ private:
     MediaClock m_clock;
 
     std::unique_ptr<VideoCapture> m_pCapture;
+    std::shared_ptr<OverlayStage> m_pOverlay;
     std::unique_ptr<VideoEncoder> m_pVideoEncoder;
     std::unique_ptr<AudioEncoder> m_pAudioEncoder;
     std::vector<std::unique_ptr<AudioSource>> m_vecSources;

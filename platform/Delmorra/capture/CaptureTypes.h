@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace capture {
 
@@ -60,6 +61,52 @@ enum SessionError {
 
 enum VideoSourceKind { SourceScreen = 1, SourceWindow = 2 };
 
+// A rectangle in X root-window coordinates.
+struct AreaRect
+{
+    int x = 0, y = 0, nWidth = 0, nHeight = 0;
+
+    bool contains(int px, int py) const { return px >= x && py >= y && px < x + nWidth && py < y + nHeight; }
+    bool operator==(const AreaRect &o) const
+    {
+        return x == o.x && y == o.y && nWidth == o.nWidth && nHeight == o.nHeight;
+    }
+    bool operator!=(const AreaRect &o) const { return !(*this == o); }
+};
+
+// How a picture shows the screen: the source rectangle stretched over the
+// whole picture of nWidth x nHeight.
+struct FrameMapping
+{
+    AreaRect source;
+    int nWidth = 0, nHeight = 0;
+
+    int toFrameX(int px) const
+    {
+        return source.nWidth > 0 ? int((int64_t(px - source.x) * nWidth) / source.nWidth) : 0;
+    }
+    int toFrameY(int py) const
+    {
+        return source.nHeight > 0 ? int((int64_t(py - source.y) * nHeight) / source.nHeight) : 0;
+    }
+};
+
+// How a recorded area follows the pointer.
+enum FollowMode { FollowFixed = 0, FollowPointer = 1, FollowCentred = 2 };
+
+// What a screen recording draws about the pointer into each picture, and
+// how its area follows the pointer.
+struct PointerSettings
+{
+    bool bHighlight = false; // a soft disc under the pointer
+    bool bClickRings = false; // a short expanding ring at each button press
+    int nFollowMode = FollowFixed;
+    uint32_t nHighlightColor = 0xffffff00; // 0xAARRGGBB
+    uint32_t nClickColor = 0xffff0000;
+    // The monitors of the screen; empty = the whole screen is one.
+    std::vector<AreaRect> vecMonitors;
+};
+
 struct VideoSettings
 {
     int nSource = SourceScreen;
@@ -80,6 +127,7 @@ struct VideoSettings
     std::string strPreset;
     int nCrf = -1;
     int nThreads = 0;
+    PointerSettings pointer;
 };
 
 struct AudioSettings

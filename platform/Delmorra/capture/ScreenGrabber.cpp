@@ -2,6 +2,8 @@
 
 #include "Utility/Log.h"
 
+#include <libyuv/scale_argb.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -53,29 +55,12 @@ bool ScreenGrabber::open(int nWidth, int nHeight, int nBuffers, std::string &str
 
     const size_t nBytes = size_t(nWidth) * nHeight * 4;
     for (int i = 0; i < nBuffers; ++i) {
-        int id = shmget(IPC_PRIVATE, nBytes, IPC_CREAT | 0600);
-        if (id < 0) {
-            strError = "cannot create a shared-memory buffer";
-            close();
-            return false;
-        }
-        void *p = shmat(id, nullptr, 0);
         Buffer buf;
-        if (p != reinterpret_cast<void *>(-1)) {
-            buf.pData = static_cast<uint8_t *>(p);
-            buf.nSeg = xcb_generate_id(m_pConn);
-            xcb_shm_attach(m_pConn, buf.nSeg, id, 0);
-        }
-        // Marked for removal at once: it goes away with the last detach, even
-        // if the process dies.
-        shmctl(id, IPC_RMID, nullptr);
-        if (!buf.pData) {
-            strError = "cannot map a shared-memory buffer";
+        if (!createBuffer(nBytes, buf, strError)) {
             close();
             return false;
         }
         m_vecBuffers.push_back(buf);
-        memset(buf.pData, 0, nBytes);
     }
     // The first grab into a fresh segment is slow; do it now, not on the clock.
     for (int i = 0; i < nBuffers; ++i) {
@@ -88,14 +73,46 @@ bool ScreenGrabber::open(int nWidth, int nHeight, int nBuffers, std::string &str
     return true;
 }
 
+bool ScreenGrabber::createBuffer(size_t nBytes, Buffer &buf, std::string &strError)
+{
+    int id = shmget(IPC_PRIVATE, nBytes, IPC_CREAT | 0600);
+    if (id < 0) {
+        strError = "cannot create a shared-memory buffer";
+        return false;
+    }
+    void *p = shmat(id, nullptr, 0);
+    if (p != reinterpret_cast<void *>(-1)) {
+        buf.pData = static_cast<uint8_t *>(p);
+        buf.nSeg = xcb_generate_id(m_pConn);
+        xcb_shm_attach(m_pConn, buf.nSeg, id, 0);
+    }
+    // Marked for removal at once: it goes away with the last detach, even
+    // if the process dies.
+    shmctl(id, IPC_RMID, nullptr);
+    if (!buf.pData) {
+        strError = "cannot map a shared-memory buffer";
+        return false;
+    }
+    memset(buf.pData, 0, nBytes);
+    return true;
+}
+
+void ScreenGrabber::freeBuffer(Buffer &buf)
+{
+    if (!buf.pData)
+        return;
+    if (m_pConn)
+        xcb_shm_detach(m_pConn, buf.nSeg);
+    shmdt(buf.pData);
+    buf = Buffer();
+}
+
 void ScreenGrabber::close()
 {
-    for (Buffer &buf : m_vecBuffers) {
-        if (m_pConn)
-            xcb_shm_detach(m_pConn, buf.nSeg);
-        shmdt(buf.pData);
-    }
+    for (Buffer &buf : m_vecBuffers)
+        freeBuffer(buf);
     m_vecBuffers.clear();
+    freeBuffer(m_source);
     if (m_pConn) {
         xcb_flush(m_pConn);
         xcb_disconnect(m_pConn);
@@ -150,19 +167,79 @@ bool ScreenGrabber::grab(int nIndex, int x, int y, bool bCursor)
     free(err);
     free(reply);
     if (bOk && cursor)
-        blendCursor(buf.pData, x, y, cursor);
+        drawCursor(nIndex, cursor->x - x, cursor->y - y, cursor);
     free(cursor);
     return bOk;
 }
 
-// XFixes hands the pointer as premultiplied ARGB: dst = src + dst * (1 - a).
-void ScreenGrabber::blendCursor(
-    uint8_t *pDst, int x, int y, const xcb_xfixes_get_cursor_image_reply_t *pCursor)
+bool ScreenGrabber::pointer(int &x, int &y)
 {
+    xcb_query_pointer_reply_t *reply
+        = xcb_query_pointer_reply(m_pConn, xcb_query_pointer(m_pConn, m_nRoot), nullptr);
+    const bool bOk = reply && reply->same_screen;
+    if (bOk) {
+        x = reply->root_x;
+        y = reply->root_y;
+    }
+    free(reply);
+    return bOk;
+}
+
+ScreenGrabber::CursorImage ScreenGrabber::cursorImage()
+{
+    if (!m_bXFixes)
+        return CursorImage(nullptr, &free);
+    return CursorImage(
+        xcb_xfixes_get_cursor_image_reply(m_pConn, xcb_xfixes_get_cursor_image(m_pConn), nullptr), &free);
+}
+
+bool ScreenGrabber::shmGrab(const Buffer &buf, const AreaRect &area)
+{
+    xcb_shm_get_image_cookie_t ck = xcb_shm_get_image(m_pConn, m_nRoot, int16_t(area.x), int16_t(area.y),
+        uint16_t(area.nWidth), uint16_t(area.nHeight), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, buf.nSeg, 0);
+    xcb_generic_error_t *err = nullptr;
+    xcb_shm_get_image_reply_t *reply = xcb_shm_get_image_reply(m_pConn, ck, &err);
+    if (!reply)
+        Log("Delmorra", 1, "screen grab failed (error %d)", err ? err->error_code : -1);
+    free(err);
+    free(reply);
+    return reply != nullptr;
+}
+
+bool ScreenGrabber::grabSource(int nIndex, const AreaRect &source)
+{
+    AreaRect area = source;
+    area.nWidth = std::max(1, std::min(area.nWidth, m_nScreenWidth));
+    area.nHeight = std::max(1, std::min(area.nHeight, m_nScreenHeight));
+    area.x = std::max(0, std::min(area.x, m_nScreenWidth - area.nWidth));
+    area.y = std::max(0, std::min(area.y, m_nScreenHeight - area.nHeight));
+    const Buffer &buf = m_vecBuffers[nIndex];
+    if (area.nWidth == m_nWidth && area.nHeight == m_nHeight)
+        return shmGrab(buf, area);
+    // Another size: grabbed whole into a screen-sized buffer made on first
+    // use, then scaled to the picture.
+    if (!m_source.pData) {
+        std::string strError;
+        if (!createBuffer(size_t(m_nScreenWidth) * m_nScreenHeight * 4, m_source, strError)) {
+            Log("Delmorra", 1, "zoomed grab: %s", strError.c_str());
+            return false;
+        }
+    }
+    if (!shmGrab(m_source, area))
+        return false;
+    libyuv::ARGBScale(m_source.pData, area.nWidth * 4, area.nWidth, area.nHeight, buf.pData, stride(),
+        m_nWidth, m_nHeight, libyuv::kFilterBilinear);
+    return true;
+}
+
+// XFixes hands the pointer as premultiplied ARGB: dst = src + dst * (1 - a).
+void ScreenGrabber::drawCursor(int nIndex, int hx, int hy, const xcb_xfixes_get_cursor_image_reply_t *pCursor)
+{
+    uint8_t *pDst = m_vecBuffers[nIndex].pData;
     const uint32_t *src = xcb_xfixes_get_cursor_image_cursor_image(pCursor);
     const int cw = pCursor->width, ch = pCursor->height;
-    const int left = pCursor->x - pCursor->xhot - x;
-    const int top = pCursor->y - pCursor->yhot - y;
+    const int left = hx - pCursor->xhot;
+    const int top = hy - pCursor->yhot;
     for (int row = 0; row < ch; ++row) {
         const int dy = top + row;
         if (dy < 0 || dy >= m_nHeight)

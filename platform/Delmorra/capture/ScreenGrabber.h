@@ -1,6 +1,10 @@
 #pragma once
 
+#include "CaptureTypes.h"
+
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,13 +47,27 @@ public:
     // buffer nIndex; the area is moved inside the screen when it pokes out.
     bool grab(int nIndex, int x, int y, bool bCursor);
 
+    // For pictures with pointer effects, in steps:
+    // where the pointer is (root coordinates); false when it is elsewhere;
+    bool pointer(int &x, int &y);
+    // the pointer's picture and place now (null without XFixes);
+    using CursorImage = std::unique_ptr<xcb_xfixes_get_cursor_image_reply_t, decltype(&free)>;
+    CursorImage cursorImage();
+    // the source rectangle (moved inside the screen) into buffer nIndex,
+    // scaled to the buffer's size when it has another size; no pointer;
+    bool grabSource(int nIndex, const AreaRect &source);
+    // the pointer's picture with its hot spot at (hx, hy) of buffer nIndex.
+    void drawCursor(int nIndex, int hx, int hy, const xcb_xfixes_get_cursor_image_reply_t *pCursor);
+
 private:
     struct Buffer
     {
         uint32_t nSeg = 0;
         uint8_t *pData = nullptr;
     };
-    void blendCursor(uint8_t *pDst, int x, int y, const xcb_xfixes_get_cursor_image_reply_t *pCursor);
+    bool createBuffer(size_t nBytes, Buffer &buf, std::string &strError);
+    void freeBuffer(Buffer &buf);
+    bool shmGrab(const Buffer &buf, const AreaRect &area);
 
     xcb_connection_t *m_pConn = nullptr;
     xcb_window_t m_nRoot = 0;
@@ -57,6 +75,7 @@ private:
     int m_nWidth = 0, m_nHeight = 0;
     bool m_bXFixes = false;
     std::vector<Buffer> m_vecBuffers;
+    Buffer m_source; // whole-screen grabs that are scaled (zoom)
 };
 
 } // namespace capture

@@ -37,12 +37,16 @@ bool VideoCapture::open(std::string &strError)
         return false;
     for (int i = 0; i < nBuffers; ++i)
         m_queFree.tryPush(i);
+    m_pOverlay
+        = std::make_shared<OverlayStage>(m_settings, m_grabber.screenWidth(), m_grabber.screenHeight());
     return true;
 }
 
 void VideoCapture::start()
 {
     m_bStop = false;
+    if (m_pOverlay)
+        m_pOverlay->start();
     m_thread = std::thread(&VideoCapture::run, this);
 }
 
@@ -52,6 +56,8 @@ void VideoCapture::stop()
     wake();
     if (m_thread.joinable())
         m_thread.join();
+    if (m_pOverlay)
+        m_pOverlay->stop();
     m_queFrames.close();
 }
 
@@ -147,7 +153,12 @@ void VideoCapture::run()
             ++nSlot;
             continue;
         }
-        if (!m_grabber.grab(nBuffer, x, y, m_settings.bCursor)) {
+        // Pointer effects, zoom and area following go through the overlay
+        // stage; without them the plain grab.
+        const bool bGrabbed = m_pOverlay->isIdle()
+            ? m_grabber.grab(nBuffer, x, y, m_settings.bCursor)
+            : m_pOverlay->grab(m_grabber, nBuffer, x, y, m_settings.bCursor);
+        if (!bGrabbed) {
             m_queFree.tryPush(nBuffer);
             ++m_nDropped;
             ++nSlot;

@@ -3,10 +3,12 @@
 #include "BoundedQueue.h"
 #include "CaptureTypes.h"
 #include "MediaClock.h"
+#include "OverlayStage.h"
 #include "ScreenGrabber.h"
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -38,6 +40,8 @@ public:
     int stride() const { return m_grabber.stride(); }
     void releaseBuffer(int nIndex) { m_queFree.tryPush(nIndex); }
     void wake(); // after a pause ends
+    // The pointer effects, zoom and area following; null before open.
+    std::shared_ptr<OverlayStage> overlay() const { return m_pOverlay; }
 
     int64_t missedSlots() const { return m_nMissed; }
     int64_t droppedFrames() const { return m_nDropped; }
@@ -54,6 +58,7 @@ private:
     VideoSettings m_settings;
     SessionEvents m_events;
     ScreenGrabber m_grabber;
+    std::shared_ptr<OverlayStage> m_pOverlay;
     BoundedQueue<CapturedFrame> m_queFrames;
     BoundedQueue<int> m_queFree;
     std::thread m_thread;

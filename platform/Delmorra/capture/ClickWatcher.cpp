@@ -1,0 +1,136 @@
+#include "ClickWatcher.h"
+
+#include "MediaClock.h"
+#include "Utility/Log.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace capture {
+
+namespace {
+// A burst of clicks larger than this between two pictures is cut.
+constexpr size_t kMaxPending = 64;
+} // namespace
+
+ClickWatcher::~ClickWatcher()
+{
+    stop();
+}
+
+bool ClickWatcher::openDisplay(std::string &strError)
+{
+    m_pDisplay = XOpenDisplay(nullptr);
+    if (!m_pDisplay) {
+        strError = "cannot connect to the X server";
+        return false;
+    }
+    int nEvent = 0, nError = 0;
+    int nMajor = 2, nMinor = 2;
+    if (!XQueryExtension(m_pDisplay, "XInputExtension", &m_nOpcode, &nEvent, &nError)
+        || XIQueryVersion(m_pDisplay, &nMajor, &nMinor) != Success) {
+        strError = "the X server has no XInput2";
+        XCloseDisplay(m_pDisplay);
+        m_pDisplay = nullptr;
+        return false;
+    }
+    // Raw events reach every client that asks, whoever holds a grab.
+    unsigned char mask[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(mask, XI_RawButtonPress);
+    XIEventMask eventMask;
+    eventMask.deviceid = XIAllMasterDevices;
+    eventMask.mask_len = sizeof(mask);
+    eventMask.mask = mask;
+    XISelectEvents(m_pDisplay, DefaultRootWindow(m_pDisplay), &eventMask, 1);
+    XFlush(m_pDisplay);
+    return true;
+}
+
+bool ClickWatcher::start(std::string &strError)
+{
+    stop();
+    if (!openDisplay(strError))
+        return false;
+    if (pipe2(m_stopPipe, O_CLOEXEC) != 0) {
+        strError = "cannot create a pipe";
+        XCloseDisplay(m_pDisplay);
+        m_pDisplay = nullptr;
+        return false;
+    }
+    m_thread = std::thread(&ClickWatcher::run, this);
+    return true;
+}
+
+void ClickWatcher::stop()
+{
+    if (m_thread.joinable()) {
+        const char c = 1;
+        if (write(m_stopPipe[1], &c, 1) < 0)
+            Log("Delmorra", 1, "click watcher: cannot signal the stop");
+        m_thread.join();
+    }
+    for (int &fd : m_stopPipe) {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+    }
+    if (m_pDisplay) {
+        XCloseDisplay(m_pDisplay);
+        m_pDisplay = nullptr;
+    }
+}
+
+std::vector<ClickWatcher::Click> ClickWatcher::take()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<Click> vecClicks;
+    vecClicks.swap(m_vecClicks);
+    return vecClicks;
+}
+
+void ClickWatcher::run()
+{
+    pollfd fds[2] = {{ConnectionNumber(m_pDisplay), POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+    while (true) {
+        readEvents();
+        if (poll(fds, 2, -1) < 0)
+            continue;
+        if (fds[1].revents || (fds[0].revents & (POLLERR | POLLHUP)))
+            break;
+    }
+}
+
+void ClickWatcher::readEvents()
+{
+    while (XPending(m_pDisplay) > 0) {
+        XEvent event;
+        XNextEvent(m_pDisplay, &event);
+        XGenericEventCookie *cookie = &event.xcookie;
+        if (cookie->type != GenericEvent || cookie->extension != m_nOpcode
+            || !XGetEventData(m_pDisplay, cookie))
+            continue;
+        if (cookie->evtype == XI_RawButtonPress) {
+            const auto *raw = static_cast<const XIRawEvent *>(cookie->data);
+            Click click;
+            click.nButton = raw->detail;
+            click.nAtNs = MediaClock::nowNs();
+            // Raw events carry no place: the pointer is asked at once.
+            Window root = 0, child = 0;
+            int wx = 0, wy = 0;
+            unsigned int nMask = 0;
+            if (XQueryPointer(m_pDisplay, DefaultRootWindow(m_pDisplay), &root, &child, &click.x, &click.y,
+                    &wx, &wy, &nMask)) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_vecClicks.size() < kMaxPending)
+                    m_vecClicks.push_back(click);
+            }
+        }
+        XFreeEventData(m_pDisplay, cookie);
+    }
+}
+
+} // namespace capture
