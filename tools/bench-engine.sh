@@ -55,11 +55,14 @@ run_engine() {
   local file=$out/engine_$1.mp4 line
   line=$(/usr/bin/time -f "%U %S %M" -o "$out/time" "${pin[@]}" "$bench" record "$file" 0 0 "$width" "$height" \
     "$fps" "$seconds" "$preset" "$crf" "$threads" "$keyint" 2>/dev/null)
-  local missed dropped first
+  local missed dropped first setup
   missed=$(sed -n 's/.*missed \([0-9]*\).*/\1/p' <<<"$line")
   dropped=$(sed -n 's/.*dropped \([0-9]*\).*/\1/p' <<<"$line")
   first=$(sed -n 's/.*first_frame_ms \([0-9.]*\).*/\1/p' <<<"$line")
-  report engine "$file" "$((missed + dropped))" "missed $missed dropped $dropped first frame ${first} ms"
+  setup=$(sed -n 's/.*create_ms \([0-9.]*\).*/\1/p' <<<"$line")
+  report engine "$file" "$((missed + dropped))" \
+    "missed $missed dropped $dropped first frame ${first} ms set-up ${setup} ms"
+  grep 'by thread' <<<"$line" | sed 's/^/        /' || true
 }
 
 # report NAME FILE MISSED NOTE: one line, and the CPU figure kept for the means.

@@ -1,5 +1,6 @@
 #include "AudioMixer.h"
 
+#include "ThreadName.h"
 #include "Utility/Log.h"
 
 #include <algorithm>
@@ -83,6 +84,7 @@ void AudioMixer::mixTo(int64_t nPos)
 
 void AudioMixer::run()
 {
+    nameThisThread("rec-mix");
     const int nRate = m_encoder.rate();
     for (;;) {
         int64_t nEnd = 0;

@@ -2,6 +2,7 @@
 
 #include "FormatTable.h"
 #include "PulseDevices.h"
+#include "ThreadName.h"
 #include "Utility/Log.h"
 
 namespace capture {
@@ -242,6 +243,7 @@ int CaptureSession::nextSegment(const std::string &strPath, SegmentDoneFn done)
 
 void CaptureSession::encodeLoop()
 {
+    nameThisThread("rec-encode");
     auto sink = [this](AVPacket *pkt) { return m_pWriter->push(pkt, StreamVideo); };
     CapturedFrame frame;
     int64_t nLastPts = -1;

@@ -1,5 +1,6 @@
 #include "VideoCapture.h"
 
+#include "ThreadName.h"
 #include "Utility/Log.h"
 
 #include <cstdlib>
@@ -108,6 +109,7 @@ bool VideoCapture::trackWindow(int &x, int &y, bool &bVisible)
 
 void VideoCapture::run()
 {
+    nameThisThread("rec-grab");
     int64_t nSlot = 0;
     int x = m_settings.x, y = m_settings.y;
     while (!m_bStop) {

@@ -3,17 +3,46 @@
 //   delmorra-bench animate X Y W H
 //   delmorra-bench record OUT X Y W H FPS SECONDS [preset crf threads keyint [sound]]
 // "record" prints one line: frames expected, written, missed slots, dropped
-// frames, the delay of the first frame and the time the set-up took.
+// frames, the delay of the first frame and the time the set-up took; then a
+// line with the CPU time of each thread.
 
 #include "CaptureSession.h"
 #include "MovingContent.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
+#include <unistd.h>
 
 namespace {
+
+// CPU seconds so far of this process's threads, summed by thread name.
+std::map<std::string, double> cpuByThread()
+{
+    std::map<std::string, double> cpu;
+    const double fTick = double(sysconf(_SC_CLK_TCK));
+    for (const QString &tid : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file("/proc/self/task/" + tid + "/stat");
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = file.readAll();
+        const int nOpen = line.indexOf('('), nClose = line.lastIndexOf(')');
+        if (nOpen < 0 || nClose < nOpen)
+            continue;
+        // After the name: state is field 3, utime 14 and stime 15.
+        const QList<QByteArray> fields = line.mid(nClose + 2).split(' ');
+        if (fields.size() < 13)
+            continue;
+        cpu[line.mid(nOpen + 1, nClose - nOpen - 1).toStdString()]
+            += (fields[11].toDouble() + fields[12].toDouble()) / fTick;
+    }
+    return cpu;
+}
 
 int animate(int argc, char **argv)
 {
@@ -60,11 +89,17 @@ int record(int argc, char **argv)
     }
     session.start();
     QThread::usleep((unsigned long)(fSeconds * 1e6));
+    const std::map<std::string, double> cpu = cpuByThread();
     session.release();
     const long long nExpected = (long long)(fSeconds * v.nFps + 0.5);
     printf("expected %lld written %lld missed %lld dropped %lld first_frame_ms %.1f create_ms %.0f\n",
         nExpected, (long long)session.encodedFrames(), (long long)session.missedSlots(),
         (long long)session.droppedFrames(), session.firstFrameDelayNs() / 1e6, fCreateMs);
+    // Threads the pipeline did not name are the encoder's (and this one).
+    printf("cpu seconds by thread:");
+    for (const auto &thread : cpu)
+        printf(" %s %.2f", thread.first.c_str(), thread.second);
+    printf("\n");
     return 0;
 }
 
