@@ -116,6 +116,10 @@ void tst_VideoRecorder::recordsPictureAndSound()
     QVERIFY2(d.videoFrames >= 45 && d.videoFrames <= 92, qPrintable(QString::number(d.videoFrames)));
     QVERIFY2(qAbs(d.audioStart - d.videoStart) <= 0.05,
         qPrintable(QString("audio %1 video %2").arg(d.audioStart).arg(d.videoStart)));
+    // The sound lasts as long as the picture, within a frame (the sound
+    // encoder's last frame may run a little over).
+    QVERIFY2(qAbs(d.audioEnd - d.videoEnd) <= 1.0 / 30 + 0.022,
+        qPrintable(QString("audio ends at %1, video at %2").arg(d.audioEnd).arg(d.videoEnd)));
     QVERIFY2(d.audioPeak > 0.05, qPrintable(QString::number(d.audioPeak))); // the tone, not silence
     QCOMPARE(scGetMediaFileInfo(path(file, kScNameLen).get(), nullptr), std::int64_t(3));
 }

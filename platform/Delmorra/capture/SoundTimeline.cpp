@@ -1,0 +1,214 @@
+#include "SoundTimeline.h"
+
+#include "Utility/Log.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+namespace capture {
+
+namespace {
+const int64_t kNsPerSec = 1000000000LL;
+// Read times jitter by a few milliseconds, and a device's latency report by
+// about as much; a larger difference between where a chunk belongs and the
+// end of the track is a real gap (or overlap), once it lasts this many chunks.
+const int64_t kJumpNs = 40000000LL;
+const int kChunksForJump = 3;
+// A latency beyond this is a broken report, not a latency.
+const int64_t kMaxLatencyNs = 10 * kNsPerSec;
+// Drift is measured over a second of sound and a share of it taken out by
+// resampling over the next second: small enough that the loop never
+// overshoots, the rest follows in later seconds. Below the dead band only
+// jitter is measured; the rate change is capped at 1 %.
+const int kCorrectionShareDiv = 4;
+const int64_t kDeadBandNs = 500000LL;
+const int kMaxCorrectionDiv = 100;
+// A stalled mixer must not make us hoard sound for ever.
+const int64_t kMaxBufferedSec = 10;
+} // namespace
+
+SoundTimeline::SoundTimeline(
+    MediaClock &clock, int nDeviceRate, int nDeviceChannels, int nOutRate, int nOutChannels, int64_t nDelayNs)
+    : m_clock(clock)
+    , m_nDeviceRate(nDeviceRate)
+    , m_nDeviceChannels(nDeviceChannels)
+    , m_nOutRate(nOutRate)
+    , m_nOutChannels(nOutChannels)
+    , m_nDelayNs(nDelayNs)
+{
+}
+
+SoundTimeline::~SoundTimeline()
+{
+    swr_free(&m_pSwr);
+}
+
+bool SoundTimeline::init(std::string &strError)
+{
+    AVChannelLayout in, out;
+    av_channel_layout_default(&in, m_nDeviceChannels);
+    av_channel_layout_default(&out, m_nOutChannels);
+    if (swr_alloc_set_opts2(
+            &m_pSwr, &out, AV_SAMPLE_FMT_FLT, m_nOutRate, &in, AV_SAMPLE_FMT_FLT, m_nDeviceRate, 0, nullptr)
+        < 0) {
+        strError = "cannot set up the resampler";
+        return false;
+    }
+    // Resample even at equal rates: drift is taken out by resampling.
+    av_opt_set_int(m_pSwr, "flags", SWR_FLAG_RESAMPLE, 0);
+    if (swr_init(m_pSwr) < 0) {
+        strError = "cannot set up the resampler";
+        return false;
+    }
+    return true;
+}
+
+void SoundTimeline::add(const float *pSamples, int nFrames, int64_t nReadNs, int64_t nLatencyNs)
+{
+    if (nFrames <= 0)
+        return;
+    if (nLatencyNs >= 0 && nLatencyNs <= kMaxLatencyNs) {
+        m_nLatencyNs = nLatencyNs;
+    } else if (!m_bLatencyWarned) {
+        m_bLatencyWarned = true;
+        Log("Delmorra", 1, "sound device gave no usable latency (%lld ns); the last good one is used",
+            (long long)nLatencyNs);
+    }
+    // The first sample of this chunk was heard this long before we got it.
+    const int64_t nCapture
+        = nReadNs - m_nLatencyNs - int64_t(nFrames) * kNsPerSec / m_nDeviceRate + m_nDelayNs;
+
+    const int nMax = swr_get_out_samples(m_pSwr, nFrames) + nFrames / 50 + 64;
+    m_vecConverted.resize(size_t(nMax) * m_nOutChannels);
+    uint8_t *pOut = reinterpret_cast<uint8_t *>(m_vecConverted.data());
+    const uint8_t *pIn = reinterpret_cast<const uint8_t *>(pSamples);
+    const int nOut = swr_convert(m_pSwr, &pOut, nMax, &pIn, nFrames);
+    if (nOut > 0)
+        place(m_vecConverted.data(), nOut, nCapture);
+}
+
+void SoundTimeline::place(const float *pSamples, int nCount, int64_t nCaptureNs)
+{
+    bool bInPause = false;
+    const int64_t nMedia = m_clock.mediaNs(nCaptureNs, &bInPause);
+    if (!m_clock.isStarted() || bInPause)
+        return;
+    int64_t nPos = nMedia * m_nOutRate / kNsPerSec;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const int64_t nEnd = m_nBase + int64_t(m_vecBuf.size()) / m_nOutChannels;
+    if (!m_bAnchored) {
+        // The first sound after the start: the track begins at 0, with
+        // silence ahead when the stream is late.
+        if (nPos + nCount <= 0)
+            return;
+        m_bAnchored = true;
+    } else if (m_nSkipPending > 0) {
+        // Cutting an overlap: this input was heard before the end of the track.
+        const int64_t nSkip = std::min<int64_t>(nCount, m_nSkipPending);
+        m_nSkipPending -= nSkip;
+        m_nCutSamples += nSkip;
+        nPos = nEnd - nSkip;
+    } else {
+        nPos = nEnd + track(nPos - nEnd, nCount);
+    }
+    int nSkip = 0;
+    if (nPos < nEnd) {
+        nSkip = int(std::min<int64_t>(nCount, nEnd - nPos));
+        if (nEnd - nPos > nCount && m_bAnchored)
+            m_nSkipPending += nEnd - nPos - nCount;
+    }
+    if (nPos > nEnd) {
+        m_vecBuf.resize(m_vecBuf.size() + size_t(nPos - nEnd) * m_nOutChannels, 0.0f);
+        if (nEnd > 0)
+            m_nGapSamples += nPos - nEnd;
+    }
+    m_vecBuf.insert(m_vecBuf.end(), pSamples + size_t(nSkip) * m_nOutChannels,
+        pSamples + size_t(nCount) * m_nOutChannels);
+    const size_t nMaxBuf = size_t(kMaxBufferedSec * m_nOutRate) * m_nOutChannels;
+    if (m_vecBuf.size() > nMaxBuf) {
+        const size_t nDrop = (m_vecBuf.size() - nMaxBuf) / m_nOutChannels;
+        m_vecBuf.erase(m_vecBuf.begin(), m_vecBuf.begin() + nDrop * m_nOutChannels);
+        m_nBase += int64_t(nDrop);
+    }
+}
+
+int64_t SoundTimeline::track(int64_t nErr, int nCount)
+{
+    const int64_t nJump = kJumpNs * m_nOutRate / kNsPerSec;
+    if (std::llabs(nErr) > nJump) {
+        const int nSign = nErr > 0 ? 1 : -1;
+        m_nOutliers = nSign == m_nOutlierSign ? m_nOutliers + 1 : 1;
+        m_nOutlierSign = nSign;
+        if (m_nOutliers < kChunksForJump)
+            return 0; // a spike of the read time or of the latency report
+        m_nOutliers = 0;
+        m_nErrSum = m_nErrCount = m_nWindowSamples = 0;
+        Log("Delmorra", 2, "sound stream jumped by %lld samples", (long long)nErr);
+        return nErr;
+    }
+    m_nOutliers = 0;
+    m_nErrSum += nErr;
+    ++m_nErrCount;
+    m_nWindowSamples += nCount;
+    if (m_nWindowSamples >= m_nOutRate)
+        correctDrift();
+    return 0;
+}
+
+void SoundTimeline::correctDrift()
+{
+    // Positive: the chunks belong later than the end of the track, the device
+    // runs slow; stretch. Negative: it runs fast; squeeze.
+    const int64_t nMean = m_nErrSum / std::max<int64_t>(1, m_nErrCount);
+    const int64_t nDistance = m_nWindowSamples;
+    m_nErrSum = m_nErrCount = m_nWindowSamples = 0;
+    if (std::llabs(nMean) * kNsPerSec < kDeadBandNs * m_nOutRate) {
+        swr_set_compensation(m_pSwr, 0, 0);
+        return;
+    }
+    const int64_t nLimit = nDistance / kMaxCorrectionDiv;
+    const int64_t nDelta = std::max(-nLimit, std::min(nLimit, nMean / kCorrectionShareDiv));
+    if (nDelta == 0 || swr_set_compensation(m_pSwr, int(nDelta), int(nDistance)) < 0)
+        return;
+    m_nCorrected += nDelta;
+}
+
+int64_t SoundTimeline::endPos()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nBase + int64_t(m_vecBuf.size()) / m_nOutChannels;
+}
+
+void SoundTimeline::padTo(int64_t nPos)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const int64_t nEnd = m_nBase + int64_t(m_vecBuf.size()) / m_nOutChannels;
+    if (nPos > nEnd)
+        m_vecBuf.resize(m_vecBuf.size() + size_t(nPos - nEnd) * m_nOutChannels, 0.0f);
+    m_bAnchored = true;
+}
+
+void SoundTimeline::mixInto(int64_t nFrom, int nCount, float fVolume, float *pOut)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const int64_t nEnd = m_nBase + int64_t(m_vecBuf.size()) / m_nOutChannels;
+    for (int64_t p = std::max(nFrom, m_nBase); p < std::min(nFrom + nCount, nEnd); ++p) {
+        const float *src = &m_vecBuf[size_t(p - m_nBase) * m_nOutChannels];
+        float *dst = pOut + size_t(p - nFrom) * m_nOutChannels;
+        for (int c = 0; c < m_nOutChannels; ++c)
+            dst[c] += src[c] * fVolume;
+    }
+    const int64_t nConsumed = std::min(nFrom + nCount, nEnd) - m_nBase;
+    if (nConsumed > 0) {
+        m_vecBuf.erase(m_vecBuf.begin(), m_vecBuf.begin() + size_t(nConsumed) * m_nOutChannels);
+        m_nBase += nConsumed;
+    }
+}
+
+} // namespace capture

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "MediaClock.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct SwrContext;
+
+namespace capture {
+
+// Places one sound stream on the recording's media timeline. Chunks come in
+// as the device delivers them, with the time they were read and the latency
+// the device reported; they are converted to the recording's rate and
+// channels and laid end to end, so the sample count is the timeline and the
+// read times only steer it:
+// - data from before the start or from a pause is dropped; a stream that
+//   starts late gets silence ahead;
+// - the sound card's clock runs a little fast or slow against the monotonic
+//   clock; that drift is taken out by resampling slightly (never by gaps or
+//   cuts), so the track keeps the length of the recording;
+// - a real gap (the device stopped delivering) is filled with silence and an
+//   overlap is cut, once the jump has lasted a few chunks;
+// - an unknown or absurd latency falls back to the last good one.
+// add() is called by one thread, the other calls by another.
+class SoundTimeline
+{
+public:
+    SoundTimeline(MediaClock &clock, int nDeviceRate, int nDeviceChannels, int nOutRate, int nOutChannels,
+        int64_t nDelayNs);
+    ~SoundTimeline();
+    SoundTimeline(const SoundTimeline &) = delete;
+    SoundTimeline &operator=(const SoundTimeline &) = delete;
+
+    bool init(std::string &strError);
+
+    // nFrames interleaved float samples at the device's rate, read from the
+    // device at nReadNs (monotonic clock) with nLatencyNs still inside the
+    // device (negative: the device could not tell).
+    void add(const float *pSamples, int nFrames, int64_t nReadNs, int64_t nLatencyNs);
+
+    // Timeline position (in output samples) up to which samples are there.
+    int64_t endPos();
+    // Adds nCount samples from position nFrom, times fVolume, into pOut
+    // (interleaved); missing samples count as silence. Drops what was read.
+    void mixInto(int64_t nFrom, int nCount, float fVolume, float *pOut);
+    // Declares silence up to nPos when the stream has fallen silent.
+    void padTo(int64_t nPos);
+
+    // What the steering did so far, in output samples: added (+) or removed
+    // (-) by resampling, silence put into gaps, input cut at overlaps.
+    int64_t driftCorrected() const { return m_nCorrected; }
+    int64_t gapSamples() const { return m_nGapSamples; }
+    int64_t cutSamples() const { return m_nCutSamples; }
+
+private:
+    void place(const float *pSamples, int nCount, int64_t nCaptureNs);
+    // The offset from the end at which a chunk that measured nErr goes: 0,
+    // or nErr once a jump has lasted.
+    int64_t track(int64_t nErr, int nCount);
+    void correctDrift();
+
+    MediaClock &m_clock;
+    const int m_nDeviceRate, m_nDeviceChannels;
+    const int m_nOutRate, m_nOutChannels;
+    const int64_t m_nDelayNs;
+    SwrContext *m_pSwr = nullptr;
+    std::vector<float> m_vecConverted;
+    int64_t m_nLatencyNs = 0; // the last good one
+    bool m_bLatencyWarned = false;
+
+    // Steering, on the adding thread.
+    int m_nOutliers = 0;
+    int m_nOutlierSign = 0;
+    int64_t m_nSkipPending = 0;
+    int64_t m_nErrSum = 0;
+    int64_t m_nErrCount = 0;
+    int64_t m_nWindowSamples = 0;
+    int64_t m_nCorrected = 0;
+    int64_t m_nGapSamples = 0;
+    int64_t m_nCutSamples = 0;
+
+    std::mutex m_mutex;
+    std::vector<float> m_vecBuf; // interleaved, starting at m_nBase
+    int64_t m_nBase = 0;
+    bool m_bAnchored = false;
+};
+
+} // namespace capture

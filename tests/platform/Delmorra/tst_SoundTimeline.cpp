@@ -1,0 +1,195 @@
+// One sound stream on the recording's timeline, fed by a simulated sound card
+// on a simulated clock (a minute of sound takes a fraction of a second): the
+// track keeps the length of the recording within a video frame while the
+// card's clock drifts, its reads jitter and its latency reports fail, without
+// a gap or a cut in the sound; a real gap in the stream stays a gap.
+
+#include "MediaClock.h"
+#include "SoundTimeline.h"
+
+#include <QtTest>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+const int64_t kNsPerSec = 1000000000LL;
+const int kOutRate = 48000;
+const int kChannels = 2;
+const int kFramesPerVideoFrame = kOutRate / 30;
+
+struct Card
+{
+    int nRate = 48000;
+    double fDrift = 1.0; // its clock against the monotonic one
+    int nJitterMs = 0; // reads wake up to this late
+    int nLatencyMs = 20; // the card's own latency
+    // Latency reports that fail (give nFailValue): every n-th, and a
+    // stretch of reports.
+    int nFailEvery = 0;
+    int nFailFrom = -1, nFailCount = 0;
+    int64_t nFailValue = -1;
+    double fGapAt = -1, fGapSec = 0; // seconds of sound the card loses
+};
+
+// What came out, looked at from the first tenth of a second on (where the
+// track may start late).
+struct Result
+{
+    int64_t nExpectedEnd = 0; // where the last sample belongs
+    int64_t nEnd = 0;
+    int64_t nTaken = 0; // samples the mixer took
+    // The largest step between neighbouring samples: a smooth tone steps by
+    // at most 2 pi 440 / 48000 * 0.5 = 0.029; a gap or a cut jumps.
+    float fLargestStep = 0;
+    int64_t nLongestSilence = 0;
+
+    void take(const float *pInterleaved, int64_t nCount)
+    {
+        for (int64_t i = 0; i < nCount; ++i, ++nTaken) {
+            const float s = pInterleaved[i * kChannels];
+            if (nTaken > kOutRate / 10) {
+                fLargestStep = std::max(fLargestStep, std::fabs(s - m_fLast));
+                m_nSilence = s == 0.0f ? m_nSilence + 1 : 0;
+                nLongestSilence = std::max(nLongestSilence, m_nSilence);
+            }
+            m_fLast = s;
+        }
+    }
+
+private:
+    float m_fLast = 0;
+    int64_t m_nSilence = 0;
+};
+
+// Plays fSeconds of a 440 Hz tone through the card into a timeline whose
+// clock started while the card was already running.
+Result play(const Card &card, double fSeconds)
+{
+    capture::MediaClock clock;
+    const int64_t nStart = 1000 * kNsPerSec;
+    clock.start(nStart);
+    capture::SoundTimeline timeline(clock, card.nRate, kChannels, kOutRate, kChannels, 0);
+    std::string strError;
+    if (!timeline.init(strError))
+        qFatal("%s", strError.c_str());
+
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> jitter(0, std::max(0, card.nJitterMs) * 1000);
+    const int nChunk = card.nRate / 100;
+    const double fTrueRate = card.nRate * card.fDrift;
+    const int64_t nCardStart = nStart - 300000000LL; // armed before the start
+    const int64_t nBufferNs = int64_t(card.nLatencyMs) * 1000000LL;
+    const int64_t nTotal = int64_t((fSeconds + 0.3) * fTrueRate);
+    std::vector<float> chunk(size_t(nChunk) * kChannels);
+    std::vector<float> mixed;
+    Result result;
+    int64_t nMixed = 0;
+    int nReports = 0;
+    for (int64_t nFirst = 0; nFirst + nChunk <= nTotal; nFirst += nChunk) {
+        const int64_t nLastCaptured = nCardStart + int64_t((nFirst + nChunk) / fTrueRate * kNsPerSec);
+        const double fAt = double(nLastCaptured - nStart) / kNsPerSec;
+        if (card.fGapAt >= 0 && fAt >= card.fGapAt && fAt < card.fGapAt + card.fGapSec)
+            continue; // lost by the card: never read
+        for (int i = 0; i < nChunk; ++i) {
+            const float s = 0.5f * float(std::sin(2 * M_PI * 440.0 * double(nFirst + i) / card.nRate));
+            for (int c = 0; c < kChannels; ++c)
+                chunk[size_t(i) * kChannels + c] = s;
+        }
+        const int64_t nRead = nLastCaptured + nBufferNs + int64_t(jitter(random)) * 1000;
+        ++nReports;
+        int64_t nLatency = nRead - nLastCaptured;
+        if ((card.nFailEvery > 0 && nReports % card.nFailEvery == 0)
+            || (nReports >= card.nFailFrom && nReports < card.nFailFrom + card.nFailCount))
+            nLatency = card.nFailValue;
+        timeline.add(chunk.data(), nChunk, nRead, nLatency);
+        result.nExpectedEnd = clock.mediaNs(nLastCaptured) * kOutRate / kNsPerSec;
+
+        // What the mixer does: take what is there.
+        const int64_t nReady = timeline.endPos();
+        if (nReady > nMixed) {
+            mixed.assign(size_t(nReady - nMixed) * kChannels, 0.0f);
+            timeline.mixInto(nMixed, int(nReady - nMixed), 1.0f, mixed.data());
+            result.take(mixed.data(), nReady - nMixed);
+            nMixed = nReady;
+        }
+    }
+    result.nEnd = timeline.endPos();
+    return result;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Card)
+
+class tst_SoundTimeline : public QObject
+{
+    Q_OBJECT
+private slots:
+    void trackFollowsTheClockWithoutGaps_data();
+    void trackFollowsTheClockWithoutGaps();
+    void lostSoundStaysAGap();
+};
+
+void tst_SoundTimeline::trackFollowsTheClockWithoutGaps_data()
+{
+    QTest::addColumn<Card>("card");
+    QTest::addColumn<double>("seconds");
+    Card card;
+    QTest::newRow("steady card") << card << 20.0;
+    card.nJitterMs = 8;
+    QTest::newRow("jittery reads") << card << 20.0;
+    card.fDrift = 1.003;
+    QTest::newRow("card 0.3 % fast") << card << 60.0;
+    card.fDrift = 0.997;
+    QTest::newRow("card 0.3 % slow") << card << 60.0;
+    card.fDrift = 1.0001;
+    QTest::newRow("card 100 ppm fast, 20 minutes") << card << 1200.0;
+    card.fDrift = 1.002;
+    card.nRate = 44100;
+    QTest::newRow("44.1 kHz card 0.2 % fast") << card << 60.0;
+    // A monitor of a busy output runs a few hundred milliseconds behind: a
+    // failed report taken as "no latency" would move the sound by that much.
+    card = Card();
+    card.nJitterMs = 4;
+    card.nLatencyMs = 300;
+    card.nFailEvery = 5;
+    QTest::newRow("latency reports failing now and then") << card << 20.0;
+    card.nFailEvery = 0;
+    card.nFailFrom = 500;
+    card.nFailCount = 100;
+    QTest::newRow("latency unknown for a second") << card << 20.0;
+    card.nFailValue = INT64_MAX / 2;
+    QTest::newRow("latency absurd for a second") << card << 20.0;
+    card = Card();
+    card.nFailEvery = 1;
+    QTest::newRow("latency never known") << card << 20.0;
+}
+
+void tst_SoundTimeline::trackFollowsTheClockWithoutGaps()
+{
+    QFETCH(Card, card);
+    QFETCH(double, seconds);
+    const Result r = play(card, seconds);
+    QVERIFY2(std::llabs(r.nEnd - r.nExpectedEnd) <= kFramesPerVideoFrame,
+        qPrintable(QString("track ends at %1, belongs at %2").arg(r.nEnd).arg(r.nExpectedEnd)));
+    QCOMPARE(r.nTaken, r.nEnd);
+    QVERIFY2(r.fLargestStep < 0.06f, qPrintable(QString("the tone jumps by %1").arg(r.fLargestStep)));
+}
+
+void tst_SoundTimeline::lostSoundStaysAGap()
+{
+    Card card;
+    card.nJitterMs = 4;
+    card.fGapAt = 5.0;
+    card.fGapSec = 0.5;
+    const Result r = play(card, 10.0);
+    QVERIFY2(std::llabs(r.nEnd - r.nExpectedEnd) <= kFramesPerVideoFrame,
+        qPrintable(QString("track ends at %1, belongs at %2").arg(r.nEnd).arg(r.nExpectedEnd)));
+    QVERIFY2(std::llabs(r.nLongestSilence - kOutRate / 2) <= kFramesPerVideoFrame,
+        qPrintable(QString("silence of %1 samples").arg(r.nLongestSilence)));
+}
+
+QTEST_GUILESS_MAIN(tst_SoundTimeline)
+#include "tst_SoundTimeline.moc"
