@@ -73,6 +73,10 @@ int VideoRecorder::Snapshot(int imageFormat, const char16_t path[kScFilePathLen]
     int x = v.x, y = v.y, w = 0, h = 0;
     if (v.nSource == capture::SourceWindow && !capture::ScreenGrabber::windowArea(v.nWindow, x, y, w, h))
         return -1;
+    // An area that follows the pointer is pictured where it is now.
+    const auto overlay = m_pSession->overlay();
+    if (v.nSource == capture::SourceScreen && overlay)
+        overlay->movedArea(x, y);
     std::string strError;
     const std::string strPath = engineUtf8(path, kScFilePathLen);
     if (!capture::SnapshotWriter::write(

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -46,6 +47,11 @@ bool ClickWatcher::openDisplay(std::string &strError)
     eventMask.mask_len = sizeof(mask);
     eventMask.mask = mask;
     XISelectEvents(m_pDisplay, DefaultRootWindow(m_pDisplay), &eventMask, 1);
+    // Raw events name the device's buttons; a left-handed user has them
+    // swapped.
+    m_vecButtonMap.assign(256, 0);
+    const int nButtons = XGetPointerMapping(m_pDisplay, m_vecButtonMap.data(), int(m_vecButtonMap.size()));
+    m_vecButtonMap.resize(size_t(std::max(0, nButtons)));
     XFlush(m_pDisplay);
     return true;
 }
@@ -92,6 +98,13 @@ std::vector<ClickWatcher::Click> ClickWatcher::take()
     return vecClicks;
 }
 
+int ClickWatcher::logicalButton(int nDeviceButton) const
+{
+    if (nDeviceButton >= 1 && size_t(nDeviceButton) <= m_vecButtonMap.size())
+        return m_vecButtonMap[size_t(nDeviceButton) - 1];
+    return nDeviceButton;
+}
+
 void ClickWatcher::run()
 {
     pollfd fds[2] = {{ConnectionNumber(m_pDisplay), POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
@@ -116,7 +129,7 @@ void ClickWatcher::readEvents()
         if (cookie->evtype == XI_RawButtonPress) {
             const auto *raw = static_cast<const XIRawEvent *>(cookie->data);
             Click click;
-            click.nButton = raw->detail;
+            click.nButton = logicalButton(raw->detail);
             click.nAtNs = MediaClock::nowNs();
             // Raw events carry no place: the pointer is asked at once.
             Window root = 0, child = 0;

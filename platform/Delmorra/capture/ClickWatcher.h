@@ -40,6 +40,7 @@ private:
     bool openDisplay(std::string &strError);
     void run();
     void readEvents();
+    int logicalButton(int nDeviceButton) const;
 
     Display *m_pDisplay = nullptr;
     int m_nOpcode = 0;
@@ -47,6 +48,7 @@ private:
     std::thread m_thread;
     std::mutex m_mutex;
     std::vector<Click> m_vecClicks;
+    std::vector<unsigned char> m_vecButtonMap; // device button - 1 -> button
 };
 
 } // namespace capture

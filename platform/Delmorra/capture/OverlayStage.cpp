@@ -111,6 +111,16 @@ int OverlayStage::zoom() const
     return m_controls.nZoom;
 }
 
+bool OverlayStage::movedArea(int &x, int &y) const
+{
+    if (!m_bMoved)
+        return false;
+    const uint64_t nPos = m_nAreaPos;
+    x = int(int32_t(uint32_t(nPos >> 32)));
+    y = int(int32_t(uint32_t(nPos)));
+    return true;
+}
+
 void OverlayStage::takeClicks()
 {
     if (!m_pClicks)
@@ -143,8 +153,12 @@ bool OverlayStage::grab(ScreenGrabber &grabber, int nIndex, int &x, int &y, bool
 
     AreaRect area{x, y, m_settings.nWidth, m_settings.nHeight};
     area = m_follower.place(area, px, py);
-    x = area.x;
-    y = area.y;
+    if (area.x != x || area.y != y) {
+        x = area.x;
+        y = area.y;
+        m_nAreaPos = (uint64_t(uint32_t(x)) << 32) | uint32_t(y);
+        m_bMoved = true;
+    }
     // A zoomed-out part stays on the area's monitor when it fits there.
     const double fScale = ZoomState::scaleFor(controls.nZoom);
     const AreaRect bounds = m_follower.bounds(area.x + area.nWidth / 2, area.y + area.nHeight / 2,

@@ -40,6 +40,9 @@ public:
     void setFollowMode(int nMode);
     int followMode() const;
     int zoom() const;
+    // Where the area's top-left went when it followed the pointer; false
+    // while it never moved.
+    bool movedArea(int &x, int &y) const;
 
     // Frame clock's thread.
     bool isIdle() const { return !m_bWanted.load(std::memory_order_relaxed) && !m_bGliding; }
@@ -65,6 +68,8 @@ private:
     mutable std::mutex m_mutex;
     Controls m_controls;
     std::atomic<bool> m_bWanted{false};
+    std::atomic<bool> m_bMoved{false};
+    std::atomic<uint64_t> m_nAreaPos{0}; // x in the high half, y in the low
 
     // Frame clock's thread only.
     MouseEffects m_effects;

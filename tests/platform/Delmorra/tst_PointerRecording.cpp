@@ -8,6 +8,8 @@
 #include "MediaProbe.h"
 
 #include <QColor>
+#include <QFile>
+#include <QImage>
 #include <QPainter>
 #include <QTest>
 #include <QWidget>
@@ -28,8 +30,7 @@ const QColor kBands[4] = {
 class Backdrop : public QWidget
 {
 public:
-    explicit Backdrop(bool bBands)
-        : m_bBands(bBands)
+    Backdrop()
     {
         setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         setGeometry(0, 0, 1920, 1080);
@@ -37,6 +38,12 @@ public:
         if (!QTest::qWaitForWindowExposed(this))
             qWarning("the backdrop was not shown");
         runFor(300);
+    }
+    void setBands(bool bBands)
+    {
+        m_bBands = bBands;
+        repaint();
+        runFor(100);
     }
 
 protected:
@@ -52,7 +59,7 @@ protected:
     }
 
 private:
-    bool m_bBands;
+    bool m_bBands = false;
 };
 
 bool near(const QColor &a, const QColor &b, int nTolerance = 40)
@@ -110,7 +117,7 @@ class tst_PointerRecording : public QObject
 private slots:
     void initTestCase();
     void init();
-    void cleanup();
+    void cleanupTestCase();
     void highlightFollowsThePointer_data();
     void highlightFollowsThePointer();
     void clickLeavesABriefRing_data();
@@ -132,6 +139,7 @@ private:
 void tst_PointerRecording::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    m_pBackdrop = std::make_unique<Backdrop>();
 }
 
 void tst_PointerRecording::init()
@@ -139,7 +147,7 @@ void tst_PointerRecording::init()
     m_pSpy = std::make_unique<RecorderSpy>();
 }
 
-void tst_PointerRecording::cleanup()
+void tst_PointerRecording::cleanupTestCase()
 {
     m_pBackdrop.reset();
 }
@@ -171,7 +179,7 @@ void tst_PointerRecording::highlightFollowsThePointer_data()
 void tst_PointerRecording::highlightFollowsThePointer()
 {
     QFETCH(bool, highlight);
-    m_pBackdrop = std::make_unique<Backdrop>(false);
+    m_pBackdrop->setBands(false);
     movePointer(300, 200);
 
     const QVector<MediaFrame> frames
@@ -215,7 +223,7 @@ void tst_PointerRecording::clickLeavesABriefRing()
     QFETCH(bool, clickEffect);
     QFETCH(int, button);
     QFETCH(QColor, ring);
-    m_pBackdrop = std::make_unique<Backdrop>(false);
+    m_pBackdrop->setBands(false);
     movePointer(320, 240);
 
     const QVector<MediaFrame> frames
@@ -255,11 +263,14 @@ void tst_PointerRecording::areaFollowsThePointer()
     QFETCH(int, startMode);
     QFETCH(QString, change);
     QFETCH(int, band);
-    m_pBackdrop = std::make_unique<Backdrop>(true);
+    m_pBackdrop->setBands(true);
     movePointer(100, 100);
 
+    // A snapshot taken at the end pictures the area where it is then.
+    const QString shot = m_dir.filePath("follow.png");
+    QFile::remove(shot);
     const QVector<MediaFrame> frames = record("follow", screenArea(0, 0, 320, 240),
-        mouse(false, false, startMode), [&change](CVideoRecorder *recorder) {
+        mouse(false, false, startMode), [&change, &shot](CVideoRecorder *recorder) {
             runFor(300);
             if (change == "on")
                 recorder->SetFollowMode(RegionMode_AroundMouse);
@@ -271,17 +282,22 @@ void tst_PointerRecording::areaFollowsThePointer()
                 movePointer(100, 100);
             }
             runFor(500);
+            recorder->Snapshot(ImageFormat_Png, path(shot, kScFilePathLen).get());
         });
     QVERIFY(frames.size() > 10);
     QVERIFY(near(frames.first().image.pixelColor(160, 120), kBands[0]));
     const QImage &last = frames.last().image;
     for (const QPoint &p : {QPoint(10, 10), QPoint(160, 120), QPoint(310, 230)})
         QVERIFY2(near(last.pixelColor(p), kBands[band]), qPrintable(last.pixelColor(p).name()));
+    const QImage snapshot(shot);
+    QCOMPARE(snapshot.size(), QSize(320, 240));
+    QVERIFY2(
+        near(snapshot.pixelColor(160, 120), kBands[band]), qPrintable(snapshot.pixelColor(160, 120).name()));
 }
 
 void tst_PointerRecording::zoomMagnifiesAroundThePointer()
 {
-    m_pBackdrop = std::make_unique<Backdrop>(true);
+    m_pBackdrop->setBands(true);
     movePointer(100, 100);
 
     // The area shows the first two bands side by side; zoomed in four times
