@@ -125,6 +125,7 @@ private slots:
     void areaFollowsThePointer_data();
     void areaFollowsThePointer();
     void zoomMagnifiesAroundThePointer();
+    void spotlightDimsAllButAroundThePointer();
 
 private:
     // Records area with the pointer options while during runs; the pictures.
@@ -210,19 +211,23 @@ void tst_PointerRecording::highlightFollowsThePointer()
 void tst_PointerRecording::clickLeavesABriefRing_data()
 {
     QTest::addColumn<bool>("clickEffect");
+    QTest::addColumn<uint>("chosen"); // click colour given to the engine, 0 = none
     QTest::addColumn<int>("button");
     QTest::addColumn<QColor>("ring");
 
-    QTest::newRow("left: red") << true << 1 << QColor(0xff, 0, 0);
-    QTest::newRow("right: another colour") << true << 3 << QColor(0, 0xff, 0xff);
-    QTest::newRow("off: nothing") << false << 1 << QColor(0xff, 0, 0);
+    QTest::newRow("left: red") << true << 0u << 1 << QColor(0xff, 0, 0);
+    QTest::newRow("right: another colour") << true << 0u << 3 << QColor(0, 0xff, 0xff);
+    QTest::newRow("left: the chosen colour") << true << 0xff00c000u << 1 << QColor(0, 0xc0, 0);
+    QTest::newRow("off: nothing") << false << 0u << 1 << QColor(0xff, 0, 0);
 }
 
 void tst_PointerRecording::clickLeavesABriefRing()
 {
     QFETCH(bool, clickEffect);
+    QFETCH(uint, chosen);
     QFETCH(int, button);
     QFETCH(QColor, ring);
+    scSetMouseClickColor(chosen);
     m_pBackdrop->setBands(false);
     movePointer(320, 240);
 
@@ -326,6 +331,27 @@ void tst_PointerRecording::zoomMagnifiesAroundThePointer()
     QVERIFY(again.size() > 10);
     QVERIFY2(near(again.last().image.pixelColor(860, 270), kBands[1]),
         qPrintable(again.last().image.pixelColor(860, 270).name()));
+}
+
+void tst_PointerRecording::spotlightDimsAllButAroundThePointer()
+{
+    m_pBackdrop->setBands(false);
+    movePointer(320, 240);
+
+    const QVector<MediaFrame> frames
+        = record("spotlight", screenArea(0, 0, 640, 480), mouse(false, false), [](CVideoRecorder *recorder) {
+              runFor(300);
+              recorder->EnableFocus(true);
+              recorder->SetFocusParams(200);
+              runFor(600);
+          });
+    QVERIFY(frames.size() > 10);
+    QVERIFY(near(frames.first().image.pixelColor(40, 40), kGrey));
+    const QImage &last = frames.last().image;
+    QVERIFY2(near(last.pixelColor(320, 240), kGrey), qPrintable(last.pixelColor(320, 240).name()));
+    QVERIFY2(near(last.pixelColor(320 + 80, 240), kGrey), qPrintable(last.pixelColor(400, 240).name()));
+    for (const QPoint &p : {QPoint(40, 40), QPoint(320 + 130, 240), QPoint(600, 440)})
+        QVERIFY2(last.pixelColor(p).red() < 0x50, qPrintable(last.pixelColor(p).name()));
 }
 
 QTEST_MAIN(tst_PointerRecording)
