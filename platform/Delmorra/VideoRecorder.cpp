@@ -108,6 +108,7 @@ void VideoRecorder::ResetZoom()
 
 void VideoRecorder::EnableFocus(bool enable)
 {
+    engineLog("EnableFocus %d", enable);
     if (const auto overlay = m_pSession->overlay())
         overlay->setSpotlight(enable);
 }
@@ -120,6 +121,7 @@ void VideoRecorder::SetFocusParams(int value)
 
 void VideoRecorder::SetFollowMode(int mode)
 {
+    engineLog("SetFollowMode %d", mode);
     if (m_pSession->config().video.nSource != capture::SourceScreen && mode != RegionMode_Fixed)
         engineLog("SetFollowMode %d: a window recording keeps to its window", mode);
     if (const auto overlay = m_pSession->overlay())

@@ -1,6 +1,7 @@
 #include "ClickWatcher.h"
 
 #include "MediaClock.h"
+#include "ThreadName.h"
 #include "Utility/Log.h"
 
 #include <X11/Xlib.h>
@@ -107,6 +108,7 @@ int ClickWatcher::logicalButton(int nDeviceButton) const
 
 void ClickWatcher::run()
 {
+    nameThisThread("rec-clicks");
     pollfd fds[2] = {{ConnectionNumber(m_pDisplay), POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
     while (true) {
         readEvents();
