@@ -39,6 +39,7 @@ public:
             qWarning("the backdrop was not shown");
         runFor(300);
     }
+    int presses() const { return m_nPresses; }
     void setBands(bool bBands)
     {
         m_bBands = bBands;
@@ -47,6 +48,7 @@ public:
     }
 
 protected:
+    void mousePressEvent(QMouseEvent *) override { ++m_nPresses; }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -60,6 +62,7 @@ protected:
 
 private:
     bool m_bBands = false;
+    int m_nPresses = 0;
 };
 
 bool near(const QColor &a, const QColor &b, int nTolerance = 40)
@@ -228,6 +231,7 @@ void tst_PointerRecording::clickLeavesABriefRing()
     QFETCH(int, button);
     QFETCH(QColor, ring);
     scSetMouseClickColor(chosen);
+    const int nPresses = m_pBackdrop->presses();
     m_pBackdrop->setBands(false);
     movePointer(320, 240);
 
@@ -248,6 +252,8 @@ void tst_PointerRecording::clickLeavesABriefRing()
         QVERIFY2(nWithRing >= 2, qPrintable(QString::number(nWithRing)));
     else
         QCOMPARE(nWithRing, 0);
+    // Seen, not taken: the window under the pointer still got the press.
+    QVERIFY(waitUntil([&] { return m_pBackdrop->presses() > nPresses; }, 2000));
 }
 
 void tst_PointerRecording::areaFollowsThePointer_data()
