@@ -144,6 +144,9 @@ capture::SessionEvents RecorderSetup::events(CRecoderCallback *callback)
     events.onWindowRestored = [callback] { callback->OnWindowRestore(); };
     events.onAudioMeter = [callback](int nDevice, float fLevel) { callback->OnAudioMeter(nDevice, fLevel); };
     events.onAudioDisconnected = [callback](int nDevice) { callback->OnAudioDisconnected(nDevice); };
+    events.onAudioReconnected = [callback](int nDevice) { callback->OnAudioReconnected(nDevice); };
+    events.onAudioReinitialize = [callback](int nDevice) { callback->OnAudioReinitialize(nDevice); };
+    events.onAudioReinitializeOk = [callback](int nDevice) { callback->OnAudioReinitializeOk(nDevice); };
     return events;
 }
 

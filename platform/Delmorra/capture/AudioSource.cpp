@@ -5,20 +5,30 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <pulse/error.h>
-#include <pulse/simple.h>
 
 namespace capture {
 
 namespace {
 const int kChunkMs = 10;
+// A read waits this long at most, so a stop is seen soon even when the
+// device delivers nothing.
+const int kReadWaitMs = 100;
+const int kOpenTimeoutMs = 3000;
+// A device that is back must answer quickly; a slow one is tried again.
+const int kReopenTimeoutMs = 1500;
+// How often a lost device is looked for.
+const int kRetryMs = 500;
+// When the default device goes, the server names the next one; it is
+// waited for this many times kRetryMs / 2.
+const int kDefaultTries = 4;
 } // namespace
 
-AudioSource::AudioSource(MediaClock &clock, Device device, const std::string &strPulseName, int nDeviceRate,
-    int nDeviceChannels, int nOutRate, int nOutChannels, int nDelayMs, const SessionEvents &events)
+AudioSource::AudioSource(MediaClock &clock, Device device, const std::string &strPulseName,
+    bool bFollowDefault, int nDeviceRate, int nDeviceChannels, int nOutRate, int nOutChannels, int nDelayMs,
+    const SessionEvents &events)
     : m_device(device)
     , m_strPulseName(strPulseName)
+    , m_bFollowDefault(bFollowDefault)
     , m_nDeviceRate(nDeviceRate)
     , m_nDeviceChannels(std::max(1, std::min(8, nDeviceChannels)))
     , m_events(events)
@@ -31,52 +41,69 @@ AudioSource::~AudioSource()
     stop();
 }
 
+bool AudioSource::openStream(const std::string &strSource, std::string &strError)
+{
+    // The stream keeps the format of the first device: the server converts
+    // for another one, so the timeline stays as it is.
+    return m_stream.open(strSource, m_nDeviceRate, m_nDeviceChannels, kChunkMs,
+        m_thread.joinable() ? kReopenTimeoutMs : kOpenTimeoutMs, strError);
+}
+
 bool AudioSource::open(std::string &strError)
 {
-    pa_sample_spec fmtDesc;
-    fmtDesc.format = PA_SAMPLE_FLOAT32LE;
-    fmtDesc.rate = uint32_t(m_nDeviceRate);
-    fmtDesc.channels = uint8_t(m_nDeviceChannels);
-    pa_buffer_attr attr;
-    memset(&attr, 0xff, sizeof attr);
-    attr.fragsize = uint32_t(pa_usec_to_bytes(kChunkMs * 1000, &fmtDesc));
-    int nErr = 0;
-    m_pStream = pa_simple_new(nullptr, "Delmorra", PA_STREAM_RECORD, m_strPulseName.c_str(),
-        m_device == System ? "system sound" : "microphone", &fmtDesc, nullptr, &attr, &nErr);
-    if (!m_pStream) {
-        strError = "cannot open " + m_strPulseName + ": " + pa_strerror(nErr);
+    if (!openStream(m_strPulseName, strError))
         return false;
-    }
     if (!m_timeline.init(strError))
         return false;
+    m_strCurrent = m_strPulseName;
+    m_nSeenChanges = m_stream.serverChanges();
     m_thread = std::thread(&AudioSource::run, this);
     return true;
 }
 
 void AudioSource::stop()
 {
-    m_bStop = true;
+    {
+        std::lock_guard<std::mutex> lock(m_stopMutex);
+        m_bStop = true;
+    }
+    m_stopCv.notify_all();
+    m_stream.interrupt();
     if (m_thread.joinable()) {
         m_thread.join();
         Log("Delmorra", 1, "sound stream %s: %lld samples added by drift correction, %lld of gaps, %lld cut",
-            m_strPulseName.c_str(), (long long)m_timeline.driftCorrected(),
-            (long long)m_timeline.gapSamples(), (long long)m_timeline.cutSamples());
+            m_strCurrent.c_str(), (long long)m_timeline.driftCorrected(), (long long)m_timeline.gapSamples(),
+            (long long)m_timeline.cutSamples());
     }
-    if (m_pStream) {
-        pa_simple_free(m_pStream);
-        m_pStream = nullptr;
-    }
+    m_stream.disconnect();
 }
 
-int64_t AudioSource::latencyNs()
+bool AudioSource::sleepFor(int ms)
 {
-    int nErr = 0;
-    const pa_usec_t nLatency = pa_simple_get_latency(m_pStream, &nErr);
-    // (pa_usec_t)-1 is the failure value; taken as a number it would put the
-    // chunk hundreds of thousands of years back.
-    if (nLatency == pa_usec_t(-1))
-        return -1;
-    return int64_t(std::min<pa_usec_t>(nLatency, pa_usec_t(INT64_MAX / 1000)) * 1000);
+    std::unique_lock<std::mutex> lock(m_stopMutex);
+    m_stopCv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_bStop.load(); });
+    return !m_bStop;
+}
+
+void AudioSource::report(const std::function<void(int)> &event)
+{
+    if (event && !m_bStop)
+        event(m_device);
+}
+
+void AudioSource::tellSwitching()
+{
+    // A switch that fails on its way and is tried again is one switch.
+    if (m_told != ToldSwitching)
+        report(m_events.onAudioReinitialize);
+    m_told = ToldSwitching;
+}
+
+void AudioSource::tellLost()
+{
+    if (m_told != ToldLost)
+        report(m_events.onAudioDisconnected);
+    m_told = ToldLost;
 }
 
 void AudioSource::run()
@@ -87,29 +114,137 @@ void AudioSource::run()
     float fPeak = 0;
     int64_t nLastMeter = MediaClock::nowNs();
     while (!m_bStop) {
-        int nErr = 0;
-        if (pa_simple_read(m_pStream, in.data(), in.size() * sizeof(float), &nErr) < 0) {
-            Log("Delmorra", 1, "sound stream %s failed: %s", m_strPulseName.c_str(), pa_strerror(nErr));
-            m_bFailed = true;
-            if (m_events.onAudioDisconnected)
-                m_events.onAudioDisconnected(m_device);
-            return;
+        if (!m_stream.isOpen()) {
+            tryAgain();
+            continue;
         }
-        const int64_t nRead = MediaClock::nowNs();
-        const int64_t nLatency = latencyNs();
-
-        for (float s : in)
-            fPeak = std::max(fPeak, std::fabs(s));
-        if (m_bMeter && nRead - nLastMeter >= 100000000LL) {
-            if (m_events.onAudioMeter)
-                m_events.onAudioMeter(m_device, std::min(1.0f, fPeak));
-            fPeak = 0;
-            nLastMeter = nRead;
-        } else if (!m_bMeter) {
-            fPeak = 0;
+        if (m_bFollowDefault && m_stream.serverChanges() != m_nSeenChanges) {
+            followDefault();
+            continue;
         }
-        m_timeline.add(in.data(), nFrames, nRead, nLatency);
+        switch (m_stream.read(in.data(), nFrames, kReadWaitMs)) {
+        case PulseStream::ReadOk:
+            deliver(in.data(), nFrames, fPeak, nLastMeter);
+            break;
+        case PulseStream::ReadTimeout:
+            break;
+        case PulseStream::ReadFailed:
+            if (!m_bStop)
+                onStreamFailed();
+            break;
+        }
     }
+}
+
+void AudioSource::deliver(const float *pSamples, int nFrames, float &fPeak, int64_t &nLastMeter)
+{
+    const int64_t nRead = MediaClock::nowNs();
+    const int64_t nLatency = m_stream.latencyNs();
+    if (m_pending != PendingNone) {
+        // The stream that took over delivers: the device is usable again.
+        m_bFailed = false;
+        Log("Delmorra", 1, "sound device %s delivers", m_strCurrent.c_str());
+        report(
+            m_pending == PendingReconnected ? m_events.onAudioReconnected : m_events.onAudioReinitializeOk);
+        m_pending = PendingNone;
+        m_told = ToldFine;
+    }
+    for (int i = 0; i < nFrames * m_nDeviceChannels; ++i)
+        fPeak = std::max(fPeak, std::fabs(pSamples[i]));
+    if (m_bMeter && nRead - nLastMeter >= 100000000LL) {
+        if (m_events.onAudioMeter)
+            m_events.onAudioMeter(m_device, std::min(1.0f, fPeak));
+        fPeak = 0;
+        nLastMeter = nRead;
+    } else if (!m_bMeter) {
+        fPeak = 0;
+    }
+    m_timeline.add(pSamples, nFrames, nRead, nLatency);
+}
+
+std::string AudioSource::currentDefault()
+{
+    return m_stream.defaultSource(m_device == System, kReopenTimeoutMs);
+}
+
+void AudioSource::onStreamFailed()
+{
+    Log("Delmorra", 1, "sound device %s is gone; its sound is silence until it is back",
+        m_strCurrent.c_str());
+    m_stream.close();
+    m_bFailed = true;
+    m_pending = PendingNone;
+    m_bRetryLogged = false;
+    if (m_bFollowDefault) {
+        // Whatever the server names next takes over.
+        tellSwitching();
+        for (int i = 0; i < kDefaultTries && sleepFor(kRetryMs / 2); ++i) {
+            const std::string strSource = currentDefault();
+            std::string strError;
+            if (!strSource.empty() && strSource != m_strCurrent && openStream(strSource, strError)) {
+                Log("Delmorra", 1, "sound now from the default %s", strSource.c_str());
+                m_strCurrent = strSource;
+                m_nSeenChanges = m_stream.serverChanges();
+                m_timeline.restart(MediaClock::nowNs());
+                m_pending = PendingReinitialized;
+                return;
+            }
+        }
+    }
+    tellLost();
+}
+
+void AudioSource::tryAgain()
+{
+    if (!sleepFor(kRetryMs))
+        return;
+    // The same device by its name; or, following the default, whichever is
+    // the default now.
+    const std::string strSource = m_bFollowDefault ? currentDefault() : m_strPulseName;
+    if (strSource.empty())
+        return;
+    std::string strError;
+    if (!openStream(strSource, strError)) {
+        if (!m_bRetryLogged)
+            Log("Delmorra", 1, "sound device not back yet: %s", strError.c_str());
+        m_bRetryLogged = true;
+        return;
+    }
+    if (strSource == m_strCurrent) {
+        m_pending = PendingReconnected;
+    } else {
+        // Another default than the one lost: the recording moves over.
+        tellSwitching();
+        m_pending = PendingReinitialized;
+        m_strCurrent = strSource;
+    }
+    Log("Delmorra", 1, "sound device %s opened again", strSource.c_str());
+    m_nSeenChanges = m_stream.serverChanges();
+    m_timeline.restart(MediaClock::nowNs());
+}
+
+void AudioSource::followDefault()
+{
+    m_nSeenChanges = m_stream.serverChanges();
+    const std::string strSource = currentDefault();
+    if (strSource.empty() || strSource == m_strCurrent)
+        return; // no default (the stream fails by itself if its device went), or the same one
+    Log("Delmorra", 1, "the default device changed from %s to %s", m_strCurrent.c_str(), strSource.c_str());
+    tellSwitching();
+    m_stream.close();
+    m_bFailed = true;
+    m_strCurrent = strSource;
+    std::string strError;
+    if (!openStream(strSource, strError)) {
+        Log("Delmorra", 1, "%s", strError.c_str());
+        m_bRetryLogged = true;
+        m_pending = PendingNone;
+        tellLost();
+        return;
+    }
+    m_nSeenChanges = m_stream.serverChanges();
+    m_timeline.restart(MediaClock::nowNs());
+    m_pending = PendingReinitialized;
 }
 
 } // namespace capture

@@ -2,14 +2,14 @@
 
 #include "CaptureTypes.h"
 #include "MediaClock.h"
+#include "PulseStream.h"
 #include "SoundTimeline.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
-
-struct pa_simple;
 
 namespace capture {
 
@@ -17,19 +17,32 @@ namespace capture {
 // thread. Its samples go onto the media timeline through a SoundTimeline
 // (converted to the recording's rate and channels, laid end to end, steered
 // by the read times and the stream's latency against the monotonic clock).
+//
+// The device may go away while recording (unplugged, its module unloaded,
+// the server gone): the recording goes on, the missing sound is silence, the
+// owner hears onAudioDisconnected once, and the stream is tried again every
+// half second; when the same device is back and delivers, onAudioReconnected
+// follows. A stream that follows the default device moves to the new default
+// whenever it changes: onAudioReinitialize, then onAudioReinitializeOk once
+// the new device delivers (or onAudioDisconnected when it cannot be opened).
 class AudioSource
 {
 public:
     enum Device { System = 0, Microphone = 1 };
 
-    AudioSource(MediaClock &clock, Device device, const std::string &strPulseName, int nDeviceRate,
-        int nDeviceChannels, int nOutRate, int nOutChannels, int nDelayMs, const SessionEvents &events);
+    // strPulseName: the source to record. bFollowDefault: it was chosen as
+    // the default output's monitor or the default input, and follows the
+    // default when it changes.
+    AudioSource(MediaClock &clock, Device device, const std::string &strPulseName, bool bFollowDefault,
+        int nDeviceRate, int nDeviceChannels, int nOutRate, int nOutChannels, int nDelayMs,
+        const SessionEvents &events);
     ~AudioSource();
 
     // Opens the stream and starts reading at once ("armed"): samples before
     // the recording starts are read and thrown away, so the stream is past its
     // start-up latency when the clock starts.
     bool open(std::string &strError);
+    // Ends the thread; never waits long for a device that does not answer.
     void stop();
 
     Device device() const { return m_device; }
@@ -43,24 +56,48 @@ public:
     }
     // Declares silence up to nPos when the stream has fallen silent.
     void padTo(int64_t nPos) { m_timeline.padTo(nPos); }
+    // The device delivers nothing now (it is gone, or a new stream has not
+    // delivered yet): its part of the sound is silence.
     bool hasFailed() const { return m_bFailed; }
     void setMeter(bool bOn) { m_bMeter = bOn; }
 
 private:
+    // What the owner hears once the new stream delivers.
+    enum Pending { PendingNone, PendingReconnected, PendingReinitialized };
+    // What the owner was told last: each news is told once.
+    enum Told { ToldFine, ToldSwitching, ToldLost };
+
     void run();
-    // The stream's latency, or -1 when it cannot tell.
-    int64_t latencyNs();
+    bool openStream(const std::string &strSource, std::string &strError);
+    void deliver(const float *pSamples, int nFrames, float &fPeak, int64_t &nLastMeter);
+    void onStreamFailed();
+    void tryAgain();
+    void followDefault();
+    std::string currentDefault();
+    // Sleeps for ms unless stopped; false when stopped.
+    bool sleepFor(int ms);
+    void report(const std::function<void(int)> &event);
+    void tellSwitching();
+    void tellLost();
 
     Device m_device;
     std::string m_strPulseName;
+    const bool m_bFollowDefault;
     int m_nDeviceRate, m_nDeviceChannels;
     SessionEvents m_events;
     SoundTimeline m_timeline;
-    pa_simple *m_pStream = nullptr;
+    PulseStream m_stream;
+    std::string m_strCurrent; // the source the stream is (or was last) on
+    uint64_t m_nSeenChanges = 0;
+    Pending m_pending = PendingNone;
+    Told m_told = ToldFine;
+    bool m_bRetryLogged = false;
     std::thread m_thread;
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bFailed{false};
     std::atomic<bool> m_bMeter{false};
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopCv;
 };
 
 } // namespace capture

@@ -132,7 +132,8 @@ bool CaptureSession::openAudio(std::string &strError)
             return false;
         }
         m_vecSources.push_back(std::make_unique<AudioSource>(m_clock, AudioSource::System, out->strMonitor,
-            out->nRate, out->nChannels, nRate, nChannels, a.nSystemDelayMs, m_eventsInner));
+            a.strSinkName.empty(), out->nRate, out->nChannels, nRate, nChannels, a.nSystemDelayMs,
+            m_eventsInner));
         inputs.push_back(
             {m_vecSources.back().get(), [a] { return a.volume ? a.volume(AudioSource::System) : 1.0f; }});
     }
@@ -144,7 +145,8 @@ bool CaptureSession::openAudio(std::string &strError)
             return false;
         }
         m_vecSources.push_back(std::make_unique<AudioSource>(m_clock, AudioSource::Microphone, in->strName,
-            in->nRate, in->nChannels, nRate, nChannels, a.nMicDelayMs, m_eventsInner));
+            a.strSourceName.empty(), in->nRate, in->nChannels, nRate, nChannels, a.nMicDelayMs,
+            m_eventsInner));
         inputs.push_back(
             {m_vecSources.back().get(), [a] { return a.volume ? a.volume(AudioSource::Microphone) : 1.0f; }});
     }

@@ -166,7 +166,14 @@ struct SessionEvents
     std::function<void()> onWindowMinimized;
     std::function<void()> onWindowRestored;
     std::function<void(int nDevice, float fLevel)> onAudioMeter; // device 0 system, 1 microphone
+    // A sound device (0 system sound, 1 microphone) went away; it came back
+    // and delivers again.
     std::function<void(int nDevice)> onAudioDisconnected;
+    std::function<void(int nDevice)> onAudioReconnected;
+    // The default device changed and the recording moves over to it; the new
+    // one delivers.
+    std::function<void(int nDevice)> onAudioReinitialize;
+    std::function<void(int nDevice)> onAudioReinitializeOk;
 };
 
 // One finished segment.

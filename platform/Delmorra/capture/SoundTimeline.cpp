@@ -29,6 +29,9 @@ const int64_t kMaxLatencyNs = 10 * kNsPerSec;
 const int kCorrectionShareDiv = 4;
 const int64_t kDeadBandNs = 500000LL;
 const int kMaxCorrectionDiv = 100;
+// A stream opened anew hands over its backlog within this time; what it says
+// it heard before it was opened is dropped meanwhile.
+const int64_t kBacklogWindowNs = kNsPerSec;
 // A stalled mixer must not make us hoard sound for ever.
 const int64_t kMaxBufferedSec = 10;
 } // namespace
@@ -81,8 +84,11 @@ void SoundTimeline::add(const float *pSamples, int nFrames, int64_t nReadNs, int
             (long long)nLatencyNs);
     }
     // The first sample of this chunk was heard this long before we got it.
-    const int64_t nCapture
-        = nReadNs - m_nLatencyNs - int64_t(nFrames) * kNsPerSec / m_nDeviceRate + m_nDelayNs;
+    int64_t nCapture = nReadNs - m_nLatencyNs - int64_t(nFrames) * kNsPerSec / m_nDeviceRate + m_nDelayNs;
+    if (m_nNotBeforeNs && nReadNs - m_nNotBeforeNs > kBacklogWindowNs)
+        m_nNotBeforeNs = 0;
+    if (m_nNotBeforeNs && !skipBacklog(pSamples, nFrames, nCapture))
+        return;
 
     const int nMax = swr_get_out_samples(m_pSwr, nFrames) + nFrames / 50 + 64;
     m_vecConverted.resize(size_t(nMax) * m_nOutChannels);
@@ -108,6 +114,9 @@ void SoundTimeline::place(const float *pSamples, int nCount, int64_t nCaptureNs)
         if (nPos + nCount <= 0)
             return;
         m_bAnchored = true;
+    } else if (m_bRestart) {
+        // A new stream: its place comes from its own time.
+        m_bRestart = false;
     } else if (m_nSkipPending > 0) {
         // Cutting an overlap: this input was heard before the end of the track.
         const int64_t nSkip = std::min<int64_t>(nCount, m_nSkipPending);
@@ -136,6 +145,33 @@ void SoundTimeline::place(const float *pSamples, int nCount, int64_t nCaptureNs)
         m_vecBuf.erase(m_vecBuf.begin(), m_vecBuf.begin() + nDrop * m_nOutChannels);
         m_nBase += int64_t(nDrop);
     }
+}
+
+bool SoundTimeline::skipBacklog(const float *&pSamples, int &nFrames, int64_t &nCaptureNs)
+{
+    const int64_t nEarly = m_nNotBeforeNs + m_nDelayNs - nCaptureNs;
+    if (nEarly <= 0)
+        return true;
+    const int64_t nSkip = nEarly * m_nDeviceRate / kNsPerSec;
+    if (nSkip >= nFrames)
+        return false;
+    pSamples += nSkip * m_nDeviceChannels;
+    nFrames -= int(nSkip);
+    nCaptureNs += nSkip * kNsPerSec / m_nDeviceRate;
+    return true;
+}
+
+void SoundTimeline::restart(int64_t nOpenedNs)
+{
+    m_nNotBeforeNs = nOpenedNs;
+    // What the old stream left in the resampler is dropped with it.
+    swr_set_compensation(m_pSwr, 0, 0);
+    swr_init(m_pSwr);
+    m_nOutliers = m_nOutlierSign = 0;
+    m_nErrSum = m_nErrCount = m_nWindowSamples = 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nSkipPending = 0;
+    m_bRestart = m_bAnchored;
 }
 
 int64_t SoundTimeline::track(int64_t nErr, int nCount)

@@ -41,6 +41,13 @@ public:
     // device (negative: the device could not tell).
     void add(const float *pSamples, int nFrames, int64_t nReadNs, int64_t nLatencyNs);
 
+    // The stream was opened anew at nOpenedNs (its device came back, or
+    // another device took over): the next chunk goes where its own time
+    // says, with silence in the gap or the overlap cut, and the drift
+    // steering starts over. Sound the new stream says it heard before it was
+    // opened (a device's backlog) is dropped. Called by the adding thread.
+    void restart(int64_t nOpenedNs);
+
     // Timeline position (in output samples) up to which samples are there.
     int64_t endPos();
     // Adds nCount samples from position nFrom, times fVolume, into pOut
@@ -57,6 +64,9 @@ public:
 
 private:
     void place(const float *pSamples, int nCount, int64_t nCaptureNs);
+    // After a restart: drops what was heard before the stream was opened;
+    // false when nothing of the chunk is left.
+    bool skipBacklog(const float *&pSamples, int &nFrames, int64_t &nCaptureNs);
     // The offset from the end at which a chunk that measured nErr goes: 0,
     // or nErr once a jump has lasted.
     int64_t track(int64_t nErr, int nCount);
@@ -86,6 +96,8 @@ private:
     std::vector<float> m_vecBuf; // interleaved, starting at m_nBase
     int64_t m_nBase = 0;
     bool m_bAnchored = false;
+    bool m_bRestart = false;
+    int64_t m_nNotBeforeNs = 0; // after a restart, on the adding thread
 };
 
 } // namespace capture

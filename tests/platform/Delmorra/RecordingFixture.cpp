@@ -119,7 +119,7 @@ std::unique_ptr<MovingContent> showMovingContent(const QRect &geometry)
     return widget;
 }
 
-Tone::Tone(const QString &folder, int seconds)
+Tone::Tone(const QString &folder, int seconds, const QString &device)
 {
     // A 440 Hz stereo WAV, 48 kHz, 16 bit.
     const QString file = folder + "/tone.wav";
@@ -147,7 +147,7 @@ Tone::Tone(const QString &folder, int seconds)
     u32(quint32(data.size()));
     f.write(data);
     f.close();
-    m_player.start("paplay", {"--latency-msec=20", "--device=rec_sink", file});
+    m_player.start("paplay", {"--latency-msec=20", "--device=" + device, file});
     m_player.waitForStarted(3000);
     // Recordings may start once the sound server plays the tone.
     for (int i = 0; i < 100; ++i) {
@@ -232,6 +232,13 @@ Decoded decode(const QString &file)
                             break;
                         }
                         d.audioPeak = std::max(d.audioPeak, std::fabs(v));
+                        const double at = t + double(planar ? i : i / channels) / frame->sample_rate;
+                        if (t >= 0 && at >= 0) {
+                            const int tenth = int(at * 10);
+                            if (tenth >= d.audioPeaks.size())
+                                d.audioPeaks.resize(tenth + 1);
+                            d.audioPeaks[tenth] = std::max(d.audioPeaks[tenth], std::fabs(v));
+                        }
                     }
                 }
             }

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVector>
 #include <atomic>
 #include <memory>
 
@@ -93,7 +94,7 @@ std::unique_ptr<MovingContent> showMovingContent(const QRect &geometry);
 class Tone
 {
 public:
-    explicit Tone(const QString &folder, int seconds = 30);
+    explicit Tone(const QString &folder, int seconds = 30, const QString &device = "rec_sink");
     ~Tone();
 
 private:
@@ -108,6 +109,7 @@ struct Decoded
     double videoStart = -1, videoEnd = -1; // seconds
     double audioStart = -1, audioEnd = -1;
     double audioPeak = 0; // largest sample, 0..1
+    QVector<double> audioPeaks; // largest sample of each tenth of a second
     int videoKeyFrames = 0;
 };
 Decoded decode(const QString &file);

@@ -1,0 +1,383 @@
+#include "PulseStream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <pulse/pulseaudio.h>
+
+namespace capture {
+
+namespace {
+
+// Holds the mainloop's lock for a scope.
+class LoopLock
+{
+public:
+    explicit LoopLock(pa_threaded_mainloop *loop)
+        : m_pLoop(loop)
+    {
+        pa_threaded_mainloop_lock(m_pLoop);
+    }
+    ~LoopLock() { pa_threaded_mainloop_unlock(m_pLoop); }
+    LoopLock(const LoopLock &) = delete;
+    LoopLock &operator=(const LoopLock &) = delete;
+
+private:
+    pa_threaded_mainloop *m_pLoop;
+};
+
+} // namespace
+
+PulseStream::PulseStream() = default;
+
+PulseStream::~PulseStream()
+{
+    disconnect();
+}
+
+void PulseStream::signal()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_nEvents;
+    }
+    m_cv.notify_all();
+}
+
+uint64_t PulseStream::eventCount()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nEvents;
+}
+
+void PulseStream::interrupt()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bInterrupted = true;
+    }
+    m_cv.notify_all();
+}
+
+bool PulseStream::waitEvent(uint64_t nSeen, Deadline deadline)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_cv.wait_until(lock, deadline, [&] { return m_nEvents != nSeen || m_bInterrupted; });
+    return m_nEvents != nSeen && !m_bInterrupted;
+}
+
+bool PulseStream::connect(Deadline deadline, std::string &strError)
+{
+    if (m_pContext) {
+        pa_context_state_t st;
+        {
+            LoopLock lock(m_pLoop);
+            st = pa_context_get_state(m_pContext);
+        }
+        if (st == PA_CONTEXT_READY)
+            return true;
+        disconnect(); // a connection that broke is made anew
+    }
+    m_pLoop = pa_threaded_mainloop_new();
+    if (!m_pLoop) {
+        strError = "cannot make a sound server connection";
+        return false;
+    }
+    m_pContext = pa_context_new(pa_threaded_mainloop_get_api(m_pLoop), "Delmorra");
+    if (!m_pContext) {
+        strError = "cannot make a sound server connection";
+        disconnect();
+        return false;
+    }
+    pa_context_set_state_callback(
+        m_pContext, [](pa_context *, void *user) { static_cast<PulseStream *>(user)->signal(); }, this);
+    pa_context_set_subscribe_callback(
+        m_pContext,
+        [](pa_context *, pa_subscription_event_type_t type, uint32_t, void *user) {
+            PulseStream *self = static_cast<PulseStream *>(user);
+            if ((type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) == PA_SUBSCRIPTION_EVENT_SERVER)
+                ++self->m_nServerChanges;
+            self->signal();
+        },
+        this);
+    if (pa_context_connect(m_pContext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0
+        || pa_threaded_mainloop_start(m_pLoop) < 0) {
+        strError = std::string("cannot reach the sound server: ") + pa_strerror(pa_context_errno(m_pContext));
+        disconnect();
+        return false;
+    }
+    for (;;) {
+        const uint64_t nSeen = eventCount();
+        pa_context_state_t st;
+        {
+            LoopLock lock(m_pLoop);
+            st = pa_context_get_state(m_pContext);
+            if (st == PA_CONTEXT_READY) {
+                pa_operation *op
+                    = pa_context_subscribe(m_pContext, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr);
+                if (op)
+                    pa_operation_unref(op);
+                return true;
+            }
+            if (st == PA_CONTEXT_FAILED || st == PA_CONTEXT_TERMINATED)
+                strError = std::string("cannot reach the sound server: ")
+                    + pa_strerror(pa_context_errno(m_pContext));
+        }
+        if (st == PA_CONTEXT_FAILED || st == PA_CONTEXT_TERMINATED)
+            break;
+        if (!waitEvent(nSeen, deadline)) {
+            strError = "the sound server does not answer";
+            break;
+        }
+    }
+    disconnect();
+    return false;
+}
+
+void PulseStream::disconnect()
+{
+    close();
+    if (m_pLoop)
+        pa_threaded_mainloop_stop(m_pLoop);
+    if (m_pContext) {
+        pa_context_set_state_callback(m_pContext, nullptr, nullptr);
+        pa_context_set_subscribe_callback(m_pContext, nullptr, nullptr);
+        pa_context_disconnect(m_pContext);
+        pa_context_unref(m_pContext);
+        m_pContext = nullptr;
+    }
+    if (m_pLoop) {
+        pa_threaded_mainloop_free(m_pLoop);
+        m_pLoop = nullptr;
+    }
+}
+
+bool PulseStream::open(const std::string &strDevice, int nRate, int nChannels, int nFragmentMs,
+    int nTimeoutMs, std::string &strError)
+{
+    close();
+    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    if (!connect(deadline, strError))
+        return false;
+    pa_sample_spec spec;
+    spec.format = PA_SAMPLE_FLOAT32LE;
+    spec.rate = uint32_t(nRate);
+    spec.channels = uint8_t(nChannels);
+    if (!pa_sample_spec_valid(&spec)) {
+        strError = "unusable sample format";
+        return false;
+    }
+    m_nFrameBytes = pa_frame_size(&spec);
+    pa_buffer_attr attr;
+    memset(&attr, 0xff, sizeof attr);
+    attr.fragsize = uint32_t(pa_usec_to_bytes(pa_usec_t(nFragmentMs) * 1000, &spec));
+    // The stream must not follow the server elsewhere when its device goes:
+    // it fails, and the recording takes that as the device lost.
+    const pa_stream_flags_t flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_ADJUST_LATENCY
+        | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_DONT_MOVE);
+    {
+        LoopLock lock(m_pLoop);
+        m_pStream = pa_stream_new(m_pContext, "recording", &spec, nullptr);
+        if (!m_pStream) {
+            strError = pa_strerror(pa_context_errno(m_pContext));
+            return false;
+        }
+        auto wake = [](pa_stream *, void *user) { static_cast<PulseStream *>(user)->signal(); };
+        pa_stream_set_state_callback(m_pStream, wake, this);
+        pa_stream_set_read_callback(
+            m_pStream, [](pa_stream *, size_t, void *user) { static_cast<PulseStream *>(user)->signal(); },
+            this);
+        if (pa_stream_connect_record(m_pStream, strDevice.c_str(), &attr, flags) < 0)
+            strError = pa_strerror(pa_context_errno(m_pContext));
+    }
+    while (strError.empty()) {
+        const uint64_t nSeen = eventCount();
+        pa_stream_state_t st;
+        {
+            LoopLock lock(m_pLoop);
+            st = pa_stream_get_state(m_pStream);
+            if (st == PA_STREAM_FAILED || st == PA_STREAM_TERMINATED)
+                strError = pa_strerror(pa_context_errno(m_pContext));
+        }
+        if (st == PA_STREAM_READY) {
+            m_vecChunk.clear();
+            m_nChunkFill = 0;
+            return true;
+        }
+        if (strError.empty() && !waitEvent(nSeen, deadline))
+            strError = "the device does not answer";
+    }
+    strError = "cannot open " + strDevice + ": " + strError;
+    close();
+    return false;
+}
+
+void PulseStream::close()
+{
+    if (!m_pStream)
+        return;
+    {
+        LoopLock lock(m_pLoop);
+        pa_stream_set_state_callback(m_pStream, nullptr, nullptr);
+        pa_stream_set_read_callback(m_pStream, nullptr, nullptr);
+        pa_stream_disconnect(m_pStream);
+        pa_stream_unref(m_pStream);
+    }
+    m_pStream = nullptr;
+    m_pPeek = nullptr;
+    m_nPeekLen = m_nPeekIndex = 0;
+    m_nChunkFill = 0;
+}
+
+PulseStream::ReadResult PulseStream::read(float *pOut, int nFrames, int nTimeoutMs)
+{
+    if (!m_pStream)
+        return ReadFailed;
+    const size_t nNeed = size_t(std::max(0, nFrames)) * m_nFrameBytes;
+    m_vecChunk.resize(nNeed);
+    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    for (;;) {
+        const uint64_t nSeen = eventCount();
+        {
+            LoopLock lock(m_pLoop);
+            if (pa_stream_get_state(m_pStream) != PA_STREAM_READY)
+                return ReadFailed;
+            while (m_nChunkFill < nNeed) {
+                if (!m_pPeek) {
+                    const void *pData = nullptr;
+                    size_t nLen = 0;
+                    if (pa_stream_peek(m_pStream, &pData, &nLen) < 0)
+                        return ReadFailed;
+                    if (nLen == 0)
+                        break; // nothing more yet
+                    if (!pData) {
+                        pa_stream_drop(m_pStream); // a hole in the stream
+                        continue;
+                    }
+                    m_pPeek = static_cast<const uint8_t *>(pData);
+                    m_nPeekLen = nLen;
+                    m_nPeekIndex = 0;
+                }
+                const size_t n = std::min(nNeed - m_nChunkFill, m_nPeekLen - m_nPeekIndex);
+                memcpy(m_vecChunk.data() + m_nChunkFill, m_pPeek + m_nPeekIndex, n);
+                m_nChunkFill += n;
+                m_nPeekIndex += n;
+                if (m_nPeekIndex == m_nPeekLen) {
+                    pa_stream_drop(m_pStream);
+                    m_pPeek = nullptr;
+                    m_nPeekLen = m_nPeekIndex = 0;
+                }
+            }
+        }
+        if (m_nChunkFill == nNeed) {
+            memcpy(pOut, m_vecChunk.data(), nNeed);
+            m_nChunkFill = 0;
+            return ReadOk;
+        }
+        if (!waitEvent(nSeen, deadline))
+            return ReadTimeout;
+    }
+}
+
+int64_t PulseStream::latencyNs()
+{
+    if (!m_pStream)
+        return -1;
+    LoopLock lock(m_pLoop);
+    pa_usec_t nLatency = 0;
+    int bNegative = 0;
+    if (pa_stream_get_latency(m_pStream, &nLatency, &bNegative) < 0)
+        return -1;
+    if (bNegative)
+        nLatency = 0;
+    // What the server handed over but we have not passed on yet is older
+    // still.
+    const size_t nUnread = (m_pPeek ? m_nPeekLen - m_nPeekIndex : 0) + m_nChunkFill;
+    const pa_sample_spec *spec = pa_stream_get_sample_spec(m_pStream);
+    if (spec)
+        nLatency += pa_bytes_to_usec(nUnread, spec);
+    return int64_t(nLatency) * 1000;
+}
+
+bool PulseStream::waitOperation(pa_operation *op, Deadline deadline)
+{
+    if (!op)
+        return false;
+    bool bDone = false;
+    for (;;) {
+        const uint64_t nSeen = eventCount();
+        {
+            LoopLock lock(m_pLoop);
+            bDone = pa_operation_get_state(op) != PA_OPERATION_RUNNING;
+        }
+        if (bDone || !waitEvent(nSeen, deadline))
+            break;
+    }
+    LoopLock lock(m_pLoop);
+    if (!bDone)
+        pa_operation_cancel(op); // its callback will not run any more
+    pa_operation_unref(op);
+    return bDone;
+}
+
+std::string PulseStream::defaultSource(bool bOutputMonitor, int nTimeoutMs)
+{
+    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    std::string strError;
+    if (!connect(deadline, strError))
+        return std::string();
+    struct Query
+    {
+        PulseStream *self;
+        bool bMonitor;
+        std::string strDefault;
+        std::string strSource;
+    } q{this, bOutputMonitor, {}, {}};
+
+    pa_operation *op = nullptr;
+    {
+        LoopLock lock(m_pLoop);
+        op = pa_context_get_server_info(
+            m_pContext,
+            [](pa_context *, const pa_server_info *info, void *user) {
+                Query *pq = static_cast<Query *>(user);
+                const char *name = !info ? nullptr
+                    : pq->bMonitor       ? info->default_sink_name
+                                         : info->default_source_name;
+                pq->strDefault = name ? name : "";
+                pq->self->signal();
+            },
+            &q);
+    }
+    if (!waitOperation(op, deadline) || q.strDefault.empty())
+        return std::string();
+    {
+        LoopLock lock(m_pLoop);
+        if (bOutputMonitor) {
+            op = pa_context_get_sink_info_by_name(
+                m_pContext, q.strDefault.c_str(),
+                [](pa_context *, const pa_sink_info *info, int eol, void *user) {
+                    Query *pq = static_cast<Query *>(user);
+                    if (!eol && info && info->monitor_source_name)
+                        pq->strSource = info->monitor_source_name;
+                    pq->self->signal();
+                },
+                &q);
+        } else {
+            // A default input that is some output's monitor is no microphone.
+            op = pa_context_get_source_info_by_name(
+                m_pContext, q.strDefault.c_str(),
+                [](pa_context *, const pa_source_info *info, int eol, void *user) {
+                    Query *pq = static_cast<Query *>(user);
+                    if (!eol && info && info->monitor_of_sink == PA_INVALID_INDEX)
+                        pq->strSource = info->name;
+                    pq->self->signal();
+                },
+                &q);
+        }
+    }
+    if (!waitOperation(op, deadline))
+        return std::string();
+    return q.strSource;
+}
+
+} // namespace capture
