@@ -76,6 +76,7 @@ public:
     {
     }
     bool isLoaded() const { return m_sink.isLoaded() && m_source.isLoaded(); }
+    PulseModule &output() { return m_sink; }
     PulseModule &source() { return m_source; }
 
 private:
@@ -209,7 +210,8 @@ private slots:
     void deviceGoesAndComesBack();
     void stopsWhileTheDeviceIsGone_data();
     void stopsWhileTheDeviceIsGone();
-    void followsTheDefaultInput();
+    void followsTheDefault_data();
+    void followsTheDefault();
 
 private:
     QTemporaryDir m_dir;
@@ -303,14 +305,18 @@ void tst_SoundHotplug::stopsWhileTheDeviceIsGone_data()
 {
     QTest::addColumn<bool>("picture");
     QTest::addColumn<int>("device");
-    QTest::newRow("system sound, sound only") << false << int(AudioDevice_SystemSound);
-    QTest::newRow("microphone, with the picture") << true << int(AudioDevice_Microphone);
+    QTest::addColumn<bool>("unplugged"); // else it only falls silent
+    QTest::newRow("system sound, sound only") << false << int(AudioDevice_SystemSound) << true;
+    QTest::newRow("microphone, with the picture") << true << int(AudioDevice_Microphone) << true;
+    QTest::newRow("silent output") << false << int(AudioDevice_SystemSound) << false;
+    QTest::newRow("silent microphone") << true << int(AudioDevice_Microphone) << false;
 }
 
 void tst_SoundHotplug::stopsWhileTheDeviceIsGone()
 {
     QFETCH(bool, picture);
     QFETCH(int, device);
+    QFETCH(bool, unplugged);
     const bool mic = device == AudioDevice_Microphone;
     DefaultsGuard defaults;
     PulseModule module(mic ? QStringList{"module-sine-source", "source_name=hp_mic", "rate=48000"}
@@ -328,9 +334,17 @@ void tst_SoundHotplug::stopsWhileTheDeviceIsGone()
     QCOMPARE(recorder.start(), 0);
     clock.start();
     runFor(800);
-    module.unload();
-    QVERIFY2(spy.waitFor(QString("disconnected %1").arg(device), 3000), qPrintable(spy.events().join(", ")));
-    // Pause and resume while the engine looks for the device.
+    if (unplugged) {
+        module.unload();
+        QVERIFY2(
+            spy.waitFor(QString("disconnected %1").arg(device), 3000), qPrintable(spy.events().join(", ")));
+    } else {
+        // The device stays but delivers nothing more.
+        pactl({mic ? "suspend-source" : "suspend-sink", mic ? "hp_mic" : "hp_sink", "1"});
+        runFor(300);
+    }
+    // Pause and resume while the engine looks for the device (or waits for
+    // its sound).
     recorder.pause();
     runFor(300);
     recorder.resume();
@@ -340,7 +354,7 @@ void tst_SoundHotplug::stopsWhileTheDeviceIsGone()
     stopping.start();
     QVERIFY(recorder.stop(spy));
     QVERIFY2(stopping.elapsed() < 2000, qPrintable(QString::number(stopping.elapsed())));
-    QCOMPARE(spy.events(), QStringList{QString("disconnected %1").arg(device)});
+    QCOMPARE(spy.events(), unplugged ? QStringList{QString("disconnected %1").arg(device)} : QStringList());
 
     const Decoded d = decode(file);
     QVERIFY(d.ok);
@@ -349,39 +363,54 @@ void tst_SoundHotplug::stopsWhileTheDeviceIsGone()
         qPrintable(QString("sound %1 s, recording %2 s").arg(d.audioEnd).arg(length)));
 }
 
-void tst_SoundHotplug::followsTheDefaultInput()
+void tst_SoundHotplug::followsTheDefault_data()
 {
+    QTest::addColumn<int>("device");
+    QTest::newRow("input") << int(AudioDevice_Microphone);
+    QTest::newRow("output") << int(AudioDevice_SystemSound);
+}
+
+void tst_SoundHotplug::followsTheDefault()
+{
+    QFETCH(int, device);
+    const bool mic = device == AudioDevice_Microphone;
     DefaultsGuard defaults;
+    // The new default hears (or plays) a tone.
     TonedInput other(m_dir.path(), "hp_default");
     QVERIFY(other.isLoaded());
-    QCOMPARE(scSelectAudioCaptureDevice(nullptr), 0);
+    QCOMPARE(mic ? scSelectAudioCaptureDevice(nullptr) : scSelectAudioRenderDevice(nullptr), 0);
+    const QString newSource = mic ? "hp_default" : "hp_default_out.monitor";
+    const QString oldSource = mic ? "fake_mic" : "rec_sink.monitor";
+    const QString reinitialize = QString("reinitialize %1").arg(device);
+    const QString reinitialized = QString("reinitialized %1").arg(device);
 
-    const QString file = m_dir.filePath("default.m4a");
+    const QString file = m_dir.filePath(QString("default_%1.m4a").arg(device));
     DeviceEventSpy spy;
-    AnyRecorder recorder(false, &spy, file, sound(false, true));
+    AnyRecorder recorder(false, &spy, file, sound(!mic, mic));
     QVERIFY(recorder.isValid());
     QElapsedTimer clock;
     QCOMPARE(recorder.start(), 0);
     clock.start();
     runFor(700);
+    QVERIFY(isRecordedFrom(oldSource));
 
-    // A new default input: the recording moves over to it.
-    pactl({"set-default-source", "hp_default"});
-    QVERIFY2(spy.waitFor("reinitialized 1", 4000), qPrintable(spy.events().join(", ")));
+    // A new default: the recording moves over to it.
+    pactl({mic ? "set-default-source" : "set-default-sink", mic ? "hp_default" : "hp_default_out"});
+    QVERIFY2(spy.waitFor(reinitialized, 5000), qPrintable(spy.events().join(", ")));
     const double moved = clock.elapsed() / 1000.0;
-    QCOMPARE(spy.events(), (QStringList{"reinitialize 1", "reinitialized 1"}));
-    QVERIFY(isRecordedFrom("hp_default"));
+    QCOMPARE(spy.events(), (QStringList{reinitialize, reinitialized}));
+    QVERIFY(isRecordedFrom(newSource));
+    QVERIFY(!isRecordedFrom(oldSource));
     runFor(1000);
 
-    // The default input goes away: the server's next default takes over,
-    // and the recording with it, without a loss being reported.
+    // The default goes away: the server's next default takes over, and the
+    // recording with it, without a loss being reported.
     const double left = clock.elapsed() / 1000.0;
-    other.source().unload();
-    QVERIFY2(waitUntil([&] { return spy.events().size() >= 4; }, 4000), qPrintable(spy.events().join(", ")));
+    mic ? other.source().unload() : other.output().unload();
+    QVERIFY2(waitUntil([&] { return spy.events().size() >= 4; }, 5000), qPrintable(spy.events().join(", ")));
     runFor(500);
-    QCOMPARE(spy.events(),
-        (QStringList{"reinitialize 1", "reinitialized 1", "reinitialize 1", "reinitialized 1"}));
-    QVERIFY(isRecordedFrom("fake_mic"));
+    QCOMPARE(spy.events(), (QStringList{reinitialize, reinitialized, reinitialize, reinitialized}));
+    QVERIFY(isRecordedFrom(oldSource));
     QVERIFY(recorder.stop(spy));
 
     // The tone of the new default is in the file.
