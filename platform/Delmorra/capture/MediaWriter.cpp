@@ -1,5 +1,6 @@
 #include "MediaWriter.h"
 
+#include "ThreadName.h"
 #include "Utility/Log.h"
 
 namespace capture {
@@ -99,6 +100,7 @@ void MediaWriter::write(MuxFile &file, AVPacket *pkt, StreamKind kind, int64_t n
 
 void MediaWriter::run()
 {
+    nameThisThread("rec-write");
     PacketItem item;
     while (m_queue.pop(item)) {
         Pending *pending = nullptr;

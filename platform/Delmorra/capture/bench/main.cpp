@@ -8,6 +8,7 @@
 
 #include "CaptureSession.h"
 #include "MovingContent.h"
+#include "ThreadName.h"
 
 #include <QApplication>
 #include <QDir>
@@ -83,6 +84,9 @@ int record(int argc, char **argv)
     const int64_t nCreateNs = capture::MediaClock::nowNs();
     const bool bCreated = session.create(strError);
     const double fCreateMs = (capture::MediaClock::nowNs() - nCreateNs) / 1e6;
+    // The encoder's threads were started above and keep this thread's name;
+    // from here on this one is told apart.
+    capture::nameThisThread("bench-main");
     if (!bCreated) {
         fprintf(stderr, "cannot record: %s\n", strError.c_str());
         return 1;
@@ -95,7 +99,8 @@ int record(int argc, char **argv)
     printf("expected %lld written %lld missed %lld dropped %lld first_frame_ms %.1f create_ms %.0f\n",
         nExpected, (long long)session.encodedFrames(), (long long)session.missedSlots(),
         (long long)session.droppedFrames(), session.firstFrameDelayNs() / 1e6, fCreateMs);
-    // Threads the pipeline did not name are the encoder's (and this one).
+    // Threads the pipeline did not name are the encoder's; "bench-main" did
+    // the set-up.
     printf("cpu seconds by thread:");
     for (const auto &thread : cpu)
         printf(" %s %.2f", thread.first.c_str(), thread.second);
