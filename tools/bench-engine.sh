@@ -62,7 +62,7 @@ run_engine() {
   setup=$(sed -n 's/.*create_ms \([0-9.]*\).*/\1/p' <<<"$line")
   report engine "$file" "$((missed + dropped))" \
     "missed $missed dropped $dropped first frame ${first} ms set-up ${setup} ms"
-  grep 'by thread' <<<"$line" | sed 's/^/        /' || true
+  grep -E 'by thread|^stop' <<<"$line" | sed 's/^/        /' || true
 }
 
 # report NAME FILE MISSED NOTE: one line, and the CPU figure kept for the means.

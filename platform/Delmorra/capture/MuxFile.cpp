@@ -202,11 +202,23 @@ bool MuxFile::finish()
 bool MuxFile::rewrite(
     const std::string &strSource, const std::string &strTarget, const char *szMuxer, int64_t nAudioShift)
 {
+    // The file's own headers (written by us) normally describe every stream
+    // well enough; probing decodes pictures and raised the memory peak of a
+    // 1080p recording's stop by a tenth.
+    if (rewriteOnce(strSource, strTarget, szMuxer, nAudioShift, false))
+        return true;
+    Log("Delmorra", 1, "%s: copying without a probe failed, probing", strSource.c_str());
+    return rewriteOnce(strSource, strTarget, szMuxer, nAudioShift, true);
+}
+
+bool MuxFile::rewriteOnce(const std::string &strSource, const std::string &strTarget, const char *szMuxer,
+    int64_t nAudioShift, bool bProbe)
+{
     AVFormatContext *in = nullptr;
     if (avformat_open_input(&in, strSource.c_str(), nullptr, nullptr) < 0)
         return false;
     AVFormatContext *out = nullptr;
-    bool bOk = avformat_find_stream_info(in, nullptr) >= 0
+    bool bOk = (!bProbe || avformat_find_stream_info(in, nullptr) >= 0)
         && avformat_alloc_output_context2(&out, nullptr, szMuxer, nullptr) >= 0 && out;
     for (unsigned i = 0; bOk && i < in->nb_streams; ++i) {
         AVStream *st = avformat_new_stream(out, nullptr);

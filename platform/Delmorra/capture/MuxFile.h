@@ -54,6 +54,10 @@ public:
         const std::string &strSource, const std::string &strTarget, const char *szMuxer, int64_t nAudioShift);
 
 private:
+    // bProbe: decode the start of each stream for parameters the headers
+    // may lack (costs memory and time at the stop; needed only then).
+    static bool rewriteOnce(const std::string &strSource, const std::string &strTarget, const char *szMuxer,
+        int64_t nAudioShift, bool bProbe);
     static AVFormatContext *createContext(const FormatSpec &fmtDesc, const AVCodecContext *pVideo,
         const AVCodecContext *pAudio, AVStream **ppVideo, AVStream **ppAudio, std::string &strError);
     static void muxerOptions(const FormatSpec &fmtDesc, AVDictionary **ppOpts);

@@ -4,7 +4,7 @@
 //   delmorra-bench record OUT X Y W H FPS SECONDS [preset crf threads keyint [sound]]
 // "record" prints one line: frames expected, written, missed slots, dropped
 // frames, the delay of the first frame and the time the set-up took; then a
-// line with the CPU time of each thread.
+// line with the CPU time of each thread and one on the stop.
 
 #include "CaptureSession.h"
 #include "MovingContent.h"
@@ -18,9 +18,26 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
+
+double processCpuSec()
+{
+    rusage ru;
+    getrusage(RUSAGE_SELF, &ru);
+    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec)
+        + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+// The process's peak resident memory so far, in MB.
+long peakMb()
+{
+    rusage ru;
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_maxrss / 1024;
+}
 
 // CPU seconds so far of this process's threads, summed by thread name.
 std::map<std::string, double> cpuByThread()
@@ -94,7 +111,12 @@ int record(int argc, char **argv)
     session.start();
     QThread::usleep((unsigned long)(fSeconds * 1e6));
     const std::map<std::string, double> cpu = cpuByThread();
+    const long nPeakRecording = peakMb();
+    const double fCpuBeforeStop = processCpuSec();
+    const int64_t nStopNs = capture::MediaClock::nowNs();
     session.release();
+    const double fStopMs = (capture::MediaClock::nowNs() - nStopNs) / 1e6;
+    const double fStopCpu = processCpuSec() - fCpuBeforeStop;
     const long long nExpected = (long long)(fSeconds * v.nFps + 0.5);
     printf("expected %lld written %lld missed %lld dropped %lld first_frame_ms %.1f create_ms %.0f\n",
         nExpected, (long long)session.encodedFrames(), (long long)session.missedSlots(),
@@ -104,7 +126,8 @@ int record(int argc, char **argv)
     printf("cpu seconds by thread:");
     for (const auto &thread : cpu)
         printf(" %s %.2f", thread.first.c_str(), thread.second);
-    printf("\n");
+    printf("\nstop: %.0f ms, %.2f cpu seconds; peak memory %ld MB while recording, %ld MB after the stop\n",
+        fStopMs, fStopCpu, nPeakRecording, peakMb());
     return 0;
 }
 
