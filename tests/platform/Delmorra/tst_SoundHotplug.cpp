@@ -306,10 +306,12 @@ void tst_SoundHotplug::stopsWhileTheDeviceIsGone_data()
     QTest::addColumn<bool>("picture");
     QTest::addColumn<int>("device");
     QTest::addColumn<bool>("unplugged"); // else it only falls silent
-    QTest::newRow("system sound, sound only") << false << int(AudioDevice_SystemSound) << true;
-    QTest::newRow("microphone, with the picture") << true << int(AudioDevice_Microphone) << true;
-    QTest::newRow("silent output") << false << int(AudioDevice_SystemSound) << false;
-    QTest::newRow("silent microphone") << true << int(AudioDevice_Microphone) << false;
+    QTest::addColumn<bool>("returning"); // plugged in again just before the stop
+    QTest::newRow("system sound, sound only") << false << int(AudioDevice_SystemSound) << true << false;
+    QTest::newRow("microphone, with the picture") << true << int(AudioDevice_Microphone) << true << false;
+    QTest::newRow("output coming back") << false << int(AudioDevice_SystemSound) << true << true;
+    QTest::newRow("silent output") << false << int(AudioDevice_SystemSound) << false << false;
+    QTest::newRow("silent microphone") << true << int(AudioDevice_Microphone) << false << false;
 }
 
 void tst_SoundHotplug::stopsWhileTheDeviceIsGone()
@@ -317,6 +319,7 @@ void tst_SoundHotplug::stopsWhileTheDeviceIsGone()
     QFETCH(bool, picture);
     QFETCH(int, device);
     QFETCH(bool, unplugged);
+    QFETCH(bool, returning);
     const bool mic = device == AudioDevice_Microphone;
     DefaultsGuard defaults;
     PulseModule module(mic ? QStringList{"module-sine-source", "source_name=hp_mic", "rate=48000"}
@@ -349,12 +352,23 @@ void tst_SoundHotplug::stopsWhileTheDeviceIsGone()
     runFor(300);
     recorder.resume();
     runFor(700);
+    if (returning) {
+        // The engine opens it again; an output's monitor takes a while to
+        // deliver its first sound, and the stop comes meanwhile.
+        QVERIFY(module.load());
+        runFor(700);
+    }
     const double total = (clock.elapsed() - 300) / 1000.0;
     QElapsedTimer stopping;
     stopping.start();
     QVERIFY(recorder.stop(spy));
     QVERIFY2(stopping.elapsed() < 2000, qPrintable(QString::number(stopping.elapsed())));
-    QCOMPARE(spy.events(), unplugged ? QStringList{QString("disconnected %1").arg(device)} : QStringList());
+    QStringList expected;
+    if (unplugged)
+        expected << QString("disconnected %1").arg(device);
+    if (returning && spy.events().size() == 2)
+        expected << QString("reconnected %1").arg(device);
+    QCOMPARE(spy.events(), expected);
 
     const Decoded d = decode(file);
     QVERIFY(d.ok);
