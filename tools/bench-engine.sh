@@ -79,6 +79,9 @@ report() {
 
 echo "${width}x${height} ${fps} fps, $seconds s per run, x264 $preset crf $crf keyint ${keyint}s threads $threads" \
      "$( [ "$cores" -gt 0 ] && echo "on $cores cores" )"
+# Other work on the machine inflates both sides' CPU figures (more so when
+# pinned to few cores): the load is printed so that a run can be judged.
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for i in $(seq "$runs"); do
   run_ffmpeg "$i"
   run_engine "$i"
@@ -86,5 +89,6 @@ done
 mean() { awk '{ s += $1 } END { printf "%.3f", s / NR }' "$1"; }
 maxof() { sort -n "$1" | tail -1; }
 fm=$(mean "$out/ffmpeg.cpu"); em=$(mean "$out/engine.cpu")
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "mean cpu/s: ffmpeg $fm, engine $em; ratio engine/ffmpeg $(awk -v e="$em" -v f="$fm" 'BEGIN { printf "%.2f", e / f }')" \
      "; peak memory: ffmpeg $(maxof "$out/ffmpeg.rss") MB, engine $(maxof "$out/engine.rss") MB"
