@@ -17,18 +17,24 @@ namespace {
 const int64_t kNsPerSec = 1000000000LL;
 // Read times jitter by a few milliseconds, and a device's latency report by
 // about as much; a larger difference between where a chunk belongs and the
-// end of the track is a real gap (or overlap), once it lasts this many chunks.
+// end of the track counts once it lasts this many chunks: as a gap when the
+// device lost that much sound, otherwise as a step for the steering.
 const int64_t kJumpNs = 40000000LL;
 const int kChunksForJump = 3;
+// The flow's floor follows a card that runs slow by up to this share of the
+// time (1 %); a shortfall that comes faster is lost sound.
+const int64_t kFlowRiseDiv = 100;
 // A latency beyond this is a broken report, not a latency.
 const int64_t kMaxLatencyNs = 10 * kNsPerSec;
 // Drift is measured over a second of sound and a share of it taken out by
 // resampling over the next second: small enough that the loop never
 // overshoots, the rest follows in later seconds. Below the dead band only
-// jitter is measured; the rate change is capped at 1 %.
+// jitter is measured. Drift alone never needs more than a fraction of a
+// percent; a step of the latency report is taken out at up to 5 %, so half a
+// second takes about twelve seconds, with the pitch moving less than a semitone.
 const int kCorrectionShareDiv = 4;
 const int64_t kDeadBandNs = 500000LL;
-const int kMaxCorrectionDiv = 100;
+const int kMaxCorrectionDiv = 20;
 // A stream opened anew hands over its backlog within this time; what it says
 // it heard before it was opened is dropped meanwhile.
 const int64_t kBacklogWindowNs = kNsPerSec;
@@ -85,6 +91,7 @@ void SoundTimeline::add(const float *pSamples, int nFrames, int64_t nReadNs, int
     }
     // The first sample of this chunk was heard this long before we got it.
     int64_t nCapture = nReadNs - m_nLatencyNs - int64_t(nFrames) * kNsPerSec / m_nDeviceRate + m_nDelayNs;
+    followFlow(nFrames, nReadNs);
     if (m_nNotBeforeNs && nReadNs - m_nNotBeforeNs > kBacklogWindowNs)
         m_nNotBeforeNs = 0;
     if (m_nNotBeforeNs && !skipBacklog(pSamples, nFrames, nCapture))
@@ -97,6 +104,36 @@ void SoundTimeline::add(const float *pSamples, int nFrames, int64_t nReadNs, int
     const int nOut = swr_convert(m_pSwr, &pOut, nMax, &pIn, nFrames);
     if (nOut > 0)
         place(m_vecConverted.data(), nOut, nCapture);
+    if (m_nLossChunks >= 2 * kChunksForJump) {
+        // The reads were late but the sound is all there (a backlog read
+        // after a stall): the flow's new level is the normal one.
+        m_nFlowFloorNs = m_nFlowNs;
+        m_nLossChunks = 0;
+    }
+}
+
+void SoundTimeline::followFlow(int nFrames, int64_t nReadNs)
+{
+    const int64_t nChunkNs = int64_t(nFrames) * kNsPerSec / m_nDeviceRate;
+    if (!m_bFlowStarted) {
+        m_bFlowStarted = true;
+        m_nFlowRefNs = nReadNs - nChunkNs;
+        m_nFlowFrames = 0;
+        m_nFlowFloorNs = 0;
+        m_nLossChunks = 0;
+    }
+    m_nFlowFrames += nFrames;
+    while (m_nFlowFrames >= m_nDeviceRate) {
+        m_nFlowFrames -= m_nDeviceRate;
+        m_nFlowRefNs += kNsPerSec;
+    }
+    m_nFlowNs = nReadNs - m_nFlowRefNs - m_nFlowFrames * kNsPerSec / m_nDeviceRate;
+    if (m_nFlowNs < m_nFlowFloorNs)
+        m_nFlowFloorNs = m_nFlowNs;
+    else
+        m_nFlowFloorNs += std::min(m_nFlowNs - m_nFlowFloorNs, nChunkNs / kFlowRiseDiv);
+    m_nLostNs = m_nFlowNs - m_nFlowFloorNs;
+    m_nLossChunks = m_nLostNs > kJumpNs ? m_nLossChunks + 1 : 0;
 }
 
 void SoundTimeline::place(const float *pSamples, int nCount, int64_t nCaptureNs)
@@ -169,6 +206,7 @@ void SoundTimeline::restart(int64_t nOpenedNs)
     swr_init(m_pSwr);
     m_nOutliers = m_nOutlierSign = 0;
     m_nErrSum = m_nErrCount = m_nWindowSamples = 0;
+    m_bFlowStarted = false;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_nSkipPending = 0;
     m_bRestart = m_bAnchored;
@@ -179,16 +217,27 @@ int64_t SoundTimeline::track(int64_t nErr, int nCount)
     const int64_t nJump = kJumpNs * m_nOutRate / kNsPerSec;
     if (std::llabs(nErr) > nJump) {
         const int nSign = nErr > 0 ? 1 : -1;
-        m_nOutliers = nSign == m_nOutlierSign ? m_nOutliers + 1 : 1;
+        m_nOutliers = nSign == m_nOutlierSign ? std::min(m_nOutliers + 1, kChunksForJump) : 1;
         m_nOutlierSign = nSign;
         if (m_nOutliers < kChunksForJump)
             return 0; // a spike of the read time or of the latency report
+        const int64_t nLost = m_nLostNs * m_nOutRate / kNsPerSec;
+        if (nErr > 0 && nLost > nJump && m_nLossChunks >= kChunksForJump) {
+            // The device lost sound: a gap of what was lost; anything
+            // beyond that is a step of the latency report, steered below.
+            const int64_t nGap = std::min(nErr, nLost);
+            m_nOutliers = 0;
+            m_nErrSum = m_nErrCount = m_nWindowSamples = 0;
+            m_nFlowFloorNs += nGap * kNsPerSec / m_nOutRate;
+            m_nLostNs = 0;
+            m_nLossChunks = 0;
+            Log("Delmorra", 2, "sound stream lost %lld samples", (long long)nGap);
+            return nGap;
+        }
+        // The sound keeps coming but the latency report moved for good.
+    } else {
         m_nOutliers = 0;
-        m_nErrSum = m_nErrCount = m_nWindowSamples = 0;
-        Log("Delmorra", 2, "sound stream jumped by %lld samples", (long long)nErr);
-        return nErr;
     }
-    m_nOutliers = 0;
     m_nErrSum += nErr;
     ++m_nErrCount;
     m_nWindowSamples += nCount;

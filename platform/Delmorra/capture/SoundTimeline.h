@@ -21,8 +21,13 @@ namespace capture {
 // - the sound card's clock runs a little fast or slow against the monotonic
 //   clock; that drift is taken out by resampling slightly (never by gaps or
 //   cuts), so the track keeps the length of the recording;
-// - a real gap (the device stopped delivering) is filled with silence and an
-//   overlap is cut, once the jump has lasted a few chunks;
+// - a real gap is filled with silence, once it has lasted a few chunks; a gap
+//   is real only when the device delivered less sound than the time between
+//   reads holds (it stopped, or lost sound to an overrun), or after a
+//   restart(), where an overlap is cut as well;
+// - a lasting change of the latency report while the sound keeps coming (a
+//   server that lowers a monitor's latency when a player starts) is steered
+//   out by resampling a few percent faster or slower, never by gaps or cuts;
 // - an unknown or absurd latency falls back to the last good one.
 // add() is called by one thread, the other calls by another.
 class SoundTimeline
@@ -67,8 +72,11 @@ private:
     // After a restart: drops what was heard before the stream was opened;
     // false when nothing of the chunk is left.
     bool skipBacklog(const float *&pSamples, int &nFrames, int64_t &nCaptureNs);
+    // Follows how much sound the device delivered against the time between
+    // reads; a lasting shortfall is sound it lost.
+    void followFlow(int nFrames, int64_t nReadNs);
     // The offset from the end at which a chunk that measured nErr goes: 0,
-    // or nErr once a jump has lasted.
+    // or the gap once a loss of sound has lasted.
     int64_t track(int64_t nErr, int nCount);
     void correctDrift();
 
@@ -91,6 +99,17 @@ private:
     int64_t m_nCorrected = 0;
     int64_t m_nGapSamples = 0;
     int64_t m_nCutSamples = 0;
+
+    // Sound flow, on the adding thread: read time minus the time the sound
+    // delivered so far lasts (from a reference), its lowest recent value
+    // (reads wake up late, never early) and how far above that it is now.
+    bool m_bFlowStarted = false;
+    int64_t m_nFlowRefNs = 0;
+    int64_t m_nFlowFrames = 0;
+    int64_t m_nFlowNs = 0;
+    int64_t m_nFlowFloorNs = 0;
+    int64_t m_nLostNs = 0;
+    int m_nLossChunks = 0;
 
     std::mutex m_mutex;
     std::vector<float> m_vecBuf; // interleaved, starting at m_nBase

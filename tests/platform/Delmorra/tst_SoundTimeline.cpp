@@ -1,8 +1,9 @@
 // One sound stream on the recording's timeline, fed by a simulated sound card
 // on a simulated clock (a minute of sound takes a fraction of a second): the
 // track keeps the length of the recording within a video frame while the
-// card's clock drifts, its reads jitter and its latency reports fail, without
-// a gap or a cut in the sound; a real gap in the stream stays a gap.
+// card's clock drifts, its reads jitter or stall, its latency reports fail or
+// step to another value for good, without a gap or a cut in the sound; sound
+// the card really lost stays a gap.
 
 #include "MediaClock.h"
 #include "SoundTimeline.h"
@@ -31,6 +32,24 @@ struct Card
     int nFailFrom = -1, nFailCount = 0;
     int64_t nFailValue = -1;
     double fGapAt = -1, fGapSec = 0; // seconds of sound the card loses
+    // The reads stall for a while; the card keeps the sound meanwhile and
+    // hands it over at once (its latency report says how old it is).
+    double fStallAt = -1, fStallSec = 0;
+    // The latency report moves to nStepToMs over fStepSec while the sound
+    // keeps coming (a server that lowers a monitor's latency when a player
+    // starts): from then on the sound belongs where the new report says.
+    double fStepAt = -1, fStepSec = 0;
+    int nStepToMs = 0;
+
+    // How much later than the card's own latency says the sound belongs,
+    // fAt seconds into the recording.
+    int64_t stepShiftNs(double fAt) const
+    {
+        if (fStepAt < 0 || fAt < fStepAt)
+            return 0;
+        const double fDone = fStepSec > 0 ? std::min(1.0, (fAt - fStepAt) / fStepSec) : 1.0;
+        return int64_t(fDone * (nLatencyMs - nStepToMs) * 1e6);
+    }
 };
 
 // What came out, looked at from the first tenth of a second on (where the
@@ -44,6 +63,7 @@ struct Result
     // at most 2 pi 440 / 48000 * 0.5 = 0.029; a gap or a cut jumps.
     float fLargestStep = 0;
     int64_t nLongestSilence = 0;
+    int64_t nGapSamples = 0, nCutSamples = 0; // what the timeline says it did
 
     void take(const float *pInterleaved, int64_t nCount)
     {
@@ -97,14 +117,18 @@ Result play(const Card &card, double fSeconds)
             for (int c = 0; c < kChannels; ++c)
                 chunk[size_t(i) * kChannels + c] = s;
         }
-        const int64_t nRead = nLastCaptured + nBufferNs + int64_t(jitter(random)) * 1000;
+        int64_t nRead = nLastCaptured + nBufferNs + int64_t(jitter(random)) * 1000;
+        const int64_t nStallEnd = nStart + int64_t((card.fStallAt + card.fStallSec) * kNsPerSec);
+        if (card.fStallAt >= 0 && fAt >= card.fStallAt && nRead < nStallEnd)
+            nRead = nStallEnd + int64_t(nFirst % 7) * 10000; // the backlog, read at once
+        const int64_t nShift = card.stepShiftNs(fAt);
         ++nReports;
-        int64_t nLatency = nRead - nLastCaptured;
+        int64_t nLatency = nRead - nLastCaptured - nShift;
         if ((card.nFailEvery > 0 && nReports % card.nFailEvery == 0)
             || (nReports >= card.nFailFrom && nReports < card.nFailFrom + card.nFailCount))
             nLatency = card.nFailValue;
         timeline.add(chunk.data(), nChunk, nRead, nLatency);
-        result.nExpectedEnd = clock.mediaNs(nLastCaptured) * kOutRate / kNsPerSec;
+        result.nExpectedEnd = clock.mediaNs(nLastCaptured + nShift) * kOutRate / kNsPerSec;
 
         // What the mixer does: take what is there.
         const int64_t nReady = timeline.endPos();
@@ -116,6 +140,8 @@ Result play(const Card &card, double fSeconds)
         }
     }
     result.nEnd = timeline.endPos();
+    result.nGapSamples = timeline.gapSamples();
+    result.nCutSamples = timeline.cutSamples();
     return result;
 }
 
@@ -129,6 +155,7 @@ class tst_SoundTimeline : public QObject
 private slots:
     void trackFollowsTheClockWithoutGaps_data();
     void trackFollowsTheClockWithoutGaps();
+    void lostSoundStaysAGap_data();
     void lostSoundStaysAGap();
 };
 
@@ -165,6 +192,40 @@ void tst_SoundTimeline::trackFollowsTheClockWithoutGaps_data()
     card = Card();
     card.nFailEvery = 1;
     QTest::newRow("latency never known") << card << 20.0;
+    card = Card();
+    card.nJitterMs = 4;
+    card.fStallAt = 5.0;
+    card.fStallSec = 0.3;
+    QTest::newRow("reads stall, the card keeps the sound") << card << 20.0;
+
+    // A monitor that reported 460 ms drops to 5 ms within half a second when
+    // a player starts; the step is steered out (in about twelve seconds)
+    // without a gap or a cut.
+    card = Card();
+    card.nJitterMs = 4;
+    card.nLatencyMs = 460;
+    card.fStepAt = 3.0;
+    card.fStepSec = 0.5;
+    card.nStepToMs = 5;
+    QTest::newRow("latency report falls 460 -> 5 ms") << card << 30.0;
+    card.fStepAt = 0.05;
+    QTest::newRow("latency report falls 460 -> 5 ms at the start") << card << 30.0;
+    card.fStepAt = 3.0;
+    card.fStepSec = 0;
+    QTest::newRow("latency report falls 460 -> 5 ms at once") << card << 30.0;
+    card.nLatencyMs = 5;
+    card.nStepToMs = 460;
+    card.fStepSec = 0.5;
+    QTest::newRow("latency report rises 5 -> 460 ms") << card << 30.0;
+    card.nLatencyMs = 135;
+    card.nStepToMs = 3;
+    card.fStepAt = 0.3;
+    QTest::newRow("first recording after the server starts, 135 -> 3 ms") << card << 20.0;
+    card.nLatencyMs = 460;
+    card.nStepToMs = 5;
+    card.fStepAt = 3.0;
+    card.fDrift = 0.997;
+    QTest::newRow("latency report falls on a card 0.3 % slow") << card << 30.0;
 }
 
 void tst_SoundTimeline::trackFollowsTheClockWithoutGaps()
@@ -176,15 +237,39 @@ void tst_SoundTimeline::trackFollowsTheClockWithoutGaps()
         qPrintable(QString("track ends at %1, belongs at %2").arg(r.nEnd).arg(r.nExpectedEnd)));
     QCOMPARE(r.nTaken, r.nEnd);
     QVERIFY2(r.fLargestStep < 0.06f, qPrintable(QString("the tone jumps by %1").arg(r.fLargestStep)));
+    QCOMPARE(r.nGapSamples, int64_t(0));
+    QCOMPARE(r.nCutSamples, int64_t(0));
 }
 
-void tst_SoundTimeline::lostSoundStaysAGap()
+void tst_SoundTimeline::lostSoundStaysAGap_data()
 {
+    QTest::addColumn<Card>("card");
+    QTest::addColumn<double>("seconds");
     Card card;
     card.nJitterMs = 4;
     card.fGapAt = 5.0;
     card.fGapSec = 0.5;
-    const Result r = play(card, 10.0);
+    QTest::newRow("half a second lost") << card << 10.0;
+    card.fDrift = 0.997;
+    QTest::newRow("half a second lost by a card 0.3 % slow") << card << 10.0;
+    // Lost while a step of the latency report is still being steered out:
+    // only the lost half second becomes silence.
+    card = Card();
+    card.nJitterMs = 4;
+    card.nLatencyMs = 460;
+    card.fStepAt = 3.0;
+    card.fStepSec = 0.5;
+    card.nStepToMs = 5;
+    card.fGapAt = 5.0;
+    card.fGapSec = 0.5;
+    QTest::newRow("half a second lost while a latency step is steered") << card << 30.0;
+}
+
+void tst_SoundTimeline::lostSoundStaysAGap()
+{
+    QFETCH(Card, card);
+    QFETCH(double, seconds);
+    const Result r = play(card, seconds);
     QVERIFY2(std::llabs(r.nEnd - r.nExpectedEnd) <= kFramesPerVideoFrame,
         qPrintable(QString("track ends at %1, belongs at %2").arg(r.nEnd).arg(r.nExpectedEnd)));
     QVERIFY2(std::llabs(r.nLongestSilence - kOutRate / 2) <= kFramesPerVideoFrame,
