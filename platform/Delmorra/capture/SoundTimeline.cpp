@@ -151,6 +151,7 @@ void SoundTimeline::place(const float *pSamples, int nCount, int64_t nCaptureNs)
         if (nPos + nCount <= 0)
             return;
         m_bAnchored = true;
+        m_bRestart = false;
     } else if (m_bRestart) {
         // A new stream: its place comes from its own time.
         m_bRestart = false;
@@ -209,7 +210,7 @@ void SoundTimeline::restart(int64_t nOpenedNs)
     m_bFlowStarted = false;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_nSkipPending = 0;
-    m_bRestart = m_bAnchored;
+    m_bRestart = true;
 }
 
 int64_t SoundTimeline::track(int64_t nErr, int nCount)
@@ -276,6 +277,10 @@ void SoundTimeline::padTo(int64_t nPos)
     const int64_t nEnd = m_nBase + int64_t(m_vecBuf.size()) / m_nOutChannels;
     if (nPos > nEnd)
         m_vecBuf.resize(m_vecBuf.size() + size_t(nPos - nEnd) * m_nOutChannels, 0.0f);
+    // A stream that had given nothing yet: its first sound goes where its
+    // own time says, after the silence.
+    if (!m_bAnchored)
+        m_bRestart = true;
     m_bAnchored = true;
 }
 
