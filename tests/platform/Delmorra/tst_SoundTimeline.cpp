@@ -156,6 +156,8 @@ private slots:
     void trackFollowsTheClockWithoutGaps_data();
     void trackFollowsTheClockWithoutGaps();
     void lostSoundStaysAGap_data();
+    void firstSoundAfterSilenceGoesWhereItBelongs_data();
+    void firstSoundAfterSilenceGoesWhereItBelongs();
     void lostSoundStaysAGap();
 };
 
@@ -274,6 +276,48 @@ void tst_SoundTimeline::lostSoundStaysAGap()
         qPrintable(QString("track ends at %1, belongs at %2").arg(r.nEnd).arg(r.nExpectedEnd)));
     QVERIFY2(std::llabs(r.nLongestSilence - kOutRate / 2) <= kFramesPerVideoFrame,
         qPrintable(QString("silence of %1 samples").arg(r.nLongestSilence)));
+}
+
+void tst_SoundTimeline::firstSoundAfterSilenceGoesWhereItBelongs_data()
+{
+    QTest::addColumn<bool>("switched");
+    QTest::newRow("the mixer padded a silent stream") << false;
+    QTest::newRow("switched to another device, then padded") << true;
+}
+
+// A stream that gave nothing for the first second (the mixer took that as
+// silence), possibly switched over meanwhile: its first sound, heard 1.5 s
+// into the recording, starts there, not where the silence ends.
+void tst_SoundTimeline::firstSoundAfterSilenceGoesWhereItBelongs()
+{
+    QFETCH(bool, switched);
+    capture::MediaClock clock;
+    const int64_t nStart = 1000 * kNsPerSec;
+    clock.start(nStart);
+    capture::SoundTimeline timeline(clock, kOutRate, kChannels, kOutRate, kChannels, 0);
+    std::string strError;
+    QVERIFY(timeline.init(strError));
+    if (switched)
+        timeline.restart(nStart + kNsPerSec / 2);
+    timeline.padTo(kOutRate);
+
+    const int nChunk = kOutRate / 100;
+    std::vector<float> chunk(size_t(nChunk) * kChannels, 0.5f);
+    const int64_t nLatency = 20000000LL;
+    for (int i = 0; i < 200; ++i) {
+        const int64_t nCaptured = nStart + 3 * kNsPerSec / 2 + int64_t(i + 1) * nChunk * kNsPerSec / kOutRate;
+        timeline.add(chunk.data(), nChunk, nCaptured + nLatency, nLatency);
+    }
+    const int64_t nEnd = timeline.endPos();
+    std::vector<float> mixed(size_t(nEnd) * kChannels, 0.0f);
+    timeline.mixInto(0, int(nEnd), 1.0f, mixed.data());
+    int64_t nFirst = 0;
+    while (nFirst < nEnd && mixed[size_t(nFirst) * kChannels] == 0.0f)
+        ++nFirst;
+    QVERIFY2(std::llabs(nFirst - kOutRate * 3 / 2) <= kFramesPerVideoFrame,
+        qPrintable(QString("the sound starts at %1").arg(nFirst)));
+    QVERIFY2(std::llabs(nEnd - kOutRate * 7 / 2) <= kFramesPerVideoFrame,
+        qPrintable(QString("the track ends at %1").arg(nEnd)));
 }
 
 QTEST_GUILESS_MAIN(tst_SoundTimeline)
