@@ -49,14 +49,7 @@ int AudioRecorder::Resume()
 
 int AudioRecorder::GetInfo(RecordResultInfo *info)
 {
-    if (!info)
-        return -1;
-    int nSeconds = 0;
-    std::int64_t nBytes = 0;
-    m_pSession->info(nSeconds, nBytes);
-    info->seconds = nSeconds;
-    info->bytes = nBytes;
-    return 0;
+    return RecorderSetup::resultInfo(*m_pSession, info);
 }
 
 int AudioRecorder::NextSegment(CNextSegmentCallback *callback, const char16_t path[kScMediaPathLen])

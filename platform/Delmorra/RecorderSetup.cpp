@@ -150,6 +150,18 @@ capture::SessionEvents RecorderSetup::events(CRecoderCallback *callback)
     return events;
 }
 
+int RecorderSetup::resultInfo(capture::CaptureSession &session, RecordResultInfo *info)
+{
+    if (!info)
+        return -1;
+    int nSeconds = 0;
+    std::int64_t nBytes = 0;
+    session.info(nSeconds, nBytes);
+    info->seconds = nSeconds;
+    info->bytes = nBytes;
+    return 0;
+}
+
 capture::SegmentDoneFn RecorderSetup::segmentDone(CNextSegmentCallback *callback)
 {
     return [callback](const capture::SegmentResult &result) {

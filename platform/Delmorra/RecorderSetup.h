@@ -27,6 +27,9 @@ public:
     static capture::SessionEvents events(CRecoderCallback *callback);
     // Reports a finished segment to callback (or nobody).
     static capture::SegmentDoneFn segmentDone(CNextSegmentCallback *callback);
+    // Fills what GetInfo reports: seconds recorded without pauses and bytes
+    // written so far; -1 without a record to fill.
+    static int resultInfo(capture::CaptureSession &session, RecordResultInfo *info);
 
     // Opens the session's file and sources; on failure logs why under the
     // creator's name and marks the sound device that failed to open.

@@ -57,14 +57,7 @@ int VideoRecorder::Resume()
 
 int VideoRecorder::GetInfo(RecordResultInfo *info)
 {
-    if (!info)
-        return -1;
-    int nSeconds = 0;
-    std::int64_t nBytes = 0;
-    m_pSession->info(nSeconds, nBytes);
-    info->seconds = nSeconds;
-    info->bytes = nBytes;
-    return 0;
+    return RecorderSetup::resultInfo(*m_pSession, info);
 }
 
 int VideoRecorder::Snapshot(int imageFormat, const char16_t path[kScFilePathLen])

@@ -158,25 +158,25 @@ bool PulseStream::open(const std::string &strDevice, int nRate, int nChannels, i
     const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
     if (!connect(deadline, strError))
         return false;
-    pa_sample_spec spec;
-    spec.format = PA_SAMPLE_FLOAT32LE;
-    spec.rate = uint32_t(nRate);
-    spec.channels = uint8_t(nChannels);
-    if (!pa_sample_spec_valid(&spec)) {
+    pa_sample_spec sampleFormat;
+    sampleFormat.format = PA_SAMPLE_FLOAT32LE;
+    sampleFormat.rate = uint32_t(nRate);
+    sampleFormat.channels = uint8_t(nChannels);
+    if (!pa_sample_spec_valid(&sampleFormat)) {
         strError = "unusable sample format";
         return false;
     }
-    m_nFrameBytes = pa_frame_size(&spec);
+    m_nFrameBytes = pa_frame_size(&sampleFormat);
     pa_buffer_attr attr;
     memset(&attr, 0xff, sizeof attr);
-    attr.fragsize = uint32_t(pa_usec_to_bytes(pa_usec_t(nFragmentMs) * 1000, &spec));
+    attr.fragsize = uint32_t(pa_usec_to_bytes(pa_usec_t(nFragmentMs) * 1000, &sampleFormat));
     // The stream must not follow the server elsewhere when its device goes:
     // it fails, and the recording takes that as the device lost.
     const pa_stream_flags_t flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_ADJUST_LATENCY
         | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_DONT_MOVE);
     {
         LoopLock lock(m_pLoop);
-        m_pStream = pa_stream_new(m_pContext, "recording", &spec, nullptr);
+        m_pStream = pa_stream_new(m_pContext, "recording", &sampleFormat, nullptr);
         if (!m_pStream) {
             strError = pa_strerror(pa_context_errno(m_pContext));
             return false;
@@ -292,9 +292,9 @@ int64_t PulseStream::latencyNs()
     // What the server handed over but we have not passed on yet is older
     // still.
     const size_t nUnread = (m_pPeek ? m_nPeekLen - m_nPeekIndex : 0) + m_nChunkFill;
-    const pa_sample_spec *spec = pa_stream_get_sample_spec(m_pStream);
-    if (spec)
-        nLatency += pa_bytes_to_usec(nUnread, spec);
+    const pa_sample_spec *sampleFormat = pa_stream_get_sample_spec(m_pStream);
+    if (sampleFormat)
+        nLatency += pa_bytes_to_usec(nUnread, sampleFormat);
     return int64_t(nLatency) * 1000;
 }
 
