@@ -2,6 +2,7 @@
 
 #include "Framework/YkMainWindowBase.h"
 #include "history/EditCommonInfo.h"
+#include "mainwindow/HomeShell.h"
 
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -25,7 +26,7 @@ class TitleTool;
 // bar, owns the tray icon's wiring, the floating mini window, the task
 // hand-off server, the drop-down menu and the after-recording actions, and
 // decides what closing the window does.
-class MainWindowBase : public YkMainWindowBase
+class MainWindowBase : public YkMainWindowBase, public HomeShell
 {
     Q_OBJECT
     Q_PROPERTY(QString normalIcon READ normalIcon WRITE setNormalIcon)
@@ -45,7 +46,8 @@ public:
     MainWindow *mainWindow() const { return m_pMainWindow; }
     GwFloatWindow *getFloatWindow() const { return m_pFloatWindow; }
     // The parent of the program's dialogs: the floating window in mini mode.
-    QWidget *getActiveWindow();
+    QWidget *getActiveWindow() override;
+    QWidget *shellWidget() override { return this; }
     WId getActiveWinId();
     void hideMiniWindow();
     bool isMiniMode() const { return m_bMiniMode; }
@@ -94,7 +96,7 @@ public slots:
     void onDoCompletedTask(int nTask);
     void onCapturedAllWindowChanged(bool bCapture);
     void onSetTopMost(bool bChecked);
-    void onMiniMainUI();
+    void onMiniMainUI() override;
     void onChangeTopMost(int nChoice);
     void onActQuick_learning();
     void onSwitchHighPerformance();

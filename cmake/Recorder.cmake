@@ -2,11 +2,15 @@
 
 # recorder_add_subsystem(<name> SOURCES ... LIBS ...)
 # A subsystem is a static library; libmain.so links all of them.
+# Any subsystem may call the engine (engine/EngineApi.h). Which engine that is
+# the program being linked says in its RECORDER_ENGINE property (the real one,
+# Delmorra, or the tests' FakeEngine), so the engine comes after every
+# subsystem on the link line.
 function(recorder_add_subsystem name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} "$<TARGET_PROPERTY:RECORDER_ENGINE>")
   set_property(GLOBAL APPEND PROPERTY RECORDER_SUBSYSTEMS ${name})
 endfunction()
 
@@ -19,6 +23,13 @@ function(recorder_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
+  # The engine the test links stands behind the subsystems' engine calls.
+  foreach(engine FakeEngine Delmorra)
+    if(engine IN_LIST ARG_LIBS)
+      set_target_properties(${name} PROPERTIES RECORDER_ENGINE ${engine})
+      break()
+    endif()
+  endforeach()
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()

@@ -1,7 +1,6 @@
 #include "mainwindow/MainWindow.h"
 
 #include "Utility/Log.h"
-#include "app/MainWindowBase.h"
 
 #include <QAction>
 #include <QLabel>
@@ -38,7 +37,7 @@ MainWindow::~MainWindow() = default;
 
 QWidget *MainWindow::shellWindow() const
 {
-    return m_pShell;
+    return m_pShell ? m_pShell->shellWidget() : nullptr;
 }
 
 void MainWindow::initAudioMenus() { }
@@ -64,7 +63,7 @@ void MainWindow::onRecToolbarClosed()
 {
     ledHide();
     if (m_pShell)
-        QMetaObject::invokeMethod(shellWindow(), "onMiniMainUI");
+        m_pShell->onMiniMainUI();
 }
 
 void MainWindow::ledHide() { }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "history/HistoryFileUtils.h"
+#include "mainwindow/HomeShell.h"
 
 #include <QMainWindow>
 #include <QPixmap>
 
-class MainWindowBase;
 class QAction;
 class QMenu;
 
@@ -22,7 +22,7 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    void setMainWindowBase(MainWindowBase *pShell) { m_pShell = pShell; }
+    void setMainWindowBase(HomeShell *pShell) { m_pShell = pShell; }
     void initAudioMenus();
     void initWebcamControls();
     void initGameMenus();
@@ -98,7 +98,7 @@ signals:
 private:
     QWidget *shellWindow() const;
 
-    MainWindowBase *m_pShell = nullptr;
+    HomeShell *m_pShell = nullptr;
     QMenu *m_pMenuCustom = nullptr;
     QMenu *m_pMenuShot = nullptr;
     QMenu *m_pMenuGame = nullptr;

@@ -1,8 +1,6 @@
-# Tests of the shell window and its parts. The shell's library calls into the
-# engine (its meta-object code pulls the whole shell in), so every test links
-# the fake engine whole: the subsystems after it in the link line find it too.
+# Tests of the shell window and its parts, on the fake engine.
 if(TARGET FakeEngine)
-  set(shell_test_links app "$<LINK_LIBRARY:WHOLE_ARCHIVE,FakeEngine>")
+  set(shell_test_links app FakeEngine)
   recorder_add_test(tst_TaskHandOff LABELS unit
                     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_TaskHandOff.cpp LIBS ${shell_test_links})
   recorder_add_test(tst_AutoShutdownTips LABELS unit
