@@ -37,6 +37,7 @@
 #include "devices/DeviceManager.h"
 #include "history/editwrapper.h"
 #include "settings/PersetRecord.h"
+#include "settings/ui/PersetMenuView.h"
 #include "uikit/DesktopComposition.h"
 #include "uikit/DlgDWMCloseWarn.h"
 #include "uikit/DlgSkinChoose.h"
@@ -154,6 +155,7 @@ int AppStartup::run()
         [](int type, const QString &category, const QString &action, const QString &label, int value) {
             CEIPWrapper::instance()->sendEvent(type, category, action, label, value);
         });
+    PersetMenuView::install();
     if (setting("MainQuit", false).toBool()) {
         setSetting("MainQuit", false);
         CEIPWrapper::instance()->sendEvent(0, "launchbehavior", "main_lastquit", QString(), 0);
@@ -381,6 +383,7 @@ void AppStartup::teardown()
 {
     YKGA::instance()->stopService();
     PersetRecord::setEventSender(nullptr);
+    PersetRecord::setViewFactory(nullptr);
     CEIPWrapper::release();
     setSetting("MainQuit", false);
     Log("Close", 1, "Uninit Core");

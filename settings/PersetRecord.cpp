@@ -1,31 +1,24 @@
 #include "settings/PersetRecord.h"
 
 #include "Framework/YkProductInfo.h"
-#include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
 #include "Utility/Log.h"
-#include "settings/DlgPerset.h"
-#include "settings/GwMenu.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetInfo.h"
+#include "settings/PersetRecordView.h"
 #include "settings/PresetFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QMenu>
-#include <QPushButton>
 #include <QStandardPaths>
-#include <QVBoxLayout>
-#include <QWidgetAction>
 
 namespace {
 
 PersetRecord *g_pPersetRecord = nullptr;
 PersetRecord::EventSender g_eventSender;
 PersetRecord::EventIdSender g_eventIdSender;
+PersetRecord::ViewFactory g_viewFactory;
 
 struct BuiltinPreset
 {
@@ -81,8 +74,12 @@ bool hasPhonePreset()
 
 PersetRecord *PersetRecord::instance()
 {
-    if (!g_pPersetRecord)
+    if (!g_pPersetRecord) {
         g_pPersetRecord = new PersetRecord;
+        // The view shows what the store holds by now.
+        if (g_viewFactory)
+            g_pPersetRecord->m_pView = g_viewFactory(g_pPersetRecord);
+    }
     return g_pPersetRecord;
 }
 
@@ -95,6 +92,11 @@ void PersetRecord::releaseInstance()
 void PersetRecord::setEventSender(const EventSender &sender)
 {
     g_eventSender = sender;
+}
+
+void PersetRecord::setViewFactory(const ViewFactory &factory)
+{
+    g_viewFactory = factory;
 }
 
 void PersetRecord::setEventIdSender(const EventIdSender &sender)
@@ -132,29 +134,13 @@ PersetRecord::PersetRecord()
     , m_currentUuid(presetUuid(RecordType_Video))
     , m_previousUuid(m_currentUuid)
 {
-    m_pMenu = new QMenu;
-    m_pPanel = new GwMenu(m_pMenu, false);
-    m_pPanel->ensurePolished();
-    connect(m_pPanel, &GwMenu::buttonClicked, this, &PersetRecord::onPresetButtonClicked);
-    connect(m_pPanel, &GwMenu::manageClicked, this, &PersetRecord::onManageClicked);
-
-    m_pDefaultLabel = new QLabel(tr("Default"));
-    m_pPanel->addItemWidget(createGroupHeader(m_pDefaultLabel));
     addBuiltinPresets();
-
-    m_pCustomLabel = new QLabel(tr("Custom"));
-    m_pPanel->addItemWidget(createGroupHeader(m_pCustomLabel));
     loadCustomPresets();
-
-    auto *action = new QWidgetAction(m_pMenu);
-    action->setDefaultWidget(m_pPanel);
-    m_pMenu->addAction(action);
 }
 
 PersetRecord::~PersetRecord()
 {
-    delete m_pManageDlg;
-    delete m_pMenu;
+    delete m_pView;
     qDeleteAll(m_lstCustomPresets);
 }
 
@@ -164,88 +150,48 @@ void PersetRecord::addBuiltinPresets()
     for (const BuiltinPreset &preset : kBuiltins) {
         if (preset.type == RecordType_Phone && !withPhone)
             continue;
-        addPresetButton(QUuid(QString::fromLatin1(preset.uuid)), tr(preset.name));
+        addPreset(QUuid(QString::fromLatin1(preset.uuid)), tr(preset.name));
     }
 }
 
-QFrame *PersetRecord::createGroupHeader(QLabel *pLabel)
+QList<QUuid> PersetRecord::getBuiltinPresets() const
 {
-    auto *frame = new QFrame(m_pPanel);
-    frame->setObjectName(QStringLiteral("frmMenuGroupNameBg"));
-    auto *layout = new QHBoxLayout(frame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    pLabel->setParent(frame);
-    pLabel->setObjectName(QStringLiteral("lblMenuGroupName"));
-    layout->addWidget(pLabel);
-    auto *line = new QFrame(frame);
-    line->setObjectName(QStringLiteral("groupline"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(line);
-    return frame;
+    QList<QUuid> uuids;
+    for (const BuiltinPreset &preset : kBuiltins) {
+        const QUuid uuid(QString::fromLatin1(preset.uuid));
+        if (m_hashNames.contains(uuid))
+            uuids << uuid;
+    }
+    return uuids;
 }
 
-void PersetRecord::createNoCustomHint()
+void PersetRecord::setNoCustomHint(bool bShown)
 {
-    if (m_pNoCustomFrame)
+    if (m_bNoCustomHint == bShown)
         return;
-    m_pNoCustomFrame = new QFrame(m_pPanel);
-    m_pNoCustomFrame->setObjectName(QStringLiteral("frmNoCustom"));
-    auto *layout = new QVBoxLayout(m_pNoCustomFrame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_pNoCustomLabel
-        = new QLabel(tr("Click \"Manage\" button to add your custom recording preset."), m_pNoCustomFrame);
-    m_pNoCustomLabel->setObjectName(QStringLiteral("lblNoCustom"));
-    m_pNoCustomLabel->setWordWrap(true);
-    layout->addWidget(m_pNoCustomLabel);
-    layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    m_pPanel->addItemWidget(m_pNoCustomFrame);
+    m_bNoCustomHint = bShown;
+    if (m_pView)
+        m_pView->setNoCustomHint(bShown);
 }
 
-void PersetRecord::removeNoCustomHint()
+void PersetRecord::addPreset(const QUuid &uuid, const QString &strName)
 {
-    if (!m_pNoCustomFrame)
-        return;
-    m_pPanel->removeItemWidget(m_pNoCustomFrame);
-    m_pNoCustomFrame = nullptr;
-    m_pNoCustomLabel = nullptr;
+    m_hashNames.insert(uuid, strName);
+    if (m_pView)
+        m_pView->addPresetButton(uuid, strName);
 }
 
-QString PersetRecord::elided(QPushButton *button, const QString &strName, int width) const
+QMenu *PersetRecord::getMenu() const
 {
-    return button->fontMetrics().elidedText(strName, Qt::ElideRight, width);
-}
-
-QPushButton *PersetRecord::addPresetButton(const QUuid &uuid, const QString &strName)
-{
-    const RecordType type = getPresetType(uuid);
-    auto *button = new QPushButton(m_pPanel);
-    button->setObjectName(QStringLiteral("btnMenuPreset_") + recordTypeName(type));
-    const bool notCheckable
-        = type == RecordType_ScreenCapture || type == RecordType_Camera || type == RecordType_Phone;
-    button->setCheckable(!notCheckable);
-    button->setToolTip(strName);
-    const int width = int(m_pPanel->width() - 40 * YkResourceMgr::getZoomDPI());
-    button->setText(elided(button, strName, width));
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setProperty("Uuid", uuid);
-    m_pPanel->addPresetButton(button);
-    m_hashButtons.insert(uuid, button);
-    return button;
-}
-
-QPushButton *PersetRecord::button(RecordType type) const
-{
-    return m_hashButtons.value(presetUuid(type), nullptr);
+    return m_pView ? m_pView->menu() : nullptr;
 }
 
 bool PersetRecord::selectPreset(const QUuid &uuid)
 {
-    QPushButton *button = m_hashButtons.value(uuid, nullptr);
-    if (!button)
+    if (!m_hashNames.contains(uuid))
         return false;
-    button->setChecked(true);
+    if (m_pView)
+        m_pView->checkPresetButton(uuid);
     m_previousUuid = m_currentUuid;
     m_currentUuid = uuid;
     emit sigSelectWhat(uuid);
@@ -255,8 +201,8 @@ bool PersetRecord::selectPreset(const QUuid &uuid)
 void PersetRecord::restorePreviousPreset()
 {
     m_currentUuid = m_previousUuid;
-    if (QPushButton *button = m_hashButtons.value(m_currentUuid, nullptr))
-        button->setChecked(true);
+    if (m_pView && m_hashNames.contains(m_currentUuid))
+        m_pView->checkPresetButton(m_currentUuid);
 }
 
 QString PersetRecord::getPresetName(const QUuid &uuid) const
@@ -267,27 +213,25 @@ QString PersetRecord::getPresetName(const QUuid &uuid) const
 
 QString PersetRecord::getPresetName(QUuid &uuid) const
 {
-    if (!m_hashButtons.contains(uuid))
+    if (!m_hashNames.contains(uuid))
         uuid = presetUuid(RecordType_Video);
-    QPushButton *button = m_hashButtons.value(uuid, nullptr);
-    return button ? button->toolTip() : QString();
+    return m_hashNames.value(uuid);
 }
 
 void PersetRecord::setPresetButtonName(const QUuid &uuid, const QString &strName)
 {
-    QPushButton *button = m_hashButtons.value(uuid, nullptr);
-    if (!button)
+    if (!m_hashNames.contains(uuid))
         return;
-    button->setToolTip(strName);
-    const int width = int(YkResourceMgr::getZoomDPI() * m_pPanel->width());
-    button->setText(elided(button, strName, width));
+    m_hashNames.insert(uuid, strName);
+    if (m_pView)
+        m_pView->setPresetButtonName(uuid, strName);
 }
 
 QString PersetRecord::makeUniqueName(const QUuid &ownUuid, const QString &strName, int counter) const
 {
     const QString candidate = counter == 0 ? strName : strName + QStringLiteral("(%1)").arg(counter);
-    for (auto it = m_hashButtons.constBegin(); it != m_hashButtons.constEnd(); ++it) {
-        if (it.key() != ownUuid && it.value()->toolTip() == candidate)
+    for (auto it = m_hashNames.constBegin(); it != m_hashNames.constEnd(); ++it) {
+        if (it.key() != ownUuid && it.value() == candidate)
             return makeUniqueName(ownUuid, strName, counter + 1);
     }
     return candidate;
@@ -313,9 +257,9 @@ void PersetRecord::addCustomPreset(PersetInfo *pInfo)
 {
     if (!pInfo)
         return;
-    addPresetButton(pInfo->PersetUuid, pInfo->PersetName);
+    addPreset(pInfo->PersetUuid, pInfo->PersetName);
     m_lstCustomPresets.append(pInfo);
-    removeNoCustomHint();
+    setNoCustomHint(false);
 }
 
 QString PersetRecord::presetPath(const QUuid &uuid) const
@@ -339,11 +283,9 @@ void PersetRecord::deletePreset(PersetInfo *pInfo)
     if (!pInfo)
         return;
     if (m_lstCustomPresets.removeOne(pInfo) && m_lstCustomPresets.isEmpty())
-        createNoCustomHint();
-    if (QPushButton *button = m_hashButtons.value(pInfo->PersetUuid, nullptr)) {
-        m_pPanel->removePresetButton(button);
-        m_hashButtons.remove(pInfo->PersetUuid);
-    }
+        setNoCustomHint(true);
+    if (m_hashNames.remove(pInfo->PersetUuid) && m_pView)
+        m_pView->removePresetButton(pInfo->PersetUuid);
     if (QDir(presetFolder()).exists())
         QDir().remove(presetPath(pInfo->PersetUuid));
     removeSourceFile(pInfo->PersetUuid, QString());
@@ -382,7 +324,7 @@ void PersetRecord::loadCustomPresets()
     const QString folder = presetFolder();
     QDir dir(folder);
     if (!dir.exists()) {
-        createNoCustomHint();
+        setNoCustomHint(true);
         return;
     }
     const QStringList entries = dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Time);
@@ -393,7 +335,7 @@ void PersetRecord::loadCustomPresets()
             continue;
         // Every preset needs a UUID of its own: a copied file or one without
         // an identity gets a new one and moves to its own file at the next save.
-        if (info->PersetUuid.isNull() || m_hashButtons.contains(info->PersetUuid)) {
+        if (info->PersetUuid.isNull() || m_hashNames.contains(info->PersetUuid)) {
             Log("PersetRecord", 1, "preset %s gets a new identity", qUtf8Printable(path));
             info->PersetUuid = QUuid::createUuid();
         }
@@ -402,7 +344,7 @@ void PersetRecord::loadCustomPresets()
         addCustomPreset(info);
     }
     if (entries.isEmpty())
-        createNoCustomHint();
+        setNoCustomHint(true);
 }
 
 void PersetRecord::saveCustomPresets()
@@ -425,10 +367,8 @@ void PersetRecord::saveLastPresetUuid()
 
 void PersetRecord::retranslate()
 {
-    if (m_pNoCustomLabel)
-        m_pNoCustomLabel->setText(tr("Click \"Manage\" button to add your custom recording preset."));
-    m_pCustomLabel->setText(tr("Custom"));
-    m_pDefaultLabel->setText(tr("Default"));
+    if (m_pView)
+        m_pView->retranslate();
     const RecordType order[] = {RecordType_Video, RecordType_Audio, RecordType_ScreenCapture, RecordType_Game,
         RecordType_Phone, RecordType_LockWindow, RecordType_Camera, RecordType_Last};
     for (RecordType type : order)
@@ -437,30 +377,22 @@ void PersetRecord::retranslate()
 
 void PersetRecord::setSchedulerMode(bool on)
 {
-    if (QPushButton *capture = button(RecordType_ScreenCapture))
-        capture->setVisible(!on);
-    if (QPushButton *webcam = button(RecordType_Camera))
-        webcam->setCheckable(on);
-    if (QPushButton *phone = button(RecordType_Phone))
-        phone->setVisible(!on);
-    if (QPushButton *last = button(RecordType_Last))
-        last->setVisible(!on);
+    if (m_pView)
+        m_pView->setSchedulerMode(on);
     if (on) {
         m_savedUuid = m_currentUuid;
         return;
     }
-    if (!m_hashButtons.contains(m_savedUuid))
+    if (!m_hashNames.contains(m_savedUuid))
         return;
-    if (QPushButton *saved = m_hashButtons.value(m_savedUuid))
-        saved->setChecked(true);
+    if (m_pView)
+        m_pView->checkPresetButton(m_savedUuid);
     m_currentUuid = m_savedUuid;
 }
 
-void PersetRecord::onPresetButtonClicked(QAbstractButton *button)
+void PersetRecord::onPresetButtonClicked(const QUuid &uuid)
 {
-    m_pMenu->hide();
-    if (button) {
-        const QUuid uuid = button->property("Uuid").toUuid();
+    if (!uuid.isNull()) {
         if (uuid == presetUuid(RecordType_ScreenCapture)) {
             emit sigScreenCapture();
             return;
@@ -476,42 +408,19 @@ void PersetRecord::onPresetButtonClicked(QAbstractButton *button)
     emit sigSelectWhat(m_currentUuid);
 }
 
-void PersetRecord::onManageClicked()
+DlgPerset *PersetRecord::getManageDialog() const
 {
-    emit sigCreateManage();
-    m_pManageDlg = new DlgPerset(nullptr);
-    connect(m_pManageDlg, &QDialog::finished, this, &PersetRecord::onManageFinished, Qt::QueuedConnection);
-    m_pManageDlg->show();
-}
-
-void PersetRecord::onManageFinished()
-{
-    if (!m_pManageDlg)
-        return;
-    m_pManageDlg->hide();
-    m_pManageDlg->deleteLater();
-    m_pManageDlg = nullptr;
-    emit sigDestoryManage();
+    return m_pView ? m_pView->manageDialog() : nullptr;
 }
 
 void PersetRecord::showManageDialog()
 {
-    if (!m_pManageDlg)
-        return;
-    m_pManageDlg->show();
-    m_pManageDlg->raise();
-    m_pManageDlg->activateWindow();
+    if (m_pView)
+        m_pView->showManageDialog();
 }
 
 void PersetRecord::closeManageDialog(bool destroy)
 {
-    if (!m_pManageDlg)
-        return;
-    m_pManageDlg->closeCustomSelect();
-    if (destroy) {
-        delete m_pManageDlg;
-        m_pManageDlg = nullptr;
-    } else if (ParameterInfo::instance()->isHideMain()) {
-        m_pManageDlg->hide();
-    }
+    if (m_pView)
+        m_pView->closeManageDialog(destroy);
 }

@@ -11,19 +11,16 @@
 #include <functional>
 
 class DlgPerset;
-class GwMenu;
-class QAbstractButton;
-class QFrame;
-class QLabel;
+class PersetRecordView;
 class QMenu;
-class QPushButton;
 struct PersetInfo;
 
 // The process-wide store of recording presets: the built-in presets of the
 // recording modes under fixed UUIDs, and the user's presets kept as XML files
-// in the preset folder. It owns the drop-down menu from which a preset is
-// chosen, remembers the current and the previous preset and reports a choice
-// with sigSelectWhat.
+// in the preset folder. It remembers the current and the previous preset and
+// reports a choice with sigSelectWhat. The drop-down menu from which a preset
+// is chosen and the preset manager are its view, which the settings UI library
+// provides (setViewFactory); without one the store works alone.
 class PersetRecord : public QObject
 {
     Q_OBJECT
@@ -45,12 +42,17 @@ public:
     static void sendEvent(
         int type, const QString &strCategory, const QString &strAction, const QString &strLabel, int value);
 
+    // Makes the view of each store created from now on (none until set).
+    using ViewFactory = std::function<PersetRecordView *(PersetRecord *)>;
+    static void setViewFactory(const ViewFactory &factory);
+
     // The built-in preset of a recording mode; null for modes without one.
     static QUuid presetUuid(RecordType type);
     // The folder of the preset files.
     static QString presetFolder();
 
-    QMenu *getMenu() const { return m_pMenu; }
+    // The drop-down to pop up; null without a view.
+    QMenu *getMenu() const;
     bool selectPreset(const QUuid &uuid);
     void restorePreviousPreset();
     QUuid getCurrentPreset() const { return m_currentUuid; }
@@ -68,7 +70,11 @@ public:
     static RecordType isBuiltinPreset(const QUuid &uuid) { return getPresetType(uuid); }
     static QString recordTypeName(int type);
 
+    // The built-in presets offered, in menu order.
+    QList<QUuid> getBuiltinPresets() const;
     QList<PersetInfo *> getCustomPresets() const { return m_lstCustomPresets; }
+    // True while the menu shows the hint that there is no custom preset.
+    bool hasNoCustomHint() const { return m_bNoCustomHint; }
     void addCustomPreset(PersetInfo *pInfo);
     void deletePreset(PersetInfo *pInfo);
     bool writePresetFile(PersetInfo *pInfo, bool select);
@@ -82,7 +88,7 @@ public:
     void retranslate();
     void setSchedulerMode(bool on);
 
-    DlgPerset *getManageDialog() const { return m_pManageDlg; }
+    DlgPerset *getManageDialog() const;
     void showManageDialog();
     void closeManageDialog(bool destroy);
 
@@ -93,36 +99,28 @@ signals:
     void sigScreenCapture();
 
 public slots:
-    void onPresetButtonClicked(QAbstractButton *button);
-    void onManageClicked();
-    void onManageFinished();
+    // A choice in the menu (the view hides the menu first); a null UUID
+    // changes no preset but is reported like a choice.
+    void onPresetButtonClicked(const QUuid &uuid);
 
 private:
     PersetRecord();
     ~PersetRecord() override;
 
     void addBuiltinPresets();
-    QPushButton *addPresetButton(const QUuid &uuid, const QString &strName);
-    QFrame *createGroupHeader(QLabel *pLabel);
-    void createNoCustomHint();
-    void removeNoCustomHint();
-    QString elided(QPushButton *button, const QString &strName, int width) const;
-    QPushButton *button(RecordType type) const;
+    void addPreset(const QUuid &uuid, const QString &strName);
+    void setNoCustomHint(bool bShown);
     QString presetPath(const QUuid &uuid) const;
     void removeSourceFile(const QUuid &uuid, const QString &strKeep);
 
     QList<PersetInfo *> m_lstCustomPresets;
-    QHash<QUuid, QPushButton *> m_hashButtons;
+    // Every preset the menu offers, with its full display name.
+    QHash<QUuid, QString> m_hashNames;
     // The file each custom preset was loaded from, when its name is not the
     // preset's own: replaced by the preset's file at its next save.
     QHash<QUuid, QString> m_hashSourceFiles;
-    GwMenu *m_pPanel = nullptr;
-    QMenu *m_pMenu = nullptr;
-    QFrame *m_pNoCustomFrame = nullptr;
-    QLabel *m_pNoCustomLabel = nullptr;
-    QLabel *m_pDefaultLabel = nullptr;
-    QLabel *m_pCustomLabel = nullptr;
-    DlgPerset *m_pManageDlg = nullptr;
+    PersetRecordView *m_pView = nullptr;
+    bool m_bNoCustomHint = false;
     QUuid m_currentUuid;
     QUuid m_previousUuid;
     QUuid m_savedUuid;

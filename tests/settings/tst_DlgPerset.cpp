@@ -7,12 +7,12 @@
 #include "Framework/YkInputDialog.h"
 #include "Framework/YkMessageBox.h"
 #include "Framework/YkSettings.h"
-#include "settings/DlgPerset.h"
-#include "settings/GwPrintResolution.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetInfo.h"
 #include "settings/PersetRecord.h"
 #include "settings/PresetFile.h"
+#include "settings/ui/DlgPerset.h"
+#include "settings/ui/GwPrintResolution.h"
 #include "watermark/WaterMarkDataManage.h"
 
 #include <QApplication>

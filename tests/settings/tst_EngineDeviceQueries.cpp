@@ -2,6 +2,7 @@
 
 #include "settings/EngineDeviceQueries.h"
 
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -153,7 +154,7 @@ void TstEngineDeviceQueries::recordingLevels()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     TstEngineDeviceQueries test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -3,7 +3,7 @@
 // label as the window system would deliver them.
 
 #include "Framework/YkResourceMgr.h"
-#include "settings/GwButtonGifBg.h"
+#include "settings/ui/GwButtonGifBg.h"
 #include "uikit/LabelForGif.h"
 
 #include <QApplication>

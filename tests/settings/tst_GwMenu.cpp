@@ -2,8 +2,8 @@
 // "Manage", counts the manager request once, and keeps its column to one
 // width.
 
-#include "settings/GwMenu.h"
 #include "settings/PersetRecord.h"
+#include "settings/ui/GwMenu.h"
 
 #include <QApplication>
 #include <QPointer>

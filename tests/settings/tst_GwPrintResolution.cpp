@@ -4,7 +4,7 @@
 
 #include "SettingsFixture.h"
 
-#include "settings/GwPrintResolution.h"
+#include "settings/ui/GwPrintResolution.h"
 
 #include <QAction>
 #include <QComboBox>

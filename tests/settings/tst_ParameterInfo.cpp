@@ -5,6 +5,7 @@
 #include "engine/EngineColor.h"
 #include "os/AutoStart.h"
 
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -703,7 +704,7 @@ void TstParameterInfo::startWithTheSystem()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     TstParameterInfo test;
     return QTest::qExec(&test, argc, argv);
 }

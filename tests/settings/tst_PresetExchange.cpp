@@ -1,6 +1,7 @@
 #include "FakeDevices.h"
 #include "SettingsFixture.h"
 
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -266,7 +267,7 @@ void TstPresetExchange::nullPresetDoesNothing()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     TstPresetExchange test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -4,10 +4,11 @@
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
 #include "Utility/Log.h"
-#include "settings/DlgPerset.h"
-#include "settings/GwMenu.h"
 #include "settings/PersetInfo.h"
 #include "settings/PresetFile.h"
+#include "settings/ui/DlgPerset.h"
+#include "settings/ui/GwMenu.h"
+#include "settings/ui/PersetMenuView.h"
 
 #include <QDir>
 #include <QFile>
@@ -198,6 +199,7 @@ QString element(const QString &name, const QString &text)
 
 void TstPresetStore::initTestCase()
 {
+    PersetMenuView::install();
     QVERIFY(m_dirProducts.isValid());
     m_strDefaultProduct = YkProductInfo::instance()->filePath();
     QVERIFY(QFile::exists(m_strDefaultProduct));

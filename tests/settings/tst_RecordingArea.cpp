@@ -3,6 +3,7 @@
 
 #include "os/WindowSystem.h"
 
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -292,7 +293,7 @@ void TstRecordingArea::audioDevicesAreNamedFromStoredIds()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     TstRecordingArea test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,4 +1,4 @@
-#include "settings/GwButtonGifBg.h"
+#include "settings/ui/GwButtonGifBg.h"
 
 #include "Framework/YkResourceMgr.h"
 #include "uikit/LabelForGif.h"

@@ -1,4 +1,4 @@
-#include "settings/GwMenu.h"
+#include "settings/ui/GwMenu.h"
 
 #include "settings/PersetRecord.h"
 

@@ -1,4 +1,4 @@
-#include "settings/DlgPerset.h"
+#include "settings/ui/DlgPerset.h"
 
 #include "Framework/Framework.h"
 #include "Framework/YkInputDialog.h"
@@ -10,10 +10,10 @@
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
 #include "settings/DeviceQueries.h"
-#include "settings/GwPrintResolution.h"
 #include "settings/ParameterInfo.h"
-#include "settings/PersetListItem.h"
 #include "settings/PersetRecord.h"
+#include "settings/ui/GwPrintResolution.h"
+#include "settings/ui/PersetListItem.h"
 #include "watermark/DlgWatermarkManage.h"
 #include "watermark/WaterMarkDataManage.h"
 #include "watermark/WhaterMarkMenuDlg.h"

@@ -1,4 +1,4 @@
-#include "settings/PersetListItem.h"
+#include "settings/ui/PersetListItem.h"
 
 #include "settings/PersetInfo.h"
 #include "settings/PersetRecord.h"

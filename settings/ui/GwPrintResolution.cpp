@@ -1,4 +1,4 @@
-#include "settings/GwPrintResolution.h"
+#include "settings/ui/GwPrintResolution.h"
 
 #include "Utility/Log.h"
 #include "engine/EngineApi.h"
