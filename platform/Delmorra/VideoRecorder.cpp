@@ -1,5 +1,9 @@
 #include "VideoRecorder.h"
 
+#include "CallbackThread.h"
+#include "CanvasFrameLayer.h"
+#include "CanvasScreenHost.h"
+#include "DrawingCanvas.h"
 #include "EngineLog.h"
 #include "EngineText.h"
 #include "RecorderSetup.h"
@@ -7,14 +11,35 @@
 #include "SnapshotWriter.h"
 #include "SoundDevices.h"
 
+#include <QThread>
+
 namespace delmorra {
 
 VideoRecorder::VideoRecorder(CRecoderCallback *callback, const capture::SessionConfig &config)
-    : m_pSession(std::make_unique<capture::CaptureSession>(config, RecorderSetup::events(callback)))
+    : m_pCanvasThread(std::make_unique<CallbackThread>())
+    , m_pCanvas(std::make_shared<DrawingCanvas>(callback, *m_pCanvasThread))
+    , m_pSession(std::make_unique<capture::CaptureSession>(config, RecorderSetup::events(callback)))
 {
+    m_pCanvas->setSize(QSize(config.video.nWidth, config.video.nHeight));
 }
 
 VideoRecorder::~VideoRecorder() = default;
+
+void VideoRecorder::attachCanvas()
+{
+    const capture::VideoSettings &v = m_pSession->config().video;
+    if (const auto overlay = m_pSession->overlay())
+        overlay->setFrameLayer(std::make_shared<CanvasFrameLayer>(*m_pCanvas, QPoint(v.x, v.y)));
+}
+
+CCanvas *VideoRecorder::GetCanvas()
+{
+    if (!m_pCanvasHost && m_pSession->overlay() && CanvasScreenHost::isPossible()) {
+        const capture::VideoSettings &v = m_pSession->config().video;
+        m_pCanvasHost = new CanvasScreenHost(m_pCanvas, QRect(v.x, v.y, v.nWidth, v.nHeight));
+    }
+    return m_pCanvas.get();
+}
 
 VideoRecorder *VideoRecorder::create(CRecoderCallback *callback, const capture::SessionConfig &config)
 {
@@ -23,6 +48,7 @@ VideoRecorder *VideoRecorder::create(CRecoderCallback *callback, const capture::
         delete recorder;
         return nullptr;
     }
+    recorder->attachCanvas();
     return recorder;
 }
 
@@ -30,6 +56,15 @@ void VideoRecorder::Release()
 {
     // Waits for a Stop still finishing the file, or finishes it here.
     m_pSession->release();
+    // No canvas event reaches the program once Release has returned.
+    m_pCanvas->silence();
+    m_pCanvasThread->stop();
+    if (m_pCanvasHost) {
+        if (QThread::currentThread() == m_pCanvasHost->thread())
+            delete m_pCanvasHost.data();
+        else
+            m_pCanvasHost->deleteLater();
+    }
     delete this;
 }
 

@@ -7,11 +7,16 @@
 #include "engine/EngineObjects.h"
 
 #include "CaptureSession.h"
-#include "IdleCanvas.h"
+
+#include <QPointer>
 
 #include <memory>
 
 namespace delmorra {
+
+class CallbackThread;
+class CanvasScreenHost;
+class DrawingCanvas;
 
 class VideoRecorder : public CVideoRecorder
 {
@@ -32,7 +37,7 @@ public:
     void EnableFocus(bool enable) override;
     void SetFocusParams(int value) override;
     void SetFollowMode(int mode) override;
-    CCanvas *GetCanvas() override { return &m_canvas; }
+    CCanvas *GetCanvas() override;
     void StartAudioMeter() override;
     void StopAudioMeter() override;
     void SetWhiteboard(int on) override;
@@ -41,8 +46,15 @@ private:
     VideoRecorder(CRecoderCallback *callback, const capture::SessionConfig &config);
     ~VideoRecorder() override;
 
+    // Drawing over the recording: events leave on the recorder's own
+    // callback thread; the windows that show it come with the first
+    // GetCanvas (on the GUI thread).
+    void attachCanvas();
+
+    std::unique_ptr<CallbackThread> m_pCanvasThread;
+    std::shared_ptr<DrawingCanvas> m_pCanvas;
+    QPointer<CanvasScreenHost> m_pCanvasHost;
     std::unique_ptr<capture::CaptureSession> m_pSession;
-    IdleCanvas m_canvas;
 };
 
 } // namespace delmorra

@@ -54,6 +54,17 @@ void OverlayStage::stop()
     m_pClicks.reset();
 }
 
+void OverlayStage::setFrameLayer(std::shared_ptr<FrameLayer> pLayer)
+{
+    std::atomic_store(&m_pLayer, std::move(pLayer));
+}
+
+bool OverlayStage::hasLayerContent() const
+{
+    const std::shared_ptr<FrameLayer> pLayer = std::atomic_load(&m_pLayer);
+    return pLayer && !pLayer->isEmpty();
+}
+
 void OverlayStage::updateWanted()
 {
     const bool bWanted = m_settings.pointer.bHighlight || m_settings.pointer.bClickRings
@@ -171,6 +182,8 @@ bool OverlayStage::grab(ScreenGrabber &grabber, int nIndex, int &x, int &y, bool
     const int64_t nNow = MediaClock::nowNs();
     takeClicks();
     m_effects.draw(grabber.buffer(nIndex), grabber.stride(), map, px, py, nNow);
+    if (const std::shared_ptr<FrameLayer> pLayer = std::atomic_load(&m_pLayer))
+        pLayer->draw(grabber.buffer(nIndex), grabber.stride(), map);
     if (cursor)
         grabber.drawCursor(nIndex, map.toFrameX(px), map.toFrameY(py), cursor.get());
     return true;

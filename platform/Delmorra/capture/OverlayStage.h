@@ -2,6 +2,7 @@
 
 #include "CaptureTypes.h"
 #include "ClickWatcher.h"
+#include "FrameLayer.h"
 #include "MouseEffects.h"
 #include "RegionFollower.h"
 #include "ZoomState.h"
@@ -44,8 +45,15 @@ public:
     // while it never moved.
     bool movedArea(int &x, int &y) const;
 
+    // A layer drawn over every picture after the pointer effects and under
+    // the pointer (null: none); from any thread.
+    void setFrameLayer(std::shared_ptr<FrameLayer> pLayer);
+
     // Frame clock's thread.
-    bool isIdle() const { return !m_bWanted.load(std::memory_order_relaxed) && !m_bGliding; }
+    bool isIdle() const
+    {
+        return !m_bWanted.load(std::memory_order_relaxed) && !m_bGliding && !hasLayerContent();
+    }
     // One picture of the area whose top-left is (x, y); the area may move
     // (following the pointer), and (x, y) then tells where it went.
     bool grab(ScreenGrabber &grabber, int nIndex, int &x, int &y, bool bCursor);
@@ -59,6 +67,7 @@ private:
         int nSpotlightSize = MouseEffects::kSpotlightDefault;
     };
     void updateWanted(); // under m_mutex
+    bool hasLayerContent() const;
     void takeClicks();
 
     VideoSettings m_settings;
@@ -70,6 +79,7 @@ private:
     std::atomic<bool> m_bWanted{false};
     std::atomic<bool> m_bMoved{false};
     std::atomic<uint64_t> m_nAreaPos{0}; // x in the high half, y in the low
+    std::shared_ptr<FrameLayer> m_pLayer; // atomic access only
 
     // Frame clock's thread only.
     MouseEffects m_effects;

@@ -1,0 +1,35 @@
+#pragma once
+
+// The windows of this process that a recording must not mistake for what is
+// on the screen. Two kinds:
+// - the engine's own overlays (the drawing shown over a recording): always
+//   left out of what is grabbed, whatever the program chose;
+// - the program's own top-level windows (panels, bars): left out when the
+//   program asks for it, and never covered by the engine's input windows.
+// Window exclusion and the canvas share this one list.
+
+#include "engine/EngineTypes.h"
+
+#include <QRect>
+#include <QVector>
+
+#include <set>
+
+namespace delmorra {
+
+class OwnWindows
+{
+public:
+    // Thread-safe.
+    static void addEngineWindow(ScWindow window);
+    static void removeEngineWindow(ScWindow window);
+    static std::set<ScWindow> engineWindows();
+    static bool isEngineWindow(ScWindow window);
+
+    // The program's visible windows that float over others (its panels,
+    // bars and menus: kept on top, or pop-ups), not the engine's, as their
+    // frames on the screen. GUI thread only.
+    static QVector<QRect> programPanelFrames();
+};
+
+} // namespace delmorra

@@ -1,0 +1,36 @@
+#pragma once
+
+// Shows a canvas's drawing over the screen. With a compositing manager the
+// window has an alpha channel; without one it is shaped to the drawing.
+// It never takes the pointer (the input window does), but it takes the
+// keyboard while a text box is typed into.
+
+#include <QImage>
+#include <QWidget>
+
+namespace delmorra {
+
+class DrawingCanvas;
+
+class CanvasDisplayWindow : public QWidget
+{
+public:
+    CanvasDisplayWindow(DrawingCanvas &canvas, const QRect &area);
+    ~CanvasDisplayWindow() override;
+
+    // Follows the canvas: shows what it draws, hides when there is nothing.
+    void refresh();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QImage picture() const;
+
+    DrawingCanvas &m_canvas;
+    const bool m_bTranslucent;
+    QImage m_image;
+};
+
+} // namespace delmorra
