@@ -7,3 +7,8 @@ target_sources(Delmorra PRIVATE
   canvas/CanvasDisplayWindow.cpp canvas/CanvasInputWindow.cpp canvas/CanvasScreenHost.cpp)
 target_include_directories(Delmorra PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/canvas)
 target_link_libraries(Delmorra PRIVATE Qt5::X11Extras PkgConfig::CANVAS_X)
+
+# Timings of the canvas (not part of the product).
+add_executable(canvas-bench canvas/bench/main.cpp)
+target_include_directories(canvas-bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/canvas)
+target_link_libraries(canvas-bench PRIVATE Delmorra Qt5::Gui)

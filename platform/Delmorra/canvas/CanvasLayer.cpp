@@ -23,11 +23,13 @@ bool tileHoldsAnything(const QImage &image, const QRect &tile)
     return false;
 }
 
+// Where the screen marks a blur area: just inside its edge, so that a
+// recording that grabs the mark blurs it away with the rest.
 QPainterPath blurOutline(const CanvasObject &object)
 {
     QPainterPath path;
     if (object.nType == CanvasShape_BlurBox) {
-        path.addRect(object.frame());
+        path.addRect(object.frame().adjusted(1.5, 1.5, -1.5, -1.5));
         return path;
     }
     QPainterPath stroke;
@@ -37,7 +39,7 @@ QPainterPath blurOutline(const CanvasObject &object)
     for (const QPointF &p : object.vecPoints)
         stroke.lineTo(p);
     QPainterPathStroker stroker;
-    stroker.setWidth(std::max(1, object.nSize));
+    stroker.setWidth(std::max(1, object.nSize - 3));
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);
     return stroker.createStroke(stroke).simplified();
