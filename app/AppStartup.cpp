@@ -35,6 +35,7 @@
 
 #include "app/TaskConnection.h"
 #include "devices/DeviceManager.h"
+#include "devices/DeviceNotifies.h"
 #include "history/editwrapper.h"
 #include "settings/PersetRecord.h"
 #include "settings/ui/PersetMenuView.h"
@@ -95,8 +96,10 @@ const char16_t *crashReportPipeName()
     return name;
 }
 
+// The device manager, with the shell's computer restart handed to it.
 CDeviceNotifies *deviceNotifies()
 {
+    DeviceManager::setRestartComputer([] { restartComputer(); });
     return DeviceManager::instance()->getDeviceNotifies();
 }
 

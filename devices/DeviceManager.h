@@ -1,32 +1,118 @@
 #pragma once
 
+#include "engine/EngineTypes.h"
+
+#include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QRect>
+#include <QStringList>
+
+#include <functional>
 
 class CDeviceNotifies;
+class DeviceNotifies;
+class SettingsDeviceQueries;
+class QTimer;
 class QWidget;
 
-// Process-wide owner of the device lists. This first form answers what the
-// start-up and the shell ask; the lists, notifications and meters come with
-// the device work.
+// The one process-wide object through which the program learns about its
+// capture devices: the speaker, microphone and webcam lists, the displays,
+// and the engine's device notifications as Qt signals. List changes of one
+// kind are gathered for a second and announced once. Every place that selects
+// a device also emits the selection signals here, so all device widgets
+// follow one choice. It also carries the built-in speaker's installation and
+// the restart that may follow it.
 class DeviceManager : public QObject
 {
     Q_OBJECT
 public:
     static DeviceManager *instance();
+    static void releaseInstance();
 
-    // The engine's device-notification interface; none yet.
-    CDeviceNotifies *getDeviceNotifies() const { return nullptr; }
-    // Whether a restart is still pending after installing the virtual
-    // speaker; none is installed by this form.
-    bool checkVadRebootPending(QWidget *pParent);
-    // The display in use in desktop coordinates, right and bottom inclusive.
-    void getCurDisplayRect(QRect &rcOut) const;
+    // The engine's notification adapter; it outlives the manager.
+    DeviceNotifies *getDeviceNotifies() const { return m_pNotifies; }
+
+    // Device lists: parallel identifiers and names, engine order, appended.
+    void getMicDevices(QStringList &ids, QStringList &names);
+    void getSpeakerDevices(QStringList &ids, QStringList &names);
+    bool hasMicDevice();
+    bool hasSpeakerDevice();
+    QList<CameraDeviceInfo> getCameraList();
+    QStringList getCameraIdList() const;
+
+    // Displays: QRect in Qt's convention, engine pixels.
+    QRect getDisplaySizeRect(int index);
+    QRect getCurDisplaySizeRect();
+    QRect getDefaultAreaRect();
+    QPoint getDisplayTopLeft(int index);
+    QString getDisplayName(int index);
+    QRect getCurDisplayRect();
+    void getCurDisplayRect(QRect &rcOut) { rcOut = getCurDisplayRect(); }
+    QRect getCurDisplayWorkRect();
+    ScRect getCurDisplayNativeRect();
+    void setUseDisplay(int index);
+
+    bool isCoreTerminated() const { return m_bCoreTerminated; }
+
+    // Built-in speaker. True when the user chose to restart the computer
+    // now because an installation is still pending.
+    bool checkVadRebootPending(QWidget *parent);
+    // channelMode 1 stereo, 2 5.1; returns the engine's result code (or a
+    // time-out code when the engine never answered).
+    int installVirtualSpeaker(int channelMode, QWidget *parent);
+    void onVadSetupResult(int result, QWidget *parent);
+
+    // What asks the system to restart the computer (the shell's restart,
+    // which also handles start with the session); without one the login
+    // manager is asked directly. Never forced.
+    static void setRestartComputer(std::function<void()> restart);
+
+    // How long the installation may take before it counts as failed.
+    void setInstallTimeoutMs(int ms) { m_nInstallTimeoutMs = ms; }
 
 signals:
-    // The engine's core process ended.
-    void sgCoreTerminated(int nExitCode);
+    void audioDeviceChanged(bool bRender);
+    void audioRenderDefultDeviceChanged();
+    void audioCaptureSelectDeviceChanged();
+    void ledShowChanged(bool bShow);
+    void defultAudioRenderStateChanged(int state);
+    void defultAudioCaptureStateChanged(int state);
+    void audioSelectDeviceChanged(bool bMic, const QString &strText);
+    void cameraDeviceChanged();
+    void displayChanged();
+    void curDisplayRectChanged();
+    void sgCoreTerminated(unsigned long exitCode);
 
 private:
-    DeviceManager() = default;
+    DeviceManager();
+    ~DeviceManager() override;
+
+    QTimer *makeTimer(void (DeviceManager::*onTimeout)());
+    static void restart(QTimer *timer);
+    void connectNotifies();
+    void refillCameraList();
+
+    void onSpeakerTimer();
+    void onMicTimer();
+    void onCameraTimer();
+    void onDisplayTimer();
+    void onAudioDevicesChanged();
+    void onAudioRenderDefultDeviceChanged();
+    void onCoreTerminated(unsigned long exitCode);
+    void onIVANotPrimary();
+
+    static void restartComputer();
+    // Asks whether to restart the computer now; true only for "Restart Now".
+    bool askRestartComputer(QWidget *parent);
+
+    DeviceNotifies *m_pNotifies = nullptr;
+    SettingsDeviceQueries *m_pSettingsQueries = nullptr;
+    QList<CameraDeviceInfo> m_lstCameras;
+    QTimer *m_pSpeakerTimer = nullptr;
+    QTimer *m_pMicTimer = nullptr;
+    QTimer *m_pCameraTimer = nullptr;
+    QTimer *m_pDisplayTimer = nullptr;
+    bool m_bCoreTerminated = false;
+    int m_nInstallTimeoutMs = 120000;
 };

@@ -14,7 +14,8 @@
 // - CVideoRecorder::Stop reports OnQuitRecorder from another thread, unless
 //   the result "CVideoRecorder::Stop.autoQuit" is set to 0.
 // - scInstallVirtualAudioDevice / scUninstallVirtualAudioDevice report their
-//   result (the one set for their name, 0 by default) at once.
+//   result (the one set for their name, 0 by default) at once; the install
+//   stays silent while "scInstallVirtualAudioDevice.silent" is set to 1.
 // - CPeakMeter::GetPeak answers the result set for it divided by 100.
 // - Selections and audio device choices are kept and read back.
 

@@ -268,7 +268,7 @@ void scInstallVirtualAudioDevice(CVadInstallCallback *callback, int channelMode,
     logCall("scInstallVirtualAudioDevice", callback, channelMode, reserved);
     setCallback([callback](FakeEngine::Callbacks &c) { c.vadInstall = callback; });
     const int result = intResult("scInstallVirtualAudioDevice");
-    if (callback)
+    if (callback && !intResult("scInstallVirtualAudioDevice.silent"))
         FakeEngine::fireOnThread([callback, result] { callback->OnInstallCompleted(result); });
 }
 

@@ -1,0 +1,155 @@
+// The built-in speaker: its installation with the wait dialog, what follows
+// each result, and the check at start-up for a computer restart still due.
+
+#include "devices/DeviceManager.h"
+
+#include "Framework/YkMessageBox.h"
+#include "Framework/YkProductInfo.h"
+#include "Framework/YkSettings.h"
+#include "Utility/Log.h"
+#include "devices/VadInstallCallback.h"
+#include "engine/EngineApi.h"
+#include "os/PowerControl.h"
+#include "os/RegistryStore.h"
+#include "os/SystemInfo.h"
+#include "settings/ParameterInfo.h"
+#include "uikit/ProgressDialog.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+const char *const kVadSetupKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\YKVadSetup";
+const char *const kRebootValue = "Reboot";
+// What an installation that never reported counts as.
+constexpr int kInstallTimedOut = int(0x800705B4u);
+constexpr int kRestartProgramCode = 741;
+
+QString productName()
+{
+    return YkProductInfo::instance()->productName(QString());
+}
+
+// A warning box with one button captioned buttonText and, with
+// bCanDecline, a Cancel button; true when the first one was pressed.
+bool showMessageWithButton(QWidget *parent, const QString &text, const QString &buttonText, bool bCanDecline)
+{
+    YkMessageBox box(parent, false);
+    box.setMsgTitle(productName());
+    box.setIcon(YkMessageBox::Warning);
+    box.setLabelInfo(text);
+    box.setButtons(bCanDecline ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
+    if (QPushButton *ok = box.button(QMessageBox::Ok))
+        ok->setText(buttonText);
+    box.setDefaultButton(QMessageBox::Ok);
+    if (bCanDecline)
+        box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+}
+
+std::function<void()> g_fnRestartComputer;
+
+} // namespace
+
+void DeviceManager::setRestartComputer(std::function<void()> restart)
+{
+    g_fnRestartComputer = std::move(restart);
+}
+
+void DeviceManager::restartComputer()
+{
+    if (g_fnRestartComputer) {
+        g_fnRestartComputer();
+        return;
+    }
+    if (!PowerControl::instance()->reboot())
+        Log("DeviceManager", 1, "restart request refused");
+}
+
+bool DeviceManager::askRestartComputer(QWidget *parent)
+{
+    const bool bRestart = showMessageWithButton(parent,
+        tr("Please restart your computer to ensure that the built-in speaker works normally."),
+        tr("Restart Now"), true);
+    Log("DeviceManager", 1, "restart the computer: %s", bRestart ? "now" : "later");
+    if (bRestart)
+        restartComputer();
+    return bRestart;
+}
+
+bool DeviceManager::checkVadRebootPending(QWidget *parent)
+{
+    YkSettings *settings = YkSettings::instance();
+    if (settings->applicationParam("ResetAutoRun", false).toBool()) {
+        ParameterInfo::instance()->setAutoRun(false);
+        settings->setApplicationParam("ResetAutoRun", false);
+    }
+    RegistryStore *registry = RegistryStore::instance();
+    bool ok = false;
+    const qint64 nInstalled = registry->value(kVadSetupKey, kRebootValue).toLongLong(&ok);
+    if (!ok || nInstalled == 0)
+        return false;
+    const qint64 nBootTime = SystemInfo::instance()->bootTime();
+    if (nInstalled < nBootTime - 5) {
+        registry->removeValue(kVadSetupKey, kRebootValue);
+        return false;
+    }
+    return askRestartComputer(parent);
+}
+
+int DeviceManager::installVirtualSpeaker(int channelMode, QWidget *parent)
+{
+    // The engine may still call it after a time-out, so it is never deleted.
+    auto *callback = new VadInstallCallback;
+    int nResult = kInstallTimedOut;
+    {
+        ProgressDialog dialog(parent, 1);
+        dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowCloseButtonHint);
+        dialog.setText(tr("Installing, please wait..."));
+        bool bCompleted = false;
+        connect(
+            callback, &VadInstallCallback::sgVadInstallCompleted, &dialog,
+            [&dialog, &bCompleted] {
+                bCompleted = true;
+                dialog.accept();
+            },
+            Qt::QueuedConnection);
+        QTimer::singleShot(m_nInstallTimeoutMs, &dialog, [&dialog] { dialog.reject(); });
+        Log("DeviceManager", 1, "onVadInstall begain");
+        scInstallVirtualAudioDevice(callback, channelMode, 0);
+        dialog.exec();
+        if (bCompleted)
+            nResult = callback->getResult();
+        else
+            Log("DeviceManager", 1, "onVadInstall: no answer within %d ms", m_nInstallTimeoutMs);
+    }
+    Log("DeviceManager", 1, "onVadInstall :%d", nResult);
+    onVadSetupResult(nResult, parent);
+    return nResult;
+}
+
+void DeviceManager::onVadSetupResult(int result, QWidget *parent)
+{
+    if (result == kHrElevationRefused) {
+        YkMessageBox::warning(parent, productName(),
+            tr("Failed to install the built-in speaker! Please try to reinstall it after clicking Yes in the "
+               "User Account Control prompt."),
+            QMessageBox::Ok);
+    } else if (result == kVadResultRebootNeeded) {
+        askRestartComputer(parent);
+    } else if (result == 0) {
+        showMessageWithButton(
+            parent, tr("Please restart the program to apply changes of Built-in Speaker."), tr("Restart Now"), false);
+        QCoreApplication::exit(kRestartProgramCode);
+    } else {
+        // Anything else failed: the program runs on unchanged.
+        YkMessageBox::warning(parent, productName(),
+            tr("The built-in speaker could not be changed. (error code: 0x%1)")
+                .arg(quint32(result), 8, 16, QLatin1Char('0')),
+            QMessageBox::Ok);
+    }
+}

@@ -1,0 +1,183 @@
+// The built-in speaker's installation and the restart check at start-up:
+// what the user is shown for each result, when the program restarts itself,
+// and that the computer is restarted only when the user asks for it.
+
+#include "devices/DeviceManager.h"
+
+#include "DevicesTestHelp.h"
+#include "FakeEngine.h"
+#include "Framework/YkSettings.h"
+#include "os/RegistryStore.h"
+#include "platform/os/FakePowerControl.h"
+#include "settings/ParameterInfo.h"
+
+#include <QtTest>
+
+namespace {
+
+const char *const kVadKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\YKVadSetup";
+const qint64 kBootTime = 1800000000;
+constexpr int kNoExit = -7;
+const QString kRestartProgram = "Please restart the program to apply changes of Built-in Speaker.";
+const QString kRestartComputer = "Please restart your computer to ensure that the built-in speaker works normally.";
+
+} // namespace
+
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+
+class TestVirtualSpeaker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void installResults_data();
+    void installResults();
+    void installWithoutAnswerEnds();
+
+    void rebootPending_data();
+    void rebootPending();
+    void autoRunSwitchedBackOff();
+
+private:
+    // Runs call inside the application's event loop; the loop's exit code,
+    // or kNoExit when nothing ended the program.
+    static int runInEventLoop(const std::function<void()> &call);
+
+    FakePowerControl m_power;
+};
+
+void TestVirtualSpeaker::init()
+{
+    FakeEngine::instance().reset();
+    PowerControl::setInstance(&m_power);
+    m_power.lstCalls.clear();
+    RegistryStore::instance()->removeValue(kVadKey, "Reboot");
+}
+
+void TestVirtualSpeaker::cleanup()
+{
+    PowerControl::setInstance(nullptr);
+    DeviceManager::releaseInstance();
+}
+
+int TestVirtualSpeaker::runInEventLoop(const std::function<void()> &call)
+{
+    QTimer noExit; // dies with this function, so it never fires in a later loop
+    noExit.setSingleShot(true);
+    connect(&noExit, &QTimer::timeout, [] { QCoreApplication::exit(kNoExit); });
+    QTimer::singleShot(0, [&] {
+        call();
+        noExit.start(0);
+    });
+    return QCoreApplication::exec();
+}
+
+void TestVirtualSpeaker::installResults_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("power");
+    QTest::newRow("installed: the program restarts")
+        << 0 << QMessageBox::Ok << kRestartProgram << 741 << QStringList();
+    QTest::newRow("computer restart needed, restart now")
+        << 2 << QMessageBox::Ok << kRestartComputer << kNoExit << QStringList{"reboot"};
+    QTest::newRow("computer restart needed, later")
+        << 2 << QMessageBox::Cancel << kRestartComputer << kNoExit << QStringList();
+    QTest::newRow("elevation refused")
+        << int(0x80500000u) << QMessageBox::Ok << "Failed to install the built-in speaker!" << kNoExit
+        << QStringList();
+    QTest::newRow("failure: an error, the program runs on")
+        << int(0x80004005u) << QMessageBox::Ok << "The built-in speaker could not be changed. (error code: 0x80004005)"
+        << kNoExit << QStringList();
+}
+
+void TestVirtualSpeaker::installResults()
+{
+    QFETCH(int, result);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, message);
+    QFETCH(QStringList, power);
+    FakeEngine::instance().setResult("scInstallVirtualAudioDevice", result);
+    BoxAnswerer answerer(answer);
+    int nReturned = 0;
+    const int nExit = runInEventLoop([&] { nReturned = DeviceManager::instance()->installVirtualSpeaker(2, nullptr); });
+    QCOMPARE(nReturned, result);
+    QTEST(nExit, "exitCode");
+    QCOMPARE(answerer.lstTexts.size(), 1);
+    QVERIFY2(answerer.lstTexts.at(0).startsWith(message), qPrintable(answerer.lstTexts.at(0)));
+    QCOMPARE(m_power.lstCalls, power);
+    QCOMPARE(FakeEngine::instance().callsStartingWith("scInstallVirtualAudioDevice").size(), 1);
+    QVERIFY(FakeEngine::instance().callsStartingWith("scInstallVirtualAudioDevice").at(0).endsWith(", 2, 0)"));
+}
+
+// An engine that never answers does not leave the wait dialog up for good.
+void TestVirtualSpeaker::installWithoutAnswerEnds()
+{
+    FakeEngine::instance().setResult("scInstallVirtualAudioDevice.silent", 1);
+    DeviceManager::instance()->setInstallTimeoutMs(300);
+    BoxAnswerer answerer;
+    int nReturned = 0;
+    const int nExit = runInEventLoop([&] { nReturned = DeviceManager::instance()->installVirtualSpeaker(1, nullptr); });
+    QVERIFY(nReturned != 0);
+    QCOMPARE(nExit, kNoExit);
+    QCOMPARE(answerer.lstTexts.size(), 1);
+    QVERIFY(answerer.lstTexts.at(0).startsWith("The built-in speaker could not be changed."));
+    QVERIFY(m_power.lstCalls.isEmpty());
+}
+
+void TestVirtualSpeaker::rebootPending_data()
+{
+    QTest::addColumn<QVariant>("stored"); // invalid: no value
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<QStringList>("power");
+    QTest::newRow("no value") << QVariant() << QMessageBox::Ok << false << false << false << QStringList();
+    QTest::newRow("zero") << QVariant(0) << QMessageBox::Ok << false << false << true << QStringList();
+    QTest::newRow("not a number") << QVariant("soon") << QMessageBox::Ok << false << false << true << QStringList();
+    QTest::newRow("boot time - 5, restart now")
+        << QVariant(kBootTime - 5) << QMessageBox::Ok << true << true << true << QStringList{"reboot"};
+    QTest::newRow("boot time - 5, later")
+        << QVariant(kBootTime - 5) << QMessageBox::Cancel << false << true << true << QStringList();
+    QTest::newRow("a clock set back asks, never restarts alone")
+        << QVariant(kBootTime + 3600) << QMessageBox::Cancel << false << true << true << QStringList();
+    QTest::newRow("boot time - 6: restarted since")
+        << QVariant(kBootTime - 6) << QMessageBox::Ok << false << false << false << QStringList();
+}
+
+void TestVirtualSpeaker::rebootPending()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QMessageBox::StandardButton, answer);
+    FixedBootTime boot(kBootTime);
+    if (stored.isValid())
+        QVERIFY(RegistryStore::instance()->setValue(kVadKey, "Reboot", stored));
+    BoxAnswerer answerer(answer);
+    QTEST(DeviceManager::instance()->checkVadRebootPending(nullptr), "pending");
+    QTEST(!answerer.lstTexts.isEmpty(), "asked");
+    if (!answerer.lstTexts.isEmpty())
+        QCOMPARE(answerer.lstTexts.at(0), kRestartComputer);
+    QTEST(RegistryStore::instance()->contains(kVadKey, "Reboot"), "kept");
+    QTEST(m_power.lstCalls, "power");
+}
+
+void TestVirtualSpeaker::autoRunSwitchedBackOff()
+{
+    ParameterInfo::instance()->setAutoRun(true);
+    YkSettings::instance()->setApplicationParam("ResetAutoRun", true);
+    QVERIFY(!DeviceManager::instance()->checkVadRebootPending(nullptr));
+    QVERIFY(!ParameterInfo::instance()->isAutoRun());
+    QCOMPARE(YkSettings::instance()->applicationParam("ResetAutoRun", true).toBool(), false);
+    ParameterInfo::instance()->setAutoRun(true); // switched on by the user since
+    QVERIFY(!DeviceManager::instance()->checkVadRebootPending(nullptr));
+    QVERIFY(ParameterInfo::instance()->isAutoRun());
+}
+
+QTEST_MAIN(TestVirtualSpeaker)
+#include "tst_VirtualSpeaker.moc"
