@@ -11,6 +11,7 @@
 #include "SnapshotWriter.h"
 #include "SoundDevices.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 namespace delmorra {
@@ -34,7 +35,9 @@ void VideoRecorder::attachCanvas()
 
 CCanvas *VideoRecorder::GetCanvas()
 {
-    if (!m_pCanvasHost && m_pSession->overlay() && CanvasScreenHost::isPossible()) {
+    // The windows belong to the GUI thread.
+    if (!m_pCanvasHost && m_pSession->overlay() && CanvasScreenHost::isPossible()
+        && QThread::currentThread() == QCoreApplication::instance()->thread()) {
         const capture::VideoSettings &v = m_pSession->config().video;
         m_pCanvasHost = new CanvasScreenHost(m_pCanvas, QRect(v.x, v.y, v.nWidth, v.nHeight));
     }

@@ -6,19 +6,24 @@
 #include <QBitmap>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
+#include <QWindow>
 #include <QX11Info>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
 
 namespace delmorra {
 
 namespace {
 // Without an alpha channel a pixel is shown when at least this opaque.
 constexpr int kShapeAlpha = 96;
+constexpr int kKeyboardRetryMs = 25;
 } // namespace
 
 CanvasDisplayWindow::CanvasDisplayWindow(DrawingCanvas &canvas, const QRect &area)
     : QWidget(nullptr,
-          Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint | Qt::Tool
-              | Qt::WindowTransparentForInput)
+          Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint | Qt::Tool)
     , m_canvas(canvas)
     , m_bTranslucent(QX11Info::isPlatformX11() && QX11Info::isCompositingManagerRunning())
 {
@@ -27,7 +32,13 @@ CanvasDisplayWindow::CanvasDisplayWindow(DrawingCanvas &canvas, const QRect &are
     if (m_bTranslucent)
         setAttribute(Qt::WA_TranslucentBackground);
     setGeometry(area);
-    winId();
+    // No pointer input at all (an empty input shape): clicks go to the
+    // input window or through. Not Qt's transparent-for-input flag, which
+    // would also leave out the keys typed into a text box.
+    xcb_connection_t *connection = QX11Info::connection();
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+        xcb_window_t(winId()), 0, 0, 0, nullptr);
+    xcb_flush(connection);
     OwnWindows::addEngineWindow(ScWindow(winId()));
 }
 
@@ -83,9 +94,25 @@ void CanvasDisplayWindow::refresh()
         hide();
     if (bShown) {
         update();
-        if (m_canvas.isTyping() && !isActiveWindow())
-            activateWindow();
+        if (m_canvas.isTyping())
+            takeKeyboard(40);
     }
+}
+
+void CanvasDisplayWindow::takeKeyboard(int nTries)
+{
+    if (!m_canvas.isTyping() || !isVisible())
+        return;
+    // The window is left alone by the window manager, so it takes the
+    // keyboard itself, and only once mapped (X refuses it before).
+    if (!windowHandle() || !windowHandle()->isExposed()) {
+        if (nTries > 0)
+            QTimer::singleShot(kKeyboardRetryMs, this, [this, nTries] { takeKeyboard(nTries - 1); });
+        return;
+    }
+    xcb_connection_t *connection = QX11Info::connection();
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, xcb_window_t(winId()), XCB_CURRENT_TIME);
+    xcb_flush(connection);
 }
 
 void CanvasDisplayWindow::paintEvent(QPaintEvent *)

@@ -27,6 +27,9 @@ protected:
 
 private:
     QImage picture() const;
+    // Gives the window the keyboard once it is on the screen (tries times
+    // more while it is not yet).
+    void takeKeyboard(int nTries);
 
     DrawingCanvas &m_canvas;
     const bool m_bTranslucent;

@@ -300,6 +300,19 @@ CanvasEvents CanvasEditor::endTyping()
     return events;
 }
 
+CanvasEvents CanvasEditor::restyleTyping()
+{
+    CanvasEvents events;
+    if (!m_text)
+        return events;
+    m_text->nColor = m_settings.nColor;
+    m_text->nFill = m_settings.nFill;
+    m_text->nSize = std::max(1, m_settings.nPenSize);
+    m_text->strFont = m_settings.strFont;
+    events.bRepaint = true;
+    return events;
+}
+
 CanvasEvents CanvasEditor::finishEdit()
 {
     CanvasEvents events = endTyping();

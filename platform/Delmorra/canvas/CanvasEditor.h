@@ -58,6 +58,8 @@ public:
     CanvasEvents release(const QPointF &point);
     CanvasEvents doubleClick(const QPointF &point);
     CanvasEvents key(int nKey, const QString &text);
+    // The text being typed takes the current colours, size and font.
+    CanvasEvents restyleTyping();
     // Ends typing (keeping the text) and any drag.
     CanvasEvents finishEdit();
     // Whole-canvas changes: each ends typing and dragging first.

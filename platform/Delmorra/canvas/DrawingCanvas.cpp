@@ -111,27 +111,35 @@ void DrawingCanvas::SetStartNumber(int value)
 
 void DrawingCanvas::SetPenSize(int size)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_editor.settings().nPenSize = std::clamp(size, 1, 1000);
+    run([size](CanvasEditor &editor) {
+        editor.settings().nPenSize = std::clamp(size, 1, 1000);
+        return editor.restyleTyping();
+    });
 }
 
 void DrawingCanvas::SetColor(ScColor color)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_editor.settings().nColor = color;
+    run([color](CanvasEditor &editor) {
+        editor.settings().nColor = color;
+        return editor.restyleTyping();
+    });
 }
 
 void DrawingCanvas::SetFillColor(ScColor color)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_editor.settings().nFill = color;
+    run([color](CanvasEditor &editor) {
+        editor.settings().nFill = color;
+        return editor.restyleTyping();
+    });
 }
 
 void DrawingCanvas::SetFontName(const char16_t family[kScFontNameLen])
 {
     const QString name = fromEngineString(family, kScFontNameLen);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_editor.settings().strFont = name;
+    run([&name](CanvasEditor &editor) {
+        editor.settings().strFont = name;
+        return editor.restyleTyping();
+    });
 }
 
 int DrawingCanvas::SetImage(const char16_t path[kScFilePathLen])

@@ -71,6 +71,7 @@ class tst_CanvasRecording : public QObject
 private slots:
     void initTestCase();
     void drawingShowsFromItsMomentOnAndClicksPassWithoutATool();
+    void typedTextShowsOverTheRecording();
 
 private:
     QTemporaryDir m_dir;
@@ -129,7 +130,7 @@ void tst_CanvasRecording::drawingShowsFromItsMomentOnAndClicksPassWithoutATool()
     xdotool({"mousemove", "400", "400", "click", "1"});
     QTRY_COMPARE(m_pBackdrop->presses(), before + 2);
 
-    runFor(std::max<qint64>(0, std::max<qint64>(3000, drawnAt + 1000) - clock.elapsed()));
+    runFor(std::max<qint64>(0, std::max<qint64>(3000, drawnAt + 1500) - clock.elapsed()));
     recorder->Stop();
     QVERIFY(waitUntil([&spy] { return spy.nQuit > 0; }, 20000));
     recorder.reset();
@@ -153,6 +154,55 @@ void tst_CanvasRecording::drawingShowsFromItsMomentOnAndClicksPassWithoutATool()
     }
     QVERIFY2(without > 10 && with > 10, qPrintable(QString("%1 frames before, %2 after; drawn from %3 to %4 ms")
                       .arg(without).arg(with).arg(drawnFrom).arg(drawnAt)));
+}
+
+void tst_CanvasRecording::typedTextShowsOverTheRecording()
+{
+    RecorderSpy spy;
+    MouseOption mouse;
+    mouse.recordCursor = 0;
+    const QString file = m_dir.filePath("text.mp4");
+    EngineObjectPtr<CVideoRecorder> recorder = scCreateVideoRecorder(
+        &spy, 0, MediaFormat_Mp4, path(file).get(), screenArea(0, 0, 640, 480), sound(false, false), mouse, 0, false);
+    QVERIFY(recorder);
+    CCanvas *canvas = recorder->GetCanvas();
+    QCOMPARE(recorder->Start(), 0);
+    const QColor blue(20, 40, 220);
+    canvas->SetTool(CanvasShape_Text);
+    canvas->SetColor(engineColor(blue));
+    canvas->SetFillColor(engineColor(blue.red(), blue.green(), blue.blue(), 0));
+    canvas->SetPenSize(40);
+    runFor(200);
+    xdotool({"mousemove", "300", "300", "click", "1"});
+    runFor(300);
+    xdotool({"type", "--delay", "30", "HHH"});
+    // The letters show while typed, and stay once the box is closed.
+    auto blueOnScreen = [&blue] {
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, 300, 300, 120, 60).toImage();
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                count += near(shot.pixelColor(x, y), blue) ? 1 : 0;
+        return count;
+    };
+    QTRY_VERIFY(blueOnScreen() > 100);
+    QVERIFY(!canvas->HasContent());
+    canvas->FinishEdit();
+    QVERIFY(canvas->HasContent());
+    canvas->SetTool(CanvasShape_None);
+    runFor(500);
+    QVERIFY(blueOnScreen() > 100);
+    recorder->Stop();
+    QVERIFY(waitUntil([&spy] { return spy.nQuit > 0; }, 20000));
+    recorder.reset();
+    const QVector<MediaFrame> frames = MediaProbe::videoFrames(file);
+    QVERIFY(!frames.isEmpty());
+    int count = 0;
+    const QImage &last = frames.last().image;
+    for (int y = 300; y < 360; ++y)
+        for (int x = 300; x < 420; ++x)
+            count += near(last.pixelColor(x, y), blue) ? 1 : 0;
+    QVERIFY2(count > 100, qPrintable(QString("%1 blue pixels").arg(count)));
 }
 
 QTEST_MAIN(tst_CanvasRecording)

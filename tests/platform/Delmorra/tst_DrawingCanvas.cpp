@@ -362,6 +362,15 @@ void tst_DrawingCanvas::typedTextShowsBetweenBeginAndEnd()
             blue += near(image.pixelColor(x, y), kBlue) ? 1 : 0;
     QVERIFY2(blue > 100, qPrintable(QString("%1 blue pixels").arg(blue)));
     QVERIFY(!m_pCanvas->HasContent());
+    // A colour chosen while typing goes to the text being typed.
+    m_pCanvas->SetColor(engineColor(kRed));
+    QVERIFY(m_pCanvas->isTyping());
+    image = picture();
+    int red = 0;
+    for (int y = 100; y < 160; ++y)
+        for (int x = 100; x < 200; ++x)
+            red += near(image.pixelColor(x, y), kRed) ? 1 : 0;
+    QVERIFY2(red > 100, qPrintable(QString("%1 red pixels").arg(red)));
 
     m_pCanvas->FinishEdit();
     QTRY_COMPARE(m_pSpy->events(), QStringList({"text begin", "text end", "canvas 1 0"}));
