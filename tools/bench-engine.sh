@@ -60,8 +60,9 @@ run_engine() {
   dropped=$(sed -n 's/.*dropped \([0-9]*\).*/\1/p' <<<"$line")
   first=$(sed -n 's/.*first_frame_ms \([0-9.]*\).*/\1/p' <<<"$line")
   setup=$(sed -n 's/.*create_ms \([0-9.]*\).*/\1/p' <<<"$line")
+  waited=$(sed -n 's/.*start_ms \([0-9.]*\).*/\1/p' <<<"$line")
   report engine "$file" "$((missed + dropped))" \
-    "missed $missed dropped $dropped first frame ${first} ms set-up ${setup} ms"
+    "missed $missed dropped $dropped first frame ${first} ms creation ${setup} ms, start waited ${waited} ms"
   grep -E 'by thread|^stop' <<<"$line" | sed 's/^/        /' || true
 }
 

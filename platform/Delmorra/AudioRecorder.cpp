@@ -8,7 +8,8 @@
 namespace delmorra {
 
 AudioRecorder::AudioRecorder(CRecoderCallback *callback, const capture::SessionConfig &config)
-    : m_pSession(std::make_unique<capture::CaptureSession>(config, RecorderSetup::events(callback)))
+    : m_callbacks(callback)
+    , m_pSession(std::make_unique<capture::CaptureSession>(config, m_callbacks.events()))
 {
 }
 
@@ -27,12 +28,15 @@ AudioRecorder *AudioRecorder::create(CRecoderCallback *callback, const capture::
 void AudioRecorder::Release()
 {
     m_pSession->release();
+    // The reports of the end reach the program before Release returns;
+    // none follows it.
+    m_callbacks.finish();
     delete this;
 }
 
 int AudioRecorder::Start()
 {
-    return m_pSession->start() ? 0 : -1;
+    return RecorderSetup::startSession(*m_pSession) ? 0 : -1;
 }
 
 int AudioRecorder::Pause()
@@ -54,7 +58,7 @@ int AudioRecorder::GetInfo(RecordResultInfo *info)
 
 int AudioRecorder::NextSegment(CNextSegmentCallback *callback, const char16_t path[kScMediaPathLen])
 {
-    return m_pSession->nextSegment(engineUtf8(path, kScMediaPathLen), RecorderSetup::segmentDone(callback));
+    return m_pSession->nextSegment(engineUtf8(path, kScMediaPathLen), m_callbacks.segmentDone(callback));
 }
 
 void AudioRecorder::StartAudioMeter()

@@ -7,6 +7,7 @@
 #include "engine/EngineObjects.h"
 
 #include "CaptureSession.h"
+#include "RecorderCallbacks.h"
 
 #include <memory>
 
@@ -30,6 +31,7 @@ private:
     AudioRecorder(CRecoderCallback *callback, const capture::SessionConfig &config);
     ~AudioRecorder() override;
 
+    RecorderCallbacks m_callbacks; // outlives the session, which reports through it
     std::unique_ptr<capture::CaptureSession> m_pSession;
 };
 

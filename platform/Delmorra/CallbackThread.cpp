@@ -16,7 +16,7 @@ void CallbackThread::post(std::function<void()> call)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_bStopping)
+        if (m_bStopping || m_bFinishing)
             return;
         m_queue.push_back(std::move(call));
     }
@@ -31,7 +31,27 @@ void CallbackThread::stop()
         m_queue.clear();
     }
     m_wake.notify_one();
-    if (m_thread.joinable() && !isCurrent())
+    join();
+}
+
+void CallbackThread::finish()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bFinishing = true;
+    }
+    m_wake.notify_one();
+    join();
+}
+
+void CallbackThread::join()
+{
+    if (!m_thread.joinable())
+        return;
+    // Ended from one of its own calls: it cannot wait for itself.
+    if (isCurrent())
+        m_thread.detach();
+    else
         m_thread.join();
 }
 
@@ -46,8 +66,8 @@ void CallbackThread::run()
         std::function<void()> call;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_bStopping || !m_queue.empty(); });
-            if (m_bStopping)
+            m_wake.wait(lock, [this] { return m_bStopping || m_bFinishing || !m_queue.empty(); });
+            if (m_bStopping || m_queue.empty())
                 return;
             call = std::move(m_queue.front());
             m_queue.pop_front();

@@ -28,17 +28,22 @@ public:
     // Drops the calls not yet run and waits for the thread to end, so no
     // callback runs after it returns. Safe to call twice.
     void stop();
+    // Runs the calls already posted, then ends like stop(); later posts are
+    // ignored.
+    void finish();
 
     // Whether the calling thread is this one.
     bool isCurrent() const;
 
 private:
     void run();
+    void join();
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_queue;
     bool m_bStopping = false;
+    bool m_bFinishing = false;
     std::thread m_thread;
 };
 

@@ -133,23 +133,6 @@ bool RecorderSetup::audioConfig(int mediaFormat, const char16_t *path, const Aud
 
 namespace delmorra {
 
-capture::SessionEvents RecorderSetup::events(CRecoderCallback *callback)
-{
-    capture::SessionEvents events;
-    if (!callback)
-        return events;
-    events.onError = [callback](int nCode) { callback->OnError(nCode); };
-    events.onFinished = [callback] { callback->OnQuitRecorder(); };
-    events.onWindowMinimized = [callback] { callback->OnWindowMinimized(); };
-    events.onWindowRestored = [callback] { callback->OnWindowRestore(); };
-    events.onAudioMeter = [callback](int nDevice, float fLevel) { callback->OnAudioMeter(nDevice, fLevel); };
-    events.onAudioDisconnected = [callback](int nDevice) { callback->OnAudioDisconnected(nDevice); };
-    events.onAudioReconnected = [callback](int nDevice) { callback->OnAudioReconnected(nDevice); };
-    events.onAudioReinitialize = [callback](int nDevice) { callback->OnAudioReinitialize(nDevice); };
-    events.onAudioReinitializeOk = [callback](int nDevice) { callback->OnAudioReinitializeOk(nDevice); };
-    return events;
-}
-
 int RecorderSetup::resultInfo(capture::CaptureSession &session, RecordResultInfo *info)
 {
     if (!info)
@@ -162,21 +145,8 @@ int RecorderSetup::resultInfo(capture::CaptureSession &session, RecordResultInfo
     return 0;
 }
 
-capture::SegmentDoneFn RecorderSetup::segmentDone(CNextSegmentCallback *callback)
-{
-    return [callback](const capture::SegmentResult &result) {
-        if (!callback)
-            return;
-        NextSegmentInfo info;
-        toEngineString(QString::fromStdString(result.strPath), info.fileName);
-        info.errorCode = result.nError;
-        info.fileSize = result.nBytes;
-        info.duration = result.nDurationSec;
-        callback->OnPreSegmentCompleted(&info);
-    };
-}
-
-bool RecorderSetup::openSession(capture::CaptureSession &session, const char *creator, const std::string &strPath)
+bool RecorderSetup::openSession(
+    capture::CaptureSession &session, const char *creator, const std::string &strPath)
 {
     std::string strError;
     if (!session.create(strError)) {
@@ -189,6 +159,18 @@ bool RecorderSetup::openSession(capture::CaptureSession &session, const char *cr
     SoundDevices::instance().setLastError(AudioDevice_SystemSound, kHrOk);
     SoundDevices::instance().setLastError(AudioDevice_Microphone, kHrOk);
     return true;
+}
+
+bool RecorderSetup::startSession(capture::CaptureSession &session)
+{
+    if (session.start())
+        return true;
+    // A sound stream that could not be opened in the background counts as
+    // that device's failure, as when the creation finds it.
+    const int nDevice = session.failedSoundDevice();
+    if (nDevice >= 0)
+        SoundDevices::instance().setLastError(nDevice, kHrFail);
+    return false;
 }
 
 } // namespace delmorra

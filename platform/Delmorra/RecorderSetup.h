@@ -22,18 +22,17 @@ public:
     static bool audioConfig(int mediaFormat, const char16_t *path, const AudioOption &audio,
         capture::SessionConfig &config, std::string &strError);
 
-    // The recording's reports, passed on to the program's callback (or
-    // null). OnQuitRecorder is sent for a finished Stop.
-    static capture::SessionEvents events(CRecoderCallback *callback);
-    // Reports a finished segment to callback (or nobody).
-    static capture::SegmentDoneFn segmentDone(CNextSegmentCallback *callback);
     // Fills what GetInfo reports: seconds recorded without pauses and bytes
     // written so far; -1 without a record to fill.
     static int resultInfo(capture::CaptureSession &session, RecordResultInfo *info);
 
     // Opens the session's file and sources; on failure logs why under the
     // creator's name and marks the sound device that failed to open.
-    static bool openSession(capture::CaptureSession &session, const char *creator, const std::string &strPath);
+    static bool openSession(
+        capture::CaptureSession &session, const char *creator, const std::string &strPath);
+    // Starts the recording (waiting for a set-up still running); a sound
+    // device whose stream failed to open is marked as at creation.
+    static bool startSession(capture::CaptureSession &session);
 
 private:
     static void applyAudio(const AudioOption &audio, capture::AudioSettings &settings);

@@ -1,6 +1,5 @@
 #include "VideoRecorder.h"
 
-#include "CallbackThread.h"
 #include "CanvasFrameLayer.h"
 #include "CanvasScreenHost.h"
 #include "DrawingCanvas.h"
@@ -17,9 +16,9 @@
 namespace delmorra {
 
 VideoRecorder::VideoRecorder(CRecoderCallback *callback, const capture::SessionConfig &config)
-    : m_pCanvasThread(std::make_unique<CallbackThread>())
-    , m_pCanvas(std::make_shared<DrawingCanvas>(callback, *m_pCanvasThread))
-    , m_pSession(std::make_unique<capture::CaptureSession>(config, RecorderSetup::events(callback)))
+    : m_callbacks(callback)
+    , m_pCanvas(std::make_shared<DrawingCanvas>(callback, m_callbacks.thread()))
+    , m_pSession(std::make_unique<capture::CaptureSession>(config, m_callbacks.events()))
 {
     m_pCanvas->setSize(QSize(config.video.nWidth, config.video.nHeight));
 }
@@ -59,9 +58,10 @@ void VideoRecorder::Release()
 {
     // Waits for a Stop still finishing the file, or finishes it here.
     m_pSession->release();
-    // No canvas event reaches the program once Release has returned.
+    // The reports of the end reach the program before Release returns;
+    // none follows it, nor any canvas event.
     m_pCanvas->silence();
-    m_pCanvasThread->stop();
+    m_callbacks.finish();
     if (m_pCanvasHost) {
         if (QThread::currentThread() == m_pCanvasHost->thread())
             delete m_pCanvasHost.data();
@@ -78,7 +78,7 @@ void VideoRecorder::Stop()
 
 int VideoRecorder::Start()
 {
-    return m_pSession->start() ? 0 : -1;
+    return RecorderSetup::startSession(*m_pSession) ? 0 : -1;
 }
 
 int VideoRecorder::Pause()
@@ -120,7 +120,7 @@ int VideoRecorder::Snapshot(int imageFormat, const char16_t path[kScFilePathLen]
 
 int VideoRecorder::NextSegment(CNextSegmentCallback *callback, const char16_t path[kScMediaPathLen])
 {
-    return m_pSession->nextSegment(engineUtf8(path, kScMediaPathLen), RecorderSetup::segmentDone(callback));
+    return m_pSession->nextSegment(engineUtf8(path, kScMediaPathLen), m_callbacks.segmentDone(callback));
 }
 
 // Zoom, spotlight and area following act on the pictures from the next one

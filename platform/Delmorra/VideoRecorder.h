@@ -7,6 +7,7 @@
 #include "engine/EngineObjects.h"
 
 #include "CaptureSession.h"
+#include "RecorderCallbacks.h"
 
 #include <QPointer>
 
@@ -14,7 +15,6 @@
 
 namespace delmorra {
 
-class CallbackThread;
 class CanvasScreenHost;
 class DrawingCanvas;
 
@@ -51,7 +51,7 @@ private:
     // GetCanvas (on the GUI thread).
     void attachCanvas();
 
-    std::unique_ptr<CallbackThread> m_pCanvasThread;
+    RecorderCallbacks m_callbacks; // first: the canvas and the session report through its thread
     std::shared_ptr<DrawingCanvas> m_pCanvas;
     QPointer<CanvasScreenHost> m_pCanvasHost;
     std::unique_ptr<capture::CaptureSession> m_pSession;

@@ -21,6 +21,7 @@ const int kRetryMs = 500;
 // When the default device goes, the server names the next one; it is
 // waited for this many times kRetryMs / 2.
 const int kDefaultTries = 4;
+const int kSyntheticRate = 48000;
 } // namespace
 
 AudioSource::AudioSource(MediaClock &clock, Device device, const std::string &strPulseName,
@@ -34,6 +35,13 @@ AudioSource::AudioSource(MediaClock &clock, Device device, const std::string &st
     , m_events(events)
     , m_timeline(clock, nDeviceRate, m_nDeviceChannels, nOutRate, nOutChannels, int64_t(nDelayMs) * 1000000LL)
 {
+}
+
+AudioSource::AudioSource(MediaClock &clock, Device device, const decltype(SyntheticSources::sound) &sound,
+    int nOutRate, int nOutChannels, const SessionEvents &events)
+    : AudioSource(clock, device, "synthetic", false, kSyntheticRate, 2, nOutRate, nOutChannels, 0, events)
+{
+    m_synthetic = sound;
 }
 
 AudioSource::~AudioSource()
@@ -51,7 +59,7 @@ bool AudioSource::openStream(const std::string &strSource, std::string &strError
 
 bool AudioSource::open(std::string &strError)
 {
-    if (!openStream(m_strPulseName, strError))
+    if (!m_synthetic && !openStream(m_strPulseName, strError))
         return false;
     if (!m_timeline.init(strError))
         return false;
@@ -109,6 +117,10 @@ void AudioSource::tellLost()
 void AudioSource::run()
 {
     nameThisThread(m_device == System ? "rec-sound-sys" : "rec-sound-mic");
+    if (m_synthetic) {
+        runSynthetic();
+        return;
+    }
     const int nFrames = m_nDeviceRate * kChunkMs / 1000;
     std::vector<float> in(size_t(nFrames) * m_nDeviceChannels);
     float fPeak = 0;
@@ -124,7 +136,7 @@ void AudioSource::run()
         }
         switch (m_stream.read(in.data(), nFrames, kReadWaitMs)) {
         case PulseStream::ReadOk:
-            deliver(in.data(), nFrames, fPeak, nLastMeter);
+            deliver(in.data(), nFrames, fPeak, nLastMeter, m_stream.latencyNs());
             break;
         case PulseStream::ReadTimeout:
             break;
@@ -136,10 +148,28 @@ void AudioSource::run()
     }
 }
 
-void AudioSource::deliver(const float *pSamples, int nFrames, float &fPeak, int64_t &nLastMeter)
+// Made-up sound arrives like a sound card's: a chunk once its time has passed.
+void AudioSource::runSynthetic()
+{
+    const int nFrames = m_nDeviceRate * kChunkMs / 1000;
+    std::vector<float> in(size_t(nFrames) * m_nDeviceChannels);
+    const int64_t nStart = MediaClock::nowNs();
+    float fPeak = 0;
+    int64_t nLastMeter = nStart;
+    for (int64_t nChunk = 1; !m_bStop; ++nChunk) {
+        const int64_t nDue = nStart + nChunk * kChunkMs * 1000000LL;
+        const int64_t nWait = nDue - MediaClock::nowNs();
+        if (nWait > 0 && !sleepFor(int((nWait + 999999) / 1000000)))
+            return;
+        m_synthetic(m_device, in.data(), nFrames, (nChunk - 1) * nFrames);
+        deliver(in.data(), nFrames, fPeak, nLastMeter, 0);
+    }
+}
+
+void AudioSource::deliver(
+    const float *pSamples, int nFrames, float &fPeak, int64_t &nLastMeter, int64_t nLatency)
 {
     const int64_t nRead = MediaClock::nowNs();
-    const int64_t nLatency = m_stream.latencyNs();
     if (m_pending != PendingNone) {
         // The stream that took over delivers: the device is usable again.
         m_bFailed = false;

@@ -36,6 +36,10 @@ public:
     AudioSource(MediaClock &clock, Device device, const std::string &strPulseName, bool bFollowDefault,
         int nDeviceRate, int nDeviceChannels, int nOutRate, int nOutChannels, int nDelayMs,
         const SessionEvents &events);
+    // A device whose sound is made up by sound (see SyntheticSources), at
+    // 48 kHz stereo, delivered in real time.
+    AudioSource(MediaClock &clock, Device device, const decltype(SyntheticSources::sound) &sound,
+        int nOutRate, int nOutChannels, const SessionEvents &events);
     ~AudioSource();
 
     // Opens the stream and starts reading at once ("armed"): samples before
@@ -68,8 +72,9 @@ private:
     enum Told { ToldFine, ToldSwitching, ToldLost };
 
     void run();
+    void runSynthetic();
     bool openStream(const std::string &strSource, std::string &strError);
-    void deliver(const float *pSamples, int nFrames, float &fPeak, int64_t &nLastMeter);
+    void deliver(const float *pSamples, int nFrames, float &fPeak, int64_t &nLastMeter, int64_t nLatency);
     void onStreamFailed();
     void tryAgain();
     void followDefault();
@@ -87,6 +92,7 @@ private:
     SessionEvents m_events;
     SoundTimeline m_timeline;
     PulseStream m_stream;
+    decltype(SyntheticSources::sound) m_synthetic;
     std::string m_strCurrent; // the source the stream is (or was last) on
     uint64_t m_nSeenChanges = 0;
     Pending m_pending = PendingNone;

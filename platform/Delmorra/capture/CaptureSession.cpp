@@ -62,8 +62,9 @@ bool CaptureSession::create(std::string &strError)
             strError = "the format does not take video codec " + std::to_string(v.nCodec);
             return false;
         }
+        // Opening the encoder itself is left to the set-up in the background.
         m_pVideoEncoder = std::make_unique<VideoEncoder>();
-        if (!m_pVideoEncoder->open(v, id, bGlobalHeader, strError))
+        if (!m_pVideoEncoder->prepare(v, id, bGlobalHeader, strError))
             return false;
     }
 
@@ -82,48 +83,61 @@ bool CaptureSession::create(std::string &strError)
         if (!m_pAudioEncoder->open(id, m_config.audio, bGlobalHeader, strError))
             return false;
     }
-    if (!MuxFile::check(*m_pSpec, m_pVideoEncoder ? m_pVideoEncoder->context() : nullptr,
-            m_pAudioEncoder ? m_pAudioEncoder->context() : nullptr, strError))
+    if (!MuxFile::accepts(*m_pSpec, m_pVideoEncoder ? m_pVideoEncoder->context()->codec_id : AV_CODEC_ID_NONE,
+            m_pAudioEncoder ? m_pAudioEncoder->context()->codec_id : AV_CODEC_ID_NONE, strError))
         return false;
-
-    // The encoder's warm-up and the screen buffers' first touch both take a
-    // while; they overlap.
-    std::thread warmUp;
-    if (m_pVideoEncoder)
-        warmUp = std::thread([this] { m_pVideoEncoder->warmUp(); });
-    const bool bOpened = openSources(bSound, strError);
-    if (warmUp.joinable())
-        warmUp.join();
-    if (!bOpened)
+    if (bSound && !createAudio(strError))
         return false;
-    m_pWriter
-        = std::make_unique<MediaWriter>(*m_pSpec, m_pVideoEncoder ? m_pVideoEncoder->context() : nullptr,
-            m_pAudioEncoder ? m_pAudioEncoder->context() : nullptr, m_eventsInner);
-    return true;
-}
-
-bool CaptureSession::openSources(bool bSound, std::string &strError)
-{
     if (m_config.bVideo) {
-        m_pCapture = std::make_unique<VideoCapture>(m_clock, m_config.video, m_eventsInner);
-        if (!m_pCapture->open(strError))
+        m_pCapture = std::make_unique<VideoCapture>(
+            m_clock, m_config.video, m_eventsInner, m_config.synthetic.paint);
+        if (!m_pCapture->prepare(strError))
             return false;
         m_pOverlay = m_pCapture->overlay();
     }
-    return !bSound || openAudio(strError);
+    m_pWriter
+        = std::make_unique<MediaWriter>(*m_pSpec, m_pVideoEncoder ? m_pVideoEncoder->context() : nullptr,
+            m_pAudioEncoder ? m_pAudioEncoder->context() : nullptr, m_eventsInner);
+    std::lock_guard<std::mutex> lock(m_setupMutex);
+    m_threadSetup = std::thread(&CaptureSession::setUp, this);
+    return true;
 }
 
-bool CaptureSession::openAudio(std::string &strError)
+bool CaptureSession::createAudio(std::string &strError)
+{
+    if (m_config.synthetic.sound) {
+        for (AudioSource::Device device : {AudioSource::System, AudioSource::Microphone})
+            if (device == AudioSource::System ? m_config.audio.bSystem : m_config.audio.bMic)
+                m_vecSources.push_back(
+                    std::make_unique<AudioSource>(m_clock, device, m_config.synthetic.sound,
+                        m_pAudioEncoder->rate(), m_pAudioEncoder->channels(), m_eventsInner));
+    } else if (!createPulseSources(strError)) {
+        return false;
+    }
+    std::vector<AudioMixer::Input> inputs;
+    for (const auto &source : m_vecSources) {
+        const auto volume = m_config.audio.volume;
+        const int nDevice = source->device();
+        inputs.push_back({source.get(), [volume, nDevice] { return volume ? volume(nDevice) : 1.0f; }});
+    }
+    m_pMixer = std::make_unique<AudioMixer>(
+        m_clock, *m_pAudioEncoder, inputs,
+        [this](AVPacket *pkt) { return m_pWriter->push(pkt, StreamAudio); }, m_eventsInner);
+    return true;
+}
+
+// The devices are looked up here, so that a device that does not exist
+// fails the creation; their streams are opened in the background.
+bool CaptureSession::createPulseSources(std::string &strError)
 {
     const AudioSettings &a = m_config.audio;
+    const int nRate = m_pAudioEncoder->rate(), nChannels = m_pAudioEncoder->channels();
     const PulseSnapshot devices = PulseDevices::query();
     if (!devices.bConnected) {
         m_nFailedDevice = a.bSystem ? AudioSource::System : AudioSource::Microphone;
         strError = "the sound server does not answer";
         return false;
     }
-    const int nRate = m_pAudioEncoder->rate(), nChannels = m_pAudioEncoder->channels();
-    std::vector<AudioMixer::Input> inputs;
     if (a.bSystem) {
         const PulseDevice *out = devices.output(a.strSinkName);
         if (!out || out->strMonitor.empty()) {
@@ -134,8 +148,6 @@ bool CaptureSession::openAudio(std::string &strError)
         m_vecSources.push_back(std::make_unique<AudioSource>(m_clock, AudioSource::System, out->strMonitor,
             a.strSinkName.empty(), out->nRate, out->nChannels, nRate, nChannels, a.nSystemDelayMs,
             m_eventsInner));
-        inputs.push_back(
-            {m_vecSources.back().get(), [a] { return a.volume ? a.volume(AudioSource::System) : 1.0f; }});
     }
     if (a.bMic) {
         const PulseDevice *in = devices.input(a.strSourceName);
@@ -147,32 +159,90 @@ bool CaptureSession::openAudio(std::string &strError)
         m_vecSources.push_back(std::make_unique<AudioSource>(m_clock, AudioSource::Microphone, in->strName,
             a.strSourceName.empty(), in->nRate, in->nChannels, nRate, nChannels, a.nMicDelayMs,
             m_eventsInner));
-        inputs.push_back(
-            {m_vecSources.back().get(), [a] { return a.volume ? a.volume(AudioSource::Microphone) : 1.0f; }});
     }
+    return true;
+}
+
+void CaptureSession::setUp()
+{
+    nameThisThread("rec-setup");
+    const int64_t nStart = MediaClock::nowNs();
+    // A stop interrupted while it rewrote a file left a copy in the folder.
+    const size_t nSlash = m_config.strPath.rfind('/');
+    MuxFile::removeLeftovers(
+        nSlash == std::string::npos ? std::string() : m_config.strPath.substr(0, nSlash));
+    // The encoder's opening and warm-up, and the screen buffers' and sound
+    // streams' opening, each take a while; they overlap.
+    std::string strEncodeError;
+    int nEncodeError = -1;
+    std::thread encoder([this, &strEncodeError, &nEncodeError] {
+        // The encoder's own threads, started here, keep this name.
+        nameThisThread("rec-encoder");
+        if (m_pVideoEncoder && !m_pVideoEncoder->openCodec(strEncodeError))
+            nEncodeError = ErrEncode;
+        else if (!MuxFile::check(*m_pSpec, m_pVideoEncoder ? m_pVideoEncoder->context() : nullptr,
+                     m_pAudioEncoder ? m_pAudioEncoder->context() : nullptr, strEncodeError))
+            nEncodeError = ErrWrite;
+        else if (m_pVideoEncoder)
+            m_pVideoEncoder->warmUp();
+    });
+    std::string strError;
+    int nError = -1;
+    if (m_pCapture && !m_pCapture->open(strError))
+        nError = ErrUnknown;
     for (auto &source : m_vecSources) {
-        if (!source->open(strError)) {
+        if (nError < 0 && !source->open(strError)) {
             m_nFailedDevice = source->device();
-            return false;
+            nError = ErrSoundDeviceLost;
         }
     }
-    m_pMixer = std::make_unique<AudioMixer>(
-        m_clock, *m_pAudioEncoder, inputs,
-        [this](AVPacket *pkt) { return m_pWriter->push(pkt, StreamAudio); }, m_eventsInner);
-    return true;
+    encoder.join();
+    if (nError < 0 && nEncodeError >= 0) {
+        nError = nEncodeError;
+        strError = strEncodeError;
+    }
+    if (nError >= 0)
+        Log("Delmorra", 1, "recording %s cannot start: %s", m_config.strPath.c_str(), strError.c_str());
+    else
+        Log("Delmorra", 1, "recording %s set up in %lld ms", m_config.strPath.c_str(),
+            (long long)((MediaClock::nowNs() - nStart) / 1000000));
+    m_nSetupError = nError;
+}
+
+bool CaptureSession::waitSetUp() const
+{
+    std::lock_guard<std::mutex> lock(m_setupMutex);
+    if (m_threadSetup.joinable())
+        m_threadSetup.join();
+    return m_nSetupError < 0;
 }
 
 bool CaptureSession::start()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_bStarted || m_bFinished || !m_pWriter)
+    if (!m_pWriter)
         return false;
+    if (!waitSetUp()) {
+        reportError(m_nSetupError);
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_bStarted || m_bFinished)
+            return false;
+    }
     std::string strError;
-    if (!m_pWriter->open(m_config.strPath, strError)) {
+    std::unique_ptr<MuxFile> file = m_pWriter->createFile(m_config.strPath, strError);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!file) {
         Log("Delmorra", 1, "%s", strError.c_str());
         reportError(ErrWrite);
         return false;
     }
+    if (m_bStarted || m_bFinished) {
+        file->discard();
+        return false;
+    }
+    m_pWriter->open(std::move(file));
     m_bStarted = true;
     m_pWriter->start();
     if (m_pCapture)
@@ -218,29 +288,60 @@ void CaptureSession::info(int &nSeconds, int64_t &nBytes) const
 
 int CaptureSession::nextSegment(const std::string &strPath, SegmentDoneFn done)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_bStarted || m_bStopping || m_bFinished)
-        return 1;
-    const int64_t nNow = std::max<int64_t>(0, m_clock.mediaNow());
-    int64_t nVideoCut = 0, nCutNs = 0;
-    if (m_pCapture) {
-        // The first slot the frame clock has not reached yet: that picture is
-        // made a key frame and opens the new file.
-        const int64_t nPeriod = m_pCapture->periodNs();
-        nVideoCut = nNow / nPeriod + 1;
-        nCutNs = nVideoCut * nPeriod;
-    } else {
-        nCutNs = nNow + 20000000LL;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_bStarted || m_bStopping || m_bFinished)
+            return 1;
     }
-    const int64_t nAudioCut = m_pAudioEncoder ? nCutNs * m_pAudioEncoder->rate() / 1000000000LL : 0;
+    // The new file is created first, outside the lock: a slow disk delays
+    // only this call.
     std::string strError;
-    if (!m_pWriter->beginSegment(strPath, nVideoCut, nAudioCut, std::move(done), strError)) {
+    std::unique_ptr<MuxFile> file = m_pWriter->createFile(strPath, strError);
+    if (!file) {
         Log("Delmorra", 1, "next segment %s: %s", strPath.c_str(), strError.c_str());
         return 2;
     }
-    m_nForceKeyPts = nVideoCut;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bStopping || m_bFinished) {
+        file->discard();
+        return 1;
+    }
+    std::lock_guard<std::mutex> cutLock(m_cutMutex);
+    const int64_t nNow = std::max<int64_t>(0, m_clock.mediaNow());
+    int64_t nVideoCut = 0, nCutNs = 0;
+    if (m_pCapture) {
+        // The first slot that neither the frame clock nor the encoder has
+        // reached: the picture there (or the next one) becomes a key frame
+        // and opens the new file.
+        const int64_t nPeriod = m_pCapture->periodNs();
+        nVideoCut = std::max({nNow / nPeriod + 1, m_nLastEncodedPts + 1, m_nLastCut + 1});
+        nCutNs = nVideoCut * nPeriod;
+        m_nLastCut = nVideoCut;
+    } else {
+        // Sound only: a little ahead of what the mixer may have taken.
+        nCutNs = std::max<int64_t>(nNow + 20000000LL, m_nLastCut + 1);
+        m_nLastCut = nCutNs;
+    }
+    const int64_t nAudioCut = m_pAudioEncoder ? nCutNs * m_pAudioEncoder->rate() / 1000000000LL : 0;
+    // The writer knows the cut before the encoder can meet it.
+    if (!m_pWriter->addSegment(std::move(file), nVideoCut, nAudioCut, std::move(done)))
+        return 1;
+    if (m_pCapture)
+        m_dequeCuts.push_back(nVideoCut);
     m_nSegmentStartNs = nCutNs;
     return 0;
+}
+
+int64_t CaptureSession::passCuts(int64_t nPts)
+{
+    std::lock_guard<std::mutex> lock(m_cutMutex);
+    m_nLastEncodedPts = nPts;
+    int64_t nCut = INT64_MAX;
+    while (!m_dequeCuts.empty() && m_dequeCuts.front() <= nPts) {
+        nCut = std::min(nCut, m_dequeCuts.front());
+        m_dequeCuts.pop_front();
+    }
+    return nCut;
 }
 
 void CaptureSession::encodeLoop()
@@ -251,12 +352,14 @@ void CaptureSession::encodeLoop()
     int64_t nLastPts = -1;
     const int64_t nMaxRepeat = int64_t(m_config.video.nFps) * 10;
     while (m_pCapture->frames().pop(frame)) {
+        const int64_t nCut = passCuts(frame.nPts);
+        const bool bKey = nCut != INT64_MAX;
         // Constant frame rate: slots the clock missed or dropped show the
-        // last picture again (bounded, so a long stall does not flood).
+        // last picture again (bounded, so a long stall does not flood). A
+        // new segment file begins with a fresh key picture, not a repeat.
         if (m_config.video.bCfr && nLastPts >= 0 && !m_bEncodeFailed) {
-            for (int64_t p = std::max(nLastPts + 1, frame.nPts - nMaxRepeat); p < frame.nPts; ++p) {
-                if (p >= m_nForceKeyPts)
-                    break; // a new segment file begins with a fresh key picture
+            const int64_t nEnd = std::min(frame.nPts, nCut);
+            for (int64_t p = std::max(nLastPts + 1, frame.nPts - nMaxRepeat); p < nEnd; ++p) {
                 if (!m_pVideoEncoder->repeat(p, sink)) {
                     m_bEncodeFailed = true;
                     break;
@@ -265,9 +368,6 @@ void CaptureSession::encodeLoop()
         }
         nLastPts = frame.nPts;
         if (!m_bEncodeFailed) {
-            int64_t nForce = m_nForceKeyPts;
-            const bool bKey
-                = frame.nPts >= nForce && m_nForceKeyPts.compare_exchange_strong(nForce, INT64_MAX);
             if (!m_pVideoEncoder->encode(
                     m_pCapture->buffer(frame.nBuffer), m_pCapture->stride(), frame.nPts, bKey, sink)) {
                 m_bEncodeFailed = true;
@@ -285,6 +385,7 @@ void CaptureSession::encodeLoop()
 
 void CaptureSession::finishAll()
 {
+    waitSetUp();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_bFinished)
@@ -323,6 +424,7 @@ void CaptureSession::stopAsync()
         return;
     m_bStopping = true;
     m_threadStop = std::thread([this] {
+        nameThisThread("rec-stop");
         finishAll();
         if (m_events.onFinished)
             m_events.onFinished();

@@ -10,6 +10,7 @@
 #include "VideoEncoder.h"
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -18,10 +19,47 @@
 namespace capture {
 
 // One recording: screen (or window) pictures and/or sound into one file,
-// or a chain of segment files. Owns every thread of the pipeline:
-//   frame clock -> encoder -> writer
-//   sound streams -> mixer + sound encoder -> writer
-// Calls may come from any thread; events arrive on the pipeline's threads.
+// or a chain of segment files.
+//
+// Threading contract
+// ------------------
+// Threads, and what each owns:
+//   caller       any thread (the program's GUI thread in practice): create,
+//                start, pause, resume, info, nextSegment, stopAsync,
+//                release, setMeter. None of them waits for the pipeline
+//                under m_mutex: nextSegment opens the new file before it
+//                takes the lock, start waits for the set-up before it.
+//   rec-setup    from create() until start() (or release()) joins it: the
+//                slow half of the set-up (encoder warm-up, screen buffers,
+//                sound streams, removal of leftovers), with rec-encoder,
+//                which opens and warms up the video encoder (whose own
+//                threads carry its name). Owns the
+//                opening of m_pCapture, the sources and the video encoder,
+//                and m_nSetupError.
+//   rec-grab     VideoCapture's frame clock: grabs into its buffer pool.
+//   rec-encode   encodeLoop(): the video encoder and m_nLastEncodedPts.
+//   rec-sound-*  one per AudioSource: reads a device into its timeline.
+//   rec-mix      AudioMixer: mixes the sources, owns the sound encoder.
+//   rec-write    MediaWriter: muxes packets into the current file.
+//   rec-segments SegmentFinisher: finishes the files that cuts ended, in
+//                order, and calls their SegmentDoneFn.
+//   rec-stop     stopAsync(): finishAll(), then onFinished.
+// Locks, always taken in this order and never held while calling out:
+//   m_mutex (control calls) -> m_cutMutex (pending cuts) -> the writer's
+//   mutex (its segment list); m_setupMutex is taken alone. The queues
+//   between threads (BoundedQueue) lock on their own, under no other lock.
+// Events (SessionEvents, SegmentDoneFn) are called on the thread that has
+// the news, under no lock of the session:
+//   onError            rec-grab, rec-encode, rec-mix, rec-write, rec-stop
+//                      or the caller of start(); once per recording.
+//   onWindowMinimized/onWindowRestored   rec-grab.
+//   onAudio*           rec-sound-*.
+//   onFinished         rec-stop.
+//   SegmentDoneFn      rec-segments, once per ended file, in order; at the
+//                      end of a recording the caller of release() or
+//                      rec-stop may run the finisher's last files.
+// The engine's recorders wrap every event so that it only posts to their
+// callback thread: program code never runs on these threads.
 class CaptureSession
 {
 public:
@@ -30,17 +68,21 @@ public:
     CaptureSession(const CaptureSession &) = delete;
     CaptureSession &operator=(const CaptureSession &) = delete;
 
-    // Checks the format and codecs, opens the encoders, prepares the screen
-    // buffers and arms the sound streams. Nothing is written yet.
+    // Checks the format, codecs and sound devices and opens the sound
+    // encoder; what takes longer (the video encoder, screen buffers, sound
+    // streams) goes on in the background. Nothing is written yet.
     bool create(std::string &strError);
 
+    // Waits for the set-up when it still runs; false when it failed (the
+    // failure is reported through onError) or the file cannot be created.
     bool start();
     void pause();
     void resume();
     // Seconds of the current file without pauses, and its bytes so far.
     void info(int &nSeconds, int64_t &nBytes) const;
-    // 0 when the switch to strPath is under way; done is called once the old
-    // file is finished.
+    // 0 when the switch to strPath is armed: the next picture becomes a key
+    // frame and opens the new file. done is called once the old file is
+    // finished. 1 when not recording, 2 when the file cannot be created.
     int nextSegment(const std::string &strPath, SegmentDoneFn done);
     // Finishes the file on a thread of its own; then onFinished, once.
     void stopAsync();
@@ -58,14 +100,21 @@ public:
     int64_t capturedFrames() const { return m_pCapture ? m_pCapture->capturedFrames() : 0; }
     int64_t encodedFrames() const { return m_nEncoded; }
     int64_t firstFrameDelayNs() const { return m_nFirstFrameNs; }
-    // After a failed create(): the sound device (0 system, 1 microphone) that
-    // could not be opened, or -1.
+    // After a failed create() or start(): the sound device (0 system, 1
+    // microphone) that could not be opened, or -1.
     int failedSoundDevice() const { return m_nFailedDevice; }
 
 private:
-    bool openSources(bool bSound, std::string &strError);
-    bool openAudio(std::string &strError);
+    bool createAudio(std::string &strError);
+    bool createPulseSources(std::string &strError);
+    // The slow half of the set-up, on rec-setup.
+    void setUp();
+    // Joins rec-setup once; whether the set-up succeeded.
+    bool waitSetUp() const;
     void encodeLoop();
+    // Takes the cuts a picture at nPts has reached (it becomes a key frame
+    // opening a new file); returns the first of them, INT64_MAX for none.
+    int64_t passCuts(int64_t nPts);
     void finishAll();
     void reportError(int nCode);
 
@@ -85,18 +134,31 @@ private:
     std::thread m_threadEncode;
     std::thread m_threadStop;
 
+    mutable std::mutex m_setupMutex;
+    mutable std::thread m_threadSetup;
+    // What failed in the set-up, as reported at the start: ErrEncode (the
+    // encoder would not open), ErrWrite (the container refused the streams),
+    // ErrUnknown (the screen), ErrSoundDeviceLost (a sound stream); -1 none.
+    int m_nSetupError = ErrUnknown;
+
     mutable std::mutex m_mutex; // serialises the control calls
     bool m_bStarted = false;
     bool m_bFinished = false;
     bool m_bStopping = false;
     std::atomic<bool> m_bErrorReported{false};
     std::atomic<bool> m_bEncodeFailed{false};
-    std::atomic<int64_t> m_nForceKeyPts{INT64_MAX};
     int64_t m_nSegmentStartNs = 0;
-    int m_nFailedDevice = -1;
+    std::atomic<int> m_nFailedDevice{-1};
     int64_t m_nStartRealNs = 0;
     std::atomic<int64_t> m_nEncoded{0};
     std::atomic<int64_t> m_nFirstFrameNs{-1};
+
+    // Cuts armed by nextSegment() that the encoder has not reached yet, in
+    // frame slots (video) or nanoseconds of media time (sound only).
+    std::mutex m_cutMutex;
+    std::deque<int64_t> m_dequeCuts;
+    int64_t m_nLastCut = -1;
+    int64_t m_nLastEncodedPts = -1;
 };
 
 } // namespace capture

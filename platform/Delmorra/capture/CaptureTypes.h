@@ -149,6 +149,17 @@ struct AudioSettings
     std::function<float(int nDevice)> volume;
 };
 
+// Pictures and sound made up by the caller in place of the screen and the
+// sound server, at the same clock (tests and the benchmark).
+struct SyntheticSources
+{
+    // Paints the picture of frame slot nPts (BGRX, nStride bytes a row).
+    std::function<void(uint8_t *pBgrx, int nStride, int nWidth, int nHeight, int64_t nPts)> paint;
+    // Fills nFrames interleaved samples of device nDevice (0 system sound,
+    // 1 microphone) at 48 kHz stereo, the first being sample nFirst of it.
+    std::function<void(int nDevice, float *pSamples, int nFrames, int64_t nFirst)> sound;
+};
+
 struct SessionConfig
 {
     int nFormat = FormatMp4;
@@ -156,6 +167,7 @@ struct SessionConfig
     bool bVideo = true;
     VideoSettings video;
     AudioSettings audio;
+    SyntheticSources synthetic;
 };
 
 // What a recording reports, from its own threads.

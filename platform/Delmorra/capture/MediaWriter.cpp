@@ -11,8 +11,8 @@ namespace {
 const size_t kQueuePackets = 256;
 } // namespace
 
-MediaWriter::MediaWriter(const FormatSpec &fmtDesc, const AVCodecContext *pVideo, const AVCodecContext *pAudio,
-    const SessionEvents &events)
+MediaWriter::MediaWriter(const FormatSpec &fmtDesc, const AVCodecContext *pVideo,
+    const AVCodecContext *pAudio, const SessionEvents &events)
     : m_spec(fmtDesc)
     , m_pVideo(pVideo)
     , m_pAudio(pAudio)
@@ -26,14 +26,19 @@ MediaWriter::~MediaWriter()
     finish();
 }
 
-bool MediaWriter::open(const std::string &strPath, std::string &strError)
+std::unique_ptr<MuxFile> MediaWriter::createFile(const std::string &strPath, std::string &strError) const
 {
     auto file = std::make_unique<MuxFile>();
     if (!file->open(m_spec, strPath, m_pVideo, m_pAudio, strError))
-        return false;
+        return nullptr;
+    return file;
+}
+
+void MediaWriter::open(std::unique_ptr<MuxFile> file)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_pCurrent = std::move(file);
-    return true;
+    m_segments.clear();
+    m_segments.push_back(Segment{std::move(file), {0, 0}, {}});
 }
 
 void MediaWriter::start()
@@ -53,31 +58,21 @@ bool MediaWriter::push(AVPacket *pkt, StreamKind kind)
 int64_t MediaWriter::bytes() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_pCurrent ? m_pCurrent->bytes() : 0;
+    if (m_segments.empty())
+        return 0;
+    const size_t n = m_nStream[m_pVideo ? StreamVideo : StreamAudio];
+    const Segment &seg = m_segments[std::min(n, m_segments.size() - 1)];
+    return seg.file ? seg.file->bytes() : 0;
 }
 
-bool MediaWriter::beginSegment(const std::string &strPath, int64_t nVideoCut, int64_t nAudioCut,
-    SegmentDoneFn done, std::string &strError)
+bool MediaWriter::addSegment(
+    std::unique_ptr<MuxFile> file, int64_t nVideoCut, int64_t nAudioCut, SegmentDoneFn done)
 {
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_cvPromoted.wait_for(lock, std::chrono::seconds(3), [this] { return !m_pPending || m_bFinished; });
-        if (m_pPending || m_bFinished) {
-            strError = "the previous segment switch has not completed";
-            return false;
-        }
-    }
-    auto pending = std::make_unique<Pending>();
-    pending->file = std::make_unique<MuxFile>();
-    if (!pending->file->open(m_spec, strPath, m_pVideo, m_pAudio, strError))
-        return false;
-    pending->nVideoCut = nVideoCut;
-    pending->nAudioCut = nAudioCut;
-    pending->bVideoSeen = !m_pVideo;
-    pending->bAudioSeen = !m_pAudio;
-    pending->done = std::move(done);
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_pPending = std::move(pending);
+    if (m_bFinished || m_segments.empty())
+        return false;
+    m_segments.back().done = std::move(done);
+    m_segments.push_back(Segment{std::move(file), {nVideoCut, nAudioCut}, {}});
     return true;
 }
 
@@ -98,61 +93,44 @@ void MediaWriter::write(MuxFile &file, AVPacket *pkt, StreamKind kind, int64_t n
     }
 }
 
+MediaWriter::Segment &MediaWriter::route(StreamKind kind, int64_t nPts)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    size_t &n = m_nStream[kind];
+    while (nPts != AV_NOPTS_VALUE && n + 1 < m_segments.size() && nPts >= m_segments[n + 1].nCut[kind])
+        ++n;
+    return m_segments[n];
+}
+
+void MediaWriter::retire()
+{
+    for (;;) {
+        Segment ended;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const bool bVideoPast = !m_pVideo || m_nStream[StreamVideo] > 0;
+            const bool bAudioPast = !m_pAudio || m_nStream[StreamAudio] > 0;
+            if (!bVideoPast || !bAudioPast || m_segments.size() < 2)
+                return;
+            ended = std::move(m_segments.front());
+            m_segments.pop_front();
+            for (size_t &n : m_nStream)
+                n = n > 0 ? n - 1 : 0;
+        }
+        m_finisher.add(std::move(ended.file), std::move(ended.done));
+    }
+}
+
 void MediaWriter::run()
 {
     nameThisThread("rec-write");
     PacketItem item;
     while (m_queue.pop(item)) {
-        Pending *pending = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            pending = m_pPending.get();
-        }
-        if (pending) {
-            const int64_t nCut = item.kind == StreamVideo ? pending->nVideoCut : pending->nAudioCut;
-            if (item.pkt->pts != AV_NOPTS_VALUE && item.pkt->pts >= nCut) {
-                (item.kind == StreamVideo ? pending->bVideoSeen : pending->bAudioSeen) = true;
-                write(*pending->file, item.pkt, item.kind, nCut);
-                if (pending->bVideoSeen && pending->bAudioSeen)
-                    promote();
-                continue;
-            }
-        }
-        write(*m_pCurrent, item.pkt, item.kind, item.kind == StreamVideo ? m_nVideoOffset : m_nAudioOffset);
+        // The segment stays in place: only this thread removes segments.
+        Segment &seg = route(item.kind, item.pkt->pts);
+        write(*seg.file, item.pkt, item.kind, seg.nCut[item.kind]);
+        retire();
     }
-}
-
-void MediaWriter::promote()
-{
-    std::unique_ptr<MuxFile> old;
-    SegmentDoneFn done;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        old = std::move(m_pCurrent);
-        m_pCurrent = std::move(m_pPending->file);
-        m_nVideoOffset = m_pPending->nVideoCut;
-        m_nAudioOffset = m_pPending->nAudioCut;
-        done = std::move(m_pPending->done);
-        m_pPending.reset();
-    }
-    m_cvPromoted.notify_all();
-    finishOld(std::move(old), std::move(done));
-}
-
-void MediaWriter::finishOld(std::unique_ptr<MuxFile> file, SegmentDoneFn done)
-{
-    // Rewriting a long file takes a while; the recording goes on meanwhile.
-    m_vecFinishers.emplace_back([file = std::move(file), done = std::move(done)]() mutable {
-        SegmentResult result;
-        result.strPath = file->path();
-        result.nError = file->finish() ? 0 : ErrWrite;
-        result.nBytes = file->bytes();
-        result.nDurationSec = (file->durationUs() + 500000) / 1000000;
-        Log("Delmorra", 1, "segment %s finished: %lld bytes, %lld s", result.strPath.c_str(),
-            (long long)result.nBytes, (long long)result.nDurationSec);
-        if (done)
-            done(result);
-    });
 }
 
 void MediaWriter::finish()
@@ -160,26 +138,25 @@ void MediaWriter::finish()
     m_queue.close();
     if (m_thread.joinable())
         m_thread.join();
-    std::unique_ptr<Pending> pending;
+    std::deque<Segment> segments;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_bFinished)
             return;
         m_bFinished = true;
-        pending = std::move(m_pPending);
+        segments.swap(m_segments);
     }
-    m_cvPromoted.notify_all();
-    // A switch whose cut the recording never reached: the old file is
-    // reported as usual and the new one ends (nearly) empty.
-    if (pending) {
-        finishOld(std::move(m_pCurrent), std::move(pending->done));
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_pCurrent = std::move(pending->file);
+    // Cuts the recording never reached: the files before them are reported
+    // as usual, the last one ends (nearly) empty.
+    std::unique_ptr<MuxFile> last;
+    if (!segments.empty()) {
+        last = std::move(segments.back().file);
+        segments.pop_back();
     }
-    for (std::thread &t : m_vecFinishers)
-        t.join();
-    m_vecFinishers.clear();
-    if (m_pCurrent && m_pCurrent->isOpen() && !m_pCurrent->finish() && !m_bFailed) {
+    for (Segment &seg : segments)
+        m_finisher.add(std::move(seg.file), std::move(seg.done));
+    m_finisher.finish();
+    if (last && last->isOpen() && !last->finish() && !m_bFailed) {
         m_bFailed = true;
         if (m_events.onError)
             m_events.onError(ErrWrite);

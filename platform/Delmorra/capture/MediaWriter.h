@@ -3,13 +3,13 @@
 #include "BoundedQueue.h"
 #include "CaptureTypes.h"
 #include "MuxFile.h"
+#include "SegmentFinisher.h"
 
 #include <atomic>
-#include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace capture {
 
@@ -20,10 +20,12 @@ struct PacketItem
 };
 
 // The writing thread: takes encoded packets from a bounded queue and muxes
-// them into the current file. A segment switch names a cut (a video and a
-// sound timestamp); packets from the cut on go to the new file, those before
-// it still to the old one, which is finished on a thread of its own once both
-// streams have passed the cut.
+// them into the files of the recording. A recording is a chain of files
+// (segments); each file begins at a cut, a timestamp of each stream. A
+// packet goes to the last file whose cut it has reached, so packets still
+// on their way when a cut is armed land in the file before it. A file is
+// ended once every stream has passed the next cut, and handed to the one
+// SegmentFinisher, which finishes the files in order and reports each.
 class MediaWriter
 {
 public:
@@ -31,36 +33,42 @@ public:
         const SessionEvents &events);
     ~MediaWriter();
 
-    bool open(const std::string &strPath, std::string &strError);
+    // A file for this recording's streams, header written. Touches nothing
+    // of the writer, so it may run on any thread while the writer runs.
+    std::unique_ptr<MuxFile> createFile(const std::string &strPath, std::string &strError) const;
+
+    // The first file (from createFile), before start().
+    void open(std::unique_ptr<MuxFile> file);
     void start();
     // Blocks while the queue is full (the encoders then fall behind and the
     // frame clock drops pictures); false once the writer has ended.
     bool push(AVPacket *pkt, StreamKind kind);
 
-    // Opens the next file now (so a failure is known at once) and arms the
-    // cut. Waits for an earlier switch to complete first.
-    bool beginSegment(const std::string &strPath, int64_t nVideoCut, int64_t nAudioCut, SegmentDoneFn done,
-        std::string &strError);
-    // Drains the queue, finishes the current file and every pending segment.
+    // Arms a cut: video packets from nVideoCut on and sound packets from
+    // nAudioCut on go to file (cuts in each encoder's time base, later than
+    // every earlier cut). done reports the file that the cut ends. Never
+    // waits; false once the writer has finished.
+    bool addSegment(std::unique_ptr<MuxFile> file, int64_t nVideoCut, int64_t nAudioCut, SegmentDoneFn done);
+    // Drains the queue, finishes the ended files in order, then the last.
     void finish();
 
+    // Bytes of the file being written now.
     int64_t bytes() const;
     bool hasFailed() const { return m_bFailed; }
 
 private:
-    struct Pending
+    struct Segment
     {
         std::unique_ptr<MuxFile> file;
-        int64_t nVideoCut = 0;
-        int64_t nAudioCut = 0;
-        bool bVideoSeen = false;
-        bool bAudioSeen = false;
-        SegmentDoneFn done;
+        int64_t nCut[2] = {0, 0}; // video, sound
+        SegmentDoneFn done; // reports this file, set by the cut that ends it
     };
     void run();
     void write(MuxFile &file, AVPacket *pkt, StreamKind kind, int64_t nOffset);
-    void promote();
-    void finishOld(std::unique_ptr<MuxFile> file, SegmentDoneFn done);
+    // The segment a packet of kind at nPts belongs to; moves that stream on.
+    Segment &route(StreamKind kind, int64_t nPts);
+    // Hands the files every stream has left to the finisher.
+    void retire();
 
     const FormatSpec &m_spec;
     const AVCodecContext *m_pVideo;
@@ -68,13 +76,14 @@ private:
     SessionEvents m_events;
     BoundedQueue<PacketItem> m_queue;
     std::thread m_thread;
+    SegmentFinisher m_finisher;
 
-    mutable std::mutex m_mutex; // guards the file pointers against bytes() and beginSegment()
-    std::condition_variable m_cvPromoted;
-    std::unique_ptr<MuxFile> m_pCurrent;
-    int64_t m_nVideoOffset = 0, m_nAudioOffset = 0;
-    std::unique_ptr<Pending> m_pPending;
-    std::vector<std::thread> m_vecFinishers;
+    // Guards m_segments and m_nStream against addSegment() and bytes(). Only
+    // the writing thread (or finish(), once it has ended) removes segments;
+    // a deque keeps the others in place when one is added.
+    mutable std::mutex m_mutex;
+    std::deque<Segment> m_segments;
+    size_t m_nStream[2] = {0, 0}; // the segment each stream writes to
     std::atomic<bool> m_bFailed{false};
     bool m_bFinished = false;
 };

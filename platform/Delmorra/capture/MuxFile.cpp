@@ -2,7 +2,12 @@
 
 #include "Utility/Log.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -11,6 +16,8 @@ extern "C" {
 namespace capture {
 
 namespace {
+
+const char kRewriteSuffix[] = ".rewrite.part";
 
 std::string errorText(int nErr)
 {
@@ -74,8 +81,24 @@ void MuxFile::muxerOptions(const FormatSpec &fmtDesc, AVDictionary **ppOpts)
         av_dict_set(ppOpts, "cluster_time_limit", "1000", 0);
 }
 
-bool MuxFile::check(
-    const FormatSpec &fmtDesc, const AVCodecContext *pVideo, const AVCodecContext *pAudio, std::string &strError)
+bool MuxFile::accepts(const FormatSpec &fmtDesc, AVCodecID nVideo, AVCodecID nAudio, std::string &strError)
+{
+    const AVOutputFormat *fmt = av_guess_format(fmtDesc.szMuxer, nullptr, nullptr);
+    if (!fmt) {
+        strError = std::string("no muxer ") + fmtDesc.szMuxer;
+        return false;
+    }
+    for (const AVCodecID id : {nVideo, nAudio}) {
+        if (id != AV_CODEC_ID_NONE && avformat_query_codec(fmt, id, FF_COMPLIANCE_EXPERIMENTAL) == 0) {
+            strError = std::string(fmtDesc.szMuxer) + " cannot hold " + avcodec_get_name(id);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MuxFile::check(const FormatSpec &fmtDesc, const AVCodecContext *pVideo, const AVCodecContext *pAudio,
+    std::string &strError)
 {
     AVStream *v = nullptr, *a = nullptr;
     AVFormatContext *fmt = createContext(fmtDesc, pVideo, pAudio, &v, &a, strError);
@@ -127,12 +150,19 @@ bool MuxFile::open(const FormatSpec &fmtDesc, const std::string &strPath, const 
     av_dict_set(&opts, "flush_packets", "1", 0);
     ret = avformat_write_header(m_pFmt, &opts);
     av_dict_free(&opts);
+    if (ret >= 0) {
+        // A full disk shows only once the header leaves the buffer.
+        avio_flush(m_pFmt->pb);
+        ret = m_pFmt->pb->error;
+    }
     if (ret < 0) {
         strError = "cannot write the header of " + strPath + ": " + errorText(ret);
+        // What was created holds no recording: it is not left behind.
+        avio_closep(&m_pFmt->pb);
+        std::remove(strPath.c_str());
         return false;
     }
     m_bHeader = true;
-    avio_flush(m_pFmt->pb);
     m_nBytes = avio_tell(m_pFmt->pb);
     return true;
 }
@@ -165,6 +195,17 @@ int MuxFile::write(AVPacket *pkt, StreamKind kind, int64_t nOffset)
     return ret;
 }
 
+void MuxFile::discard()
+{
+    if (!m_pFmt)
+        return;
+    if (m_pFmt->pb)
+        avio_closep(&m_pFmt->pb);
+    avformat_free_context(m_pFmt);
+    m_pFmt = nullptr;
+    std::remove(m_strPath.c_str());
+}
+
 bool MuxFile::finish()
 {
     if (!m_pFmt)
@@ -182,7 +223,7 @@ bool MuxFile::finish()
     avformat_free_context(m_pFmt);
     m_pFmt = nullptr;
     if (bOk && m_bHeader && m_pSpec->bFragmented) {
-        const std::string strTemp = m_strPath + ".part";
+        const std::string strTemp = rewritePath(m_strPath);
         if (rewrite(m_strPath, strTemp, m_pSpec->szMuxer, m_nAudioShift)
             && std::rename(strTemp.c_str(), m_strPath.c_str()) == 0) {
             FILE *f = std::fopen(m_strPath.c_str(), "rb");
@@ -197,6 +238,50 @@ bool MuxFile::finish()
         }
     }
     return bOk;
+}
+
+// The copy is written beside the recording (so that it replaces it by a
+// rename), hidden, and named after this process: a copy left by a process
+// that was killed is recognised and removed by a later recording there.
+std::string MuxFile::rewritePath(const std::string &strPath)
+{
+    const size_t nSlash = strPath.rfind('/');
+    const std::string strDir = nSlash == std::string::npos ? std::string() : strPath.substr(0, nSlash + 1);
+    const std::string strName = nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
+    return strDir + "." + strName + "." + std::to_string(getpid()) + kRewriteSuffix;
+}
+
+int MuxFile::removeLeftovers(const std::string &strDir)
+{
+    DIR *dir = opendir(strDir.empty() ? "." : strDir.c_str());
+    if (!dir)
+        return 0;
+    const size_t nSuffix = std::strlen(kRewriteSuffix);
+    int nRemoved = 0;
+    while (const dirent *entry = readdir(dir)) {
+        const std::string strName = entry->d_name;
+        if (strName.size() <= nSuffix + 2 || strName[0] != '.'
+            || strName.compare(strName.size() - nSuffix, nSuffix, kRewriteSuffix) != 0)
+            continue;
+        // ".<recording>.<pid>.rewrite.part": the process must be gone.
+        const std::string strStem = strName.substr(0, strName.size() - nSuffix);
+        const size_t nDot = strStem.rfind('.');
+        if (nDot == std::string::npos || nDot + 1 >= strStem.size())
+            continue;
+        const std::string strPid = strStem.substr(nDot + 1);
+        if (strPid.find_first_not_of("0123456789") != std::string::npos || strPid.size() > 9)
+            continue;
+        const pid_t pid = pid_t(std::stol(strPid));
+        if (pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        const std::string strFile = (strDir.empty() ? std::string() : strDir + "/") + strName;
+        if (std::remove(strFile.c_str()) == 0) {
+            Log("Delmorra", 1, "removed %s, left by an interrupted stop", strFile.c_str());
+            ++nRemoved;
+        }
+    }
+    closedir(dir);
+    return nRemoved;
 }
 
 bool MuxFile::rewrite(

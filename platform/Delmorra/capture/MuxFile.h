@@ -30,6 +30,9 @@ public:
     // memory, so a refused pair fails here and not halfway through a file.
     static bool check(const FormatSpec &fmtDesc, const AVCodecContext *pVideo, const AVCodecContext *pAudio,
         std::string &strError);
+    // The quick half of check(): whether the container takes these codecs
+    // at all (AV_CODEC_ID_NONE: no such stream). Nothing is written.
+    static bool accepts(const FormatSpec &fmtDesc, AVCodecID nVideo, AVCodecID nAudio, std::string &strError);
 
     bool open(const FormatSpec &fmtDesc, const std::string &strPath, const AVCodecContext *pVideo,
         const AVCodecContext *pAudio, std::string &strError);
@@ -37,6 +40,8 @@ public:
     // nOffset (same base) so that every file starts at 0. Takes the packet.
     // Returns 0 or a negative error.
     int write(AVPacket *pkt, StreamKind kind, int64_t nOffset);
+    // Closes and deletes a file that was opened but is not wanted.
+    void discard();
     // Trailer and close; false when the file could not be completed. A
     // fragmented file that cannot be rewritten stays as it is (it plays).
     bool finish();
@@ -52,6 +57,12 @@ public:
     // nAudioShift: samples to take off the sound track again (see m_nAudioShift).
     static bool rewrite(
         const std::string &strSource, const std::string &strTarget, const char *szMuxer, int64_t nAudioShift);
+
+    // Where finish() writes the ordinary copy before it replaces the file.
+    static std::string rewritePath(const std::string &strPath);
+    // Removes from strDir the copies of processes that were killed while
+    // they wrote them; returns how many.
+    static int removeLeftovers(const std::string &strDir);
 
 private:
     // bProbe: decode the start of each stream for parameters the headers

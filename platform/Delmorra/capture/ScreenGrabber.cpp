@@ -20,6 +20,11 @@ ScreenGrabber::~ScreenGrabber()
 
 bool ScreenGrabber::open(int nWidth, int nHeight, int nBuffers, std::string &strError)
 {
+    return connect(nWidth, nHeight, strError) && createBuffers(nBuffers, strError);
+}
+
+bool ScreenGrabber::connect(int nWidth, int nHeight, std::string &strError)
+{
     close();
     m_pConn = xcb_connect(nullptr, nullptr);
     if (!m_pConn || xcb_connection_has_error(m_pConn)) {
@@ -52,8 +57,12 @@ bool ScreenGrabber::open(int nWidth, int nHeight, int nBuffers, std::string &str
         xcb_xfixes_query_version(m_pConn, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr);
     m_bXFixes = fixes != nullptr;
     free(fixes);
+    return true;
+}
 
-    const size_t nBytes = size_t(nWidth) * nHeight * 4;
+bool ScreenGrabber::createBuffers(int nBuffers, std::string &strError)
+{
+    const size_t nBytes = size_t(m_nWidth) * m_nHeight * 4;
     for (int i = 0; i < nBuffers; ++i) {
         Buffer buf;
         if (!createBuffer(nBytes, buf, strError)) {

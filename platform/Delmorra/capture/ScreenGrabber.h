@@ -27,6 +27,10 @@ public:
     // Connects to $DISPLAY and prepares nBuffers buffers of the given size,
     // each touched once so that the first real grab does not stall.
     bool open(int nWidth, int nHeight, int nBuffers, std::string &strError);
+    // open() in two steps: connect() checks the area against the screen
+    // (quick); createBuffers() makes and touches the buffers (slower).
+    bool connect(int nWidth, int nHeight, std::string &strError);
+    bool createBuffers(int nBuffers, std::string &strError);
     void close();
 
     int bufferCount() const { return int(m_vecBuffers.size()); }

@@ -15,10 +15,12 @@ const int kBuffers = 6;
 const size_t kLargeFrameBytes = 6u << 20;
 } // namespace
 
-VideoCapture::VideoCapture(MediaClock &clock, const VideoSettings &settings, const SessionEvents &events)
+VideoCapture::VideoCapture(MediaClock &clock, const VideoSettings &settings, const SessionEvents &events,
+    const decltype(SyntheticSources::paint) &paint)
     : m_clock(clock)
     , m_settings(settings)
     , m_events(events)
+    , m_paint(paint)
     , m_queFrames(kBuffers)
     , m_queFree(kBuffers)
 {
@@ -30,16 +32,27 @@ VideoCapture::~VideoCapture()
     stop();
 }
 
+bool VideoCapture::prepare(std::string &strError)
+{
+    if (m_paint)
+        return true;
+    if (!m_grabber.connect(m_settings.nWidth, m_settings.nHeight, strError))
+        return false;
+    m_pOverlay
+        = std::make_shared<OverlayStage>(m_settings, m_grabber.screenWidth(), m_grabber.screenHeight());
+    return true;
+}
+
 bool VideoCapture::open(std::string &strError)
 {
     const size_t nFrameBytes = size_t(m_settings.nWidth) * m_settings.nHeight * 4;
     const int nBuffers = nFrameBytes >= kLargeFrameBytes ? kBuffers - 1 : kBuffers;
-    if (!m_grabber.open(m_settings.nWidth, m_settings.nHeight, nBuffers, strError))
+    if (m_paint)
+        m_vecPainted.assign(size_t(nBuffers), std::vector<uint8_t>(nFrameBytes, 0));
+    else if (!m_grabber.createBuffers(nBuffers, strError))
         return false;
     for (int i = 0; i < nBuffers; ++i)
         m_queFree.tryPush(i);
-    m_pOverlay
-        = std::make_shared<OverlayStage>(m_settings, m_grabber.screenWidth(), m_grabber.screenHeight());
     return true;
 }
 
@@ -107,6 +120,18 @@ bool VideoCapture::trackWindow(int &x, int &y, bool &bVisible)
     return bAlive;
 }
 
+bool VideoCapture::grab(int nBuffer, int &x, int &y, int64_t nSlot)
+{
+    if (m_paint) {
+        m_paint(m_vecPainted[size_t(nBuffer)].data(), stride(), m_settings.nWidth, m_settings.nHeight, nSlot);
+        return true;
+    }
+    // Pointer effects, zoom and area following go through the overlay
+    // stage; without them the plain grab.
+    return m_pOverlay->isIdle() ? m_grabber.grab(nBuffer, x, y, m_settings.bCursor)
+                                : m_pOverlay->grab(m_grabber, nBuffer, x, y, m_settings.bCursor);
+}
+
 void VideoCapture::run()
 {
     nameThisThread("rec-grab");
@@ -130,7 +155,7 @@ void VideoCapture::run()
             m_nMissed += nDue - nSlot;
             nSlot = nDue;
         }
-        if (m_settings.nSource == SourceWindow && !m_bWindowGone) {
+        if (m_settings.nSource == SourceWindow && !m_bWindowGone && !m_paint) {
             bool bVisible = true;
             if (!trackWindow(x, y, bVisible)) {
                 m_bWindowGone = true;
@@ -155,12 +180,7 @@ void VideoCapture::run()
             ++nSlot;
             continue;
         }
-        // Pointer effects, zoom and area following go through the overlay
-        // stage; without them the plain grab.
-        const bool bGrabbed = m_pOverlay->isIdle()
-            ? m_grabber.grab(nBuffer, x, y, m_settings.bCursor)
-            : m_pOverlay->grab(m_grabber, nBuffer, x, y, m_settings.bCursor);
-        if (!bGrabbed) {
+        if (!grab(nBuffer, x, y, nSlot)) {
             m_queFree.tryPush(nBuffer);
             ++m_nDropped;
             ++nSlot;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace capture {
 
@@ -27,17 +28,25 @@ struct CapturedFrame
 class VideoCapture
 {
 public:
-    VideoCapture(MediaClock &clock, const VideoSettings &settings, const SessionEvents &events);
+    // paint: pictures made up in place of the screen (empty: the screen).
+    VideoCapture(MediaClock &clock, const VideoSettings &settings, const SessionEvents &events,
+        const decltype(SyntheticSources::paint) &paint = {});
     ~VideoCapture();
 
+    // Connects to the screen and checks the area (quick); open() then makes
+    // the buffers (slower).
+    bool prepare(std::string &strError);
     bool open(std::string &strError);
     void start();
     void stop(); // joins the thread
     // Media time of the first slot not yet served; set before start so that a
     // new recording starts at 0.
     BoundedQueue<CapturedFrame> &frames() { return m_queFrames; }
-    const uint8_t *buffer(int nIndex) const { return m_grabber.buffer(nIndex); }
-    int stride() const { return m_grabber.stride(); }
+    const uint8_t *buffer(int nIndex) const
+    {
+        return m_paint ? m_vecPainted[size_t(nIndex)].data() : m_grabber.buffer(nIndex);
+    }
+    int stride() const { return m_settings.nWidth * 4; }
     void releaseBuffer(int nIndex) { m_queFree.tryPush(nIndex); }
     void wake(); // after a pause ends
     // The pointer effects, zoom and area following; null before open.
@@ -53,11 +62,15 @@ private:
     // Where the followed window is now; false when it is gone.
     bool trackWindow(int &x, int &y, bool &bVisible);
     void sleepUntil(int64_t nRealNs);
+    // Into buffer nBuffer; an area that follows the pointer moves (x, y).
+    bool grab(int nBuffer, int &x, int &y, int64_t nSlot);
 
     MediaClock &m_clock;
     VideoSettings m_settings;
     SessionEvents m_events;
     ScreenGrabber m_grabber;
+    decltype(SyntheticSources::paint) m_paint;
+    std::vector<std::vector<uint8_t>> m_vecPainted; // buffers of made-up pictures
     std::shared_ptr<OverlayStage> m_pOverlay;
     BoundedQueue<CapturedFrame> m_queFrames;
     BoundedQueue<int> m_queFree;

@@ -23,6 +23,7 @@ VideoEncoder::~VideoEncoder()
     av_frame_free(&m_pFrame);
     av_packet_free(&m_pPacket);
     sws_freeContext(m_pSws);
+    av_dict_free(&m_pOpts);
 }
 
 namespace {
@@ -108,13 +109,18 @@ void VideoEncoder::configureQuality(const VideoSettings &s, AVDictionary **ppOpt
 
 bool VideoEncoder::open(const VideoSettings &s, AVCodecID id, bool bGlobalHeader, std::string &strError)
 {
+    return prepare(s, id, bGlobalHeader, strError) && openCodec(strError);
+}
+
+bool VideoEncoder::prepare(const VideoSettings &s, AVCodecID id, bool bGlobalHeader, std::string &strError)
+{
     const char *szName = FormatTable::videoEncoderName(id);
-    const AVCodec *codec = szName ? avcodec_find_encoder_by_name(szName) : nullptr;
-    if (!codec) {
+    m_pCodec = szName ? avcodec_find_encoder_by_name(szName) : nullptr;
+    if (!m_pCodec) {
         strError = std::string("no encoder ") + (szName ? szName : "?");
         return false;
     }
-    m_pCtx = avcodec_alloc_context3(codec);
+    m_pCtx = avcodec_alloc_context3(m_pCodec);
     m_pCtx->width = s.nWidth;
     m_pCtx->height = s.nHeight;
     m_pCtx->time_base = AVRational{1, std::max(1, s.nFps)};
@@ -136,22 +142,27 @@ bool VideoEncoder::open(const VideoSettings &s, AVCodecID id, bool bGlobalHeader
     m_pCtx->max_b_frames = 0;
     if (bGlobalHeader)
         m_pCtx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    AVDictionary *opts = nullptr;
-    configureQuality(s, &opts);
+    configureQuality(s, &m_pOpts);
     if (id == AV_CODEC_ID_H264)
-        av_dict_set(&opts, "forced-idr", "1", 0);
-    const int ret = avcodec_open2(m_pCtx, codec, &opts);
-    av_dict_free(&opts);
+        av_dict_set(&m_pOpts, "forced-idr", "1", 0);
+    return true;
+}
+
+bool VideoEncoder::openCodec(std::string &strError)
+{
+    const int ret = avcodec_open2(m_pCtx, m_pCodec, &m_pOpts);
+    av_dict_free(&m_pOpts);
     if (ret < 0) {
         char msg[128];
         av_strerror(ret, msg, sizeof msg);
-        strError = std::string("cannot open ") + szName + ": " + msg;
+        strError = std::string("cannot open ") + m_pCodec->name + ": " + msg;
         return false;
     }
+    const int nWidth = m_pCtx->width, nHeight = m_pCtx->height;
     m_pFrame = av_frame_alloc();
     m_pFrame->format = m_pCtx->pix_fmt;
-    m_pFrame->width = s.nWidth;
-    m_pFrame->height = s.nHeight;
+    m_pFrame->width = nWidth;
+    m_pFrame->height = nHeight;
     if (av_frame_get_buffer(m_pFrame, 0) < 0) {
         strError = "out of memory";
         return false;
@@ -159,12 +170,11 @@ bool VideoEncoder::open(const VideoSettings &s, AVCodecID id, bool bGlobalHeader
     // Touch the picture once now rather than on the first frame.
     av_frame_make_writable(m_pFrame);
     for (int p = 0; p < 4 && m_pFrame->data[p]; ++p)
-        memset(
-            m_pFrame->data[p], 0, size_t(m_pFrame->linesize[p]) * (p == 0 ? s.nHeight : (s.nHeight + 1) / 2));
+        memset(m_pFrame->data[p], 0, size_t(m_pFrame->linesize[p]) * (p == 0 ? nHeight : (nHeight + 1) / 2));
     m_pPacket = av_packet_alloc();
-    if (id == AV_CODEC_ID_GIF)
-        m_pSws = sws_getContext(s.nWidth, s.nHeight, AV_PIX_FMT_BGR0, s.nWidth, s.nHeight, AV_PIX_FMT_RGB8,
-            SWS_POINT, nullptr, nullptr, nullptr);
+    if (m_pCtx->codec_id == AV_CODEC_ID_GIF)
+        m_pSws = sws_getContext(nWidth, nHeight, AV_PIX_FMT_BGR0, nWidth, nHeight, AV_PIX_FMT_RGB8, SWS_POINT,
+            nullptr, nullptr, nullptr);
     return true;
 }
 

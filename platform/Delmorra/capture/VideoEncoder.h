@@ -27,6 +27,11 @@ public:
     VideoEncoder &operator=(const VideoEncoder &) = delete;
 
     bool open(const VideoSettings &settings, AVCodecID id, bool bGlobalHeader, std::string &strError);
+    // open() in two steps: prepare() finds the encoder and sets up its
+    // context (quick); openCodec() opens it (a large picture takes a tenth
+    // of a second and more), after which encoding can begin.
+    bool prepare(const VideoSettings &settings, AVCodecID id, bool bGlobalHeader, std::string &strError);
+    bool openCodec(std::string &strError);
     AVCodecContext *context() const { return m_pCtx; }
     AVRational timeBase() const { return m_pCtx->time_base; }
 
@@ -45,7 +50,9 @@ private:
     bool drain(const PacketSink &sink);
     void configureQuality(const VideoSettings &settings, AVDictionary **ppOpts);
 
+    const AVCodec *m_pCodec = nullptr;
     AVCodecContext *m_pCtx = nullptr;
+    AVDictionary *m_pOpts = nullptr; // between prepare and openCodec
     AVFrame *m_pFrame = nullptr;
     AVPacket *m_pPacket = nullptr;
     SwsContext *m_pSws = nullptr;

@@ -6,6 +6,7 @@
 
 #include "MediaProbe.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
 
@@ -20,6 +21,7 @@ private slots:
     void cleanupTestCase();
     void init();
     void recordsPictureAndSound();
+    void creationLeavesTheSlowSetUpToTheBackground();
     void pauseIsNotCounted();
     void segmentsAddUpToTheWhole();
     void stopThenReleaseKeepsTheEnd();
@@ -122,6 +124,28 @@ void tst_VideoRecorder::recordsPictureAndSound()
         qPrintable(QString("audio ends at %1, video at %2").arg(d.audioEnd).arg(d.videoEnd)));
     QVERIFY2(d.audioPeak > 0.05, qPrintable(QString::number(d.audioPeak))); // the tone, not silence
     QCOMPARE(scGetMediaFileInfo(path(file, kScNameLen).get(), nullptr), std::int64_t(3));
+}
+
+void tst_VideoRecorder::creationLeavesTheSlowSetUpToTheBackground()
+{
+    // A full-HD recording with sound: the encoder, the screen buffers and
+    // the sound stream are made ready after the creator has returned.
+    const QString file = m_dir.filePath("quick.mp4");
+    QElapsedTimer timer;
+    timer.start();
+    auto recorder = create(file, screenArea(0, 0, 1920, 1080), sound(true, false));
+    const qint64 nCreateUs = timer.nsecsElapsed() / 1000;
+    QVERIFY(recorder);
+    qInfo("scCreateVideoRecorder: %.1f ms", nCreateUs / 1000.0);
+    QVERIFY2(nCreateUs < 50000, qPrintable(QString::number(nCreateUs)));
+    timer.restart();
+    QCOMPARE(recorder->Start(), 0); // waits for what is left of the set-up
+    qInfo("Start: %.1f ms", timer.nsecsElapsed() / 1e6);
+    runFor(1000);
+    stop(recorder);
+    QVERIFY(m_pSpy->errors().isEmpty());
+    const Decoded d = decode(file);
+    QVERIFY(d.ok && d.videoFrames > 0 && d.audioEnd > 0);
 }
 
 void tst_VideoRecorder::pauseIsNotCounted()
@@ -368,7 +392,8 @@ void tst_VideoRecorder::constantFrameRateFillsGaps()
     if (cfr)
         QVERIFY2(d.videoFrames >= nSlots - 1, qPrintable(QString("%1 of %2").arg(d.videoFrames).arg(nSlots)));
     else
-        QVERIFY2(d.videoFrames <= nSlots - 15, qPrintable(QString("%1 of %2").arg(d.videoFrames).arg(nSlots)));
+        QVERIFY2(
+            d.videoFrames <= nSlots - 15, qPrintable(QString("%1 of %2").arg(d.videoFrames).arg(nSlots)));
 }
 
 void tst_VideoRecorder::refusesWhatCannotBeRecorded_data()

@@ -101,14 +101,16 @@ int record(int argc, char **argv)
     const int64_t nCreateNs = capture::MediaClock::nowNs();
     const bool bCreated = session.create(strError);
     const double fCreateMs = (capture::MediaClock::nowNs() - nCreateNs) / 1e6;
-    // The encoder's threads were started above and keep this thread's name;
-    // from here on this one is told apart.
+    // The set-up ran here; from here on this thread is told apart.
     capture::nameThisThread("bench-main");
     if (!bCreated) {
         fprintf(stderr, "cannot record: %s\n", strError.c_str());
         return 1;
     }
+    // Start waits for the part of the set-up that runs in the background.
+    const int64_t nStartNs = capture::MediaClock::nowNs();
     session.start();
+    const double fStartMs = (capture::MediaClock::nowNs() - nStartNs) / 1e6;
     QThread::usleep((unsigned long)(fSeconds * 1e6));
     const std::map<std::string, double> cpu = cpuByThread();
     const long nPeakRecording = peakMb();
@@ -118,11 +120,12 @@ int record(int argc, char **argv)
     const double fStopMs = (capture::MediaClock::nowNs() - nStopNs) / 1e6;
     const double fStopCpu = processCpuSec() - fCpuBeforeStop;
     const long long nExpected = (long long)(fSeconds * v.nFps + 0.5);
-    printf("expected %lld written %lld missed %lld dropped %lld first_frame_ms %.1f create_ms %.0f\n",
+    printf("expected %lld written %lld missed %lld dropped %lld first_frame_ms %.1f create_ms %.1f "
+           "start_ms %.0f\n",
         nExpected, (long long)session.encodedFrames(), (long long)session.missedSlots(),
-        (long long)session.droppedFrames(), session.firstFrameDelayNs() / 1e6, fCreateMs);
-    // Threads the pipeline did not name are the encoder's; "bench-main" did
-    // the set-up.
+        (long long)session.droppedFrames(), session.firstFrameDelayNs() / 1e6, fCreateMs, fStartMs);
+    // "rec-encoder" are the encoder's own threads (and its opening),
+    // "bench-main" did the quick half of the set-up.
     printf("cpu seconds by thread:");
     for (const auto &thread : cpu)
         printf(" %s %.2f", thread.first.c_str(), thread.second);

@@ -1,0 +1,407 @@
+// A recorder fed with made-up pictures and sound (no X, no sound server):
+// segment files cut at any spacing each open on a key picture and decode on
+// their own, their lengths add up, and the program hears of each once, in
+// order, on the recorder's one callback thread; a receiver that takes its
+// time costs no picture; a start on a full disk and a killed stop leave
+// nothing behind; the set-up leaves the caller quickly.
+
+#include "SegmentCheck.h"
+#include "VideoRecorder.h"
+#include "engine/EngineString.h"
+
+#include "MuxFile.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Made-up sources: a grey that changes with every picture, a tone on the
+// system sound. Tells which frame slots were painted.
+class Sources
+{
+public:
+    capture::SyntheticSources make()
+    {
+        capture::SyntheticSources s;
+        s.paint = [this](uint8_t *p, int nStride, int, int nHeight, int64_t nPts) {
+            memset(p, int(40 + (nPts * 7) % 180), size_t(nStride) * size_t(nHeight));
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_nPainted;
+            m_nLastPts = nPts;
+            m_cv.notify_all();
+        };
+        s.sound = [](int, float *pOut, int nFrames, int64_t nFirst) {
+            for (int i = 0; i < nFrames; ++i)
+                pOut[2 * i] = pOut[2 * i + 1] = 0.3f * float(std::sin((nFirst + i) * 2 * M_PI * 440 / 48000));
+        };
+        return s;
+    }
+    // Waits until n pictures have been painted; false after 20 s.
+    bool waitPainted(int64_t n)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::seconds(20), [&] { return m_nPainted >= n; });
+    }
+    int64_t painted()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_nPainted;
+    }
+    int64_t lastPts()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_nLastPts;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    int64_t m_nPainted = 0;
+    int64_t m_nLastPts = -1;
+};
+
+QString threadName()
+{
+    char name[32] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    return QString::fromLatin1(name);
+}
+
+// Every callback the program would get, with the thread it came on; each
+// may take its time, like a busy receiver.
+class Receiver : public CRecoderCallback, public CNextSegmentCallback
+{
+public:
+    explicit Receiver(int nDelayMs = 0)
+        : m_nDelayMs(nDelayMs)
+    {
+    }
+    void OnCanvasEvent(int, int) override { }
+    void OnNumberChanged(int) override { }
+    void OnShapeSelected(CCanvasShapeObject *) override { }
+    void OnTextEditBegin() override { }
+    void OnTextEditEnd() override { }
+    void OnError(int code) override { note(QString("error %1").arg(code)); }
+    void OnRecordingRegionBeginDrag() override { }
+    void OnRecordingRegionEndDrag(ScRect) override { }
+    void OnAudioDisconnected(int) override { note("disconnected"); }
+    void OnAudioReconnected(int) override { note("reconnected"); }
+    void OnAudioReinitialize(int) override { note("reinitialize"); }
+    void OnAudioReinitializeOk(int) override { note("reinitialized"); }
+    void OnWindowMinimized() override { note("minimized"); }
+    void OnWindowRestore() override { note("restored"); }
+    void OnAudioMeter(int, float) override { note("meter"); }
+    void OnQuitRecorder() override { note("quit"); }
+    void OnWhiteboardClose() override { }
+    void OnPreSegmentCompleted(const NextSegmentInfo *info) override
+    {
+        note("segment " + QString::fromUtf16(info->fileName) + (info->errorCode ? " failed" : ""));
+    }
+
+    QStringList calls(const QString &prefix = QString()) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QStringList out;
+        for (const QString &c : m_calls)
+            if (c.startsWith(prefix))
+                out << c;
+        return out;
+    }
+    QSet<QString> threads() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_threads;
+    }
+
+private:
+    void note(const QString &call)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_calls << call;
+            m_threads << QString("%1 %2").arg(quintptr(pthread_self())).arg(threadName());
+        }
+        if (m_nDelayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_nDelayMs));
+    }
+
+    const int m_nDelayMs;
+    mutable std::mutex m_mutex;
+    QStringList m_calls;
+    QSet<QString> m_threads;
+};
+
+struct RecorderDeleter
+{
+    void operator()(CVideoRecorder *p) const
+    {
+        if (p)
+            p->Release();
+    }
+};
+using RecorderPtr = std::unique_ptr<CVideoRecorder, RecorderDeleter>;
+
+EngineString<kScMediaPathLen> enginePath(const QString &file)
+{
+    return EngineString<kScMediaPathLen>(file);
+}
+
+} // namespace
+
+class tst_RecorderSegments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void segmentsAtAnySpacing_data();
+    void segmentsAtAnySpacing();
+    void slowReceiverCostsNoPicture();
+    void creationLeavesTheSetUpToTheBackground();
+    void startOnAFullDiskLeavesNoFile();
+    void copiesOfKilledStopsAreRemoved();
+
+private:
+    capture::SessionConfig config(const QString &file, int nWidth, int nHeight, int nFps);
+    RecorderPtr create(Receiver &receiver, const capture::SessionConfig &config);
+    // Stop as the program does it: Pause, GetInfo, Stop, the quit report,
+    // Release.
+    void stop(RecorderPtr &recorder, Receiver &receiver);
+
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    Sources m_sources;
+};
+
+void tst_RecorderSegments::init()
+{
+    m_pDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_pDir->isValid());
+}
+
+capture::SessionConfig tst_RecorderSegments::config(const QString &file, int nWidth, int nHeight, int nFps)
+{
+    capture::SessionConfig c;
+    c.nFormat = capture::FormatMp4;
+    c.strPath = file.toStdString();
+    c.video.nWidth = nWidth;
+    c.video.nHeight = nHeight;
+    c.video.nFps = nFps;
+    c.video.nKeyIntervalSec = 10; // cuts make the only key pictures
+    c.video.strPreset = "ultrafast";
+    c.audio.bSystem = true;
+    c.synthetic = m_sources.make();
+    return c;
+}
+
+RecorderPtr tst_RecorderSegments::create(Receiver &receiver, const capture::SessionConfig &c)
+{
+    return RecorderPtr(delmorra::VideoRecorder::create(&receiver, c));
+}
+
+void tst_RecorderSegments::stop(RecorderPtr &recorder, Receiver &receiver)
+{
+    recorder->Pause();
+    RecordResultInfo info;
+    recorder->GetInfo(&info);
+    recorder->Stop();
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.calls("quit").size(), 1, 30000);
+    recorder.reset();
+}
+
+void tst_RecorderSegments::segmentsAtAnySpacing_data()
+{
+    QTest::addColumn<int>("spacing"); // pictures between cuts
+    QTest::addColumn<int>("cuts");
+    QTest::newRow("60 ms") << 4 << 8;
+    QTest::newRow("250 ms") << 15 << 4;
+    QTest::newRow("700 ms") << 42 << 2;
+}
+
+void tst_RecorderSegments::segmentsAtAnySpacing()
+{
+    QFETCH(int, spacing);
+    QFETCH(int, cuts);
+    const int nFps = 60;
+    QStringList files{m_pDir->filePath("cut.mp4")};
+    Receiver receiver;
+    RecorderPtr recorder = create(receiver, config(files[0], 320, 240, nFps));
+    QVERIFY(recorder);
+    const int64_t nBefore = m_sources.painted();
+    QCOMPARE(recorder->Start(), 0);
+    qint64 nSlowestUs = 0;
+    for (int i = 1; i <= cuts; ++i) {
+        QVERIFY(m_sources.waitPainted(nBefore + i * spacing));
+        files << m_pDir->filePath(QString("cut_Segment(%1).mp4").arg(i));
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(recorder->NextSegment(&receiver, enginePath(files.last()).data()), 0);
+        nSlowestUs = std::max(nSlowestUs, timer.nsecsElapsed() / 1000);
+    }
+    QVERIFY(m_sources.waitPainted(nBefore + (cuts + 1) * spacing));
+    stop(recorder, receiver);
+    qInfo("slowest NextSegment: %.2f ms", nSlowestUs / 1000.0);
+    QVERIFY2(nSlowestUs < 20000, qPrintable(QString::number(nSlowestUs)));
+
+    // Each file reported once, in order, then the end; all on one thread
+    // of the engine's.
+    QStringList expected;
+    for (int i = 0; i < cuts; ++i)
+        expected << "segment " + files[i];
+    QStringList reports = receiver.calls("segment ");
+    QCOMPARE(reports, expected);
+    const QStringList calls = receiver.calls();
+    QCOMPARE(calls.last(), QString("quit"));
+    QCOMPARE(receiver.threads().size(), 1);
+    QVERIFY2(receiver.threads().values().first().endsWith(" rec-callbacks"),
+        qPrintable(receiver.threads().values().first()));
+
+    const int64_t nPainted = m_sources.lastPts() + 1;
+    int64_t nSum = 0;
+    for (const QString &file : files) {
+        const SegmentCheck check = SegmentCheck::inspect(file);
+        QVERIFY2(check.decodesAlone(),
+            qPrintable(QString("%1: key %2, %3 of %4 decoded, %5 errors")
+                           .arg(file)
+                           .arg(check.firstVideoKey)
+                           .arg(check.videoDecoded)
+                           .arg(check.videoPackets)
+                           .arg(check.decodeErrors)));
+        QVERIFY2(check.audioPackets > 0, qPrintable(file));
+        nSum += check.videoEndPts;
+    }
+    // Laid end to end the files are the whole recording, give or take a
+    // picture at each cut.
+    QVERIFY2(std::abs(nSum - nPainted) <= cuts, qPrintable(QString("%1 of %2").arg(nSum).arg(nPainted)));
+}
+
+void tst_RecorderSegments::slowReceiverCostsNoPicture()
+{
+    const QString file = m_pDir->filePath("slow.mp4");
+    Receiver receiver(200);
+    RecorderPtr recorder = create(receiver, config(file, 1920, 1080, 30));
+    QVERIFY(recorder);
+    recorder->StartAudioMeter();
+    const int64_t nBefore = m_sources.painted();
+    QCOMPARE(recorder->Start(), 0);
+    QStringList files{file};
+    for (int i = 1; i <= 2; ++i) {
+        QVERIFY(m_sources.waitPainted(nBefore + i * 20));
+        files << m_pDir->filePath(QString("slow_Segment(%1).mp4").arg(i));
+        QCOMPARE(recorder->NextSegment(&receiver, enginePath(files.last()).data()), 0);
+    }
+    QVERIFY(m_sources.waitPainted(nBefore + 60));
+    stop(recorder, receiver);
+
+    // Every frame slot was painted and every picture is in the files.
+    const int64_t nSlots = m_sources.lastPts() + 1;
+    QCOMPARE(m_sources.painted() - nBefore, nSlots);
+    int64_t nWritten = 0;
+    for (const QString &f : files)
+        nWritten += SegmentCheck::inspect(f).videoPackets;
+    QCOMPARE(nWritten, nSlots);
+    QVERIFY(receiver.calls("meter").size() > 0);
+    QCOMPARE(receiver.calls("segment ").size(), 2);
+    QCOMPARE(receiver.calls("error").size(), 0);
+}
+
+void tst_RecorderSegments::creationLeavesTheSetUpToTheBackground()
+{
+    Receiver receiver;
+    const QString file = m_pDir->filePath("quick.mp4");
+    QElapsedTimer timer;
+    timer.start();
+    RecorderPtr recorder = create(receiver, config(file, 1920, 1080, 30));
+    const qint64 nCreateUs = timer.nsecsElapsed() / 1000;
+    QVERIFY(recorder);
+    qInfo("creation: %.1f ms", nCreateUs / 1000.0);
+    QVERIFY2(nCreateUs < 50000, qPrintable(QString::number(nCreateUs)));
+    // Start waits for what is left of the set-up; the recording works.
+    const int64_t nBefore = m_sources.painted();
+    QCOMPARE(recorder->Start(), 0);
+    QVERIFY(m_sources.waitPainted(nBefore + 5));
+    stop(recorder, receiver);
+    QVERIFY(SegmentCheck::inspect(file).decodesAlone());
+
+    // Released before it was started: nothing is written, nothing reported.
+    recorder = create(receiver, config(m_pDir->filePath("unused.mp4"), 1920, 1080, 30));
+    QVERIFY(recorder);
+    recorder.reset();
+    QVERIFY(!QFile::exists(m_pDir->filePath("unused.mp4")));
+}
+
+void tst_RecorderSegments::startOnAFullDiskLeavesNoFile()
+{
+    const QString file = m_pDir->filePath("full.mp4");
+    Receiver receiver;
+    RecorderPtr recorder = create(receiver, config(file, 320, 240, 30));
+    QVERIFY(recorder);
+    // A file size limit of nothing stands in for a disk that is full.
+    rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit none = old;
+    none.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &none);
+    const int nStarted = recorder->Start();
+    setrlimit(RLIMIT_FSIZE, &old);
+    QCOMPARE(nStarted, -1);
+    QTRY_COMPARE(receiver.calls("error"), QStringList{QString("error %1").arg(RecorderError_WriteFailed)});
+    QVERIFY(!QFile::exists(file));
+    recorder.reset();
+    QVERIFY(!QFile::exists(file));
+}
+
+void tst_RecorderSegments::copiesOfKilledStopsAreRemoved()
+{
+    // The copy a stop writes is hidden beside the recording and named after
+    // the process.
+    const QString file = m_pDir->filePath("kept.mp4");
+    const QString copy = QString::fromStdString(capture::MuxFile::rewritePath(file.toStdString()));
+    QCOMPARE(copy, m_pDir->filePath(QString(".kept.mp4.%1.rewrite.part").arg(getpid())));
+
+    // One left by a process that is gone, one of a process still running,
+    // and a file of the user's that merely looks alike.
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    QVERIFY(child > 0);
+    waitpid(child, nullptr, 0);
+    const QStringList leftovers{m_pDir->filePath(QString(".old.mp4.%1.rewrite.part").arg(child))};
+    const QStringList kept{m_pDir->filePath(QString(".busy.mp4.%1.rewrite.part").arg(getppid())),
+        m_pDir->filePath("notes.part"), m_pDir->filePath(".notes.12.part")};
+    for (const QString &f : leftovers + kept) {
+        QFile out(f);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("partial");
+    }
+    Receiver receiver;
+    RecorderPtr recorder = create(receiver, config(file, 320, 240, 30));
+    QVERIFY(recorder);
+    const int64_t nBefore = m_sources.painted();
+    QCOMPARE(recorder->Start(), 0); // the set-up has run
+    for (const QString &f : leftovers)
+        QVERIFY2(!QFile::exists(f), qPrintable(f));
+    for (const QString &f : kept)
+        QVERIFY2(QFile::exists(f), qPrintable(f));
+    QVERIFY(m_sources.waitPainted(nBefore + 5));
+    stop(recorder, receiver);
+    QVERIFY(!QFile::exists(copy));
+    QVERIFY(SegmentCheck::inspect(file).decodesAlone());
+}
+
+QTEST_GUILESS_MAIN(tst_RecorderSegments)
+#include "tst_RecorderSegments.moc"
