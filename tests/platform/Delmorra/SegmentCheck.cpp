@@ -66,11 +66,10 @@ SegmentCheck SegmentCheck::inspect(const QString &path)
         if (pkt->stream_index == nVideo) {
             if (check.videoPackets++ == 0)
                 check.firstVideoKey = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
-            const AVRational perFrame = av_inv_q(st->avg_frame_rate);
-            const qint64 nPts = av_rescale_q(pkt->pts, st->time_base, perFrame);
-            if (check.firstVideoPts < 0)
-                check.firstVideoPts = nPts;
-            check.videoEndPts = std::max(check.videoEndPts, nPts + 1);
+            const double fStart = pkt->pts * av_q2d(st->time_base);
+            if (check.videoPackets == 1)
+                check.videoStart = fStart;
+            check.videoEnd = std::max(check.videoEnd, (pkt->pts + pkt->duration) * av_q2d(st->time_base));
             decoder.feed(pkt, check);
         } else if (pkt->stream_index == nAudio) {
             const double fStart = pkt->pts * av_q2d(st->time_base);

@@ -13,7 +13,7 @@ struct SegmentCheck
     int videoPackets = 0;
     int videoDecoded = 0; // pictures the decoder gave, read from this file alone
     int decodeErrors = 0;
-    qint64 firstVideoPts = -1, videoEndPts = -1; // in frames, as written
+    double videoStart = -1, videoEnd = -1; // seconds: first picture, end of the last
     int audioPackets = 0;
     double audioStart = -1, audioEnd = -1; // seconds
 

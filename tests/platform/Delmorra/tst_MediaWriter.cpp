@@ -122,8 +122,8 @@ void tst_MediaWriter::cutsSplitTheStreams()
         const SegmentCheck check = SegmentCheck::inspect(files[i]);
         QVERIFY2(check.decodesAlone(), qPrintable(files[i]));
         QCOMPARE(check.videoPackets, 10);
-        QCOMPARE(check.firstVideoPts, qint64(0));
-        QCOMPARE(check.videoEndPts, qint64(10));
+        QCOMPARE(qRound(check.videoStart * kFps), 0);
+        QCOMPARE(qRound(check.videoEnd * kFps), 10);
         // The sound is split at the same time, to within a packet (and the
         // encoder's priming and padding).
         const double fPacket = 1024.0 / kRate;
