@@ -37,9 +37,9 @@
 #include "devices/DeviceManager.h"
 #include "devices/DeviceNotifies.h"
 #include "history/editwrapper.h"
+#include "os/DesktopComposition.h"
 #include "settings/PersetRecord.h"
 #include "settings/ui/PersetMenuView.h"
-#include "uikit/DesktopComposition.h"
 #include "uikit/DlgDWMCloseWarn.h"
 #include "uikit/DlgSkinChoose.h"
 
@@ -270,7 +270,7 @@ void AppStartup::applyFont()
 
 void AppStartup::checkDesktopComposition()
 {
-    const bool enabled = DesktopComposition::isEnabled();
+    const bool enabled = DesktopComposition::instance()->isEnabled();
     CEIPWrapper::instance()->sendEvent(
         1, "c_baseinfo", "a_dwm_composition", enabled ? "Enabled" : "NotEnabled", 0);
     if (enabled)

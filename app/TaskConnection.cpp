@@ -2,15 +2,14 @@
 
 #include "Framework/YkSettings.h"
 #include "Utility/Log.h"
+#include "os/SystemInfo.h"
 
-#include <QFile>
 #include <QHostAddress>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <QtEndian>
 #include <unistd.h>
 
 namespace {
@@ -37,14 +36,6 @@ bool sameToken(const QByteArray &a, const QByteArray &b)
     for (int i = 0; i < a.size(); ++i)
         diff |= static_cast<unsigned char>(a[i] ^ b[i]);
     return diff == 0;
-}
-
-// "0100007F:C350" as the kernel prints an IPv4 end point.
-QByteArray procEndPoint(const QHostAddress &address, quint16 nPort)
-{
-    const quint32 value = qToBigEndian(address.toIPv4Address());
-    return QByteArray::number(value, 16).rightJustified(8, '0').toUpper() + ':'
-        + QByteArray::number(nPort, 16).rightJustified(4, '0').toUpper();
 }
 
 } // namespace
@@ -93,22 +84,9 @@ void TaskServer::close()
 
 long TaskServer::peerUid(const QTcpSocket *pSocket)
 {
-    const QByteArray local = procEndPoint(pSocket->peerAddress(), pSocket->peerPort());
-    const QByteArray remote = procEndPoint(pSocket->localAddress(), pSocket->localPort());
-    QFile table("/proc/net/tcp");
-    if (!table.open(QIODevice::ReadOnly))
-        return -1;
-    table.readLine(); // column titles
-    while (!table.atEnd()) {
-        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
-        // sl local rem st queues timer retransmits uid ...
-        if (fields.size() > 7 && fields[1] == local && fields[2] == remote) {
-            bool ok = false;
-            const long uid = fields[7].toLong(&ok);
-            return ok ? uid : -1;
-        }
-    }
-    return -1;
+    // The client's socket: its own end is our peer.
+    return SystemInfo::instance()->tcpSocketOwner(pSocket->peerAddress().toIPv4Address(), pSocket->peerPort(),
+        pSocket->localAddress().toIPv4Address(), pSocket->localPort());
 }
 
 bool TaskServer::isTrustedPeer(QTcpSocket *pSocket) const

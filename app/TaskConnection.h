@@ -34,8 +34,8 @@ public:
     // The port written to "Socket"; -1 when none could be taken.
     int port() const { return m_nPort; }
 
-    // The user that owns the local end of a loopback TCP connection, found
-    // in /proc/net/tcp; -1 when the connection is not listed.
+    // The user that owns the other end of a loopback TCP connection; -1 when
+    // the connection is not listed.
     static long peerUid(const QTcpSocket *pSocket);
 
 signals:

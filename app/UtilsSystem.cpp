@@ -15,12 +15,11 @@
 #include "os/PowerControl.h"
 #include "os/ProcessStarter.h"
 #include "os/RegistryStore.h"
+#include "os/SystemInfo.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLocale>
 #include <QPushButton>
@@ -80,14 +79,7 @@ bool ExeIsAdmin()
 
 qint64 getBootTime()
 {
-    QFile stat("/proc/stat");
-    if (stat.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : stat.readAll().split('\n')) {
-            if (line.startsWith("btime "))
-                return line.mid(6).trimmed().toLongLong();
-        }
-    }
-    return 0;
+    return SystemInfo::instance()->bootTime();
 }
 
 int GetBusType(const QString &mountRoot)
@@ -101,23 +93,7 @@ int GetBusType(const QString &mountRoot)
 
 unsigned findProcessId(const QString &executableName)
 {
-    const QStringList entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &entry : entries) {
-        bool numeric = false;
-        const unsigned pid = entry.toUInt(&numeric);
-        if (!numeric)
-            continue;
-        const QString exe = QFileInfo("/proc/" + entry + "/exe").symLinkTarget();
-        QString name = QFileInfo(exe).fileName();
-        if (name.isEmpty()) {
-            QFile comm("/proc/" + entry + "/comm");
-            if (comm.open(QIODevice::ReadOnly))
-                name = QString::fromLocal8Bit(comm.readAll()).trimmed();
-        }
-        if (!name.isEmpty() && name.compare(executableName, Qt::CaseInsensitive) == 0)
-            return pid;
-    }
-    return 0;
+    return SystemInfo::instance()->findProcessId(executableName);
 }
 
 bool isSystem64Bit()

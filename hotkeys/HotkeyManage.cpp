@@ -3,8 +3,8 @@
 #include "Framework/YkSettings.h"
 #include "Utility/Log.h"
 #include "hotkeys/MapUtils.h"
-#include "hotkeys/XHotkeyProbe.h"
-#include "hotkeys/XKeyboardHook.h"
+#include "os/HotkeyProbe.h"
+#include "os/KeyboardHook.h"
 
 namespace {
 struct ActionDefault
@@ -67,8 +67,8 @@ void HotkeyManage::release()
 
 HotkeyManage::HotkeyManage()
 {
-    m_pHook = new XKeyboardHook(this);
-    connect(m_pHook, &XKeyboardHook::sgKeyDown, this, &HotkeyManage::onHookKeyDown, Qt::QueuedConnection);
+    m_pHook = KeyboardHook::create(this);
+    connect(m_pHook, &KeyboardHook::sgKeyDown, this, &HotkeyManage::onHookKeyDown, Qt::QueuedConnection);
     loadHotkeys();
 }
 
@@ -126,7 +126,7 @@ bool HotkeyManage::isOccupied(const QKeySequence &seq)
         return true;
     int mask = 0, vk = 0;
     parseHotkey(seq, mask, vk);
-    return XHotkeyProbe::isTaken(mask, vk);
+    return HotkeyProbe::instance()->isTaken(mask, vk);
 }
 
 void HotkeyManage::setTriggerEnabled(bool on)

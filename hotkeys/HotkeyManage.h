@@ -7,7 +7,7 @@
 #include <QMap>
 #include <QObject>
 
-class XKeyboardHook;
+class KeyboardHook;
 
 // Process-wide owner of the program's hotkeys. Each action (HotkeyType) has one
 // key sequence, read from "HotKey/<name>". Key-downs reported by the keyboard
@@ -47,7 +47,7 @@ private:
     static bool hasKey(const QKeySequence &seq);
 
     static HotkeyManage *s_pInstance;
-    XKeyboardHook *m_pHook = nullptr;
+    KeyboardHook *m_pHook = nullptr;
     QList<QKeySequence> m_lstHotkeys;
     QMap<int, QKeySequence> m_mapAtoms; // global registrations by id
     bool m_bTriggerEnabled = true;

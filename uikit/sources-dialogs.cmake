@@ -1,9 +1,7 @@
 # Dialog base, message box, signal hub, prompts, warnings, guides, skin
 # chooser, title tools and the top-most hint.
-pkg_check_modules(UIKIT1_XCB REQUIRED IMPORTED_TARGET xcb)
 
 set(UIKIT_SOURCES_1
-  DesktopComposition.cpp
   DlgDWMCloseWarn.cpp DlgDWMCloseWarn.ui
   DlgGameGuide.cpp DlgGameGuide.ui
   DlgGuide.cpp DlgGuide.ui
@@ -25,7 +23,7 @@ set(UIKIT_SOURCES_1
   UiKitPaths.cpp
   ZRDialogBase.cpp
 )
-set(UIKIT_LIBS_1 Qt5::X11Extras PkgConfig::UIKIT1_XCB)
+set(UIKIT_LIBS_1)
 
 # The shortcuts the privacy guide opens, delivered beside the program.
 foreach(shortcut privacy_mic.url privacy_cam.url)

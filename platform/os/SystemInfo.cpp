@@ -3,10 +3,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <algorithm>
 
 namespace {
 SystemInfo *g_pInstalled = nullptr;
+
+// An end point as the kernel's table writes it: the address in memory order
+// and the port, both in upper-case hexadecimal.
+QByteArray tcpTableEndPoint(quint32 nAddress, quint16 nPort)
+{
+    const quint32 nValue = qToBigEndian(nAddress);
+    return QByteArray::number(nValue, 16).rightJustified(8, '0').toUpper() + ':'
+        + QByteArray::number(nPort, 16).rightJustified(4, '0').toUpper();
+}
 } // namespace
 
 SystemInfo::SystemInfo(const QString &strProcPath)
@@ -72,4 +82,25 @@ quint32 SystemInfo::findProcessId(const QString &strExecutableName) const
             return nPid;
     }
     return 0;
+}
+
+long SystemInfo::tcpSocketOwner(
+    quint32 nLocalAddress, quint16 nLocalPort, quint32 nRemoteAddress, quint16 nRemotePort) const
+{
+    const QByteArray baLocal = tcpTableEndPoint(nLocalAddress, nLocalPort);
+    const QByteArray baRemote = tcpTableEndPoint(nRemoteAddress, nRemotePort);
+    QFile table(m_strProc + "/net/tcp");
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    table.readLine(); // column titles
+    while (!table.atEnd()) {
+        const QList<QByteArray> lstFields = table.readLine().simplified().split(' ');
+        // sl local rem st queues timer retransmits uid ...
+        if (lstFields.size() > 7 && lstFields[1] == baLocal && lstFields[2] == baRemote) {
+            bool bOk = false;
+            const long nUid = lstFields[7].toLong(&bOk);
+            return bOk ? nUid : -1;
+        }
+    }
+    return -1;
 }

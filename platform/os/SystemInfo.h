@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// Facts about the running system read from /proc: when it started and which
-// programs run.
+// Facts about the running system read from /proc: when it started, which
+// programs run and who owns a local TCP connection.
 //
 // Virtual so that a test can install a stand-in with setInstance().
 class SystemInfo
@@ -23,6 +23,12 @@ public:
     // process list cannot be read. Processes of other users whose executable
     // cannot be read are matched by their command line.
     virtual quint32 findProcessId(const QString &strExecutableName) const;
+
+    // The user id owning the IPv4 TCP socket whose own end is
+    // nLocalAddress:nLocalPort and whose other end is nRemoteAddress:nRemotePort
+    // (addresses in host order); -1 when no such socket is listed.
+    virtual long tcpSocketOwner(
+        quint32 nLocalAddress, quint16 nLocalPort, quint32 nRemoteAddress, quint16 nRemotePort) const;
 
 private:
     QString executableName(const QString &strPidDir) const;

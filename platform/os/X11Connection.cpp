@@ -7,12 +7,11 @@ X11Connection::X11Connection()
 {
     if (!std::getenv("DISPLAY"))
         return;
-    int nScreen = 0;
-    m_pConnection = xcb_connect(nullptr, &nScreen);
+    m_pConnection = xcb_connect(nullptr, &m_nScreen);
     if (xcb_connection_has_error(m_pConnection))
         return;
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_pConnection));
-    for (int i = 0; i < nScreen && it.rem; ++i)
+    for (int i = 0; i < m_nScreen && it.rem; ++i)
         xcb_screen_next(&it);
     if (it.rem)
         m_nRoot = it.data->root;

@@ -21,6 +21,8 @@ public:
     bool isValid() const;
     xcb_connection_t *connection() const { return m_pConnection; }
     xcb_window_t root() const { return m_nRoot; }
+    // The number of the default screen ($DISPLAY's).
+    int screen() const { return m_nScreen; }
 
     // The atom of the name, asked once and remembered.
     xcb_atom_t atom(const char *pszName) const;
@@ -35,6 +37,7 @@ public:
 private:
     xcb_connection_t *m_pConnection = nullptr;
     xcb_window_t m_nRoot = 0;
+    int m_nScreen = 0;
     mutable QMutex m_mutex;
     mutable QHash<QByteArray, xcb_atom_t> m_hashAtoms;
 };

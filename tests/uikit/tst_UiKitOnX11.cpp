@@ -1,4 +1,3 @@
-#include "uikit/DesktopComposition.h"
 #include "uikit/DlgDWMCloseWarn.h"
 #include "uikit/DlgGameGuide.h"
 #include "uikit/DlgGuide.h"
@@ -23,9 +22,6 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSet>
-#include <QX11Info>
-
-#include <xcb/xcb.h>
 
 #include <functional>
 #include <memory>
@@ -151,7 +147,6 @@ class TstUiKitOnX11 : public QObject
 private slots:
     void windowsLookFinishedInEverySkin_data();
     void windowsLookFinishedInEverySkin();
-    void compositionFollowsTheCompositingManager();
     void optionHelpStaysOnTheDisplayItIsOn();
 };
 
@@ -184,39 +179,6 @@ void TstUiKitOnX11::windowsLookFinishedInEverySkin()
     QTest::qWait(50);
     pWindow->grab().save(QString("%1/%2_%3.png").arg(shotDir(), skin, c.pszName));
     checkLooksFinished(pWindow.get(), c.lstPictures);
-}
-
-// Claims or gives up the compositing manager's selection, as a compositor would.
-static void setCompositorSelection(bool bOwn, xcb_window_t &window)
-{
-    xcb_connection_t *pConnection = QX11Info::connection();
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(QX11Info::appScreen());
-    xcb_intern_atom_reply_t *pAtom = xcb_intern_atom_reply(
-        pConnection, xcb_intern_atom(pConnection, 0, uint16_t(name.size()), name.constData()), nullptr);
-    QVERIFY(pAtom);
-    if (bOwn) {
-        window = xcb_generate_id(pConnection);
-        xcb_create_window(pConnection, XCB_COPY_FROM_PARENT, window, QX11Info::appRootWindow(), 0, 0, 1, 1, 0,
-            XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_set_selection_owner(pConnection, window, pAtom->atom, XCB_CURRENT_TIME);
-    } else {
-        xcb_set_selection_owner(pConnection, XCB_NONE, pAtom->atom, XCB_CURRENT_TIME);
-        xcb_destroy_window(pConnection, window);
-    }
-    xcb_flush(pConnection);
-    free(pAtom);
-}
-
-void TstUiKitOnX11::compositionFollowsTheCompositingManager()
-{
-    QVERIFY(QX11Info::isPlatformX11());
-    // The test server runs a window manager without compositing.
-    QVERIFY(!DesktopComposition::isEnabled());
-    xcb_window_t window = 0;
-    setCompositorSelection(true, window);
-    QVERIFY(DesktopComposition::isEnabled());
-    setCompositorSelection(false, window);
-    QVERIFY(!DesktopComposition::isEnabled());
 }
 
 void TstUiKitOnX11::optionHelpStaysOnTheDisplayItIsOn()

@@ -3,6 +3,7 @@
 #include "os/SystemInfo.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QProcess>
 
 #include <QTemporaryDir>
@@ -65,6 +66,8 @@ private slots:
     void bootTimeFromAProcFolder_data();
     void bootTimeFromAProcFolder();
     void runningProgramIsFoundByName();
+    void tcpSocketOwnerFromAProcFolder_data();
+    void tcpSocketOwnerFromAProcFolder();
 };
 
 void TstOsSystemInfo::meminfoIsRead_data()
@@ -239,6 +242,41 @@ void TstOsSystemInfo::runningProgramIsFoundByName()
     QCOMPARE(SystemInfo(tmp.path() + "/no-proc").findProcessId("RecTestSleeper"), 0u);
     sleeper.kill();
     sleeper.waitForFinished(5000);
+}
+
+// The kernel's table of IPv4 TCP sockets: 127.0.0.1:50000 talks to
+// 127.0.0.1:8089, owned by user 1000.
+void TstOsSystemInfo::tcpSocketOwnerFromAProcFolder_data()
+{
+    const QByteArray baTitles
+        = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  "
+          "timeout inode\n";
+    const QByteArray baRow
+        = "   0: 0100007F:C350 0100007F:1F99 01 00000000:00000000 00:00000000 00000000  1000        0 "
+          "4242 1 0000000000000000 20 4 30 10 -1\n";
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<long>("uid");
+    QTest::newRow("listed") << baTitles + baRow << 1000L;
+    QTest::newRow("other sockets only") << baTitles + QByteArray(baRow).replace("C350", "C351") << -1L;
+    QTest::newRow("titles only") << baTitles << -1L;
+    QTest::newRow("cut short") << baTitles + baRow.left(40) << -1L;
+    QTest::newRow("uid not a number") << baTitles + QByteArray(baRow).replace("  1000  ", "  x100  ") << -1L;
+    QTest::newRow("empty") << QByteArray() << -1L;
+}
+
+void TstOsSystemInfo::tcpSocketOwnerFromAProcFolder()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(long, uid);
+    QTemporaryDir proc;
+    QVERIFY(QDir().mkpath(proc.path() + "/net"));
+    QFile file(proc.path() + "/net/tcp");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(table);
+    file.close();
+    const quint32 nLoopback = 0x7F000001;
+    QCOMPARE(SystemInfo(proc.path()).tcpSocketOwner(nLoopback, 50000, nLoopback, 8089), uid);
+    QCOMPARE(SystemInfo(proc.path() + "/missing").tcpSocketOwner(nLoopback, 50000, nLoopback, 8089), -1L);
 }
 
 QTEST_GUILESS_MAIN(TstOsSystemInfo)

@@ -1,13 +1,14 @@
-#include "hotkeys/XHotkeyProbe.h"
+#include "os/HotkeyProbe.h"
 
 #include "Utility/Log.h"
-#include "hotkeys/VirtualKeyMap.h"
+#include "os/VirtualKeyMap.h"
 
 #include <QGuiApplication>
 
 #include <X11/Xlib.h>
 
 namespace {
+HotkeyProbe *g_pInstalled = nullptr;
 bool g_bAccessDenied = false;
 
 int onGrabError(Display *, XErrorEvent *error)
@@ -30,7 +31,18 @@ unsigned int xModifiers(int mask)
 }
 } // namespace
 
-bool XHotkeyProbe::isTaken(int mask, int vk)
+HotkeyProbe *HotkeyProbe::instance()
+{
+    static HotkeyProbe real;
+    return g_pInstalled ? g_pInstalled : &real;
+}
+
+void HotkeyProbe::setInstance(HotkeyProbe *pProbe)
+{
+    g_pInstalled = pProbe;
+}
+
+bool HotkeyProbe::isTaken(int mask, int vk) const
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return false;

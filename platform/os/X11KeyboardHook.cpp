@@ -1,11 +1,8 @@
-#include "hotkeys/XKeyboardHook.h"
+#include "os/X11KeyboardHook.h"
 
 #include "Utility/Log.h"
-#include "hotkeys/VirtualKeyMap.h"
+#include "os/VirtualKeyMap.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QGuiApplication>
 #include <QSocketNotifier>
 
 #include <X11/XKBlib.h>
@@ -17,20 +14,20 @@
 #undef KeyPress
 #undef KeyRelease
 
-XKeyboardHook::XKeyboardHook(QObject *parent)
-    : QObject(parent)
+X11KeyboardHook::X11KeyboardHook(QObject *parent)
+    : KeyboardHook(parent)
 {
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && !open())
+    if (!open())
         close();
 }
 
-XKeyboardHook::~XKeyboardHook()
+X11KeyboardHook::~X11KeyboardHook()
 {
     setEditMode(false);
     close();
 }
 
-bool XKeyboardHook::open()
+bool X11KeyboardHook::open()
 {
     m_pDisplay = XOpenDisplay(nullptr);
     if (!m_pDisplay) {
@@ -58,13 +55,13 @@ bool XKeyboardHook::open()
     loadPressedModifiers();
     XFlush(m_pDisplay);
     m_pNotifier = new QSocketNotifier(ConnectionNumber(m_pDisplay), QSocketNotifier::Read, this);
-    connect(m_pNotifier, &QSocketNotifier::activated, this, &XKeyboardHook::readEvents);
+    connect(m_pNotifier, &QSocketNotifier::activated, this, &X11KeyboardHook::readEvents);
     // Events read along with the replies above wait in the queue, not on the socket.
-    QMetaObject::invokeMethod(this, &XKeyboardHook::readEvents, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &X11KeyboardHook::readEvents, Qt::QueuedConnection);
     return true;
 }
 
-void XKeyboardHook::close()
+void X11KeyboardHook::close()
 {
     delete m_pNotifier;
     m_pNotifier = nullptr;
@@ -73,36 +70,7 @@ void XKeyboardHook::close()
     m_pDisplay = nullptr;
 }
 
-void XKeyboardHook::setEditMode(bool on)
-{
-    if (on == m_bEditMode)
-        return;
-    m_bEditMode = on;
-    if (on)
-        qApp->installEventFilter(this);
-    else
-        qApp->removeEventFilter(this);
-}
-
-bool XKeyboardHook::eventFilter(QObject *watched, QEvent *event)
-{
-    // While a hotkey is being recorded the keys belong to the recording only:
-    // no typing into the field, no shortcuts, no focus moves by Tab.
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-        if (m_bEditMode && isValid())
-            return true;
-        break;
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void XKeyboardHook::readEvents()
+void X11KeyboardHook::readEvents()
 {
     while (m_pDisplay && XPending(m_pDisplay)) {
         XEvent ev;
@@ -119,12 +87,12 @@ void XKeyboardHook::readEvents()
     }
 }
 
-unsigned long XKeyboardHook::keysymOf(int keycode, int level) const
+unsigned long X11KeyboardHook::keysymOf(int keycode, int level) const
 {
     return XkbKeycodeToKeysym(m_pDisplay, KeyCode(keycode), 0, level);
 }
 
-void XKeyboardHook::handleKey(int keycode, bool down)
+void X11KeyboardHook::handleKey(int keycode, bool down)
 {
     const unsigned long keysym = keysymOf(keycode, 0);
     if (VirtualKeyMap::modifierOfKeysym(keysym) != VirtualKeyMap::NoModifier) {
@@ -145,7 +113,7 @@ void XKeyboardHook::handleKey(int keycode, bool down)
         isModifierDown(VirtualKeyMap::Shift), isModifierDown(VirtualKeyMap::Win), vk);
 }
 
-bool XKeyboardHook::isModifierDown(int modifier) const
+bool X11KeyboardHook::isModifierDown(int modifier) const
 {
     for (int keycode : m_setModifierCodes) {
         if (VirtualKeyMap::modifierOfKeysym(keysymOf(keycode, 0)) == modifier)
@@ -154,7 +122,7 @@ bool XKeyboardHook::isModifierDown(int modifier) const
     return false;
 }
 
-void XKeyboardHook::loadPressedModifiers()
+void X11KeyboardHook::loadPressedModifiers()
 {
     char keys[32] = {0};
     XQueryKeymap(m_pDisplay, keys);

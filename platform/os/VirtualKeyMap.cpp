@@ -1,4 +1,4 @@
-#include "hotkeys/VirtualKeyMap.h"
+#include "os/VirtualKeyMap.h"
 
 #include <X11/keysym.h>
 
