@@ -5,6 +5,7 @@
 // time costs no picture; a start on a full disk and a killed stop leave
 // nothing behind; the set-up leaves the caller quickly.
 
+#include "AudioRecorder.h"
 #include "SegmentCheck.h"
 #include "VideoRecorder.h"
 #include "engine/EngineString.h"
@@ -45,9 +46,12 @@ public:
             m_nLastPts = nPts;
             m_cv.notify_all();
         };
-        s.sound = [](int, float *pOut, int nFrames, int64_t nFirst) {
+        s.sound = [this](int, float *pOut, int nFrames, int64_t nFirst) {
             for (int i = 0; i < nFrames; ++i)
                 pOut[2 * i] = pOut[2 * i + 1] = 0.3f * float(std::sin((nFirst + i) * 2 * M_PI * 440 / 48000));
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_nSamples += nFrames;
+            m_cv.notify_all();
         };
         return s;
     }
@@ -56,6 +60,17 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_cv.wait_for(lock, std::chrono::seconds(20), [&] { return m_nPainted >= n; });
+    }
+    // Waits until n samples of sound have been made; false after 20 s.
+    bool waitSound(int64_t n)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::seconds(20), [&] { return m_nSamples >= n; });
+    }
+    int64_t samples()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_nSamples;
     }
     int64_t painted()
     {
@@ -73,6 +88,7 @@ private:
     std::condition_variable m_cv;
     int64_t m_nPainted = 0;
     int64_t m_nLastPts = -1;
+    int64_t m_nSamples = 0;
 };
 
 QString threadName()
@@ -171,6 +187,7 @@ private slots:
     void init();
     void segmentsAtAnySpacing_data();
     void segmentsAtAnySpacing();
+    void soundOnlySegments();
     void slowReceiverCostsNoPicture();
     void creationLeavesTheSetUpToTheBackground();
     void startOnAFullDiskLeavesNoFile();
@@ -290,6 +307,52 @@ void tst_RecorderSegments::segmentsAtAnySpacing()
     // picture at each cut.
     QVERIFY2(std::abs(nSum - nSlots) <= cuts + nMissed,
         qPrintable(QString("%1 of %2, %3 missed").arg(nSum).arg(nSlots).arg(nMissed)));
+}
+
+void tst_RecorderSegments::soundOnlySegments()
+{
+    capture::SessionConfig c = config(m_pDir->filePath("talk.m4a"), 0, 0, 0);
+    c.nFormat = capture::FormatM4a;
+    c.bVideo = false;
+    Receiver receiver;
+    std::unique_ptr<delmorra::AudioRecorder, void (*)(delmorra::AudioRecorder *)> recorder(
+        delmorra::AudioRecorder::create(&receiver, c), [](delmorra::AudioRecorder *p) {
+            if (p)
+                p->Release();
+        });
+    QVERIFY(recorder);
+    QStringList files{QString::fromStdString(c.strPath)};
+    QCOMPARE(recorder->Start(), 0);
+    // A cut every quarter of a second of sound made.
+    const int64_t nQuarter = 12000;
+    const int64_t nBefore = m_sources.samples();
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 1; i <= 3; ++i) {
+        QVERIFY(m_sources.waitSound(nBefore + i * nQuarter));
+        files << m_pDir->filePath(QString("talk_Segment(%1).m4a").arg(i));
+        QCOMPARE(recorder->NextSegment(&receiver, enginePath(files.last()).data()), 0);
+    }
+    QVERIFY(m_sources.waitSound(nBefore + 4 * nQuarter));
+    recorder->Pause();
+    const double fWhole = clock.elapsed() / 1000.0;
+    recorder.reset();
+
+    QStringList expected;
+    for (int i = 0; i < 3; ++i)
+        expected << "segment " + files[i];
+    QCOMPARE(receiver.calls("segment "), expected);
+    QCOMPARE(receiver.threads().size(), 1);
+    double fSum = 0;
+    for (const QString &file : files) {
+        const SegmentCheck check = SegmentCheck::inspect(file);
+        QVERIFY2(check.ok && check.audioPackets > 0, qPrintable(file));
+        fSum += check.audioEnd - std::max(0.0, check.audioStart);
+    }
+    // The sound laid end to end, within a packet at each cut (and the time
+    // the calls around the recording took).
+    QVERIFY2(std::abs(fSum - fWhole) <= 3 * 1024.0 / 48000 + 0.1,
+        qPrintable(QString("%1 of %2 s").arg(fSum).arg(fWhole)));
 }
 
 void tst_RecorderSegments::slowReceiverCostsNoPicture()
