@@ -232,12 +232,12 @@ bool CaptureSession::start()
     }
     std::string strError;
     std::unique_ptr<MuxFile> file = m_pWriter->createFile(m_config.strPath, strError);
-    std::lock_guard<std::mutex> lock(m_mutex);
     if (!file) {
         Log("Delmorra", 1, "%s", strError.c_str());
         reportError(ErrWrite);
         return false;
     }
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_bStarted || m_bFinished) {
         file->discard();
         return false;

@@ -30,12 +30,11 @@ namespace capture {
 //                under m_mutex: nextSegment opens the new file before it
 //                takes the lock, start waits for the set-up before it.
 //   rec-setup    from create() until start() (or release()) joins it: the
-//                slow half of the set-up (encoder warm-up, screen buffers,
-//                sound streams, removal of leftovers), with rec-encoder,
-//                which opens and warms up the video encoder (whose own
-//                threads carry its name). Owns the
-//                opening of m_pCapture, the sources and the video encoder,
-//                and m_nSetupError.
+//                slow half of the set-up (screen buffers, sound streams,
+//                removal of leftovers), with rec-encoder, which opens and
+//                warms up the video encoder (whose own threads carry its
+//                name). Owns the opening of m_pCapture, the sources and the
+//                video encoder, and m_nSetupError.
 //   rec-grab     VideoCapture's frame clock: grabs into its buffer pool.
 //   rec-encode   encodeLoop(): the video encoder and m_nLastEncodedPts.
 //   rec-sound-*  one per AudioSource: reads a device into its timeline.
@@ -59,7 +58,8 @@ namespace capture {
 //                      end of a recording the caller of release() or
 //                      rec-stop may run the finisher's last files.
 // The engine's recorders wrap every event so that it only posts to their
-// callback thread: program code never runs on these threads.
+// callback thread (rec-callbacks, RecorderCallbacks): program code never
+// runs on these threads.
 class CaptureSession
 {
 public:
