@@ -119,6 +119,8 @@ private slots:
     void cleanup();
     void toolDrawsItsShape_data();
     void toolDrawsItsShape();
+    void airbrushSpraysAlongItsPath();
+    void handleResizesTheSelectedObject();
     void lineIsAsWideAsThePen_data();
     void lineIsAsWideAsThePen();
     void eraserBringsBackTheBoard_data();
@@ -229,6 +231,60 @@ void tst_DrawingCanvas::toolDrawsItsShape()
             QVERIFY2(seen == m_board.pixelColor(probe.point),
                 qPrintable(QString("touched at %1,%2").arg(probe.point.x()).arg(probe.point.y())));
     }
+}
+
+void tst_DrawingCanvas::airbrushSpraysAlongItsPath()
+{
+    use(CanvasShape_Airbrush, 16, kRed);
+    drag(QPoint(100, 300), QPoint(400, 300));
+    const QImage image = picture();
+    // Dots spread over the pen's radius along the whole path, none beyond.
+    int near300 = 0, far = 0;
+    QVector<int> perSegment(3);
+    for (int y = 270; y <= 330; ++y) {
+        for (int x = 80; x <= 420; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() - c.green() < 60)
+                continue;
+            if (qAbs(y - 300) <= 18 && x >= 82 && x <= 418) {
+                ++near300;
+                if (x >= 100 && x < 400)
+                    ++perSegment[(x - 100) / 100];
+            } else {
+                ++far;
+            }
+        }
+    }
+    QCOMPARE(far, 0);
+    for (int count : perSegment)
+        QVERIFY2(count > 60, qPrintable(QString("%1 dots in a stretch").arg(count)));
+    // Sprayed, not filled.
+    QVERIFY(near300 < 300 * 32 / 2);
+}
+
+void tst_DrawingCanvas::handleResizesTheSelectedObject()
+{
+    use(CanvasShape_Rectangle, 4, kRed);
+    drag(QPoint(100, 100), QPoint(200, 200));
+    m_pCanvas->SetTool(CanvasShape_Select);
+    click(QPoint(100, 150));
+    // The bottom-right handle dragged out; the top-left corner stays.
+    drag(QPoint(200, 200), QPoint(300, 260));
+    QImage image = picture();
+    QVERIFY(near(image.pixelColor(300, 230), kRed));
+    QVERIFY(near(image.pixelColor(100, 230), kRed));
+    QCOMPARE(image.pixelColor(200, 180), m_board.pixelColor(200, 180));
+    // Then the whole object moved by its edge.
+    drag(QPoint(100, 150), QPoint(150, 150));
+    image = picture();
+    QVERIFY(near(image.pixelColor(150, 150), kRed));
+    QCOMPARE(image.pixelColor(100, 150), m_board.pixelColor(100, 150));
+    // Each drag one step back.
+    m_pCanvas->Undo();
+    m_pCanvas->Undo();
+    image = picture();
+    QVERIFY(near(image.pixelColor(200, 150), kRed));
+    QCOMPARE(image.pixelColor(300, 230), m_board.pixelColor(300, 230));
 }
 
 void tst_DrawingCanvas::lineIsAsWideAsThePen_data()
