@@ -3,7 +3,6 @@
 #include "DrawingCanvas.h"
 #include "OwnWindows.h"
 
-#include <QBitmap>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
@@ -16,7 +15,8 @@
 namespace delmorra {
 
 namespace {
-// Without an alpha channel a pixel is shown when at least this opaque.
+// Without an alpha channel a pixel is shown (in its full colour) when at
+// least this opaque.
 constexpr int kShapeAlpha = 96;
 constexpr int kKeyboardRetryMs = 25;
 } // namespace
@@ -64,39 +64,53 @@ QImage CanvasDisplayWindow::picture() const
 
 void CanvasDisplayWindow::refresh()
 {
-    const bool bShown = !m_canvas.layer()->isEmpty() || m_canvas.isTyping();
-    m_image = picture();
-    if (!m_bTranslucent) {
-        // The shape: every pixel opaque enough, shown in its full colour.
-        QImage plain = m_image.convertToFormat(QImage::Format_ARGB32);
-        QImage mask(plain.size(), QImage::Format_MonoLSB);
-        // Bit 1 (black, colour 1) shows a pixel; bit 0 (white) leaves it out.
-        mask.setColorCount(2);
-        mask.setColor(0, qRgb(255, 255, 255));
-        mask.setColor(1, qRgb(0, 0, 0));
-        mask.fill(0);
-        for (int y = 0; y < plain.height(); ++y) {
-            QRgb *line = reinterpret_cast<QRgb *>(plain.scanLine(y));
-            uchar *bits = mask.scanLine(y);
-            for (int x = 0; x < plain.width(); ++x) {
-                if (qAlpha(line[x]) >= kShapeAlpha) {
-                    bits[x >> 3] |= uchar(1u << (x & 7));
-                    line[x] |= 0xff000000;
-                }
-            }
-        }
-        m_image = plain;
-        setMask(QBitmap::fromImage(mask));
-    }
+    const CanvasLayerPtr layer = m_canvas.layer();
+    // Only the part that holds anything is looked at (all of it while a
+    // selection or a text box is drawn over it).
+    const QRect area = m_canvas.hasDecorations() ? rect() : layer->bounds() & rect();
+    bool bShown = !area.isEmpty();
+    if (bShown)
+        m_image = picture();
+    if (bShown && !m_bTranslucent)
+        bShown = shapeTo(area);
     if (bShown && !isVisible())
         show();
     else if (!bShown && isVisible())
         hide();
     if (bShown) {
-        update();
+        update(area | m_rcShown);
         if (m_canvas.isTyping())
             takeKeyboard(40);
     }
+    m_rcShown = area;
+}
+
+bool CanvasDisplayWindow::shapeTo(const QRect &area)
+{
+    // One rectangle per run of shown pixels on a line: already in the
+    // banded order a region is made of.
+    QVector<QRect> runs;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(m_image.scanLine(y));
+        int start = -1;
+        for (int x = area.left(); x <= area.right() + 1; ++x) {
+            const bool bOpaque = x <= area.right() && qAlpha(line[x]) >= kShapeAlpha;
+            if (bOpaque) {
+                line[x] = qUnpremultiply(line[x]) | 0xff000000;
+                if (start < 0)
+                    start = x;
+            } else if (start >= 0) {
+                runs.append(QRect(start, y, x - start, 1));
+                start = -1;
+            }
+        }
+    }
+    if (runs.isEmpty())
+        return false; // an empty mask would show the whole window
+    QRegion shape;
+    shape.setRects(runs.constData(), runs.size());
+    setMask(shape);
+    return true;
 }
 
 void CanvasDisplayWindow::takeKeyboard(int nTries)

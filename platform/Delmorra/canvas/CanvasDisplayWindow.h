@@ -27,6 +27,9 @@ protected:
 
 private:
     QImage picture() const;
+    // Shapes the window to the pixels of m_image inside area that are
+    // opaque enough, showing them in full colour; false when there is none.
+    bool shapeTo(const QRect &area);
     // Gives the window the keyboard once it is on the screen (tries times
     // more while it is not yet).
     void takeKeyboard(int nTries);
@@ -34,6 +37,7 @@ private:
     DrawingCanvas &m_canvas;
     const bool m_bTranslucent;
     QImage m_image;
+    QRect m_rcShown; // what the last refresh showed
 };
 
 } // namespace delmorra

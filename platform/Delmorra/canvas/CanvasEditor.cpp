@@ -414,6 +414,11 @@ CanvasObjectList CanvasEditor::shownObjects() const
     return list;
 }
 
+const CanvasObject *CanvasEditor::drawnObject() const
+{
+    return m_drag == Drag::Draw && m_live && !m_text ? &*m_live : nullptr;
+}
+
 int CanvasEditor::objectAt(const QPointF &point) const
 {
     const CanvasObjectList &list = m_history.objects();

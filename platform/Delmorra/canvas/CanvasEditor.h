@@ -75,6 +75,8 @@ public:
     // The objects as they are shown now: with the one being drawn, typed or
     // dragged.
     CanvasObjectList shownObjects() const;
+    // The object being drawn with a tool (not yet a step), if any.
+    const CanvasObject *drawnObject() const;
     // Selection frame, handles, the text box being typed into.
     void paintDecorations(QPainter &painter) const;
 

@@ -65,26 +65,65 @@ CanvasLayerPtr CanvasLayer::build(const CanvasObjectList &objects, const QSize &
     layer->m_size = size;
     if (size.isEmpty())
         return layer;
-    for (const CanvasObjectPtr &object : objects) {
-        if (object->isEraser()) {
-            for (Pass &pass : layer->m_passes) {
-                QPainter painter(&pass.image);
-                painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-                CanvasPainter::paintMask(painter, *object);
-            }
-        } else if (object->isBlur()) {
-            Pass &pass = layer->passFor(true, object->nBlurLevel);
-            QPainter painter(&pass.image);
-            CanvasPainter::paintMask(painter, *object);
-            pass.outlines.append(blurOutline(*object));
-        } else {
-            Pass &pass = layer->passFor(false, 0);
-            QPainter painter(&pass.image);
-            CanvasPainter::paint(painter, *object);
-        }
-    }
+    for (const CanvasObjectPtr &object : objects)
+        layer->add(*object);
     layer->finish();
     return layer;
+}
+
+void CanvasLayer::add(const CanvasObject &object)
+{
+    if (object.isEraser()) {
+        for (Pass &pass : m_passes) {
+            QPainter painter(&pass.image);
+            painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+            CanvasPainter::paintMask(painter, object);
+        }
+    } else if (object.isBlur()) {
+        Pass &pass = passFor(true, object.nBlurLevel);
+        QPainter painter(&pass.image);
+        CanvasPainter::paintMask(painter, object);
+        pass.outlines.append(blurOutline(object));
+    } else {
+        Pass &pass = passFor(false, 0);
+        QPainter painter(&pass.image);
+        CanvasPainter::paint(painter, object);
+    }
+}
+
+CanvasLayerPtr CanvasLayer::withObject(const CanvasLayer &base, const CanvasObject &object)
+{
+    auto layer = std::make_shared<CanvasLayer>(base);
+    if (layer->m_size.isEmpty())
+        return layer;
+    const int nPasses = layer->m_passes.size();
+    layer->add(object);
+    // Only the pass the object went into gains tiles (an eraser only
+    // takes away, so the tiles it leaves empty are merely skipped).
+    if (!object.isEraser()) {
+        Pass &pass = layer->m_passes.last();
+        if (layer->m_passes.size() > nPasses)
+            pass.tiles.clear();
+        addTiles(pass, object.bounds().toAlignedRect());
+    }
+    return layer;
+}
+
+void CanvasLayer::addTiles(Pass &pass, const QRect &area)
+{
+    const QRect canvas(QPoint(), pass.image.size());
+    const QRect clipped = area & canvas;
+    if (clipped.isEmpty())
+        return;
+    for (int y = clipped.top() / kTile * kTile; y <= clipped.bottom(); y += kTile) {
+        for (int x = clipped.left() / kTile * kTile; x <= clipped.right(); x += kTile) {
+            const QRect tile = QRect(x, y, kTile, kTile) & canvas;
+            if (!pass.tiles.contains(tile)) {
+                pass.tiles.append(tile);
+                pass.bounds |= tile;
+            }
+        }
+    }
 }
 
 void CanvasLayer::finish()
@@ -141,6 +180,14 @@ void CanvasLayer::applyBlur(const Pass &pass, QImage &target, const QTransform &
     }
     QPainter painter(&target);
     painter.drawImage(area.topLeft(), blur);
+}
+
+QRect CanvasLayer::bounds() const
+{
+    QRect rect;
+    for (const Pass &pass : m_passes)
+        rect |= pass.bounds;
+    return rect;
 }
 
 QImage CanvasLayer::screenImage() const

@@ -26,9 +26,14 @@ class CanvasLayer
 {
 public:
     static CanvasLayerPtr build(const CanvasObjectList &objects, const QSize &size);
+    // base with one more object on top, without drawing base's objects again
+    // (a stroke being drawn over many objects).
+    static CanvasLayerPtr withObject(const CanvasLayer &base, const CanvasObject &object);
 
     bool isEmpty() const { return m_passes.isEmpty(); }
     QSize size() const { return m_size; }
+    // The part of the canvas that holds anything.
+    QRect bounds() const;
     // Lays the drawing over target (RGB32 or ARGB32), canvas point p landing
     // on toTarget.map(p); blur areas blur target's own pixels.
     void apply(QImage &target, const QTransform &toTarget = QTransform()) const;
@@ -47,7 +52,9 @@ private:
         QVector<QPainterPath> outlines; // of the blur areas
     };
     Pass &passFor(bool bBlur, int nLevel);
+    void add(const CanvasObject &object);
     void finish();
+    static void addTiles(Pass &pass, const QRect &area);
     void applyBlur(const Pass &pass, QImage &target, const QTransform &toTarget) const;
 
     QSize m_size;

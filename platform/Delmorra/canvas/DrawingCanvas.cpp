@@ -37,7 +37,7 @@ void DrawingCanvas::run(const std::function<CanvasEvents(CanvasEditor &)> &edit)
         std::lock_guard<std::mutex> lock(m_mutex);
         events = edit(m_editor);
         if (events.bRepaint || events.bHistory)
-            std::atomic_store(&m_pLayer, CanvasLayer::build(m_editor.shownObjects(), m_size));
+            std::atomic_store(&m_pLayer, buildLayer());
         bUndo = m_history.canUndo();
         bRedo = m_history.canRedo();
         if (events.bSelection && events.nSelected != 0)
@@ -48,6 +48,21 @@ void DrawingCanvas::run(const std::function<CanvasEvents(CanvasEditor &)> &edit)
     report(callback, events, bUndo, bRedo, selected);
     if (changed && (events.bRepaint || events.bHistory || events.bSelection))
         changed();
+}
+
+CanvasLayerPtr DrawingCanvas::buildLayer()
+{
+    const CanvasObject *drawn = m_editor.drawnObject();
+    if (!drawn) {
+        m_pBase.reset();
+        m_baseObjects.clear();
+        return CanvasLayer::build(m_editor.shownObjects(), m_size);
+    }
+    if (!m_pBase || m_pBase->size() != m_size || m_baseObjects != m_history.objects()) {
+        m_baseObjects = m_history.objects();
+        m_pBase = CanvasLayer::build(m_baseObjects, m_size);
+    }
+    return CanvasLayer::withObject(*m_pBase, *drawn);
 }
 
 void DrawingCanvas::report(
@@ -220,6 +235,12 @@ bool DrawingCanvas::isTyping() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_editor.isTyping();
+}
+
+bool DrawingCanvas::hasDecorations() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_editor.isTyping() || m_editor.selected() != 0;
 }
 
 void DrawingCanvas::mousePress(const QPointF &point)

@@ -57,6 +57,8 @@ public:
     void setBlurLevel(int level);
     int tool() const;
     bool isTyping() const;
+    // Whether a selection or a text box is drawn over the layer.
+    bool hasDecorations() const;
     void mousePress(const QPointF &point);
     void mouseMove(const QPointF &point);
     void mouseRelease(const QPointF &point);
@@ -82,6 +84,7 @@ public:
 private:
     // Runs edit under the lock, then publishes and reports what it changed.
     void run(const std::function<CanvasEvents(CanvasEditor &)> &edit);
+    CanvasLayerPtr buildLayer(); // under m_mutex
     void report(CCanvasCallback *callback, const CanvasEvents &events, bool bUndo, bool bRedo,
         CCanvasShapeObject *selected);
     CCanvasShapeObject *handleFor(int nId); // under m_mutex
@@ -96,6 +99,9 @@ private:
     std::map<int, std::unique_ptr<CanvasShape>> m_handles;
     std::function<void()> m_changed;
     CanvasLayerPtr m_pLayer; // atomic access only
+    // The committed objects' layer, kept while a stroke is drawn over them.
+    CanvasLayerPtr m_pBase;
+    CanvasObjectList m_baseObjects;
 };
 
 } // namespace delmorra

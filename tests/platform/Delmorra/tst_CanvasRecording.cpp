@@ -142,6 +142,7 @@ void tst_CanvasRecording::drawingShowsFromItsMomentOnAndClicksPassWithoutATool()
         const QColor edge = frame.image.pixelColor(100, 175);
         // Inside the rectangle (and beside it while it was dragged out).
         const QColor inside = frame.image.pixelColor(220, 200);
+        if (!near(inside, kGrey, 30)) frame.image.save("/tmp/canvas-frame.png");
         QVERIFY2(near(inside, kGrey, 30), qPrintable(QString("%1 at %2 ms").arg(inside.name()).arg(frame.ptsUs / 1000)));
         // A little room for the frame clock's lag at either side.
         if (frame.ptsUs < (drawnFrom - 150) * 1000) {

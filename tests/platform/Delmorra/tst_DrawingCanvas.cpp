@@ -77,6 +77,12 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_events;
     }
+    // The latest event, empty before any.
+    QString last() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_events.isEmpty() ? QString() : m_events.last();
+    }
     CCanvasShapeObject *selected() const
     {
         QMutexLocker lock(&m_mutex);
@@ -476,10 +482,10 @@ void tst_DrawingCanvas::selectReportsTheObjectAndChangesIt()
     m_pCanvas->SetTool(CanvasShape_Select);
 
     click(QPoint(500, 500));
-    QTRY_COMPARE(m_pSpy->events().last(), QString("selected none"));
+    QTRY_COMPARE(m_pSpy->last(), QString("selected none"));
     QVERIFY(!m_pSpy->selected());
     click(QPoint(100, 180));
-    QTRY_COMPARE(m_pSpy->events().last(), QString("selected"));
+    QTRY_COMPARE(m_pSpy->last(), QString("selected"));
     CCanvasShapeObject *shape = m_pSpy->selected();
     QVERIFY(shape);
     QCOMPARE(shape->GetType(), int(CanvasShape_Rectangle));
@@ -513,7 +519,7 @@ void tst_DrawingCanvas::selectReportsTheObjectAndChangesIt()
     // Deleting is a step like any other.
     m_pCanvas->DeleteSelectedShape();
     QVERIFY(!m_pCanvas->HasContent());
-    QTRY_COMPARE(m_pSpy->events().last(), QString("selected none"));
+    QTRY_COMPARE(m_pSpy->last(), QString("selected none"));
     m_pCanvas->Undo();
     QVERIFY(m_pCanvas->HasContent());
     QVERIFY(qAlpha(m_pCanvas->layer()->screenImage().pixel(edge)) > 100);
