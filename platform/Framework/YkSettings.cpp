@@ -1,49 +1,88 @@
 #include "Framework/YkSettings.h"
 
-#include <QDataStream>
+#include "Framework/YkSettingsText.h"
+#include "Utility/Log.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
-// One "key=value" line per entry; the value is the QVariant in Qt's own
-// stream form, base64-encoded, so that every type round-trips exactly.
+const char kHeader[] = "# Tessaryn settings: key=value, plain text";
+
+// Files of earlier versions began with another header and held every value
+// in the data-stream form; they are read as such until the next write.
 bool readTyped(QIODevice &device, QSettings::SettingsMap &map)
 {
+    bool bLegacy = true;
+    bool bFirst = true;
     while (!device.atEnd()) {
-        const QByteArray line = device.readLine().trimmed();
-        if (line.isEmpty() || line.startsWith('#'))
+        QByteArray line = device.readLine();
+        if (line.endsWith('\n'))
+            line.chop(1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (bFirst)
+            bLegacy = line != kHeader;
+        bFirst = false;
+        if (line.trimmed().isEmpty() || line.startsWith('#'))
             continue;
         const int eq = line.indexOf('=');
         if (eq <= 0)
             continue;
-        const QString key = QString::fromUtf8(QByteArray::fromPercentEncoding(line.left(eq)));
-        QByteArray raw = QByteArray::fromBase64(line.mid(eq + 1));
-        QDataStream in(&raw, QIODevice::ReadOnly);
-        in.setVersion(QDataStream::Qt_5_15);
-        QVariant value;
-        in >> value;
-        if (in.status() == QDataStream::Ok)
-            map.insert(key, value);
+        const QString key = QString::fromUtf8(QByteArray::fromPercentEncoding(line.left(eq).trimmed()));
+        const QByteArray text = line.mid(eq + 1);
+        const QVariant value
+            = bLegacy ? YkSettingsText::decodeLegacy(text.trimmed()) : YkSettingsText::decode(text);
+        if (!value.isValid()) {
+            Log("YkSettings", 1, "unreadable value of \"%s\" ignored", qUtf8Printable(key.left(200)));
+            continue;
+        }
+        map.insert(key, value);
     }
     return true;
 }
 
 bool writeTyped(QIODevice &device, const QSettings::SettingsMap &map)
 {
-    device.write("# Tessaryn settings: key=base64(QDataStream QVariant)\n");
+    device.write(kHeader);
+    device.write("\n");
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        QByteArray raw;
-        QDataStream out(&raw, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_5_15);
-        out << it.value();
+        QByteArray text;
+        if (!YkSettingsText::encode(it.value(), &text)) {
+            Log("YkSettings", 1, "value of \"%s\" (%s) has no text form; not stored",
+                qUtf8Printable(it.key()), it.value().typeName());
+            continue;
+        }
         device.write(it.key().toUtf8().toPercentEncoding("/ _-.()[]{}"));
         device.write("=");
-        device.write(raw.toBase64());
+        device.write(text);
         device.write("\n");
     }
     return true;
+}
+
+// The store holds the hand-off token: only its owner may read it. A file
+// that exists before the first write keeps its mode through every rewrite.
+void restrictStoreAccess(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::setPermissions(QFileInfo(path).absolutePath(),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+QString preparedStorePath()
+{
+    restrictStoreAccess(YkSettings::storePath());
+    return YkSettings::storePath();
 }
 
 } // namespace
@@ -61,9 +100,8 @@ QString YkSettings::storePath()
 }
 
 YkSettings::YkSettings()
-    : m_settings(storePath(), typedFormat())
+    : m_settings(preparedStorePath(), typedFormat())
 {
-    QDir().mkpath(QFileInfo(storePath()).absolutePath());
 }
 
 YkSettings *YkSettings::instance()
@@ -75,7 +113,15 @@ YkSettings *YkSettings::instance()
 QVariant YkSettings::applicationParam(const QString &key, const QVariant &defaultValue) const
 {
     m_settings.sync(); // picks up what another process wrote
-    return m_settings.value(key, defaultValue);
+    const QVariant stored = m_settings.value(key);
+    if (!stored.isValid())
+        return defaultValue;
+    QVariant value;
+    if (YkSettingsText::convert(stored, defaultValue, &value))
+        return value;
+    Log("YkSettings", 1, "value of \"%s\" is not a %s; the default is used", qUtf8Printable(key),
+        defaultValue.typeName());
+    return defaultValue;
 }
 
 void YkSettings::setApplicationParam(const QString &key, const QVariant &value)

@@ -1,9 +1,13 @@
 #include "Framework/YkSettings.h"
+#include "Utility/Log.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
+#include <QTemporaryDir>
+#include <QUuid>
 #include <QtTest>
 
 // Values of each type the program stores, under keys spelled as the program
@@ -14,23 +18,84 @@ static QVariantMap sampleValues()
         {"ShowCursor", true},
         {"VideoFrameRate", 30},
         {"AudioVolume", 0.75},
-        {"Path/SavefilesHistroy", QStringList{"a|b|1", "c|d|2"}},
+        {"CodecVolumeMic", 62.5f},
+        {"Path/SavefilesHistroy", QVariantList{QStringList{"a.mp4", "/v/a.mp4", "1"}, QStringList{"b", "/b", "2"}}},
+        {"Path/VideoFolderHistory", QStringList{"/home/u/Videos", "/mnt/x"}},
         {"VidoeFormat", QString("mp4")},
+        {"Remind/Text", QString("@two\nlines \\ and a trailing space ")},
         {"Main/RecordArea", QRect(10, 20, 640, 480)},
         {"FloatWindow/Pos", QPoint(-5, 300)},
         {"Temp/Blob", QByteArray("\x00\x01\xff", 3)},
         {"Segment/Huge", qlonglong(5000000000LL)},
+        {"LastPresetUuid", QUuid("{1b4e28ba-2fa1-11d2-883f-0016d3cca427}")},
     };
+}
+
+// A value in the data-stream form that earlier versions wrote.
+static QByteArray legacyLine(const QString &key, const QVariant &value)
+{
+    QByteArray raw;
+    QDataStream out(&raw, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << value;
+    return key.toUtf8() + "=" + raw.toBase64() + "\n";
+}
+
+static QByteArray legacyNestedLists(int depth)
+{
+    QByteArray raw;
+    const char level[] = {0, 0, 0, 9, 0, 0, 0, 0, 1}; // list, not null, one item
+    for (int i = 0; i < depth; ++i)
+        raw.append(level, sizeof level);
+    raw.append("\0\0\0\2\0\0\0\0\1", 9); // int 1
+    return raw.toBase64();
+}
+
+static const char kLegacyHeader[] = "# Tessaryn settings: key=base64(QDataStream QVariant)\n";
+static const char kPlainHeader[] = "# Tessaryn settings: key=value, plain text\n";
+
+// Written as another program would; each version gets a time of its own,
+// since the store notices a change by the file's time and size.
+static void writeStore(const QByteArray &content)
+{
+    static int s_nVersion = 0;
+    QFile store(YkSettings::storePath());
+    QVERIFY(store.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    store.write(content);
+    store.flush();
+    QVERIFY(store.setFileTime(QDateTime::currentDateTime().addSecs(++s_nVersion), QFileDevice::FileModificationTime));
+}
+
+static QByteArray storeText()
+{
+    QFile store(YkSettings::storePath());
+    return store.open(QIODevice::ReadOnly) ? store.readAll() : QByteArray();
 }
 
 class TstYkSettings : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void readsBackEveryTypeInAnotherProcess();
+    void storesPlainReadableText();
     void keepsKeysExactlyAsSpelled();
     void answersTheDefaultWhenUnset();
+    void readsValuesOfEarlierVersions();
+    void craftedValueFallsBackToTheDefault_data();
+    void craftedValueFallsBackToTheDefault();
+    void valueOfAnotherTypeFallsBackToTheDefault_data();
+    void valueOfAnotherTypeFallsBackToTheDefault();
+    void onlyTheOwnerCanReadTheStore();
+
+private:
+    QTemporaryDir m_logDir;
 };
+
+void TstYkSettings::initTestCase()
+{
+    SetLogfile(QFile::encodeName(m_logDir.filePath("settings.log")).constData());
+}
 
 void TstYkSettings::readsBackEveryTypeInAnotherProcess()
 {
@@ -41,10 +106,31 @@ void TstYkSettings::readsBackEveryTypeInAnotherProcess()
 
     const QVariantMap expected = sampleValues();
     for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
-        const QVariant value = YkSettings::instance()->applicationParam(it.key());
+        const QVariant emptyOfType(it.value().userType(), nullptr);
+        const QVariant value = YkSettings::instance()->applicationParam(it.key(), emptyOfType);
         QCOMPARE(value.userType(), it.value().userType());
         QCOMPARE(value, it.value());
     }
+    // Lists and shapes carry their type, and so read back without a default.
+    QCOMPARE(YkSettings::instance()->applicationParam("Main/RecordArea").toRect(), QRect(10, 20, 640, 480));
+    QCOMPARE(YkSettings::instance()->applicationParam("Path/SavefilesHistroy").toList().size(), 2);
+}
+
+void TstYkSettings::storesPlainReadableText()
+{
+    const QVariantMap values = sampleValues();
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        YkSettings::instance()->setApplicationParam(it.key(), it.value());
+    const QByteArray text = storeText();
+    QVERIFY(text.startsWith(kPlainHeader));
+    QVERIFY(text.contains("\nVideoFrameRate=30\n"));
+    QVERIFY(text.contains("\nShowCursor=true\n"));
+    QVERIFY(text.contains("\nAudioVolume=0.75\n"));
+    QVERIFY(text.contains("\nVidoeFormat=mp4\n"));
+    QVERIFY(text.contains("\nMain/RecordArea=@Rect(10 20 640 480)\n"));
+    QVERIFY(text.contains("\nFloatWindow/Pos=@Point(-5 300)\n"));
+    QVERIFY(text.contains("\nPath/VideoFolderHistory=@List[\"/home/u/Videos\",\"/mnt/x\"]\n"));
+    QVERIFY(text.contains("\nLastPresetUuid={1b4e28ba-2fa1-11d2-883f-0016d3cca427}\n"));
 }
 
 void TstYkSettings::keepsKeysExactlyAsSpelled()
@@ -54,9 +140,7 @@ void TstYkSettings::keepsKeysExactlyAsSpelled()
     const QStringList keys = YkSettings::instance()->allKeys();
     QVERIFY(keys.contains("VidoeFormat"));
     QVERIFY(keys.contains("Path/SavefilesHistroy"));
-    QFile store(YkSettings::storePath());
-    QVERIFY(store.open(QIODevice::ReadOnly));
-    const QByteArray text = store.readAll();
+    const QByteArray text = storeText();
     QVERIFY(text.contains("\nVidoeFormat="));
     QVERIFY(text.contains("\nPath/SavefilesHistroy="));
 }
@@ -65,6 +149,106 @@ void TstYkSettings::answersTheDefaultWhenUnset()
 {
     QCOMPARE(YkSettings::instance()->applicationParam("Never/Written", 42).toInt(), 42);
     QVERIFY(!YkSettings::instance()->applicationParam("Never/Written").isValid());
+}
+
+void TstYkSettings::readsValuesOfEarlierVersions()
+{
+    QByteArray content = kLegacyHeader;
+    const QVariantMap values = sampleValues();
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        content += legacyLine(it.key(), it.value());
+    writeStore(content);
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        QCOMPARE(YkSettings::instance()->applicationParam(it.key()), it.value());
+
+    // The next write turns the whole file into the plain form, nothing lost.
+    YkSettings::instance()->setApplicationParam("Touched", 1);
+    QVERIFY(storeText().startsWith(kPlainHeader));
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const QVariant emptyOfType(it.value().userType(), nullptr);
+        QCOMPARE(YkSettings::instance()->applicationParam(it.key(), emptyOfType), it.value());
+    }
+}
+
+void TstYkSettings::craftedValueFallsBackToTheDefault_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    // The crafted line comes first: a reader that gives up there loses the rest.
+    QTest::newRow("list of 2^31 items") << QByteArray(kLegacyHeader) + "Evil=AAAACQB/////\n";
+    QTest::newRow("string list of 2^31 items") << QByteArray(kLegacyHeader) + "Evil=AAAACwB/////\n";
+    QTest::newRow("string of 2 GB") << QByteArray(kLegacyHeader) + "Evil=AAAACgB/////\n";
+    QTest::newRow("polygon") << QByteArray(kLegacyHeader) + "Evil=AAAARwAAAAABAAAAAQAAAAI=\n";
+    QTest::newRow("200,000 nested lists") << QByteArray(kLegacyHeader) + "Evil=" + legacyNestedLists(200000) + "\n";
+    QTest::newRow("truncated") << QByteArray(kLegacyHeader) + "Evil=AAAACgAAAAAQAE\n";
+    QTest::newRow("not base64") << QByteArray(kLegacyHeader) + "Evil=*** ***\n";
+    QTest::newRow("plain: nested lists") << QByteArray(kPlainHeader) + "Evil=@List" + QByteArray(200000, '[') + "\n";
+    QTest::newRow("plain: list in list in list") << QByteArray(kPlainHeader) + "Evil=@List[[[\"a\"]]]\n";
+    QTest::newRow("plain: object") << QByteArray(kPlainHeader) + "Evil=@List[{\"a\":1}]\n";
+    QTest::newRow("plain: short rectangle") << QByteArray(kPlainHeader) + "Evil=@Rect(1 2 3)\n";
+    QTest::newRow("plain: bad bytes") << QByteArray(kPlainHeader) + "Evil=@Bytes(!!)\n";
+    QTest::newRow("plain: unknown marker") << QByteArray(kPlainHeader) + "Evil=@Polygon(1 2)\n";
+}
+
+void TstYkSettings::craftedValueFallsBackToTheDefault()
+{
+    QFETCH(QByteArray, content);
+    const QByteArray good = content.startsWith(kLegacyHeader) ? legacyLine("VideoFrameRate", 25)
+                                                              : QByteArray("VideoFrameRate=25\n");
+    writeStore(content + good);
+    YkSettings *settings = YkSettings::instance();
+    QCOMPARE(settings->applicationParam("Evil", QStringList{"default"}).toStringList(), QStringList{"default"});
+    QCOMPARE(settings->applicationParam("VideoFrameRate", 30).toInt(), 25);
+    QFile log(m_logDir.filePath("settings.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("\"Evil\""));
+}
+
+void TstYkSettings::valueOfAnotherTypeFallsBackToTheDefault_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QVariant>("defaultValue");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("text for a number") << QByteArray("V=abc") << QVariant(30) << QVariant(30);
+    QTest::newRow("number beyond int") << QByteArray("V=99999999999") << QVariant(30) << QVariant(30);
+    QTest::newRow("number for a number") << QByteArray("V=-12") << QVariant(30) << QVariant(-12);
+    QTest::newRow("fraction for a float") << QByteArray("V=0.5") << QVariant(1.0f) << QVariant(0.5f);
+    QTest::newRow("text for a flag") << QByteArray("V=maybe") << QVariant(true) << QVariant(true);
+    QTest::newRow("0 for a flag") << QByteArray("V=0") << QVariant(true) << QVariant(false);
+    QTest::newRow("list for a text") << QByteArray("V=@List[\"a\"]") << QVariant(QString("d")) << QVariant(QString("d"));
+    QTest::newRow("text for a point") << QByteArray("V=12") << QVariant(QPoint(1, 2)) << QVariant(QPoint(1, 2));
+    QTest::newRow("text for a uuid") << QByteArray("V=nope") << QVariant(QUuid()) << QVariant(QUuid());
+}
+
+void TstYkSettings::valueOfAnotherTypeFallsBackToTheDefault()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QVariant, defaultValue);
+    QFETCH(QVariant, expected);
+    writeStore(QByteArray(kPlainHeader) + line + "\n");
+    const QVariant value = YkSettings::instance()->applicationParam("V", defaultValue);
+    QCOMPARE(value.userType(), expected.userType());
+    QCOMPARE(value, expected);
+}
+
+void TstYkSettings::onlyTheOwnerCanReadTheStore()
+{
+    // A store left readable by an earlier version is closed at start-up.
+    writeStore(QByteArray(kPlainHeader));
+    QFile::setPermissions(YkSettings::storePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+            | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QProcess writer;
+    writer.start(QCoreApplication::applicationFilePath(), {"--write-samples"});
+    QVERIFY(writer.waitForFinished(10000));
+    QCOMPARE(QFile::permissions(YkSettings::storePath()), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+            | QFileDevice::ReadUser | QFileDevice::WriteUser);
+
+    // And a new one is created closed.
+    QFile::remove(YkSettings::storePath());
+    writer.start(QCoreApplication::applicationFilePath(), {"--write-samples"});
+    QVERIFY(writer.waitForFinished(10000));
+    QVERIFY(storeText().contains("VideoFrameRate=30"));
+    QCOMPARE(QFile::permissions(YkSettings::storePath()), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+            | QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 
 int main(int argc, char **argv)
