@@ -262,20 +262,16 @@ void PersetRecord::addCustomPreset(PersetInfo *pInfo)
     setNoCustomHint(false);
 }
 
-QString PersetRecord::presetPath(const QUuid &uuid) const
+// A preset is its file: the one it was loaded from, whatever its name, or
+// for a new preset the file named after its UUID. Saving and deleting touch
+// that file only, so copies of one preset under other names stay presets of
+// their own.
+QString PersetRecord::presetPath(const PersetInfo *pInfo) const
 {
-    return presetFolder() + QLatin1Char('/') + PresetFile::fileName(uuid);
-}
-
-// The file a preset was loaded from under another name goes once the preset
-// is safely stored under its own name (or deleted).
-void PersetRecord::removeSourceFile(const QUuid &uuid, const QString &strKeep)
-{
-    const QString source = m_hashSourceFiles.take(uuid);
-    if (source.isEmpty() || QFileInfo(source) == QFileInfo(strKeep))
-        return;
-    if (!QFile::remove(source))
-        Log("PersetRecord", 1, "cannot remove the old preset file %s", qUtf8Printable(source));
+    const QString file = m_hashFiles.value(pInfo);
+    if (!file.isEmpty())
+        return file;
+    return presetFolder() + QLatin1Char('/') + PresetFile::fileName(pInfo->PersetUuid);
 }
 
 void PersetRecord::deletePreset(PersetInfo *pInfo)
@@ -286,9 +282,10 @@ void PersetRecord::deletePreset(PersetInfo *pInfo)
         setNoCustomHint(true);
     if (m_hashNames.remove(pInfo->PersetUuid) && m_pView)
         m_pView->removePresetButton(pInfo->PersetUuid);
-    if (QDir(presetFolder()).exists())
-        QDir().remove(presetPath(pInfo->PersetUuid));
-    removeSourceFile(pInfo->PersetUuid, QString());
+    const QString path = presetPath(pInfo);
+    if (QFile::exists(path) && !QFile::remove(path))
+        Log("PersetRecord", 1, "cannot remove the preset file %s", qUtf8Printable(path));
+    m_hashFiles.remove(pInfo);
     delete pInfo;
 }
 
@@ -298,10 +295,11 @@ bool PersetRecord::writePresetFile(PersetInfo *pInfo, bool select)
         return false;
     if (select)
         selectPreset(pInfo->PersetUuid);
-    QString path;
-    if (!PresetFile::write(presetFolder(), *pInfo, &path))
+    const QString path = presetPath(pInfo);
+    if (!PresetFile::write(path, *pInfo))
         return false;
-    removeSourceFile(pInfo->PersetUuid, path);
+    if (m_lstCustomPresets.contains(pInfo))
+        m_hashFiles.insert(pInfo, path);
     return true;
 }
 
@@ -333,14 +331,13 @@ void PersetRecord::loadCustomPresets()
         PersetInfo *info = readPresetFile(path);
         if (!info)
             continue;
-        // Every preset needs a UUID of its own: a copied file or one without
-        // an identity gets a new one and moves to its own file at the next save.
+        // Every entry of the menu needs a UUID of its own: a copied file or
+        // one without an identity gets a new one, and stays in its own file.
         if (info->PersetUuid.isNull() || m_hashNames.contains(info->PersetUuid)) {
             Log("PersetRecord", 1, "preset %s gets a new identity", qUtf8Printable(path));
             info->PersetUuid = QUuid::createUuid();
         }
-        if (QFileInfo(path).fileName() != PresetFile::fileName(info->PersetUuid))
-            m_hashSourceFiles.insert(info->PersetUuid, path);
+        m_hashFiles.insert(info, path);
         addCustomPreset(info);
     }
     if (entries.isEmpty())

@@ -110,15 +110,13 @@ private:
     void addBuiltinPresets();
     void addPreset(const QUuid &uuid, const QString &strName);
     void setNoCustomHint(bool bShown);
-    QString presetPath(const QUuid &uuid) const;
-    void removeSourceFile(const QUuid &uuid, const QString &strKeep);
+    QString presetPath(const PersetInfo *pInfo) const;
 
     QList<PersetInfo *> m_lstCustomPresets;
     // Every preset the menu offers, with its full display name.
     QHash<QUuid, QString> m_hashNames;
-    // The file each custom preset was loaded from, when its name is not the
-    // preset's own: replaced by the preset's file at its next save.
-    QHash<QUuid, QString> m_hashSourceFiles;
+    // The file of each custom preset that was loaded or saved.
+    QHash<const PersetInfo *, QString> m_hashFiles;
     PersetRecordView *m_pView = nullptr;
     bool m_bNoCustomHint = false;
     QUuid m_currentUuid;

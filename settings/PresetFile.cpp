@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -120,6 +121,23 @@ void readAudioOpt(const QDomElement &group, PersetInfo &info)
     info.nMicphonePitch = childText(group, "nMicphonePitch").toInt();
 }
 
+// Walks the elements without building anything, so that a file of many
+// thousand nested elements is turned away before the document parser
+// (which descends recursively) sees it.
+bool withinDepth(QIODevice &device)
+{
+    QXmlStreamReader reader(&device);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > PresetFile::kMaxDepth)
+            return false;
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return true;
+}
+
 } // namespace
 
 QString PresetFile::fileName(const QUuid &uuid)
@@ -185,18 +203,16 @@ QString PresetFile::toXml(const PersetInfo &info)
     return doc.toString(1);
 }
 
-bool PresetFile::write(const QString &strFolder, const PersetInfo &info, QString *pPath)
+bool PresetFile::write(const QString &strPath, const PersetInfo &info)
 {
-    if (!QDir().mkpath(strFolder)) {
-        Log("PersetRecord", 1, "cannot create the preset folder %s", qUtf8Printable(strFolder));
+    const QString folder = QFileInfo(strPath).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        Log("PersetRecord", 1, "cannot create the preset folder %s", qUtf8Printable(folder));
         return false;
     }
-    const QString path = strFolder + QLatin1Char('/') + fileName(info.PersetUuid);
-    if (pPath)
-        *pPath = path;
-    QSaveFile file(path);
+    QSaveFile file(strPath);
     if (!file.open(QIODevice::WriteOnly)) {
-        Log("PersetRecord", 1, "cannot write preset %s: %s", qUtf8Printable(path),
+        Log("PersetRecord", 1, "cannot write preset %s: %s", qUtf8Printable(strPath),
             qUtf8Printable(file.errorString()));
         return false;
     }
@@ -205,7 +221,7 @@ bool PresetFile::write(const QString &strFolder, const PersetInfo &info, QString
     stream << toXml(info);
     stream.flush();
     if (stream.status() != QTextStream::Ok || !file.commit()) {
-        Log("PersetRecord", 1, "cannot write preset %s: %s", qUtf8Printable(path),
+        Log("PersetRecord", 1, "cannot write preset %s: %s", qUtf8Printable(strPath),
             qUtf8Printable(file.errorString()));
         return false;
     }
@@ -220,6 +236,16 @@ PersetInfo *PresetFile::read(const QString &strPath)
             qUtf8Printable(file.errorString()));
         return nullptr;
     }
+    QString strShape;
+    if (file.size() > kMaxFileSize)
+        strShape = QStringLiteral("larger than a preset");
+    else if (!withinDepth(file))
+        strShape = QStringLiteral("nested deeper than a preset");
+    if (!strShape.isEmpty()) {
+        Log("PersetRecord", 1, "preset %s skipped: %s", qUtf8Printable(strPath), qUtf8Printable(strShape));
+        return nullptr;
+    }
+    file.seek(0);
     QDomDocument doc;
     QString strError;
     int line = 0;
@@ -242,8 +268,11 @@ PersetInfo *PresetFile::read(const QString &strPath)
     if (!audio.isNull())
         readAudioOpt(audio, *info);
 
+    // Only a name that is exactly a UUID counts ("{...} (copy).xml" does not).
+    const QString fileName = QFileInfo(strPath).fileName();
     const QUuid fileUuid(QFileInfo(strPath).completeBaseName());
-    if (!fileUuid.isNull() && fileUuid != info->PersetUuid) {
+    if (!fileUuid.isNull() && fileName.compare(PresetFile::fileName(fileUuid), Qt::CaseInsensitive) == 0
+        && fileUuid != info->PersetUuid) {
         Log("PersetRecord", 1, "preset %s names %s inside; the file name holds", qUtf8Printable(strPath),
             qUtf8Printable(info->PersetUuid.toString()));
         info->PersetUuid = fileUuid;

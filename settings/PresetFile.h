@@ -17,16 +17,22 @@ public:
     // "BaseInfo", "VideoOpt" and "AudioOpt" groups, every value in CDATA.
     static QString toXml(const PersetInfo &info);
 
-    // Writes the preset into the folder (created when missing) under its
-    // UUID. The old file is replaced only once the new one is complete on
-    // disk, so a failed write keeps the previous version.
-    static bool write(const QString &strFolder, const PersetInfo &info, QString *pPath = nullptr);
+    // Writes the preset into that file (its folder created when missing).
+    // The old file is replaced only once the new one is complete on disk, so
+    // a failed write keeps the previous version.
+    static bool write(const QString &strPath, const PersetInfo &info);
 
-    // Parses one file; null (and a log line) when it cannot be opened or is
-    // not well-formed XML. The caller owns the record. When the file's name
-    // is a UUID, that UUID is the preset's, whatever the content says: the
-    // next save then replaces this very file instead of adding a copy.
+    // Parses one file; null (and a log line) when it cannot be opened, is
+    // not well-formed XML or nests deeper than a preset does. The caller
+    // owns the record. When the file's name is exactly a UUID, that UUID is
+    // the preset's, whatever the content says.
     static PersetInfo *read(const QString &strPath);
+
+    // A preset nests four levels (group, BaseInfo, the value, its CDATA);
+    // files nesting deeper are refused before the document is built.
+    static const int kMaxDepth = 8;
+    // Presets are a few kilobytes; anything this large is not one.
+    static const qint64 kMaxFileSize = 1024 * 1024;
 
     // Fractional numbers are written in the short 'g' form and get more
     // digits only when that is needed to read back the same value.

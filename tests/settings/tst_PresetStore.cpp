@@ -53,6 +53,8 @@ private slots:
     void brokenFilesAreSkippedWithALogLine();
     void builtinNamedFilesAreDropped();
     void presetsDoNotMultiplyOverRestarts();
+    void copiesOfAPresetStayPresetsOfTheirOwn_data();
+    void copiesOfAPresetStayPresetsOfTheirOwn();
     void failedSaveKeepsThePreviousFile();
     void deletingTheLastCustomPresetShowsTheHint();
     void schedulerModeRestoresTheCurrentPreset();
@@ -567,6 +569,9 @@ void TstPresetStore::brokenFilesAreSkippedWithALogLine()
     writeFile("{11111111-1111-1111-1111-111111111111}.xml", whole.left(whole.size() / 2));
     writeFile("{22222222-2222-2222-2222-222222222222}.xml", QByteArray("\x00\xff\xfe garbage", 12));
     writeFile("{33333333-3333-3333-3333-333333333333}.xml", QByteArray());
+    // Far deeper than a preset nests: would overflow the parser's stack.
+    writeFile("{44444444-4444-4444-4444-444444444444}.xml",
+        "<group>" + QByteArray(40000 * 3, 'x').replace("xxx", "<a>") + "</group>");
     restart();
 
     QTemporaryDir logDir;
@@ -581,10 +586,12 @@ void TstPresetStore::brokenFilesAreSkippedWithALogLine()
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QByteArray text = log.readAll();
     for (const char *broken : {"11111111-1111-1111-1111-111111111111", "22222222-2222-2222-2222-222222222222",
-             "33333333-3333-3333-3333-333333333333"})
+             "33333333-3333-3333-3333-333333333333", "44444444-4444-4444-4444-444444444444"})
         QVERIFY2(text.contains(QByteArray("{") + broken + "}.xml skipped"), text.constData());
     // The broken files are left for the user; nothing is rewritten over them.
-    QCOMPARE(presetFiles().size(), 4);
+    QCOMPARE(presetFiles().size(), 5);
+    store->saveCustomPresets();
+    QCOMPARE(presetFiles().size(), 5);
 }
 
 void TstPresetStore::builtinNamedFilesAreDropped()
@@ -602,8 +609,10 @@ void TstPresetStore::builtinNamedFilesAreDropped()
     // It may not take over the Screen Capture entry: it lives on under an identity of its own.
     QVERIFY(snap->PersetUuid != uuid(RecordType_ScreenCapture));
     QCOMPARE(store->getPresetName(uuid(RecordType_ScreenCapture)), QString("Screen Capture"));
+    // Its file stays its own.
     store->saveCustomPresets();
-    QCOMPARE(presetFiles(), QStringList(PresetFile::fileName(snap->PersetUuid)));
+    QCOMPARE(presetFiles(), QStringList("{6e905e88-7cc0-4fd0-a386-6782af2c3128}.xml"));
+    QVERIFY(readFile(presetFiles().first()).contains(snap->PersetUuid.toString().toUtf8()));
 }
 
 void TstPresetStore::presetsDoNotMultiplyOverRestarts()
@@ -624,10 +633,64 @@ void TstPresetStore::presetsDoNotMultiplyOverRestarts()
         QCOMPARE(presetFiles().size(), 4);
         restart();
     }
-    QVERIFY(presetFiles().contains("{ab6e7d10-1111-4222-8333-944455556666}.xml"));
-    QVERIFY(presetFiles().contains("{cccccccc-cccc-cccc-cccc-cccccccccccc}.xml"));
-    QVERIFY(!presetFiles().contains("handmade.xml"));
-    QVERIFY(!presetFiles().contains("copy of it.xml"));
+    // Each preset keeps the file it came from.
+    QCOMPARE(presetFiles(), QStringList({"copy of it.xml", "handmade.xml", "{ab6e7d10-1111-4222-8333-944455556666}.xml",
+                                "{cccccccc-cccc-cccc-cccc-cccccccccccc}.xml"}));
+}
+
+void TstPresetStore::copiesOfAPresetStayPresetsOfTheirOwn_data()
+{
+    QTest::addColumn<QString>("copyName");
+    QTest::addColumn<bool>("copyIsNewer");
+    QTest::newRow("file manager copy, newer") << "{cccccccc-cccc-cccc-cccc-cccccccccccc} (copy).xml" << true;
+    QTest::newRow("file manager copy, older") << "{cccccccc-cccc-cccc-cccc-cccccccccccc} (copy).xml" << false;
+    QTest::newRow("backup, newer") << "backup.xml" << true;
+    QTest::newRow("backup, older") << "backup.xml" << false;
+    QTest::newRow("upper-case name") << "{CCCCCCCC-CCCC-CCCC-CCCC-CCCCCCCCCCCC}.xml" << true;
+}
+
+void TstPresetStore::copiesOfAPresetStayPresetsOfTheirOwn()
+{
+    QFETCH(QString, copyName);
+    QFETCH(bool, copyIsNewer);
+    const QString original = "{cccccccc-cccc-cccc-cccc-cccccccccccc}.xml";
+    PersetInfo copied;
+    copied.PersetUuid = QUuid("{cccccccc-cccc-cccc-cccc-cccccccccccc}");
+    copied.PersetName = "Twin";
+    const QByteArray content = PresetFile::toXml(copied).toUtf8();
+    writeFile(copyIsNewer ? original : copyName, content);
+    QFile older(PersetRecord::presetFolder() + "/" + (copyIsNewer ? original : copyName));
+    QVERIFY(older.open(QIODevice::ReadWrite));
+    QVERIFY(older.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    older.close();
+    writeFile(copyIsNewer ? copyName : original, content);
+    const QStringList both = presetFiles();
+    QCOMPARE(both.size(), 2);
+
+    // Two entries; renaming and saving each writes its own file only.
+    PersetRecord *store = PersetRecord::instance();
+    QList<PersetInfo *> presets = store->getCustomPresets();
+    QCOMPARE(presets.size(), 2);
+    QVERIFY(presets[0]->PersetUuid != presets[1]->PersetUuid);
+    presets[0]->PersetName = "First";
+    QVERIFY(store->writePresetFile(presets[0], false));
+    presets[1]->PersetName = "Second";
+    QVERIFY(store->writePresetFile(presets[1], false));
+    QCOMPARE(presetFiles(), both);
+    QByteArray texts;
+    for (const QString &name : both)
+        texts += readFile(name);
+    QVERIFY(texts.contains("First") && texts.contains("Second"));
+
+    // Deleting one leaves the other's file, and it comes back after a restart.
+    store->deletePreset(presets[0]);
+    QCOMPARE(presetFiles().size(), 1);
+    QVERIFY(readFile(presetFiles().first()).contains("Second"));
+    restart();
+    QCOMPARE(PersetRecord::instance()->getCustomPresets().size(), 1);
+    QCOMPARE(PersetRecord::instance()->getCustomPresets().first()->PersetName, QString("Second"));
+    PersetRecord::instance()->saveCustomPresets();
+    QCOMPARE(presetFiles().size(), 1);
 }
 
 void TstPresetStore::failedSaveKeepsThePreviousFile()
