@@ -16,6 +16,12 @@ const quint64 kMinFreeBytes = 0x500000;
 const long kLowSpeedLimit = 1;
 const long kLowSpeedTime = 20;
 const long kConnectTimeoutSeconds = 30;
+// A reply kept in memory larger than this is not what was asked for (the
+// framework's GET stops at the same size).
+const qint64 kMaxResponseBytes = 64 * 1024 * 1024;
+// Every transfer ends by these times, however slowly a server keeps sending.
+const qint64 kGetTimeLimitMs = 2 * 60 * 1000;
+const qint64 kDownloadTimeLimitMs = 60 * 60 * 1000;
 // Only web addresses, also after a redirect: a reply must not be able to send
 // the client to a local file or another protocol.
 const char *const kAllowedProtocols = "http,https";
@@ -75,6 +81,11 @@ void CurlDownloader::setProgressCallback(DownloadProgressCallback callback, void
 {
     m_pProgressCallback = callback;
     m_pUserData = userData;
+}
+
+void CurlDownloader::setTimeLimit(qint64 milliseconds)
+{
+    m_nTimeLimitMs = milliseconds;
 }
 
 void CurlDownloader::get(const QString &url)
@@ -199,6 +210,10 @@ void *CurlDownloader::createHandle()
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimit);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, kLowSpeedTime);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    const qint64 nLimit = m_nTimeLimitMs > 0 ? m_nTimeLimitMs
+        : m_strFilePath.isEmpty()            ? kGetTimeLimitMs
+                                             : kDownloadTimeLimitMs;
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(nLimit));
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
@@ -237,7 +252,8 @@ void CurlDownloader::decideResult(int curlCode, void *handle)
         }
     } else {
         m_nResult = ResultTransferError;
-        Log(kTag, 2, "curl error %d", curlCode);
+        Log(kTag, 2, "curl error %d%s", curlCode,
+            curlCode == CURLE_OPERATION_TIMEDOUT ? " (time limit of the transfer)" : "");
     }
 }
 
@@ -328,6 +344,10 @@ void CurlDownloader::reportProgress(void *handle)
 size_t CurlDownloader::writeBlock(const char *data, size_t size)
 {
     if (!m_pFileWriter) {
+        if (qint64(m_baResponse.size()) + qint64(size) > kMaxResponseBytes) {
+            Log(kTag, 2, "reply larger than %lld bytes, given up", kMaxResponseBytes);
+            return 0;
+        }
         m_baResponse.append(data, int(size));
         return size;
     }

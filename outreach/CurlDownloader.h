@@ -35,9 +35,14 @@ public:
     CurlDownloader &operator=(const CurlDownloader &) = delete;
 
     void setProgressCallback(DownloadProgressCallback callback, void *userData);
+    // Overall time a transfer may take, however slowly data keeps coming;
+    // 0 (the default) is two minutes for a GET and an hour for a download.
+    // A transfer that runs out ends as ResultTransferError.
+    void setTimeLimit(qint64 milliseconds);
 
-    // Body into memory (appended to what is already there) unless a download
-    // target was set earlier on this object.
+    // Body into memory (appended to what is already there, up to 64 MiB in
+    // all; a longer reply is a ResultTransferError) unless a download target
+    // was set earlier on this object.
     void get(const QString &url);
     void download(const QString &url, const QString &filePath, bool resume);
 
@@ -85,6 +90,7 @@ private:
     bool m_bResume = false;
     QByteArray m_baResponse;
     int m_nResult = ResultNotRun;
+    qint64 m_nTimeLimitMs = 0;
 
     // Per reply: the start of its Content-Range, and what its body is for.
     qint64 m_nRangeStart = -1;

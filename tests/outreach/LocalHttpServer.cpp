@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 
@@ -84,6 +85,23 @@ void answer(QTcpSocket *socket, const LocalHttpServer::Reply &reply, const QByte
         socket->write(head(200, reply.baBody.size(), {}) + reply.baBody.left(reply.nSendFirst));
         socket->flush();
         break;
+    case LocalHttpServer::Reply::Endless: {
+        socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+        const auto feed = [socket] {
+            if (socket->bytesToWrite() < (1 << 20))
+                socket->write(QByteArray(1 << 20, 'x'));
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, feed);
+        feed();
+        break;
+    }
+    case LocalHttpServer::Reply::Trickling: {
+        socket->write(head(200, 1 << 30, {}));
+        auto *timer = new QTimer(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket] { socket->write("ab"); });
+        timer->start(1000);
+        break;
+    }
     }
 }
 
@@ -192,6 +210,20 @@ LocalHttpServer::Reply LocalHttpServer::fixed(
     reply.nStatus = status;
     reply.baBody = body;
     reply.lstHeaders = headers;
+    return reply;
+}
+
+LocalHttpServer::Reply LocalHttpServer::endless()
+{
+    Reply reply;
+    reply.eKind = Reply::Endless;
+    return reply;
+}
+
+LocalHttpServer::Reply LocalHttpServer::trickling()
+{
+    Reply reply;
+    reply.eKind = Reply::Trickling;
     return reply;
 }
 

@@ -21,6 +21,8 @@ public:
             Fixed, // status, headers and body exactly as given
             Ranged, // a file that honours "Range: bytes=N-" (206, or 416 past its end)
             Stalling, // 200 announcing the whole body, sends m_nSendFirst bytes, then nothing
+            Endless, // 200 without a length, body bytes as fast as the client takes them, for ever
+            Trickling, // 200 announcing a large body, 2 bytes a second for ever
         };
         Kind eKind = Fixed;
         int nStatus = 200;
@@ -40,6 +42,8 @@ public:
     static Reply ranged(const QByteArray &body);
     static Reply stalling(const QByteArray &body, int sendFirst);
     static Reply redirect(const QByteArray &location);
+    static Reply endless();
+    static Reply trickling();
 
     LocalHttpServer();
     ~LocalHttpServer();

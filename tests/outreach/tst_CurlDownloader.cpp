@@ -157,6 +157,8 @@ private slots:
         m_server.setReply("/redirect", LocalHttpServer::redirect("/whole"));
         m_server.setReply("/redirect-file", LocalHttpServer::redirect("file:///etc/hostname"));
         m_server.setReply("/stall", LocalHttpServer::stalling(kBody, kHalf));
+        m_server.setReply("/endless", LocalHttpServer::endless());
+        m_server.setReply("/trickle", LocalHttpServer::trickling());
     }
 
     void init()
@@ -533,6 +535,38 @@ private slots:
         downloader.get(closedPortUrl());
         QCOMPARE(downloader.getResult(), 2);
         QVERIFY(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // A reply that never ends stops at 64 MiB in memory; one that trickles
+    // ends at the transfer's time limit. Both are transfer errors.
+    void hostileServers_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("toFile");
+        QTest::newRow("endless reply into memory") << "/endless" << false;
+        QTest::newRow("trickle into memory") << "/trickle" << false;
+        QTest::newRow("trickle into a file") << "/trickle" << true;
+    }
+
+    void hostileServers()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, toFile);
+        CurlDownloader downloader;
+        downloader.setTimeLimit(where == "/trickle" ? 2500 : 60000);
+        QElapsedTimer clock;
+        clock.start();
+        if (toFile)
+            downloader.download(m_server.url(where), target(), false);
+        else
+            downloader.get(m_server.url(where));
+        QCOMPARE(downloader.getResult(), 2);
+        QVERIFY(downloader.getResponse().size() <= 64 * 1024 * 1024);
+        if (where == "/endless")
+            QVERIFY(downloader.getResponse().size() > 60 * 1024 * 1024);
+        else
+            QVERIFY2(clock.elapsed() < 10000, QByteArray::number(clock.elapsed()).constData());
+        QVERIFY(!QFile::exists(target()));
     }
 
     // Two threads may start transfers at the same time.
