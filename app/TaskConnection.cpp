@@ -75,6 +75,7 @@ bool TaskServer::start(quint16 nFirstPort)
 
 void TaskServer::close()
 {
+    logRefusals();
     if (!m_pServer)
         return;
     m_pServer->close();
@@ -89,19 +90,41 @@ long TaskServer::peerUid(const QTcpSocket *pSocket)
         pSocket->localAddress().toIPv4Address(), pSocket->localPort());
 }
 
-bool TaskServer::isTrustedPeer(QTcpSocket *pSocket) const
+bool TaskServer::isTrustedPeer(QTcpSocket *pSocket)
 {
     const long uid = peerUid(pSocket);
     if (uid == long(getuid()))
         return true;
-    Log("TASKCONNET", 1, "refused connection of user %ld", uid);
+    noteRefusal(QStringLiteral("connection of user %1").arg(uid));
     return false;
+}
+
+void TaskServer::setRefusalLogInterval(int nMilliseconds)
+{
+    m_nRefusalLogMs = nMilliseconds;
+}
+
+// A stream of refused connections is one line per interval with its count,
+// so that a local process knocking in a loop cannot fill the disk.
+void TaskServer::noteRefusal(const QString &strWhat)
+{
+    m_strLastRefusal = strWhat;
+    if (m_nRefused++ == 0)
+        QTimer::singleShot(m_nRefusalLogMs, this, &TaskServer::logRefusals);
+}
+
+void TaskServer::logRefusals()
+{
+    if (m_nRefused == 0)
+        return;
+    Log("TASKCONNET", 1, "refused %d connection(s) within %d ms, the last: %s", m_nRefused, m_nRefusalLogMs,
+        qUtf8Printable(m_strLastRefusal));
+    m_nRefused = 0;
 }
 
 void TaskServer::onTaskConnection()
 {
     while (QTcpSocket *pSocket = m_pServer->nextPendingConnection()) {
-        Log("TASKCONNET", 1, "%s", pSocket->peerAddress().toString().toLatin1().constData());
         if (!isTrustedPeer(pSocket)) {
             pSocket->abort();
             pSocket->deleteLater();
@@ -139,8 +162,7 @@ void TaskServer::handleMessage(QTcpSocket *pSocket, const QByteArray &message)
     const int tokenEnd = message.indexOf('\n');
     const int nameEnd = message.indexOf('\n', tokenEnd + 1);
     if (tokenEnd < 0 || nameEnd < 0 || !sameToken(message.left(tokenEnd), m_token)) {
-        Log("TASKCONNET", 1, "refused a message without the token from port %u",
-            unsigned(pSocket->peerPort()));
+        noteRefusal(QStringLiteral("a message without the token from port %1").arg(pSocket->peerPort()));
         return;
     }
     const QString name = QString::fromUtf8(message.mid(tokenEnd + 1, nameEnd - tokenEnd - 1));

@@ -38,6 +38,10 @@ public:
     // the connection is not listed.
     static long peerUid(const QTcpSocket *pSocket);
 
+    // Refused connections are logged as one line per this interval (5 s
+    // unless set), with their count.
+    void setRefusalLogInterval(int nMilliseconds);
+
 signals:
     // A same-user client handed over this task name.
     void sgTaskReceived(const QString &strTaskName);
@@ -47,12 +51,17 @@ private slots:
     void onTaskTextReceived();
 
 private:
-    bool isTrustedPeer(QTcpSocket *pSocket) const;
+    bool isTrustedPeer(QTcpSocket *pSocket);
     void handleMessage(QTcpSocket *pSocket, const QByteArray &message);
+    void noteRefusal(const QString &strWhat);
+    void logRefusals();
 
     QTcpServer *m_pServer = nullptr;
     int m_nPort = -1;
     QByteArray m_token;
+    int m_nRefused = 0;
+    int m_nRefusalLogMs = 5000;
+    QString m_strLastRefusal;
 };
 
 // Client side, run by a second instance: sends the task name to the running

@@ -1,10 +1,13 @@
 #include "Framework/YkSingleInstance.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QFile>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Framework/Framework.h"
@@ -15,12 +18,29 @@ YkSingleInstance *s_pInstance = nullptr;
 
 const QByteArray kFrontRequest = "front\n";
 
+// A folder only this user can enter: another user who could create files in
+// it could take the lock first and keep the program from starting.
+bool isPrivateFolder(const QString &path)
+{
+    struct stat info;
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+}
+
+// The session's runtime folder when it is set and private; else a folder of
+// the user's cache (never a shared one such as /tmp), made private here.
 QString runtimeFolder()
 {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return dir;
+    const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
+    if (isPrivateFolder(runtime))
+        return runtime;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/Tessaryn";
+    QDir().mkpath(cache);
+    ::chmod(QFile::encodeName(cache).constData(), 0700);
+    if (!isPrivateFolder(cache))
+        Framework::log("the folder %s is not private to this user", qUtf8Printable(cache));
+    return cache;
 }
 
 } // namespace
@@ -73,6 +93,11 @@ bool YkSingleInstance::isAppRunnabled()
         // Held as long as the program runs: only a dead owner (its process gone)
         // makes the lock stale, never its age (0 turns the age test off).
         m_pLock->setStaleLockTime(0);
+    }
+    if (!isPrivateFolder(QFileInfo(lockFilePath()).absolutePath())) {
+        m_nState = 2;
+        Framework::log("no private folder for the lock file; not starting");
+        return false;
     }
     if (!m_pLock->tryLock(0)) {
         m_nState = 2;

@@ -1,6 +1,7 @@
 // The hand-off of a scheduled task from a second start to the running
 // instance: port choice, what the running side accepts, and what it refuses.
 #include "Framework/YkSettings.h"
+#include "Utility/Log.h"
 #include "app/TaskConnection.h"
 
 #include <QElapsedTimer>
@@ -8,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <arpa/inet.h>
 #include <atomic>
@@ -88,6 +90,7 @@ private slots:
     void refusesMessagesWithoutToken_data();
     void refusesMessagesWithoutToken();
     void refusesAnotherUser();
+    void refusalsAreLoggedOnceABurst();
     void sendsNothingWithoutPort();
     void staleTokenIsRefused();
 };
@@ -192,6 +195,39 @@ void TestTaskHandOff::refusesAnotherUser()
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
     QCOMPARE(spy.count(), 0);
+}
+
+void TestTaskHandOff::refusalsAreLoggedOnceABurst()
+{
+    QTemporaryDir logDir;
+    const QString logPath = logDir.filePath("mg_log.log");
+    SetLogfile(QFile::encodeName(logPath).constData());
+    TaskServer server;
+    server.setRefusalLogInterval(400);
+    QVERIFY(server.start(freeBase(1)));
+    auto knock = [&server](int times) {
+        for (int i = 0; i < times; ++i) {
+            QTcpSocket socket;
+            QSignalSpy closed(&socket, &QTcpSocket::disconnected);
+            socket.connectToHost(QHostAddress::LocalHost, quint16(server.port()));
+            QVERIFY(socket.waitForConnected(3000));
+            socket.write("no token\nDaily\n");
+            QVERIFY(closed.wait(5000));
+        }
+    };
+    auto logLines = [&logPath]() {
+        QFile log(logPath);
+        log.open(QIODevice::ReadOnly);
+        // Every line of the hand-off, accepted or refused.
+        return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts).filter("TASKCONNET");
+    };
+    knock(25);
+    QTRY_COMPARE(logLines().size(), 1);
+    QVERIFY2(logLines().first().contains("refused 25 connection(s)"), qPrintable(logLines().first()));
+    knock(3);
+    QTRY_COMPARE(logLines().size(), 2);
+    QVERIFY2(logLines().last().contains("refused 3 connection(s)"), qPrintable(logLines().last()));
+    SetLogfile(nullptr);
 }
 
 void TestTaskHandOff::sendsNothingWithoutPort()

@@ -1,4 +1,9 @@
 #include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
@@ -22,6 +27,8 @@ private slots:
     void minimizedFirstWindowIsRestoredAndActivated();
     void releasedGuardLetsTheNextInstanceRun();
     void crashedOwnerDoesNotBlockTheNextStart();
+    void lockLivesInAPrivateFolder_data();
+    void lockLivesInAPrivateFolder();
 
 private:
     int runSecondInstance(const QString &mode);
@@ -105,6 +112,55 @@ void TstYkSingleInstance::crashedOwnerDoesNotBlockTheNextStart()
     QVERIFY(QFile::exists(YkSingleInstance::lockFilePath()));
     QVERIFY(YkSingleInstance::instance()->isAppRunnabled());
     QCOMPARE(runSecondInstance("--second-instance"), int(kRefused));
+}
+
+// Files another local user could have made in shared places beforehand: the
+// lock file itself (here a folder, so it cannot be taken) and the fallback
+// runtime folder (here a file, so it cannot be made).
+static void squat(const QString &folder)
+{
+    QDir().mkpath(folder + QString("/Tessaryn-%1.lock").arg(getuid()));
+    QFile blocker(QDir::tempPath() + "/runtime-" + QString::fromLocal8Bit(getpwuid(getuid())->pw_name));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+}
+
+void TstYkSingleInstance::lockLivesInAPrivateFolder_data()
+{
+    QTest::addColumn<QString>("runtime"); // "-": unset
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("inRuntime");
+    QTest::newRow("no runtime folder, /tmp squatted") << "-" << 0 << false;
+    QTest::newRow("shared runtime folder") << "shared" << 0777 << false;
+    QTest::newRow("private runtime folder") << "private" << 0700 << true;
+}
+
+void TstYkSingleInstance::lockLivesInAPrivateFolder()
+{
+    QFETCH(QString, runtime);
+    QFETCH(int, mode);
+    QFETCH(bool, inRuntime);
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QString folder = QDir::tempPath() + "/" + runtime;
+    if (runtime == "-") {
+        qunsetenv("XDG_RUNTIME_DIR");
+        squat(QDir::tempPath());
+    } else {
+        QDir().mkpath(folder);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode_t(mode)) == 0);
+        squat(inRuntime ? QDir::tempPath() : folder);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+    }
+    const bool runnable = YkSingleInstance::instance()->isAppRunnabled();
+    const QString lockFolder = QFileInfo(YkSingleInstance::lockFilePath()).absolutePath();
+    const int second = runSecondInstance("--second-instance");
+    YkSingleInstance::release();
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+
+    QVERIFY(runnable);
+    QCOMPARE(second, int(kRefused));
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/Tessaryn";
+    QCOMPARE(lockFolder, inRuntime ? folder : cache);
+    QCOMPARE(QFileInfo(lockFolder).permissions() & 0x0077, QFileDevice::Permissions());
 }
 
 int main(int argc, char **argv)
