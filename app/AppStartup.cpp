@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
+#include <cstdio>
 #include <dlfcn.h>
 
 #include "app/TaskConnection.h"
@@ -38,9 +39,10 @@
 #include "devices/DeviceNotifies.h"
 #include "history/editwrapper.h"
 #include "os/DesktopComposition.h"
+#include "outreach/FeedBackDialog.h"
 #include "settings/PersetRecord.h"
 #include "settings/ui/PersetMenuView.h"
-#include "uikit/DlgDWMCloseWarn.h"
+#include "uikit/DlgGuide.h"
 #include "uikit/DlgSkinChoose.h"
 
 namespace {
@@ -132,6 +134,10 @@ int AppStartup::run()
     Framework::m_pLog = &frameworkLogCallback;
     if (Framework::isAppUsedToPopUrl())
         return 0;
+    if (!hasProductIdentity()) {
+        quitFrameworkEarly();
+        return kResultNoProductIdentity;
+    }
     m_switches = StartupSwitches::parse(m_nArgc, m_ppArgv);
     if (m_switches.bHasTask && !m_switches.bRestart && relaunchForTask())
         return 0;
@@ -153,11 +159,7 @@ int AppStartup::run()
     Log("g_pCEIPWrapper", 1, "%s", m_switches.strDValue.toLocal8Bit().constData());
     YKGA::instance()->startService(4);
     YKGA::instance()->startOneceTimeCheck();
-    // The preset store reports menu choices through the program's statistics front.
-    PersetRecord::setEventSender(
-        [](int type, const QString &category, const QString &action, const QString &label, int value) {
-            CEIPWrapper::instance()->sendEvent(type, category, action, label, value);
-        });
+    connectServiceHooks();
     PersetMenuView::install();
     if (setting("MainQuit", false).toBool()) {
         setSetting("MainQuit", false);
@@ -175,6 +177,41 @@ int AppStartup::run()
     }
     teardown();
     return result;
+}
+
+// Services that lower libraries reach through hooks: the preset store's
+// statistics events (named and numbered) and the guides' "contact us" link,
+// which opens the feedback form.
+void AppStartup::connectServiceHooks()
+{
+    PersetRecord::setEventSender(
+        [](int type, const QString &category, const QString &action, const QString &label, int value) {
+            CEIPWrapper::instance()->sendEvent(type, category, action, label, value);
+        });
+    PersetRecord::setEventIdSender([](int id) { CEIPWrapper::instance()->sendEventById(id); });
+    DlgGuide::setFeedbackOpener([](QWidget *parent) {
+        FeedBackDialog dialog(parent);
+        dialog.exec();
+    });
+}
+
+// The product's identity names the folders of the user's presets and files:
+// without it (an unreadable or broken product file beside the program) the
+// program would start on other, empty folders. It stops instead.
+bool AppStartup::hasProductIdentity()
+{
+    const YkProductInfo *product = YkProductInfo::instance();
+    if (!product->GUID(QString()).trimmed().isEmpty())
+        return true;
+    const QString path = QDir::toNativeSeparators(product->filePath());
+    Log("MAIN", 1, "no product identity in %s; not starting", qUtf8Printable(path));
+    std::fprintf(stderr, "Tessaryn: no product identity in %s; not starting\n", qUtf8Printable(path));
+    YkMessageBox::warning(nullptr, product->productName(QString()),
+        tr("The program's files are incomplete: %1 cannot be read or names no product. "
+           "Please build or install the program again.")
+            .arg(path),
+        QMessageBox::Ok, QMessageBox::NoButton, QMessageBox::Cancel, false);
+    return false;
 }
 
 // A scheduled task always runs in a relaunched process that carries
@@ -268,6 +305,9 @@ void AppStartup::applyFont()
     QToolTip::setFont(font);
 }
 
+// Screen recording on X11 reads the screen whether or not a compositing
+// manager runs, so a session without one is reported to the statistics and
+// logged, but the user is not warned or asked to change anything.
 void AppStartup::checkDesktopComposition()
 {
     const bool enabled = DesktopComposition::instance()->isEnabled();
@@ -275,15 +315,6 @@ void AppStartup::checkDesktopComposition()
         1, "c_baseinfo", "a_dwm_composition", enabled ? "Enabled" : "NotEnabled", 0);
     if (enabled)
         return;
-    if (setting("Remind/DWMClose", true).toBool()) {
-        if (m_pSplash)
-            m_pSplash->kill();
-        DlgDWMCloseWarn warn(nullptr);
-        // A compositing manager cannot be switched on from here; accepting
-        // only records the user's choice, and the check is not repeated.
-        if (warn.exec() == QDialog::Accepted)
-            Log("ChangeAero", 1, "no desktop theme to apply here");
-    }
     Log("ChangeAero", 1, "DwmEnabled: %d", 0);
     setSetting("CaptureMode", 3);
 }

@@ -20,10 +20,19 @@ public:
     ~AppStartup();
 
     // The entry function's result: 0 when the call handed work on or stopped
-    // early, else the event loop's exit code (741 asks for a restart).
+    // early, kResultNoProductIdentity when the product file beside the
+    // program names no product, else the event loop's exit code (741 asks
+    // for a restart).
     int run();
 
+    static const int kResultNoProductIdentity = 2;
+
+    // Hands the lower libraries the program's statistics front and feedback
+    // form (part of run(); callable alone).
+    static void connectServiceHooks();
+
 private:
+    bool hasProductIdentity();
     bool relaunchForTask();
     bool refuseSecondInstance();
     void prepareFrameworkLevel();

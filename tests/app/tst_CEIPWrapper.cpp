@@ -1,7 +1,16 @@
 // Usage events as the statistics service receives them: one line per event
 // in its log, with type, category, action, label and value.
 #include "Framework/YKGA.h"
+#include "app/AppStartup.h"
 #include "app/CEIPWrapper.h"
+#include "outreach/FeedBackDialog.h"
+#include "settings/GwMenu.h"
+#include "uikit/DlgGuide.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
 
 #include "settings/ParameterInfo.h"
 
@@ -123,6 +132,44 @@ private slots:
         QCOMPARE(events,
             QStringList({"1\tc_recorderbehavior\tscinit_failed\t\t0",
                 "5\tc_recorderbehavior\ta_camera_errcode\t1003\t7"}));
+    }
+
+    // What the start-up hands lower libraries: clicks in them reach the
+    // statistics front and the feedback form.
+    void serviceHooks_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Manage in the preset panel") << "manage" << behaviour("what_record", "manager");
+        QTest::newRow("contact us, privacy guide") << "label_2" << "FeedBackDialog";
+        QTest::newRow("contact us, task guide") << "label_6" << "FeedBackDialog";
+    }
+
+    void serviceHooks()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, expected);
+        AppStartup::connectServiceHooks();
+        if (where == "manage") {
+            GwMenu panel;
+            const QStringList events
+                = eventsOf([&panel] { panel.findChild<QToolButton *>("btnManager")->click(); });
+            QCOMPARE(events, QStringList{expected});
+            return;
+        }
+        DlgGuide guide(where == "label_2" ? 0 : 2, QString(), nullptr);
+        QString opened;
+        QTimer closer;
+        closer.setSingleShot(true);
+        connect(&closer, &QTimer::timeout, [&opened] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened = modal->metaObject()->className();
+                modal->close();
+            }
+        });
+        closer.start(0);
+        emit guide.findChild<QLabel *>(where)->linkActivated("..");
+        QCOMPARE(opened, expected);
     }
 
     void baseInfo()

@@ -7,6 +7,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -336,6 +338,37 @@ private slots:
         for (const QString &line : fileLines(findFile("statistics.log")))
             failures += line.contains("\tscinit_failed\t") ? 1 : 0;
         QCOMPARE(failures, 1);
+    }
+
+    // Without a product identity the program would keep the user's presets
+    // in another folder: it says so and stops instead.
+    void productWithoutIdentityStopsTheStart()
+    {
+        QVERIFY(install(FAKE_MAIN_PATH));
+        const QString resource = m_pDirInstall->path() + "/Resource";
+        const QString source = qEnvironmentVariable("RECORDER_SOURCE_DIR") + "/Resource";
+        QVERIFY(QFile::remove(resource));
+        QVERIFY(QDir().mkpath(resource));
+        for (const QString &entry : QDir(source).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            QVERIFY(QFile::link(source + "/" + entry, resource + "/" + entry));
+        QFile shipped(source + "/product.json");
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QJsonObject product = QJsonDocument::fromJson(shipped.readAll()).object();
+        product.remove("GUID");
+        QFile broken(resource + "/product.json");
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write(QJsonDocument(product).toJson());
+        broken.close();
+
+        QProcess *program = start({});
+        QVERIFY(waitFor([&] { return !windowsOf(program->processId(), true).isEmpty(); }, 20000));
+        const QStringList windows = windowsOf(program->processId(), true);
+        QCOMPARE(windows.size(), 1);
+        QVERIFY(windowName(windows[0]) != kProgramTitle);
+        QProcess::execute(
+            "xdotool", {"windowactivate", "--sync", windows[0], "key", "--clearmodifiers", "Return"});
+        QVERIFY(program->waitForFinished(20000));
+        QCOMPARE(program->exitCode(), 2);
     }
 };
 

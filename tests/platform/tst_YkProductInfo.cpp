@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <QtTest>
 
 #include "Framework/YkProductInfo.h"
@@ -15,6 +16,7 @@ private slots:
     void extendParamByLanguage_data();
     void extendParamByLanguage();
     void missingFileKeepsTheProductName();
+    void resourcesBesideTheProgramAreACopy();
 
 private:
     QTemporaryDir m_dir;
@@ -104,6 +106,22 @@ void TstYkProductInfo::missingFileKeepsTheProductName()
     QCOMPARE(info->productName(), QString("Tessaryn"));
     QCOMPARE(info->defaultLanguage(), QString("en"));
     QCOMPARE(info->extendParam("fontFamily", "en"), QString());
+}
+
+// build/bin must work for whoever may read it: its resources are files of
+// their own, not a link into the source tree (which another user may not be
+// able to enter), and they name the product.
+void TstYkProductInfo::resourcesBesideTheProgramAreACopy()
+{
+    const QString resource = qEnvironmentVariable("RECORDER_BIN_DIR") + "/Resource";
+    QVERIFY(QFileInfo(resource).isDir());
+    QVERIFY(!QFileInfo(resource).isSymLink());
+    YkProductInfo *info = YkProductInfo::instance();
+    const QString previous = info->filePath();
+    QVERIFY(info->load(resource + "/product.json"));
+    QVERIFY(!info->GUID().isEmpty());
+    info->load(previous);
+    QVERIFY(QFileInfo(resource + "/wav/Click.wav").isFile());
 }
 
 QTEST_GUILESS_MAIN(TstYkProductInfo)
