@@ -289,6 +289,7 @@ void MainWindowBase::closeEvent(QCloseEvent *pEvent)
     if (isNeedCheckWhenClose() && !YkDialogBase::m_bGotoClose) {
         if (!YkSettings::instance()->applicationParam("Remind/Close", false).toBool() && !m_bExitRequested) {
             DlgQuitMessage prompt(this);
+            prompt.setTrayAvailable(YkSystemTrayIcon::isAvailable());
             if (prompt.exec() == 0) {
                 pEvent->ignore();
                 return;
@@ -304,8 +305,15 @@ void MainWindowBase::closeEvent(QCloseEvent *pEvent)
     QCoreApplication::quit();
 }
 
+// Without a tray on this desktop a hidden window could not be brought back:
+// the window is minimised instead, as the close prompt said.
 bool MainWindowBase::hideToTray()
 {
+    if (!YkSystemTrayIcon::isAvailable()) {
+        Log("MainWindowBase", 1, "no system tray: closing minimizes the window");
+        QWidget::showMinimized();
+        return true;
+    }
     m_bMinimizedToTray = true;
     CEIPWrapper::instance()->sendEvent(0, "launchbehavior", "minimize", QString(), 0);
     m_pMainWindow->destroyAdjustBox();
@@ -403,6 +411,9 @@ void MainWindowBase::showEvent(QShowEvent *pEvent)
     if (m_bMiniMode)
         leaveMiniMode();
     sendNoMinimize();
+    // Whatever showed it: the home window comes up restored and active.
+    m_pMainWindow->onTrayActivated(3);
+    activateWindow();
 }
 
 void MainWindowBase::moveEvent(QMoveEvent *pEvent)

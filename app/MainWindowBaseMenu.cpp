@@ -77,6 +77,7 @@ void MainWindowBase::buildDropdownMenu()
     m_pMenu = new QMenu(this);
     m_pMenu->setObjectName("Menu");
     connect(m_pMenu, &QMenu::aboutToHide, this, &MainWindowBase::onDropdownHide);
+    connect(m_pMenu, SIGNAL(aboutToShow()), this, SLOT(onMenuHelpToShow()));
 
     auto addStandard = [this](int n) {
         if (QAction *pAction = standardAction(n))

@@ -41,9 +41,44 @@ QString withSlash(const QString &folder)
     return folder.endsWith('/') ? folder : folder + "/";
 }
 
+QString tempParentName()
+{
+    return YkProductInfo::instance()->companyTitle() + " Temp";
+}
+
+// Settings that hold paths inside the temporary folder follow it when it moves.
+void replaceStoredPrefix(const QString &oldPrefix, const QString &newPrefix)
+{
+    YkSettings *settings = YkSettings::instance();
+    for (const char *key : {"Temp/FolderPath", "RecOutTempDir", "Application/UpdateDownloadDir"}) {
+        const QString value = settingText(key);
+        if (value == oldPrefix || value.startsWith(oldPrefix + "/"))
+            settings->setApplicationParam(key, newPrefix + value.mid(oldPrefix.size()));
+    }
+}
+
+// The temporary folder's parent is hidden (a dot name). Earlier versions made
+// it visible ("<company> Temp"): such a folder is moved to the hidden name
+// with what it holds, or, when it cannot be moved, used where it is.
+QString tempParentIn(const QString &base)
+{
+    const QString hidden = withSlash(base) + "." + tempParentName();
+    const QString visible = withSlash(base) + tempParentName();
+    if (!QFileInfo(visible).isDir())
+        return hidden;
+    if (QFileInfo::exists(hidden) || !QDir().rename(visible, hidden)) {
+        Log("Utils", 1, "the temporary folder %s cannot be moved to %s; used where it is",
+            qUtf8Printable(visible), qUtf8Printable(hidden));
+        return visible;
+    }
+    Log("Utils", 1, "temporary folder %s moved to %s", qUtf8Printable(visible), qUtf8Printable(hidden));
+    replaceStoredPrefix(visible, hidden);
+    return hidden;
+}
+
 bool chooseTempFolder(const QString &base)
 {
-    const QString parent = withSlash(base) + YkProductInfo::instance()->companyTitle() + " Temp";
+    const QString parent = tempParentIn(base);
     const QString folder = parent + "/" + YkProductInfo::instance()->productName(QString());
     if (!QFileInfo::exists(folder)) {
         if (!QDir().mkpath(folder))
@@ -140,7 +175,13 @@ void setScreenshotsFolder(const QString &folder)
 
 QString getTempFolder()
 {
-    const QString stored = settingText("Temp/FolderPath");
+    QString stored = settingText("Temp/FolderPath");
+    const QFileInfo storedInfo(stored);
+    if (!stored.isEmpty() && storedInfo.dir().dirName() == tempParentName()) {
+        QDir base = storedInfo.dir();
+        base.cdUp();
+        stored = tempParentIn(base.path()) + "/" + storedInfo.fileName();
+    }
     if (!stored.isEmpty()) {
         if (QFileInfo(stored).isDir())
             return stored;

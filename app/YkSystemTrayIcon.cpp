@@ -16,6 +16,19 @@ YkSystemTrayIcon *YkSystemTrayIcon::s_pInstance = nullptr;
 
 namespace {
 const int kFrameMs = 1000;
+int g_nAvailableForTesting = -1;
+}
+
+bool YkSystemTrayIcon::isAvailable()
+{
+    if (g_nAvailableForTesting >= 0)
+        return g_nAvailableForTesting != 0;
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void YkSystemTrayIcon::setAvailabilityForTesting(int nAvailable)
+{
+    g_nAvailableForTesting = nAvailable;
 }
 
 YkSystemTrayIcon *YkSystemTrayIcon::instance()

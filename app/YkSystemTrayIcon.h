@@ -18,6 +18,11 @@ public:
     static YkSystemTrayIcon *instance();
     static void release();
 
+    // Whether the desktop shows tray icons at all (many X11 desktops do
+    // not). Tests may answer for the desktop: 1 yes, 0 no, -1 ask it.
+    static bool isAvailable();
+    static void setAvailabilityForTesting(int nAvailable);
+
     void setNormalState(bool bShowMainWindow);
     void setRecordingState(bool bShowSnapshot);
     void setPausedState();

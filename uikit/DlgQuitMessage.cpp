@@ -32,6 +32,12 @@ DlgQuitMessage::~DlgQuitMessage()
     delete m_pUi;
 }
 
+void DlgQuitMessage::setTrayAvailable(bool bAvailable)
+{
+    m_pUi->rdbTray->setText(bAvailable ? tr("Minimize to system tray")
+                                       : tr("Minimize the window (this desktop has no system tray)"));
+}
+
 void DlgQuitMessage::accept()
 {
     if (m_pUi->rdbTray->isChecked()) {

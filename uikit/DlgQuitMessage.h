@@ -6,7 +6,8 @@ namespace Ui {
 class DlgQuitMessage;
 }
 
-// Asked when the user closes the shell window: go to the tray or exit.
+// Asked when the user closes the shell window: go to the tray (or, without
+// one, minimise) or exit.
 // OK stores the answer ("CloseWhenClose") and the "Don't remind me" box
 // ("Remind/Close"); Cancel, Escape and the close button store nothing.
 class DlgQuitMessage : public YkDialogBase
@@ -15,6 +16,10 @@ class DlgQuitMessage : public YkDialogBase
 public:
     explicit DlgQuitMessage(QWidget *parent);
     ~DlgQuitMessage() override;
+
+    // On a desktop without a tray the first choice minimises the window, and
+    // says so.
+    void setTrayAvailable(bool bAvailable);
 
 public slots:
     void accept() override;

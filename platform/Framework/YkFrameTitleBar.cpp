@@ -37,9 +37,11 @@ YkFrameTitleBar::YkFrameTitleBar(QWidget *window, bool bShowIcon)
     m_pBtnRestore = makeButton("btnRestore");
     m_pBtnMaximize = makeButton("btnMaximize");
     m_pBtnClose = makeButton("btnClose");
+    // By name, so that a window declaring its own showMinimized() slot gets
+    // the request instead of QWidget's function.
     connect(m_pBtnMinimize, &QToolButton::clicked, this, [this]() {
         if (m_pWindow)
-            m_pWindow->showMinimized();
+            QMetaObject::invokeMethod(m_pWindow, "showMinimized");
     });
     connect(m_pBtnRestore, &QToolButton::clicked, this, [this]() {
         if (m_pWindow)

@@ -193,7 +193,9 @@ void YkMainWindowBase::onSkinAction(QAction *action)
 void YkMainWindowBase::onLanguageAction(QAction *action)
 {
     const QString language = action->data().toString();
-    if (language != YkResourceMgr::instance()->currentLanguage() && onLanguageChanging(language)
+    // The window's answer true means it has handled the change itself (for
+    // example by restarting): the language is then not switched here.
+    if (language != YkResourceMgr::instance()->currentLanguage() && !onLanguageChanging(language)
         && YkResourceMgr::instance()->setCurrentLanguage(language))
         YkSettings::instance()->setCurrentLanguage(language);
     refreshMenuChecks();
@@ -204,7 +206,7 @@ void YkMainWindowBase::runStandardAction(int id)
     YkProductInfo *info = YkProductInfo::instance();
     switch (id) {
     case ActHelp:
-        onMenuHelpToShow();
+        openSupportPage();
         break;
     case ActFeedback:
         onFeedbackRequested(true);
@@ -222,11 +224,27 @@ void YkMainWindowBase::runStandardAction(int id)
     }
 }
 
-void YkMainWindowBase::onMenuHelpToShow()
+QString YkMainWindowBase::supportUrl()
 {
-    const QString url = YkProductInfo::instance()->supportUrl(YkResourceMgr::instance()->currentLanguage());
+    return YkProductInfo::instance()->supportUrl(YkResourceMgr::instance()->currentLanguage());
+}
+
+void YkMainWindowBase::openSupportPage()
+{
+    const QString url = supportUrl();
     if (!url.isEmpty())
         QDesktopServices::openUrl(QUrl(url));
+}
+
+// Run before a menu holding the standard entries opens: check marks as they
+// stand, and entries that lead nowhere for this product disabled.
+void YkMainWindowBase::onMenuHelpToShow()
+{
+    refreshMenuChecks();
+    if (QAction *help = standardAction(ActHelp))
+        help->setEnabled(!supportUrl().isEmpty());
+    if (QAction *homepage = standardAction(ActHomepage))
+        homepage->setEnabled(!YkProductInfo::instance()->productUrl().isEmpty());
 }
 
 void YkMainWindowBase::updateWindowTitle()

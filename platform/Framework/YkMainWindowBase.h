@@ -75,14 +75,16 @@ public:
     virtual bool isRecordingBusy() { return false; }
     virtual bool isInterruptForbidden() { return false; }
     virtual bool isExitBusy() { return isRecordingBusy(); }
-    // False keeps the current language.
-    virtual bool onLanguageChanging(const QString &language) { return true; }
+    // Asked before the language changes: true when the window handled the
+    // change itself and the framework must not switch now; false switches.
+    virtual bool onLanguageChanging(const QString &language) { return false; }
     virtual bool onFeedbackRequested(bool show) { return false; }
     virtual bool isNeedCheckWhenClose() { return true; }
     virtual void releaseObject(QObject *object) { delete object; }
 
 public slots:
     virtual void on_changeSkin();
+    // Connect a menu's aboutToShow to this when it holds the standard entries.
     void onMenuHelpToShow();
 
 signals:
@@ -97,6 +99,8 @@ private:
     void onSkinAction(QAction *action);
     void onLanguageAction(QAction *action);
     void runStandardAction(int id);
+    static QString supportUrl();
+    void openSupportPage();
     void refreshMenuChecks();
 
     Qt::WindowFlags m_flags;

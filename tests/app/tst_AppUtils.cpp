@@ -241,7 +241,7 @@ private slots:
         QTemporaryDir dir;
         FakeDiskSpace disks;
         const YkProductInfo *product = YkProductInfo::instance();
-        const QString tail = "/" + product->companyTitle() + " Temp/" + product->productName();
+        const QString tail = "/." + product->companyTitle() + " Temp/" + product->productName();
         for (const QString &volume : volumes) {
             const QStringList parts = volume.split(':');
             const QString root = dir.path() + "/" + parts[0];
@@ -251,7 +251,7 @@ private slots:
             if (parts[2].contains('h'))
                 disks.setHomeVolume(root);
             if (parts[2].contains('b'))
-                writeFile(root + "/" + product->companyTitle() + " Temp", "in the way");
+                writeFile(root + "/." + product->companyTitle() + " Temp", "in the way");
         }
         QString expected;
         if (chosen == "home")
@@ -283,6 +283,47 @@ private slots:
         QVERIFY(QDir(first).removeRecursively());
         QCOMPARE(getTempFolder(), first);
         QVERIFY(QFileInfo(first).isDir());
+    }
+
+    // Earlier starts made a visible "<company> Temp" folder: it moves to the
+    // hidden name with its contents, and the stored paths follow it.
+    void visibleTemporaryFolderOfEarlierStarts_data()
+    {
+        QTest::addColumn<bool>("stored"); // the setting still names the visible folder
+        QTest::addColumn<bool>("movable");
+        QTest::newRow("stored, moved") << true << true;
+        QTest::newRow("forgotten, moved") << false << true;
+        QTest::newRow("stored, cannot move: used where it is") << true << false;
+    }
+
+    void visibleTemporaryFolderOfEarlierStarts()
+    {
+        QFETCH(bool, stored);
+        QFETCH(bool, movable);
+        QTemporaryDir dir;
+        FakeDiskSpace disks;
+        const QString root = dir.path() + "/a";
+        disks.addVolume(root, 10 * GiB);
+        const YkProductInfo *product = YkProductInfo::instance();
+        const QString visible = root + "/" + product->companyTitle() + " Temp";
+        const QString hidden = root + "/." + product->companyTitle() + " Temp";
+        const QString name = "/" + product->productName();
+        QVERIFY(QDir().mkpath(visible + name + "/RecOut"));
+        writeFile(visible + name + "/RecOut/unsaved.mp4", "frames");
+        if (stored) {
+            settings()->setApplicationParam("Temp/FolderPath", visible + name);
+            settings()->setApplicationParam("RecOutTempDir", visible + name + "/RecOut");
+        }
+        if (!movable)
+            writeFile(hidden, "a file of that name");
+
+        const QString expected = (movable ? hidden : visible) + name;
+        QCOMPARE(getTempFolder(), expected);
+        QCOMPARE(settings()->applicationParam("Temp/FolderPath").toString(), expected);
+        QCOMPARE(readFile(expected + "/RecOut/unsaved.mp4"), QByteArray("frames"));
+        if (stored)
+            QCOMPARE(getRecOutTempDir(), expected + "/RecOut");
+        QCOMPARE(QFileInfo::exists(visible), !movable);
     }
 
     void recordingTempFolderIsStoredOnce()

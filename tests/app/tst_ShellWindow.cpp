@@ -89,6 +89,8 @@ private slots:
     void closeCancelledKeepsWindow();
     void closeToTrayShowsBalloonOnce();
     void closeExitsAsConfigured();
+    void closeWithoutTrayMinimizes();
+    void showingComesUpRestored();
     void closeWhileRecordingRefuses();
     void countdownRunsOutAndPowersOff();
     void countdownCancelLeavesProgramRunning();
@@ -123,6 +125,7 @@ void TestShellWindow::init()
     setSetting("CloseWhenClose", false);
     setSetting("Main/systrayShow", 1);
     setSetting("TopMost", 2);
+    YkSystemTrayIcon::setAvailabilityForTesting(1);
     m_pShell = std::make_unique<MainWindowBase>(nullptr);
     m_pShell->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_pShell.get()));
@@ -161,6 +164,34 @@ void TestShellWindow::closeToTrayShowsBalloonOnce()
     QVERIFY(!m_pShell->isVisible());
     QCOMPARE(setting("Main/systrayShow").toInt(), 0);
     QCOMPARE(runLoop(100), -1);
+}
+
+void TestShellWindow::closeWithoutTrayMinimizes()
+{
+    YkSystemTrayIcon::setAvailabilityForTesting(0);
+    QString strChoice;
+    answerModal<QDialog>([&strChoice](QDialog *pPrompt) {
+        auto *choice = pPrompt->findChild<QAbstractButton *>("rdbTray");
+        strChoice = choice ? choice->text() : QString();
+        clickButton(pPrompt, "btnOK");
+    });
+    m_pShell->close();
+    QVERIFY2(strChoice.startsWith("Minimize the window") && strChoice.contains("no system tray"),
+        qPrintable(strChoice));
+    QTRY_VERIFY(m_pShell->isMinimized());
+    QVERIFY(m_pShell->isVisible());
+    QCOMPARE(setting("Main/systrayShow").toInt(), 1);
+    QCOMPARE(runLoop(100), -1);
+}
+
+void TestShellWindow::showingComesUpRestored()
+{
+    m_pShell->showMinimized();
+    QTRY_VERIFY(m_pShell->isMinimized());
+    m_pShell->hide();
+    m_pShell->show();
+    QTRY_VERIFY(!m_pShell->isMinimized());
+    QVERIFY(m_pShell->isVisible());
 }
 
 void TestShellWindow::closeExitsAsConfigured()
@@ -281,6 +312,12 @@ void TestShellWindow::topMostSettingAtStart()
 void TestShellWindow::dropdownMenuOrder()
 {
     MainWindowBase *shell = m_pShell.get();
+    // Opening the menu readies the framework's entries: this product has no
+    // help or home page, so those entries are disabled.
+    QVERIFY(shell->standardAction(YkMainWindowBase::ActHelp)->isEnabled());
+    QVERIFY(QMetaObject::invokeMethod(shell->dropdownMenu(), "aboutToShow"));
+    QVERIFY(!shell->standardAction(YkMainWindowBase::ActHelp)->isEnabled());
+    QVERIFY(!shell->standardAction(YkMainWindowBase::ActHomepage)->isEnabled());
     QStringList actual;
     for (QAction *pAction : shell->dropdownMenu()->actions())
         actual << (pAction->isSeparator() ? QString("|") : pAction->text());

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QToolButton>
 #include <QtTest>
 
 #include "Framework/YkFrameTitleBar.h"
@@ -16,6 +17,7 @@
 // A window built like the application's shell, answering the hooks.
 class ShellWindow : public YkMainWindowBase
 {
+    Q_OBJECT
 public:
     ShellWindow()
         : YkMainWindowBase(nullptr, Qt::WindowFlags())
@@ -34,8 +36,18 @@ public:
     bool onLanguageChanging(const QString &language) override
     {
         asked.append(language);
-        return allowLanguage;
+        return handlesLanguage;
     }
+public slots:
+    // Declared as a slot, as the shell does, to take over the title bar's
+    // minimize request.
+    void showMinimized()
+    {
+        ++minimizeRequests;
+        QWidget::showMinimized();
+    }
+
+public:
     bool onFeedbackRequested(bool show) override
     {
         feedback.append(show);
@@ -45,7 +57,8 @@ public:
     QFrame *client = nullptr;
     QMenuBar menuBar;
     QStringList asked;
-    bool allowLanguage = true;
+    bool handlesLanguage = false;
+    int minimizeRequests = 0;
     QList<bool> feedback;
 };
 
@@ -65,8 +78,10 @@ private slots:
     void initTestCase();
     void titleBarCarriesTheCustomContents();
     void skinMenuSwitchesAndRemembersTheSkin();
+    void languageMenuAsksTheWindowFirst_data();
     void languageMenuAsksTheWindowFirst();
     void standardActions();
+    void minimizeButtonReachesTheWindowsSlot();
     void windowPositionIsRemembered();
 
 private:
@@ -138,8 +153,23 @@ void TstYkMainWindowBase::skinMenuSwitchesAndRemembersTheSkin()
     QVERIFY(dark->isChecked());
 }
 
+void TstYkMainWindowBase::languageMenuAsksTheWindowFirst_data()
+{
+    // The window's answer: true, it handled the change (a restart); false,
+    // the framework switches the running program.
+    QTest::addColumn<bool>("handled");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("closeTip");
+    QTest::newRow("handled by the window: no switch now") << true << "en" << "Close";
+    QTest::newRow("not handled: switched at once") << false << "de" << QString::fromUtf8("Schließen");
+}
+
 void TstYkMainWindowBase::languageMenuAsksTheWindowFirst()
 {
+    QFETCH(bool, handled);
+    QFETCH(QString, language);
+    QFETCH(QString, closeTip);
+    YkSettings::instance()->removeApplicationParam("Application/Language");
     ShellWindow window;
     QMenu *languages = window.languageMenu();
     QVERIFY(languages);
@@ -147,21 +177,25 @@ void TstYkMainWindowBase::languageMenuAsksTheWindowFirst()
     QVERIFY(actionWithData(languages, "en"));
     QVERIFY(german);
 
-    window.allowLanguage = false;
+    window.handlesLanguage = handled;
     german->trigger();
     QCOMPARE(window.asked, QStringList{"de"});
-    QCOMPARE(YkResourceMgr::instance()->currentLanguage(), QString("en"));
-    QVERIFY(!german->isChecked());
-    QVERIFY(YkSettings::instance()->currentLanguage().isEmpty());
-
-    window.allowLanguage = true;
-    german->trigger();
-    QCOMPARE(YkResourceMgr::instance()->currentLanguage(), QString("de"));
-    QCOMPARE(YkSettings::instance()->currentLanguage(), QString("de"));
-    QVERIFY(german->isChecked());
-    // The window's texts follow the new language.
-    QTRY_COMPARE(window.findChild<QWidget *>("btnClose")->toolTip(), QString::fromUtf8("Schließen"));
+    QCOMPARE(YkResourceMgr::instance()->currentLanguage(), language);
+    QCOMPARE(german->isChecked(), !handled);
+    QCOMPARE(YkSettings::instance()->currentLanguage(), handled ? QString() : language);
+    // The window's texts follow the language in use.
+    QTRY_COMPARE(window.findChild<QWidget *>("btnClose")->toolTip(), closeTip);
     QVERIFY(YkResourceMgr::instance()->setCurrentLanguage("en"));
+}
+
+void TstYkMainWindowBase::minimizeButtonReachesTheWindowsSlot()
+{
+    ShellWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QToolButton *>("btnMinimize")->click();
+    QCOMPARE(window.minimizeRequests, 1);
+    QTRY_VERIFY(window.isMinimized());
 }
 
 void TstYkMainWindowBase::standardActions()
