@@ -4,7 +4,7 @@
 #include "app/AppStartup.h"
 #include "app/CEIPWrapper.h"
 #include "outreach/FeedBackDialog.h"
-#include "settings/GwMenu.h"
+#include "settings/ui/GwMenu.h"
 #include "uikit/DlgGuide.h"
 
 #include <QApplication>
