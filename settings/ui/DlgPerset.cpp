@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QDir>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -450,7 +451,7 @@ bool DlgPerset::maybeSave(QListWidgetItem *item)
         return false;
     if (answer == QMessageBox::Yes) {
         if (auto *preset = dynamic_cast<PersetListItem *>(item))
-            saveToItem(preset, false);
+            return saveToItem(preset, false);
     }
     return true;
 }
@@ -535,7 +536,7 @@ void DlgPerset::loadPresetInfo(PersetInfo *pInfo)
         WaterMarkDataManage::instance()->getWaterMarkName(pInfo->nIndexWatermark), false);
 }
 
-void DlgPerset::saveToItem(PersetListItem *item, bool apply)
+bool DlgPerset::saveToItem(PersetListItem *item, bool apply)
 {
     item->setDisplay(ui->cmbDisplay->currentIndex());
     item->setRecordRect(ui->cmbPersetArea->currentData().toRect());
@@ -548,7 +549,22 @@ void DlgPerset::saveToItem(PersetListItem *item, bool apply)
     item->setMicrophoneVolume(ui->sliderMicrophone->value());
     item->setMicPitch(m_nMicPitch);
     item->setWatermarkIndex(ui->btnWatermark->property("index").toInt());
-    item->saveInfo(apply);
+    if (item->saveInfo(apply))
+        return true;
+    showSaveFailure();
+    return false;
+}
+
+// The edits stay in the window (Save stays available) and the file on disk
+// keeps its previous version.
+void DlgPerset::showSaveFailure()
+{
+    ui->btnSavePerset->setEnabled(true);
+    YkMessageBox::warning(this, YkProductInfo::instance()->productName(),
+        tr("The preset could not be saved. Please check that this folder can be written to and that the "
+           "disk is not full, then save again:\n%1")
+            .arg(QDir::toNativeSeparators(PersetRecord::presetFolder())),
+        QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, false);
 }
 
 void DlgPerset::onAddPreset()
@@ -589,7 +605,8 @@ void DlgPerset::onRenamePreset()
     item->setToolTip(name);
     item->setText(elidedName(name, 0));
     item->setName(name);
-    item->saveInfo(false);
+    if (!item->saveInfo(false))
+        showSaveFailure();
     PersetRecord::instance()->setPresetButtonName(info->PersetUuid, name);
 }
 
@@ -645,8 +662,8 @@ void DlgPerset::onSavePreset()
     ui->btnSavePerset->setEnabled(false);
     if (sender() == ui->btnSaveApply) {
         sendPresetEvent(QStringLiteral("click_apply"));
-        saveToItem(item, true);
-        close();
+        if (saveToItem(item, true))
+            close();
         return;
     }
     saveToItem(item, false);

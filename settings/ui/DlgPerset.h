@@ -74,7 +74,8 @@ private:
     void onSavePreset();
     void onCurrentItemChanged(QListWidgetItem *current, QListWidgetItem *previous);
     bool maybeSave(QListWidgetItem *item);
-    void saveToItem(PersetListItem *item, bool apply);
+    bool saveToItem(PersetListItem *item, bool apply);
+    void showSaveFailure();
     void loadPresetInfo(PersetInfo *pInfo);
     void initWatermarkMenu();
     void showWatermark(int index, const QString &qsName, bool byUser);

@@ -137,6 +137,7 @@ private slots:
     void cancellingKeepsTheOldArea();
     void switchingWithUnsavedEdits_data();
     void switchingWithUnsavedEdits();
+    void failedSaveIsShownAndLosesNothing();
     void renaming_data();
     void renaming();
     void deletingRows();
@@ -406,6 +407,36 @@ void TstDlgPerset::switchingWithUnsavedEdits()
     QCOMPARE(int(readBack(first->PersetUuid)->nSpeakerVolume), storedVolume);
     // Saving on the question does not make the preset the current one.
     QVERIFY(PersetRecord::instance()->getCurrentPreset() != first->PersetUuid);
+}
+
+void TstDlgPerset::failedSaveIsShownAndLosesNothing()
+{
+    PersetInfo *first = addPreset("First");
+    openDialog();
+    auto *slider = child<QSlider>("sliderSound");
+    auto *save = child<QToolButton>("btnSavePerset");
+    slider->setValue(37);
+
+    // The preset folder cannot be written: a file stands in its place.
+    const QString folder = PersetRecord::presetFolder();
+    QVERIFY(QDir().rename(folder, folder + ".away"));
+    QFile blocker(folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString text;
+    answerMessage(QMessageBox::Ok, &text);
+    save->click();
+    QVERIFY2(text.contains("could not be saved"), qPrintable(text));
+    QVERIFY(save->isEnabled());
+    QCOMPARE(slider->value(), 37);
+
+    // The file keeps its previous version, and saving again works.
+    QVERIFY(QFile::remove(folder));
+    QVERIFY(QDir().rename(folder + ".away", folder));
+    QCOMPARE(int(readBack(first->PersetUuid)->nSpeakerVolume), 100);
+    save->click();
+    QCOMPARE(int(readBack(first->PersetUuid)->nSpeakerVolume), 37);
+    QVERIFY(!save->isEnabled());
 }
 
 void TstDlgPerset::renaming_data()
