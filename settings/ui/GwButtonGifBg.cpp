@@ -2,6 +2,7 @@
 
 #include "Framework/YkResourceMgr.h"
 #include "uikit/LabelForGif.h"
+#include "uikit/UiKitZoom.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -50,11 +51,12 @@ void GwButtonGifBg::setRadius(int nRadius)
     m_nRadius = nRadius;
 }
 
+// The skin's pictures are drawn at twice their size: the label takes half,
+// scaled by the display zoom once that is above 125 %.
 void GwButtonGifBg::placeLabel()
 {
-    const QSize still = QPixmap(m_strGifBg).size();
-    const double zoom = YkResourceMgr::getZoomDPI();
-    m_pLabel->setFixedSize(int(still.width() * zoom), int(still.height() * zoom));
+    const QSize size = UiKitZoom::zoomedSize(QPixmap(m_strGifBg).size());
+    m_pLabel->setFixedSize(size);
     m_pLabel->move((width() - m_pLabel->width()) / 2, (height() - m_pLabel->height()) / 2);
 }
 

@@ -28,6 +28,7 @@ private slots:
     void radiusZeroIsHalfTheShorterSideFixedAtFirstMove();
     void leaveAndFocusLossShowTheStillIcon();
     void disabledChangesNothing();
+    void newAnimationResizesAndCentresAtOnce_data();
     void newAnimationResizesAndCentresAtOnce();
 
 private:
@@ -60,7 +61,7 @@ void TstGwButtonGifBg::init()
     m_pButton = new GwButtonGifBg;
     m_pButton->resize(100, 80);
     m_pButton->setNormalIcon(image("still.png", QSize(40, 40)));
-    m_pButton->setGifBg(image("anim.png", QSize(40, 40)));
+    m_pButton->setGifBg(image("anim.png", QSize(80, 80))); // a 40 x 40 label
     m_pLabel = m_pButton->findChild<LabelForGif *>();
     QVERIFY(m_pLabel);
 }
@@ -119,11 +120,11 @@ void TstGwButtonGifBg::releaseClicksOnlyWhileAnimating()
 
 void TstGwButtonGifBg::radiusZeroIsHalfTheShorterSideFixedAtFirstMove()
 {
-    m_pButton->setGifBg(image("wide.png", QSize(60, 30)));
+    m_pButton->setGifBg(image("wide.png", QSize(120, 60)));
     QCOMPARE(m_pButton->radius(), 0);
     move(centre());
     QCOMPARE(m_pButton->radius(), 15);
-    m_pButton->setGifBg(image("big.png", QSize(80, 80)));
+    m_pButton->setGifBg(image("big.png", QSize(160, 160)));
     move(centre() + QPoint(16, 0));
     QCOMPARE(m_pButton->radius(), 15);
     QVERIFY(!m_pButton->isPlaying());
@@ -169,19 +170,27 @@ void TstGwButtonGifBg::disabledChangesNothing()
     QVERIFY(!m_pButton->isPlaying());
 }
 
+void TstGwButtonGifBg::newAnimationResizesAndCentresAtOnce_data()
+{
+    // At the test display's zoom (100 %, not above 125 %): each side of the
+    // picture times 1.0 times 0.5, odd sides truncated; centred in 100 x 80.
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QRect>("label");
+    QTest::newRow("square") << QSize(40, 40) << QRect(40, 30, 20, 20);
+    QTest::newRow("tall") << QSize(20, 60) << QRect(45, 25, 10, 30);
+    QTest::newRow("odd sides") << QSize(101, 41) << QRect(25, 30, 50, 20);
+}
+
 void TstGwButtonGifBg::newAnimationResizesAndCentresAtOnce()
 {
-    // The picture's size scaled by the display zoom, centred in the frame.
-    const auto placed = [](QSize picture) {
-        const double zoom = YkResourceMgr::getZoomDPI();
-        const QSize size(int(picture.width() * zoom), int(picture.height() * zoom));
-        return QRect(QPoint((100 - size.width()) / 2, (80 - size.height()) / 2), size);
-    };
-    QCOMPARE(m_pLabel->geometry(), placed(QSize(40, 40)));
+    QFETCH(QSize, picture);
+    QFETCH(QRect, label);
+    QVERIFY(YkResourceMgr::getZoomDPI() <= 1.25);
+    QCOMPARE(m_pLabel->geometry(), QRect(30, 20, 40, 40));
     move(centre());
-    m_pButton->setGifBg(image("tall.png", QSize(20, 60)));
-    QCOMPARE(m_pLabel->geometry(), placed(QSize(20, 60)));
-    QCOMPARE(m_pButton->gifBg(), m_dir.filePath("tall.png"));
+    m_pButton->setGifBg(image("next.png", picture));
+    QCOMPARE(m_pLabel->geometry(), label);
+    QCOMPARE(m_pButton->gifBg(), m_dir.filePath("next.png"));
 }
 
 QTEST_MAIN(TstGwButtonGifBg)
