@@ -117,14 +117,7 @@ QMap<qint64, QStringList> processesOf(const QString &program)
 
 template <typename Condition> bool waitFor(Condition condition, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
+    return QTest::qWaitFor(condition, timeoutMs);
 }
 
 } // namespace
@@ -225,8 +218,8 @@ private slots:
             },
             20000));
         QVERIFY(!splashSeen);
-        QTest::qWait(300);
-        QVERIFY(!windowsOf(first->processId(), false).isEmpty());
+        // Start-up has ended (logged above) and made its windows, none shown.
+        QVERIFY(waitFor([&] { return !windowsOf(first->processId(), false).isEmpty(); }, 5000));
         QCOMPARE(windowsOf(first->processId(), true), QStringList());
 
         // A second start ends by itself and brings the first one forward.

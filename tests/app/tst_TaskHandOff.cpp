@@ -51,10 +51,9 @@ qint64 sendInThread(const QString &name)
         sendTaskToRunningInstance(name);
         elapsed = timer.elapsed();
     });
-    QElapsedTimer waited;
-    waited.start();
-    while (elapsed < 0 && waited.elapsed() < 10000)
-        QTest::qWait(10);
+    // The server answers on this thread's event loop meanwhile.
+    if (!QTest::qWaitFor([&elapsed] { return elapsed >= 0; }, 10000))
+        qWarning("the client has not finished within 10 s");
     client.join();
     return elapsed;
 }
@@ -188,10 +187,7 @@ void TestTaskHandOff::refusesAnotherUser()
         _exit(got <= 0 ? 0 : 5);
     }
     int status = -1;
-    QElapsedTimer timer;
-    timer.start();
-    while (waitpid(child, &status, WNOHANG) == 0 && timer.elapsed() < 8000)
-        QTest::qWait(20);
+    QVERIFY(QTest::qWaitFor([child, &status] { return waitpid(child, &status, WNOHANG) != 0; }, 8000));
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
     QCOMPARE(spy.count(), 0);

@@ -3,6 +3,7 @@
 #include "Framework/YkMainWindowBase.h"
 #include "Framework/YkResourceMgr.h"
 #include "app/YkWinTitleBar.h"
+#include "support/PostedEvents.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -121,7 +122,7 @@ void TestWinTitleBar::maximizeDisabledKeepsRestore()
     QVERIFY(!button(*w.bar, "btnMaximize")->isEnabled());
     QVERIFY(button(*w.bar, "btnRestore")->isEnabled());
     QTest::mouseDClick(w.bar, Qt::LeftButton, Qt::NoModifier, QPoint(w.bar->width() / 2, 5));
-    QTest::qWait(50);
+    QVERIFY(waitForPostedEvents());
     QVERIFY(!w.window.isMaximized());
     w.window.setWindowFlagsEx(YkWinTitleBar::ExCloseDisabled);
     QVERIFY(!button(*w.bar, "btnClose")->isEnabled());

@@ -83,11 +83,7 @@ QStringList resultValues(const QString &path)
 
 bool waitForLines(const QString &path, int count, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (readLines(path).size() < count && timer.elapsed() < timeoutMs)
-        QTest::qWait(50);
-    return readLines(path).size() >= count;
+    return QTest::qWaitFor([&] { return readLines(path).size() >= count; }, timeoutMs);
 }
 
 qint64 pidOf(const QProcess &process)
@@ -168,7 +164,14 @@ private slots:
 
         // The new launcher runs the main library once more, then ends by itself.
         QVERIFY(waitForLines(install->path("results.txt"), 2, 20000));
-        QTest::qWait(300);
+        // The second run has ended, so no third one follows.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QList<LoaderEvent> events = readEvents(install->path("events.log"));
+                const QStringList pids = pidsOf(events);
+                return pids.size() == 2 && actionsOf(events, pids[1]).value(5) == "end";
+            },
+            20000));
         const QMap<qint64, QString> results = resultsByPid(install->path("results.txt"));
         QCOMPARE(results.size(), 2);
         QCOMPARE(results.value(pidOf(*process)), QString("10000"));

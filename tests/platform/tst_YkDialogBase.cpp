@@ -12,6 +12,7 @@
 #include "Framework/YkFrameTitleBar.h"
 #include "Framework/YkResourceMgr.h"
 #include "Framework/YkWidgetBase.h"
+#include "support/PostedEvents.h"
 
 // A dialog built the way the program's dialogs are: a form whose top-level
 // layout holds the client frame, then the framework's last step.
@@ -166,7 +167,7 @@ void TstYkDialogBase::draggingTheTitleBarMovesTheDialog()
 
     // A drag on the content does not move the window.
     drag(dialog.client, QPoint(60, 60), QPoint(200, 200));
-    QTest::qWait(100);
+    QVERIFY(waitForPostedEvents());
     QCOMPARE(dialog.pos(), QPoint(300, 230));
 }
 
@@ -184,7 +185,7 @@ void TstYkDialogBase::closeDisabledBitKeepsTheDialogOpen()
     QVERIFY(!close->isEnabled());
     QTest::mouseClick(close, Qt::LeftButton);
     QTest::keyClick(&dialog, Qt::Key_Escape);
-    QTest::qWait(50);
+    QVERIFY(waitForPostedEvents());
     QVERIFY(dialog.isVisible());
 
     // The program itself can still close it.
@@ -201,6 +202,19 @@ void TstYkDialogBase::closeDisabledBitKeepsTheDialogOpen()
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
 }
 
+// Counts the close requests a window receives.
+struct CloseCounter : QObject
+{
+    explicit CloseCounter(QWidget *pWindow) { pWindow->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *pEvent) override
+    {
+        if (pEvent->type() == QEvent::Close)
+            ++nCount;
+        return false;
+    }
+    int nCount = 0;
+};
+
 // Alt+F4 of the window manager asks the window to close.
 static bool windowManagerClose(QWidget *window)
 {
@@ -216,8 +230,11 @@ void TstYkDialogBase::closeDisabledBitRefusesTheWindowManager()
     dialog.setWindowFlagsEx(YkDialogBase::ExCloseDisabled);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // The window manager's request arrives as a close event, which is refused.
+    CloseCounter closes(&dialog);
     QVERIFY(windowManagerClose(&dialog));
-    QTest::qWait(300);
+    QTRY_COMPARE(closes.nCount, 1);
+    QVERIFY(waitForPostedEvents());
     QVERIFY(dialog.isVisible());
 
     dialog.setWindowFlagsEx(0);
@@ -233,7 +250,7 @@ void TstYkDialogBase::maximizeDisabledBitStopsTheToggle()
     dialog.setWindowFlagsEx(16);
     QVERIFY(!titleButton(&dialog, "btnMaximize")->isEnabled());
     QTest::mouseDClick(dialog.titleBar(), Qt::LeftButton, Qt::NoModifier, QPoint(120, 10));
-    QTest::qWait(200);
+    QVERIFY(waitForPostedEvents());
     QVERIFY(!dialog.isMaximized());
 
     dialog.setWindowFlagsEx(0);
@@ -253,18 +270,22 @@ void TstYkDialogBase::noSystemMenuBitSuppressesTheMenu()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     bool menuShown = false;
+    bool looked = false;
+    // Looks for the menu once the context-menu event has been handled.
     auto openMenu = [&]() {
         menuShown = false;
-        QTimer::singleShot(200, [&]() {
+        looked = false;
+        QTimer::singleShot(0, [&]() {
             if (QWidget *popup = QApplication::activePopupWidget()) {
                 menuShown = popup->objectName() == "ykSystemMenu";
                 popup->close();
             }
+            looked = true;
         });
         QContextMenuEvent event(
             QContextMenuEvent::Mouse, QPoint(40, 10), dialog.titleBar()->mapToGlobal(QPoint(40, 10)));
         QApplication::sendEvent(dialog.titleBar(), &event);
-        QTest::qWait(300);
+        QTRY_VERIFY(looked);
     };
     openMenu();
     QVERIFY(menuShown);

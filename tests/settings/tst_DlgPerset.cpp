@@ -13,6 +13,7 @@
 #include "settings/PresetFile.h"
 #include "settings/ui/DlgPerset.h"
 #include "settings/ui/GwPrintResolution.h"
+#include "support/PostedEvents.h"
 #include "watermark/WaterMarkDataManage.h"
 
 #include <QApplication>
@@ -399,7 +400,7 @@ void TstDlgPerset::switchingWithUnsavedEdits()
     list()->setCurrentRow(1);
     QVERIFY(question.contains("Do you want to save this change?"));
     QTRY_COMPARE(list()->currentRow(), rowAfter);
-    QTest::qWait(50);
+    QVERIFY(waitForPostedEvents());
     QCOMPARE(list()->currentRow(), rowAfter);
     QCOMPARE(slider->value(), rowAfter == 0 ? 100 : 80);
     QVERIFY(!child<QToolButton>("btnSavePerset")->isEnabled());

@@ -5,6 +5,7 @@
 #include "SettingsFixture.h"
 
 #include "settings/ui/GwPrintResolution.h"
+#include "support/PostedEvents.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -148,7 +149,7 @@ void TstGwPrintResolution::okReportsTheAreaOnce()
     QCOMPARE(finished.first().at(1).toRect(), QRect(100, 200, 400, 300));
     QVERIFY(!m_pBar->isVisible());
     QCOMPARE(FakeEngine::instance().callCount("CImageCapture::Release"), 1);
-    QTest::qWait(20);
+    QVERIFY(waitForPostedEvents());
     QCOMPARE(finished.count(), 1);
 }
 
@@ -160,7 +161,7 @@ void TstGwPrintResolution::engineCloseReportsNothingChosen()
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(finished.first().at(0).toInt(), 0); // the display is still reported
     QVERIFY(finished.first().at(1).toRect().isNull());
-    QTest::qWait(20);
+    QVERIFY(waitForPostedEvents());
     QCOMPARE(finished.count(), 1);
 }
 

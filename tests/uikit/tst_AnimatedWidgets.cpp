@@ -6,6 +6,7 @@
 #include "uikit/AnimationBtn.h"
 #include "uikit/GifLabel.h"
 #include "uikit/LabelForGif.h"
+#include "support/PostedEvents.h"
 
 // The widgets that move: the hover button's width, the PNG-sequence label's
 // frames and the movie label's painting.
@@ -100,7 +101,8 @@ void TestAnimatedWidgets::buttonKeepExpanded()
     const QSize expanded = button.maximumSize();
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&button, &leave);
-    QTest::qWait(150);
+    QVERIFY(waitForPostedEvents());
+    QCOMPARE(button.widthAnimation()->state(), QAbstractAnimation::Stopped);
     QVERIFY(button.isExpanded());
     QCOMPARE(button.maximumSize(), expanded);
     QCOMPARE(button.text(), QString("More"));
@@ -168,7 +170,7 @@ void TestAnimatedWidgets::gifLabelIntervalFloorStopsTimer()
     QCOMPARE(label.frameInterval(), 20);
     QCOMPARE(label.property("nInterval").toInt(), 20);
     const int frame = label.currentFrame();
-    QTest::qWait(120);
+    QVERIFY(waitPastTimers(60)); // three intervals
     QCOMPARE(label.currentFrame(), frame); // stopped
     label.start();
     QTRY_COMPARE(label.currentFrame(), 1);

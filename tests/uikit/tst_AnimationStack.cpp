@@ -43,14 +43,7 @@ QWidget *TestAnimationStack::page(const QColor &colour)
 // Lets the slide run until the page's x lies strictly between low and high.
 bool TestAnimationStack::waitUntilBetween(QWidget *widget, int low, int high)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 2000) {
-        if (widget->x() > low && widget->x() < high)
-            return true;
-        QTest::qWait(2);
-    }
-    return false;
+    return QTest::qWaitFor([&] { return widget->x() > low && widget->x() < high; }, 2000);
 }
 
 QColor TestAnimationStack::pixel(QWidget *widget, int x, int y)

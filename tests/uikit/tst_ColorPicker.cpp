@@ -11,6 +11,7 @@
 #include "uikit/PicClrFrm.h"
 #include "uikit/PickClrDlg.h"
 #include "uikit/ShadowSetDlg.h"
+#include "support/PostedEvents.h"
 
 // The colour picker over a palette file, and the shadow pop-up that uses it.
 class TestColorPicker : public QObject
@@ -165,7 +166,7 @@ void TestColorPicker::choosingUpdatesSwatchAndStaysOpen()
         checkedOnOpen = popup->colorButtons().at(1)->isChecked();
         QTest::mouseClick(popup->colorButtons().at(2), Qt::LeftButton);
         swatchDuring = swatch.currentColor();
-        QTest::qWait(30);
+        waitForPostedEvents();
         stillOpen = popup->isVisible();
         popup->hide();
     });

@@ -4,6 +4,7 @@
 #include "uikit/CustomCombox.h"
 #include "uikit/PrivateListWidget.h"
 #include "uikit/PrivateListWidgetDelegate.h"
+#include "support/PostedEvents.h"
 
 // The attachment list of the feedback form: rows with a remove picture.
 class TestCustomCombox : public QObject
@@ -113,7 +114,7 @@ void TestCustomCombox::pressOnPictureRemovesRowAndKeepsPopupOpen()
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, picture);
     QCOMPARE(combo.texts(), QStringList({"first.log", "third.log"}));
     QCOMPARE(combo.getDataList(), QList<QVariant>({"/tmp/first.log", "/tmp/third.log"}));
-    QTest::qWait(50);
+    QVERIFY(waitPastTimers(30)); // past a second removal, were one started
     QVERIFY(view->isVisible());
     QCOMPARE(combo.removedRow(), -1);
 
@@ -143,7 +144,7 @@ void TestCustomCombox::quickReleaseRemovesNothing()
     const QPoint picture = delegate->pictureRect(view->visualRect(view->model()->index(0, 0))).center();
     QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, picture);
     combo.hidePopup(); // the close request after a release within 10 ms
-    QTest::qWait(50);
+    QVERIFY(waitPastTimers(30)); // past the removal, were one started
     QCOMPARE(combo.count(), 2);
     QVERIFY(view->isVisible());
     combo.hidePopup();

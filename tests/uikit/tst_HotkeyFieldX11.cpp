@@ -3,6 +3,7 @@
 
 #include "hotkeys/HotkeyManage.h"
 #include "uikit/CustomLineEdit.h"
+#include "support/PostedEvents.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -115,7 +116,8 @@ void TestHotkeyFieldX11::hotkeysFireOnlyWithoutFocusedField()
     QTRY_VERIFY(field.hasFocus());
     press({XK_Alt_L, XK_s});
     QTRY_COMPARE(field.text(), QString("Alt+S"));
-    QTest::qWait(100);
+    // The same key report would have queued the hotkey by now.
+    QVERIFY(waitForPostedEvents());
     QCOMPARE(triggered.count(), 1);
 
     plain.setFocus();

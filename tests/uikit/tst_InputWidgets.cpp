@@ -7,6 +7,7 @@
 #include "uikit/CustomTextEdit.h"
 #include "uikit/TextWidget.h"
 #include "uikit/customTimeEdit.h"
+#include "support/PostedEvents.h"
 
 // The small input widgets as a form uses them: when a spin box reports, when
 // the placeholders show, and what a click selects in the time edit.
@@ -193,7 +194,7 @@ void TestInputWidgets::textEditPlaceholderFollowsFocus()
     QTRY_VERIFY(!edit.overlay()->isVisible());
     QTest::keyClicks(&edit, "abc");
     other.setFocus();
-    QTest::qWait(50);
+    QVERIFY(waitForPostedEvents());
     QVERIFY(!edit.overlay()->isVisible());
 }
 
@@ -210,7 +211,7 @@ void TestInputWidgets::emptyTipDrawsNothing()
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     other.setFocus();
-    QTest::qWait(50);
+    QVERIFY(waitForPostedEvents());
     QCOMPARE(countColour(line.grab().toImage(), Qt::red), 0);
     QCOMPARE(countColour(text.grab().toImage(), Qt::red), 0);
     QVERIFY(!text.overlay()->isVisible());

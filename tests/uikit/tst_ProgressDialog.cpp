@@ -8,6 +8,7 @@
 
 #include "Framework/YkFrameTitleBar.h"
 #include "uikit/ProgressDialog.h"
+#include "support/PostedEvents.h"
 
 // The wait dialog as its users run it: modal while work runs on another
 // thread, closed by the work's completion, never by Esc.
@@ -84,7 +85,7 @@ void TestProgressDialog::escapeDoesNotEndIt()
     QTimer::singleShot(100, &dialog, [&]() {
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_Escape);
-        QTest::qWait(50);
+        waitForPostedEvents();
         stillOpen = dialog.isVisible();
         dialog.done(5);
     });

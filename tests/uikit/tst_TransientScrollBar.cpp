@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "uikit/TransientScrollBar.h"
+#include "support/PostedEvents.h"
 
 // Overlay scroll bars of an item view: when they show, where they stand, and
 // that they stay in step with the view.
@@ -108,7 +109,7 @@ void TestTransientScrollBar::leaveWhileHoveredRechecks()
     list->setAttribute(Qt::WA_UnderMouse, true); // the pointer is still over the view
     send(bars, QEvent::Leave);
     QVERIFY(vertical->isVisible());
-    QTest::qWait(60);
+    QVERIFY(waitPastTimers(60));
     QVERIFY(vertical->isVisible()); // re-checked every 20 ms, still hovered
     list->setAttribute(Qt::WA_UnderMouse, false);
     QTRY_VERIFY(!vertical->isVisible());

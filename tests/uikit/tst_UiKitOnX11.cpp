@@ -14,6 +14,7 @@
 
 #include "Framework/YkResourceMgr.h"
 #include "UiKitTestHelp.h"
+#include "support/PostedEvents.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -176,7 +177,7 @@ void TstUiKitOnX11::windowsLookFinishedInEverySkin()
         pWindow->show();
     }
     QVERIFY(QTest::qWaitForWindowExposed(pWindow.get()));
-    QTest::qWait(50);
+    QVERIFY(waitForPostedEvents());
     pWindow->grab().save(QString("%1/%2_%3.png").arg(shotDir(), skin, c.pszName));
     checkLooksFinished(pWindow.get(), c.lstPictures);
 }

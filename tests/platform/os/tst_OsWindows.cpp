@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <QWidget>
+#include <QWindow>
 #include <QX11Info>
 #include <QtTest>
 
@@ -112,7 +113,7 @@ void TstOsWindows::minimisedIsReported()
     QTRY_VERIFY_WITH_TIMEOUT(ws()->isMinimized(nWindow), 5000);
     // The state is announced before the window manager has unmapped the
     // window; a restore in between would be lost on the window manager's side.
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.windowHandle()->isExposed(), 5000);
     window.showNormal();
     QTRY_VERIFY_WITH_TIMEOUT(!ws()->isMinimized(nWindow), 5000);
 }

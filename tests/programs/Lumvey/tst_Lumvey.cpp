@@ -32,11 +32,7 @@ private slots:
         QProcess splash;
         splash.start(LUMVEY_PATH, splashArguments());
         QVERIFY(splash.waitForStarted(5000));
-        QElapsedTimer timer;
-        timer.start();
-        while (!splashWindowShown() && timer.elapsed() < 8000)
-            QTest::qWait(100);
-        QVERIFY(splashWindowShown());
+        QVERIFY(QTest::qWaitFor([] { return splashWindowShown(); }, 8000));
         QCOMPARE(splash.state(), QProcess::Running);
 
         splash.closeWriteChannel();
