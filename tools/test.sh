@@ -1,14 +1,35 @@
 #!/usr/bin/env bash
 # Set-up, build and every test. Extra arguments go to ctest (e.g. -L unit, -R Settings).
+#   --sanitize   builds into build-sanitize (or $BUILD_DIR) with AddressSanitizer
+#                and UndefinedBehaviorSanitizer and runs the unit and audio tests
+#                there; any finding fails the test that made it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+sanitize=0
+if [ "${1:-}" = "--sanitize" ]; then
+  sanitize=1
+  shift
+fi
 "$root/tools/setup.sh"
-"$root/tools/build.sh"
+if [ $sanitize = 1 ]; then
+  export BUILD_DIR=${BUILD_DIR:-$root/build-sanitize}
+  source "$root/tools/sanitize/env.sh"
+  "$root/tools/sanitize/build.sh"
+else
+  "$root/tools/build.sh"
+fi
 source "$root/tools/test-env.sh"
 start_x_server
 start_sound_server
 cd "${BUILD_DIR:-$root/build}"
 status=0
+if [ $sanitize = 1 ]; then
+  # The sanitizers slow every test down: the unit tests side by side, the
+  # sound tests one at a time, each with more time than usual.
+  ctest --output-on-failure -j"$(nproc)" -L '^unit$' --timeout 600 "$@" || status=1
+  ctest --output-on-failure -L '^audio$' --timeout 900 "$@" || status=1
+  exit $status
+fi
 # Unit tests run side by side; tests on the shared X and sound servers one at a time.
 ctest --output-on-failure -j"$(nproc)" -L '^unit$' "$@" || status=1
 ctest --output-on-failure -LE '^unit$' "$@" || status=1

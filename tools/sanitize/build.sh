@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Configures the project with AddressSanitizer and UndefinedBehaviorSanitizer
+# into build-sanitize/ (or $BUILD_DIR) and builds the tests the sanitizer run
+# takes (the unit and sound tests) with what they link.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${BUILD_DIR:-$root/build-sanitize}
+flags="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+else
+  cmake "$build" >/dev/null
+fi
+# Each test is the program of the same name.
+mapfile -t targets < <(cd "$build" && ctest -N -L '^(unit|audio)$' | sed -n 's/^ *Test *#[0-9]*: //p')
+cmake --build "$build" -j"${BUILD_JOBS:-$(nproc)}" --target "${targets[@]}"
