@@ -6,15 +6,18 @@
 #
 #   tools/bench-engine.sh [-s seconds] [-r runs] [-f fps] [-p preset] [-c crf]
 #                         [-k keyint_seconds] [-t threads] [-n cores] [-W width -H height]
+#                         [-x excluded_windows]
 # -n 2 pins everything (recorder, X server, content) to two CPUs.
+# -x 3 puts three windows of another program over the content and records
+# each run a second time with them left out ("hidden" line).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-seconds=20 runs=3 fps=30 preset=ultrafast crf=23 keyint=10 threads=2 cores=0 width=1920 height=1080
-while getopts "s:r:f:p:c:k:t:n:W:H:" opt; do
+seconds=20 runs=3 fps=30 preset=ultrafast crf=23 keyint=10 threads=2 cores=0 width=1920 height=1080 excluded=0
+while getopts "s:r:f:p:c:k:t:n:W:H:x:" opt; do
   case $opt in
     s) seconds=$OPTARG ;; r) runs=$OPTARG ;; f) fps=$OPTARG ;; p) preset=$OPTARG ;;
     c) crf=$OPTARG ;; k) keyint=$OPTARG ;; t) threads=$OPTARG ;; n) cores=$OPTARG ;;
-    W) width=$OPTARG ;; H) height=$OPTARG ;;
+    W) width=$OPTARG ;; H) height=$OPTARG ;; x) excluded=$OPTARG ;;
     *) sed -n '2,10p' "$0"; exit 2 ;;
   esac
 done
@@ -31,6 +34,19 @@ if [ "$cores" -gt 0 ]; then
 fi
 "${pin[@]}" "$bench" animate 0 0 "$width" "$height" &
 ENV_PIDS+=($!)
+hide=""
+if [ "$excluded" -gt 0 ]; then
+  helper=${BUILD_DIR:-$root/build}/tests/test_windows
+  [ -x "$helper" ] || { echo "build first: $helper is missing" >&2; exit 1; }
+  specs=()
+  for i in $(seq "$excluded"); do specs+=("Excluded $i;BenchExcluded;c04040;$((i * 300));$((i * 150));640;480"); done
+  coproc HELPER { exec "$helper" "${specs[@]}"; }
+  for i in $(seq "$excluded"); do
+    read -r _ _ id <&"${HELPER[0]}"
+    hide+="${hide:+,}$id"
+  done
+  ENV_PIDS+=($HELPER_PID)
+fi
 sleep 1.5
 out="$ENV_WORK/out"
 mkdir -p "$out"
@@ -52,7 +68,7 @@ run_ffmpeg() {
 }
 
 run_engine() {
-  local file=$out/engine_$1.mp4 line
+  local name=${2:-engine} file=$out/${2:-engine}_$1.mp4 line
   line=$(/usr/bin/time -f "%U %S %M" -o "$out/time" "${pin[@]}" "$bench" record "$file" 0 0 "$width" "$height" \
     "$fps" "$seconds" "$preset" "$crf" "$threads" "$keyint" 2>/dev/null)
   local missed dropped first setup
@@ -61,7 +77,7 @@ run_engine() {
   first=$(sed -n 's/.*first_frame_ms \([0-9.]*\).*/\1/p' <<<"$line")
   setup=$(sed -n 's/.*create_ms \([0-9.]*\).*/\1/p' <<<"$line")
   waited=$(sed -n 's/.*start_ms \([0-9.]*\).*/\1/p' <<<"$line")
-  report engine "$file" "$((missed + dropped))" \
+  report "$name" "$file" "$((missed + dropped))" \
     "missed $missed dropped $dropped first frame ${first} ms creation ${setup} ms, start waited ${waited} ms"
   grep -E 'by thread|^stop' <<<"$line" | sed 's/^/        /' || true
 }
@@ -86,6 +102,7 @@ echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for i in $(seq "$runs"); do
   run_ffmpeg "$i"
   run_engine "$i"
+  if [ -n "$hide" ]; then BENCH_HIDE=$hide run_engine "$i" hidden; fi
 done
 mean() { awk '{ s += $1 } END { printf "%.3f", s / NR }' "$1"; }
 maxof() { sort -n "$1" | tail -1; }
@@ -93,3 +110,7 @@ fm=$(mean "$out/ffmpeg.cpu"); em=$(mean "$out/engine.cpu")
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "mean cpu/s: ffmpeg $fm, engine $em; ratio engine/ffmpeg $(awk -v e="$em" -v f="$fm" 'BEGIN { printf "%.2f", e / f }')" \
      "; peak memory: ffmpeg $(maxof "$out/ffmpeg.rss") MB, engine $(maxof "$out/engine.rss") MB"
+if [ -n "$hide" ]; then
+  hm=$(mean "$out/hidden.cpu")
+  echo "with $excluded windows left out: engine $hm cpu/s, $(awk -v h="$hm" -v e="$em" 'BEGIN { printf "%+.1f", (h / e - 1) * 100 }') % against the plain recording"
+fi

@@ -8,6 +8,7 @@
 #include "EngineOptions.h"
 #include "EngineState.h"
 #include "EngineText.h"
+#include "WindowCatcher.h"
 #include "XConnection.h"
 
 #include <QFile>
@@ -58,6 +59,7 @@ int scInit(const char16_t logFolder[kScFilePathLen], const char16_t resourceFold
 void scUninit()
 {
     engineLog("scUninit");
+    WindowCatcher::instance().stop();
     DisplayRegistry::instance().stopWatching();
     cameraWatcher().stop();
     EngineState::setNotifies(nullptr);

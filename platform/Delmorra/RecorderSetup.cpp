@@ -4,6 +4,7 @@
 #include "EngineLog.h"
 #include "EngineOptions.h"
 #include "EngineText.h"
+#include "HiddenWindows.h"
 #include "ScreenGrabber.h"
 #include "SoundDevices.h"
 
@@ -87,6 +88,7 @@ bool RecorderSetup::videoConfig(int mediaFormat, const char16_t *path, const Vid
     const int nKey = engineOptions().keyFrameIntervalSeconds;
     v.nKeyIntervalSec = nKey > 0 ? nKey : kDefaultKeyIntervalSec;
     v.bCursor = mouse.recordCursor != 0;
+    v.hiddenWindows = hiddenWindows;
     applyPointer(mouse, v.pointer);
     applyAudio(audio, config.audio);
     return true;

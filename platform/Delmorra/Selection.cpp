@@ -1,11 +1,14 @@
-// Choosing an area or a window on screen. Not available yet: a screen
-// selection ends at once without a choice, the creators fail.
+// Choosing an area or a window on screen. The screen selection and the crop
+// box are not available yet: a screen selection ends at once without a
+// choice, the crop box's creator fails.
 
 #include "engine/EngineApi.h"
 
 #include "EngineLog.h"
 #include "EngineOptions.h"
 #include "EngineText.h"
+#include "WindowCatcher.h"
+#include "WindowCrop.h"
 
 using namespace delmorra;
 
@@ -22,7 +25,7 @@ void scCancelScreenSelection() { }
 
 void scStartWindowSelection(CWindowSelectionCallback *callback)
 {
-    engineLog("scStartWindowSelection: not available");
+    WindowCatcher::instance().start(callback);
 }
 
 EngineObjectPtr<CScreenCropBox> scCreateScreenCropBox(
@@ -35,8 +38,7 @@ EngineObjectPtr<CScreenCropBox> scCreateScreenCropBox(
 EngineObjectPtr<CWindowCrop> scCreateWindowCrop(
     ScWindow dialog, const ScRect *viewRect, CWindowCropCallback *callback, ScWindow target, ScRect crop)
 {
-    engineLog("scCreateWindowCrop: not available");
-    return {};
+    return WindowCrop::create(dialog, viewRect, callback, target, crop);
 }
 
 void scSetSelectionBoxColors(ScColor line, ScColor fill)

@@ -111,7 +111,7 @@ int VideoRecorder::Snapshot(int imageFormat, const char16_t path[kScFilePathLen]
     std::string strError;
     const std::string strPath = engineUtf8(path, kScFilePathLen);
     if (!capture::SnapshotWriter::write(
-            x, y, v.nWidth, v.nHeight, v.bCursor, imageFormat, strPath, strError)) {
+            x, y, v.nWidth, v.nHeight, v.bCursor, imageFormat, strPath, strError, v.hiddenWindows)) {
         engineLog("Snapshot \"%s\": %s", strPath.c_str(), strError.c_str());
         return -1;
     }

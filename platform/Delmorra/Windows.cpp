@@ -6,6 +6,8 @@
 #include "DisplayRegistry.h"
 #include "EngineLog.h"
 #include "EngineOptions.h"
+#include "HiddenWindows.h"
+#include "WindowList.h"
 #include "XConnection.h"
 #include "engine/EngineString.h"
 
@@ -70,6 +72,8 @@ bool windowRect(xcb_window_t window, ScRect *rect)
 void scExcludeOwnWindows(int exclude)
 {
     engineLog("scExcludeOwnWindows %d", exclude);
+    if (exclude)
+        keepWindowPictures();
     updateEngineOptions([exclude](EngineOptions &o) { o.excludeOwnWindows = exclude != 0; });
 }
 
@@ -80,11 +84,14 @@ void scIncludeWindowInCapture(ScWindow window)
 
 void scAddExcludedWindow(ScWindow window)
 {
+    engineLog("scAddExcludedWindow 0x%llx", (unsigned long long)window);
+    keepWindowPictures();
     updateEngineOptions([window](EngineOptions &o) { o.excludedWindows.insert(window); });
 }
 
 void scRemoveExcludedWindow(ScWindow window)
 {
+    engineLog("scRemoveExcludedWindow 0x%llx", (unsigned long long)window);
     updateEngineOptions([window](EngineOptions &o) { o.excludedWindows.erase(window); });
 }
 
@@ -100,14 +107,12 @@ void scClearExcludedWindows()
 
 EngineObjectPtr<CWindowList> scGetRecordableWindowList()
 {
-    engineLog("scGetRecordableWindowList: not available");
-    return {};
+    return WindowList::create("scGetRecordableWindowList");
 }
 
 EngineObjectPtr<CWindowList> scGetExcludableWindowList()
 {
-    engineLog("scGetExcludableWindowList: not available");
-    return {};
+    return WindowList::create("scGetExcludableWindowList");
 }
 
 void scGetWindowTitle(ScWindow window, char16_t *title, int capacity)

@@ -30,3 +30,20 @@ QList<WindowSystem::WindowEntry> WindowSystem::windowList() const
     }
     return lstEntries;
 }
+
+qint64 WindowSystem::processId(WId) const
+{
+    return 0;
+}
+
+bool WindowSystem::isVisible(WId nWindow) const
+{
+    return isWindow(nWindow) && !isMinimized(nWindow);
+}
+
+QImage WindowSystem::windowPicture(WId) const
+{
+    return QImage();
+}
+
+void WindowSystem::activate(WId) { }

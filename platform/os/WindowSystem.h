@@ -57,6 +57,18 @@ public:
     // The window's icon scaled to nSize x nSize; null when it has none.
     virtual QImage windowIcon(WId nWindow, int nSize) const = 0;
 
+    // The process that owns the window (_NET_WM_PID); 0 when unknown.
+    virtual qint64 processId(WId nWindow) const;
+    // Shown on the screen (mapped and not minimised); covered windows count.
+    virtual bool isVisible(WId nWindow) const;
+    // What the window shows now (its inside, without the frame), also where
+    // other windows cover it when the X server keeps window pictures; null
+    // when it cannot be had.
+    virtual QImage windowPicture(WId nWindow) const;
+    // Brings the window up: restored when minimised, raised and given the
+    // focus (best effort, through the window manager).
+    virtual void activate(WId nWindow);
+
     // A new watcher that reports programs entering and leaving full screen
     // (owned by the parent).
     virtual FullScreenWatcher *createFullScreenWatcher(QObject *pParent) = 0;

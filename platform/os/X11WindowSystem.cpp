@@ -3,6 +3,8 @@
 #include "os/X11Connection.h"
 #include "os/X11FullScreenWatcher.h"
 
+#include <xcb/composite.h>
+
 #include <cstdlib>
 
 namespace {
@@ -176,4 +178,130 @@ QImage X11WindowSystem::pickIcon(const QVector<quint32> &vecData, int nSize)
 FullScreenWatcher *X11WindowSystem::createFullScreenWatcher(QObject *pParent)
 {
     return new X11FullScreenWatcher(pParent);
+}
+
+qint64 X11WindowSystem::processId(WId nWindow) const
+{
+    const QVector<quint32> vecPid
+        = m_pX->property32(xcb_window_t(nWindow), m_pX->atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 1);
+    return vecPid.isEmpty() ? 0 : qint64(vecPid.first());
+}
+
+bool X11WindowSystem::isVisible(WId nWindow) const
+{
+    if (!m_pX->isValid() || nWindow == 0)
+        return false;
+    xcb_connection_t *pConn = m_pX->connection();
+    xcb_get_window_attributes_reply_t *pReply = xcb_get_window_attributes_reply(
+        pConn, xcb_get_window_attributes(pConn, xcb_window_t(nWindow)), nullptr);
+    const bool bViewable = pReply && pReply->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(pReply);
+    return bViewable && !isMinimized(nWindow);
+}
+
+xcb_window_t X11WindowSystem::topLevelOf(xcb_window_t nWindow) const
+{
+    xcb_connection_t *pConn = m_pX->connection();
+    xcb_window_t nCurrent = nWindow;
+    for (int nDepth = 0; nDepth < 32; ++nDepth) {
+        xcb_query_tree_reply_t *pTree = xcb_query_tree_reply(pConn, xcb_query_tree(pConn, nCurrent), nullptr);
+        if (!pTree)
+            return 0;
+        const xcb_window_t nParent = pTree->parent;
+        free(pTree);
+        if (nParent == m_pX->root() || nParent == XCB_WINDOW_NONE)
+            return nCurrent;
+        nCurrent = nParent;
+    }
+    return nCurrent;
+}
+
+void X11WindowSystem::redirectOnce() const
+{
+    if (m_bRedirectTried)
+        return;
+    m_bRedirectTried = true;
+    xcb_connection_t *pConn = m_pX->connection();
+    xcb_composite_query_version_reply_t *pVersion = xcb_composite_query_version_reply(
+        pConn, xcb_composite_query_version(pConn, 0, 4), nullptr);
+    const bool bHas = pVersion && (pVersion->major_version > 0 || pVersion->minor_version >= 2);
+    free(pVersion);
+    if (!bHas)
+        return;
+    // Automatic redirection: the server keeps each top-level window's
+    // picture whole and still draws the screen itself.
+    xcb_generic_error_t *pError = xcb_request_check(pConn,
+        xcb_composite_redirect_subwindows_checked(pConn, m_pX->root(), XCB_COMPOSITE_REDIRECT_AUTOMATIC));
+    m_bComposite = pError == nullptr;
+    free(pError);
+}
+
+QImage X11WindowSystem::windowPicture(WId nWindow) const
+{
+    if (!m_pX->isValid() || nWindow == 0 || !isVisible(nWindow))
+        return QImage();
+    redirectOnce();
+    xcb_connection_t *pConn = m_pX->connection();
+    const xcb_window_t nWin = xcb_window_t(nWindow);
+    xcb_get_geometry_reply_t *pGeometry = xcb_get_geometry_reply(pConn, xcb_get_geometry(pConn, nWin), nullptr);
+    if (!pGeometry)
+        return QImage();
+    const int nWidth = pGeometry->width, nHeight = pGeometry->height;
+    free(pGeometry);
+    // From the frame's kept picture, where the window lies in it; else from
+    // the window itself (covered parts then show what covers them).
+    xcb_drawable_t nSource = nWin;
+    int x = 0, y = 0;
+    xcb_pixmap_t nPixmap = 0;
+    const xcb_window_t nTop = topLevelOf(nWin);
+    if (m_bComposite && nTop) {
+        xcb_translate_coordinates_reply_t *pPlace = xcb_translate_coordinates_reply(
+            pConn, xcb_translate_coordinates(pConn, nWin, nTop, 0, 0), nullptr);
+        if (pPlace) {
+            nPixmap = xcb_generate_id(pConn);
+            xcb_composite_name_window_pixmap(pConn, nTop, nPixmap);
+            nSource = nPixmap;
+            // The frame's picture starts at its border's outer corner.
+            xcb_get_geometry_reply_t *pTopGeo
+                = xcb_get_geometry_reply(pConn, xcb_get_geometry(pConn, nTop), nullptr);
+            const int nBorder = pTopGeo ? pTopGeo->border_width : 0;
+            free(pTopGeo);
+            x = pPlace->dst_x + nBorder;
+            y = pPlace->dst_y + nBorder;
+        }
+        free(pPlace);
+    }
+    xcb_get_image_reply_t *pImage = xcb_get_image_reply(pConn,
+        xcb_get_image(pConn, XCB_IMAGE_FORMAT_Z_PIXMAP, nSource, int16_t(x), int16_t(y), uint16_t(nWidth),
+            uint16_t(nHeight), ~0u),
+        nullptr);
+    if (nPixmap)
+        xcb_free_pixmap(pConn, nPixmap);
+    QImage image;
+    if (pImage && (pImage->depth == 24 || pImage->depth == 32)
+        && xcb_get_image_data_length(pImage) >= nWidth * nHeight * 4) {
+        image = QImage(xcb_get_image_data(pImage), nWidth, nHeight, nWidth * 4, QImage::Format_RGB32).copy();
+    }
+    free(pImage);
+    return image;
+}
+
+void X11WindowSystem::activate(WId nWindow)
+{
+    if (!m_pX->isValid() || nWindow == 0)
+        return;
+    xcb_connection_t *pConn = m_pX->connection();
+    // _NET_ACTIVE_WINDOW from a pager (source 2): window managers restore a
+    // minimised window and raise it.
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(nWindow);
+    event.type = m_pX->atom("_NET_ACTIVE_WINDOW");
+    event.data.data32[0] = 2;
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(pConn, 0, m_pX->root(),
+        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char *>(&event));
+    xcb_flush(pConn);
 }

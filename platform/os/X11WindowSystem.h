@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <xcb/xcb.h>
+
 class X11Connection;
 
 // Window queries over EWMH (_NET_ACTIVE_WINDOW, _NET_CLIENT_LIST,
@@ -26,6 +28,10 @@ public:
     QRect frameGeometry(WId nWindow) const override;
     QImage windowIcon(WId nWindow, int nSize) const override;
     FullScreenWatcher *createFullScreenWatcher(QObject *pParent) override;
+    qint64 processId(WId nWindow) const override;
+    bool isVisible(WId nWindow) const override;
+    QImage windowPicture(WId nWindow) const override;
+    void activate(WId nWindow) override;
 
     // _NET_WM_ICON data (width, height, then ARGB pixels, repeated): the
     // smallest picture at least nSize wide, else the largest, scaled.
@@ -33,6 +39,11 @@ public:
 
 private:
     bool hasState(WId nWindow, const char *pszState) const;
+    // The child of the root that holds the window (its frame); 0 when gone.
+    xcb_window_t topLevelOf(xcb_window_t nWindow) const;
+    void redirectOnce() const;
 
     std::unique_ptr<X11Connection> m_pX;
+    mutable bool m_bRedirectTried = false;
+    mutable bool m_bComposite = false;
 };

@@ -107,6 +107,20 @@ struct PointerSettings
     std::vector<AreaRect> vecMonitors;
 };
 
+// Windows that no picture may show: the user's excluded windows and the
+// engine's own (a drawing canvas, say), given by X window id (a client window
+// or its frame), and, when asked, every window of this process except those
+// let in. Read again for every picture, so a change shows at once.
+struct HiddenWindows
+{
+    std::vector<uint64_t> vecWindows;
+    bool bOwnProcess = false;
+    std::vector<uint64_t> vecLetIn;
+
+    bool empty() const { return vecWindows.empty() && !bOwnProcess; }
+};
+using HiddenWindowsFn = std::function<HiddenWindows()>;
+
 struct VideoSettings
 {
     int nSource = SourceScreen;
@@ -128,6 +142,8 @@ struct VideoSettings
     int nCrf = -1;
     int nThreads = 0;
     PointerSettings pointer;
+    // Unset = nothing is hidden.
+    HiddenWindowsFn hiddenWindows;
 };
 
 struct AudioSettings

@@ -1,6 +1,7 @@
 #include "ScreenGrabber.h"
 
 #include "Utility/Log.h"
+#include "WindowHider.h"
 
 #include <libyuv/scale_argb.h>
 
@@ -122,6 +123,8 @@ void ScreenGrabber::close()
         freeBuffer(buf);
     m_vecBuffers.clear();
     freeBuffer(m_source);
+    freeBuffer(m_scratch);
+    m_nScratchBytes = 0;
     if (m_pConn) {
         xcb_flush(m_pConn);
         xcb_disconnect(m_pConn);
@@ -175,6 +178,8 @@ bool ScreenGrabber::grab(int nIndex, int x, int y, bool bCursor)
         Log("Delmorra", 1, "screen grab failed (error %d)", err ? err->error_code : -1);
     free(err);
     free(reply);
+    if (bOk)
+        hideWindows(nIndex, FrameMapping{AreaRect{x, y, m_nWidth, m_nHeight}, m_nWidth, m_nHeight});
     if (bOk && cursor)
         drawCursor(nIndex, cursor->x - x, cursor->y - y, cursor);
     free(cursor);
@@ -223,8 +228,12 @@ bool ScreenGrabber::grabSource(int nIndex, const AreaRect &source)
     area.x = std::max(0, std::min(area.x, m_nScreenWidth - area.nWidth));
     area.y = std::max(0, std::min(area.y, m_nScreenHeight - area.nHeight));
     const Buffer &buf = m_vecBuffers[nIndex];
-    if (area.nWidth == m_nWidth && area.nHeight == m_nHeight)
-        return shmGrab(buf, area);
+    if (area.nWidth == m_nWidth && area.nHeight == m_nHeight) {
+        if (!shmGrab(buf, area))
+            return false;
+        hideWindows(nIndex, FrameMapping{area, m_nWidth, m_nHeight});
+        return true;
+    }
     // Another size: grabbed whole into a screen-sized buffer made on first
     // use, then scaled to the picture.
     if (!m_source.pData) {
@@ -238,6 +247,43 @@ bool ScreenGrabber::grabSource(int nIndex, const AreaRect &source)
         return false;
     libyuv::ARGBScale(m_source.pData, area.nWidth * 4, area.nWidth, area.nHeight, buf.pData, stride(),
         m_nWidth, m_nHeight, libyuv::kFilterBilinear);
+    hideWindows(nIndex, FrameMapping{area, m_nWidth, m_nHeight});
+    return true;
+}
+
+void ScreenGrabber::hideWindows(int nIndex, const FrameMapping &map)
+{
+    if (m_pHider)
+        m_pHider->apply(*this, m_vecBuffers[nIndex].pData, stride(), map);
+}
+
+bool ScreenGrabber::readDrawable(
+    xcb_drawable_t nDrawable, int x, int y, int nWidth, int nHeight, uint8_t *pDst, int nDstStride)
+{
+    if (nWidth <= 0 || nHeight <= 0)
+        return true;
+    const size_t nBytes = size_t(nWidth) * nHeight * 4;
+    if (nBytes > m_nScratchBytes) {
+        freeBuffer(m_scratch);
+        m_nScratchBytes = 0;
+        std::string strError;
+        if (!createBuffer(nBytes, m_scratch, strError)) {
+            Log("Delmorra", 1, "window picture: %s", strError.c_str());
+            return false;
+        }
+        m_nScratchBytes = nBytes;
+    }
+    xcb_shm_get_image_cookie_t ck = xcb_shm_get_image(m_pConn, nDrawable, int16_t(x), int16_t(y),
+        uint16_t(nWidth), uint16_t(nHeight), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_scratch.nSeg, 0);
+    xcb_generic_error_t *err = nullptr;
+    xcb_shm_get_image_reply_t *reply = xcb_shm_get_image_reply(m_pConn, ck, &err);
+    const bool bOk = reply != nullptr && (reply->depth == 24 || reply->depth == 32);
+    free(err);
+    free(reply);
+    if (!bOk)
+        return false;
+    for (int row = 0; row < nHeight; ++row)
+        memcpy(pDst + size_t(row) * nDstStride, m_scratch.pData + size_t(row) * nWidth * 4, size_t(nWidth) * 4);
     return true;
 }
 

@@ -13,6 +13,8 @@
 
 namespace capture {
 
+class WindowHider;
+
 // Grabs an area of the X screen into a small pool of shared-memory buffers
 // (XShm) and draws the pointer into it (XFixes). Not thread-safe: one thread
 // grabs. Buffers are BGRX, 4 bytes per pixel, stride = width * 4.
@@ -63,6 +65,14 @@ public:
     // the pointer's picture with its hot spot at (hx, hy) of buffer nIndex.
     void drawCursor(int nIndex, int hx, int hy, const xcb_xfixes_get_cursor_image_reply_t *pCursor);
 
+    // Windows that every grab takes out of its picture (before the pointer is
+    // drawn); null = none. Not owned.
+    void setHider(WindowHider *pHider) { m_pHider = pHider; }
+    // A part of a drawable (a window's or a pixmap's own coordinates) into
+    // pDst, nDstStride bytes a row; false when the server refused.
+    bool readDrawable(xcb_drawable_t nDrawable, int x, int y, int nWidth, int nHeight, uint8_t *pDst,
+        int nDstStride);
+
 private:
     struct Buffer
     {
@@ -72,6 +82,7 @@ private:
     bool createBuffer(size_t nBytes, Buffer &buf, std::string &strError);
     void freeBuffer(Buffer &buf);
     bool shmGrab(const Buffer &buf, const AreaRect &area);
+    void hideWindows(int nIndex, const FrameMapping &map);
 
     xcb_connection_t *m_pConn = nullptr;
     xcb_window_t m_nRoot = 0;
@@ -80,6 +91,9 @@ private:
     bool m_bXFixes = false;
     std::vector<Buffer> m_vecBuffers;
     Buffer m_source; // whole-screen grabs that are scaled (zoom)
+    Buffer m_scratch; // parts of other drawables
+    size_t m_nScratchBytes = 0;
+    WindowHider *m_pHider = nullptr;
 };
 
 } // namespace capture

@@ -1,6 +1,7 @@
 #include "SnapshotWriter.h"
 
 #include "ScreenGrabber.h"
+#include "WindowHider.h"
 
 #include <cstdio>
 
@@ -118,11 +119,13 @@ bool SnapshotWriter::encode(const unsigned char *pBgrx, int nStride, int nWidth,
 }
 
 bool SnapshotWriter::write(int x, int y, int nWidth, int nHeight, bool bCursor, int nImageFormat,
-    const std::string &strPath, std::string &strError)
+    const std::string &strPath, std::string &strError, const HiddenWindowsFn &fnHidden)
 {
     ScreenGrabber grabber;
     if (!grabber.open(nWidth, nHeight, 1, strError))
         return false;
+    WindowHider hider(fnHidden);
+    grabber.setHider(&hider);
     if (!grabber.grab(0, x, y, bCursor)) {
         strError = "the screen grab failed";
         return false;

@@ -53,6 +53,10 @@ bool VideoCapture::open(std::string &strError)
         return false;
     for (int i = 0; i < nBuffers; ++i)
         m_queFree.tryPush(i);
+    if (!m_paint && m_settings.hiddenWindows) {
+        m_pHider = std::make_unique<WindowHider>(m_settings.hiddenWindows);
+        m_grabber.setHider(m_pHider.get());
+    }
     return true;
 }
 

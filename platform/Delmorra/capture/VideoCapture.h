@@ -5,6 +5,7 @@
 #include "MediaClock.h"
 #include "OverlayStage.h"
 #include "ScreenGrabber.h"
+#include "WindowHider.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -71,6 +72,7 @@ private:
     ScreenGrabber m_grabber;
     decltype(SyntheticSources::paint) m_paint;
     std::vector<std::vector<uint8_t>> m_vecPainted; // buffers of made-up pictures
+    std::unique_ptr<WindowHider> m_pHider;
     std::shared_ptr<OverlayStage> m_pOverlay;
     BoundedQueue<CapturedFrame> m_queFrames;
     BoundedQueue<int> m_queFree;

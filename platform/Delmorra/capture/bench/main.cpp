@@ -4,7 +4,9 @@
 //   delmorra-bench record OUT X Y W H FPS SECONDS [preset crf threads keyint [sound]]
 // "record" prints one line: frames expected, written, missed slots, dropped
 // frames, the delay of the first frame and the time the set-up took; then a
-// line with the CPU time of each thread and one on the stop.
+// line with the CPU time of each thread and one on the stop. With BENCH_HIDE
+// set to window ids (decimal, comma-separated) those windows are left out of
+// every picture.
 
 #include "CaptureSession.h"
 #include "MovingContent.h"
@@ -93,6 +95,12 @@ int record(int argc, char **argv)
     v.nKeyIntervalSec = argc > 12 ? atoi(argv[12]) : 10;
     config.audio.bSystem = argc > 13 && atoi(argv[13]) != 0;
     v.bCursor = true;
+    if (const char *pszHide = getenv("BENCH_HIDE")) {
+        capture::HiddenWindows hidden;
+        for (const QByteArray &id : QByteArray(pszHide).split(','))
+            hidden.vecWindows.push_back(id.toULongLong());
+        v.hiddenWindows = [hidden] { return hidden; };
+    }
 
     capture::SessionEvents events;
     events.onError = [](int code) { fprintf(stderr, "error %d\n", code); };

@@ -1,0 +1,59 @@
+#include "HiddenWindows.h"
+
+#include "EngineLog.h"
+#include "EngineOptions.h"
+#include "XConnection.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <xcb/composite.h>
+
+namespace delmorra {
+
+capture::HiddenWindows hiddenWindows()
+{
+    const EngineOptions options = engineOptions();
+    capture::HiddenWindows hidden;
+    hidden.vecWindows.assign(options.excludedWindows.begin(), options.excludedWindows.end());
+    hidden.vecWindows.insert(
+        hidden.vecWindows.end(), options.engineHiddenWindows.begin(), options.engineHiddenWindows.end());
+    hidden.bOwnProcess = options.excludeOwnWindows;
+    if (hidden.bOwnProcess)
+        hidden.vecLetIn.assign(options.includedWindows.begin(), options.includedWindows.end());
+    return hidden;
+}
+
+void keepWindowPictures()
+{
+    static std::atomic<xcb_connection_t *> s_pDone{nullptr};
+    xcb_connection_t *c = sharedXConnection();
+    if (!c || s_pDone.exchange(c) == c)
+        return;
+    xcb_composite_query_version_reply_t *version
+        = xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 4), nullptr);
+    const bool bHas = version && (version->major_version > 0 || version->minor_version >= 2);
+    free(version);
+    if (!bHas) {
+        engineLog("window pictures: no composition, hidden windows are filled");
+        return;
+    }
+    xcb_generic_error_t *err = xcb_request_check(
+        c, xcb_composite_redirect_subwindows_checked(c, sharedXRoot(), XCB_COMPOSITE_REDIRECT_AUTOMATIC));
+    if (err)
+        engineLog("window pictures: redirection refused (error %d)", err->error_code);
+    free(err);
+}
+
+void hideFromCapture(ScWindow window, bool hide)
+{
+    if (hide)
+        keepWindowPictures();
+    updateEngineOptions([=](EngineOptions &o) {
+        if (hide)
+            o.engineHiddenWindows.insert(window);
+        else
+            o.engineHiddenWindows.erase(window);
+    });
+}
+
+} // namespace delmorra

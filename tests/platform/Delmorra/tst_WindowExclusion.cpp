@@ -1,0 +1,239 @@
+// Other programs' windows as the engine offers them, and windows left out of
+// recordings and snapshots: checked on windows of another process (the
+// test_windows helper) and on a window of this one, in decoded pictures.
+
+#include "RecordingFixture.h"
+
+#include "MediaProbe.h"
+#include "TestWindows.h"
+#include "os/WindowSystem.h"
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+
+using namespace recording;
+
+namespace {
+
+const QRgb kBack = 0x3060a0; // the lower window, partly under the excluded one
+const QRgb kExcluded = 0xd02020;
+const QRgb kOwn = 0x20c040;
+
+// A panel of this program, in one colour.
+class OwnPanel : public QWidget
+{
+public:
+    explicit OwnPanel(const QRect &geometry)
+    {
+        setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        setGeometry(geometry);
+        show();
+        if (!QTest::qWaitForWindowExposed(this))
+            qWarning("the panel was not shown");
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(kOwn)); }
+};
+
+bool near(QRgb a, QRgb b)
+{
+    return qAbs(qRed(a) - qRed(b)) < 40 && qAbs(qGreen(a) - qGreen(b)) < 40 && qAbs(qBlue(a) - qBlue(b)) < 40;
+}
+
+QList<ScWindow> listed(EngineObjectPtr<CWindowList> list)
+{
+    QList<ScWindow> windows;
+    for (int i = 0; list && i < list->Count(); ++i)
+        windows.append(list->At(i));
+    return windows;
+}
+
+} // namespace
+
+class tst_WindowExclusion : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void listsOfferOtherProgramsWindowsTopmostFirst();
+    void excludedWindowShowsWhatLiesUnder_data();
+    void excludedWindowShowsWhatLiesUnder();
+    void ownWindowsLeaveTheRecording_data();
+    void ownWindowsLeaveTheRecording();
+    void snapshotLeavesExcludedWindowOut();
+    void listOfFiftyWindows();
+
+private:
+    QVector<MediaFrame> record(const QString &name, const VideoOption &video);
+
+    QTemporaryDir m_dir;
+    TestWindows m_windows;
+    std::unique_ptr<RecorderSpy> m_pSpy;
+};
+
+void tst_WindowExclusion::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    char16_t empty[kScFilePathLen] = {};
+    QCOMPARE(scInit(empty, empty, nullptr, u"", 0, kScInterfaceVersion), 0);
+    // Bottom to top: a dock, a desktop, the lower window, the excluded one.
+    QVERIFY(m_windows.start({
+        {"Dock bar", "TestDock", 0x404040, 0, 1000, 1920, 40, "dock"},
+        {"Desktop", "TestDesktop", 0x101010, 0, 0, 400, 300, "desktop"},
+        {"Lower window", "TestLower", kBack, 100, 100, 400, 300},
+        {"Excluded window", "TestExcluded", kExcluded, 300, 200, 400, 300},
+    }));
+    QTRY_VERIFY_WITH_TIMEOUT(listed(scGetExcludableWindowList()).contains(m_windows.id(3)), 5000);
+}
+
+void tst_WindowExclusion::cleanupTestCase()
+{
+    scClearExcludedWindows();
+    scExcludeOwnWindows(0);
+    scUninit();
+}
+
+void tst_WindowExclusion::init()
+{
+    scClearExcludedWindows();
+    scExcludeOwnWindows(0);
+    m_pSpy = std::make_unique<RecorderSpy>();
+}
+
+QVector<MediaFrame> tst_WindowExclusion::record(const QString &name, const VideoOption &video)
+{
+    const QString file = m_dir.filePath(name + ".mp4");
+    MouseOption mouse = {};
+    EngineObjectPtr<CVideoRecorder> recorder = scCreateVideoRecorder(
+        m_pSpy.get(), 0, MediaFormat_Mp4, path(file).get(), video, sound(false, false), mouse, 0, false);
+    if (!recorder || recorder->Start() != 0)
+        return {};
+    runFor(1000);
+    recorder->Stop();
+    waitUntil([this] { return m_pSpy->nQuit > 0; }, 20000);
+    recorder.reset();
+    return MediaProbe::videoFrames(file);
+}
+
+void tst_WindowExclusion::listsOfferOtherProgramsWindowsTopmostFirst()
+{
+    OwnPanel own(QRect(1000, 100, 200, 200));
+    const ScWindow ownWindow = own.winId();
+    QTRY_VERIFY_WITH_TIMEOUT(WindowSystem::instance()->clientList().contains(ownWindow), 5000);
+    for (auto getList : {&scGetExcludableWindowList, &scGetRecordableWindowList}) {
+        const QList<ScWindow> windows = listed(getList());
+        QVERIFY(!windows.contains(m_windows.id(0))); // dock
+        QVERIFY(!windows.contains(m_windows.id(1))); // desktop
+        QVERIFY(!windows.contains(ownWindow));
+        QVERIFY(windows.contains(m_windows.id(2)));
+        QVERIFY(windows.contains(m_windows.id(3)));
+        QVERIFY(windows.indexOf(m_windows.id(3)) < windows.indexOf(m_windows.id(2)));
+    }
+    char16_t title[256] = {};
+    scGetWindowTitle(m_windows.id(3), title, 256);
+    QCOMPARE(QString::fromUtf16(title), QString("Excluded window"));
+}
+
+void tst_WindowExclusion::excludedWindowShowsWhatLiesUnder_data()
+{
+    QTest::addColumn<bool>("excluded");
+    QTest::newRow("shown") << false;
+    QTest::newRow("excluded") << true;
+}
+
+void tst_WindowExclusion::excludedWindowShowsWhatLiesUnder()
+{
+    QFETCH(bool, excluded);
+    const ScRect lower = scGetWindowRect(m_windows.id(2));
+    const ScRect top = scGetWindowRect(m_windows.id(3));
+    QVERIFY(top.left > lower.left && top.left < lower.right && top.bottom > lower.bottom);
+    if (excluded)
+        scAddExcludedWindow(m_windows.id(3));
+    const QVector<MediaFrame> frames = record(excluded ? "excluded" : "shown", screenArea(0, 0, 960, 720));
+    QVERIFY(frames.size() > 10);
+    // Over the lower window, over bare desktop, and beside it.
+    const QPoint overLower((top.left + lower.right) / 2, (top.top + lower.bottom) / 2);
+    const QPoint overDesktop((top.left + top.right) / 2, (lower.bottom + top.bottom) / 2);
+    const QPoint lowerOnly((lower.left + top.left) / 2, (lower.top + top.top) / 2);
+    for (int i = 5; i < frames.size(); ++i) {
+        const QImage &image = frames[i].image;
+        QVERIFY2(near(image.pixel(lowerOnly), kBack), qPrintable(QString::number(i)));
+        if (!excluded) {
+            QVERIFY(near(image.pixel(overLower), kExcluded));
+            continue;
+        }
+        QVERIFY2(near(image.pixel(overLower), kBack), qPrintable(QString::number(image.pixel(overLower), 16)));
+        QVERIFY(!near(image.pixel(overDesktop), kExcluded));
+    }
+}
+
+void tst_WindowExclusion::ownWindowsLeaveTheRecording_data()
+{
+    QTest::addColumn<bool>("letIn");
+    QTest::newRow("hidden") << false;
+    QTest::newRow("let in") << true;
+}
+
+void tst_WindowExclusion::ownWindowsLeaveTheRecording()
+{
+    QFETCH(bool, letIn);
+    OwnPanel own(QRect(600, 50, 200, 120));
+    scExcludeOwnWindows(1);
+    if (letIn)
+        scIncludeWindowInCapture(own.winId());
+    const QVector<MediaFrame> frames = record(letIn ? "letin" : "own", screenArea(0, 0, 960, 720));
+    QVERIFY(frames.size() > 10);
+    const QPoint inside = own.geometry().center();
+    for (const MediaFrame &frame : frames)
+        QCOMPARE(near(frame.image.pixel(inside), kOwn), letIn);
+}
+
+void tst_WindowExclusion::snapshotLeavesExcludedWindowOut()
+{
+    const ScRect lower = scGetWindowRect(m_windows.id(2));
+    const ScRect top = scGetWindowRect(m_windows.id(3));
+    scAddExcludedWindow(m_windows.id(3));
+    const QString file = m_dir.filePath("snapshot-source.mp4");
+    const QString png = m_dir.filePath("snapshot.png");
+    MouseOption mouse = {};
+    EngineObjectPtr<CVideoRecorder> recorder = scCreateVideoRecorder(m_pSpy.get(), 0, MediaFormat_Mp4,
+        path(file).get(), screenArea(0, 0, 960, 720), sound(false, false), mouse, 0, false);
+    QVERIFY(recorder);
+    QCOMPARE(recorder->Start(), 0);
+    runFor(300);
+    QCOMPARE(recorder->Snapshot(0, path(png, kScFilePathLen).get()), 0);
+    recorder->Stop();
+    waitUntil([this] { return m_pSpy->nQuit > 0; }, 20000);
+    const QImage image(png);
+    QVERIFY(!image.isNull());
+    const QPoint overLower((top.left + lower.right) / 2, (top.top + lower.bottom) / 2);
+    QVERIFY(near(image.pixel(overLower), kBack));
+}
+
+void tst_WindowExclusion::listOfFiftyWindows()
+{
+    TestWindows many;
+    QList<TestWindows::Spec> specs;
+    for (int i = 0; i < 50; ++i)
+        specs.append({QString("Window %1").arg(i), "TestMany", 0x808080, 2000 + (i % 10) * 60, 100 + (i / 10) * 60, 50, 50});
+    QVERIFY(many.start(specs));
+    QTRY_VERIFY_WITH_TIMEOUT(listed(scGetExcludableWindowList()).contains(many.id(49)), 10000);
+    QElapsedTimer timer;
+    timer.start();
+    const int rounds = 10;
+    int count = 0;
+    for (int i = 0; i < rounds; ++i)
+        count = listed(scGetExcludableWindowList()).size();
+    qInfo("window list of %d windows: %.2f ms", count, double(timer.nsecsElapsed()) / 1e6 / rounds);
+    QVERIFY(count >= 52);
+}
+
+QTEST_MAIN(tst_WindowExclusion)
+#include "tst_WindowExclusion.moc"

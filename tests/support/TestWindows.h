@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QProcess>
+#include <QString>
+
+// Windows of another program (the test_windows helper beside the tests),
+// each filled with one colour, titled and classed as asked. Ends them all on
+// destruction.
+class TestWindows
+{
+public:
+    struct Spec
+    {
+        QString title;
+        QString windowClass;
+        quint32 rgb = 0; // 0xRRGGBB
+        int x = 0, y = 0, width = 0, height = 0;
+        QString type = "normal"; // normal, dock, desktop
+    };
+
+    TestWindows() = default;
+    ~TestWindows();
+
+    // Starts the helper with the windows; false when it did not answer.
+    bool start(const QList<Spec> &specs);
+    // One more window; its id, 0 when it did not come.
+    quint64 open(const Spec &spec);
+    // Destroys window index; true when done.
+    bool close(int index);
+
+    quint64 id(int index) const { return m_ids.value(index); }
+    qint64 processId() const { return m_process.processId(); }
+
+private:
+    static QString specText(const Spec &spec);
+    bool readUntil(const QByteArray &prefix, QByteArray &line);
+
+    QProcess m_process;
+    QList<quint64> m_ids;
+};

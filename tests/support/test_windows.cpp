@@ -1,0 +1,117 @@
+// Windows of "another program" for tests: each argument (and each line
+// "open <spec>" on standard input) opens one window, spec being
+//   title;class;RRGGBB;x;y;width;height[;normal|dock|desktop]
+// filled with the colour. Prints "window <index> <id>" once each is mapped;
+// "close <index>" on standard input destroys one; end of input ends all.
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+xcb_connection_t *g_conn = nullptr;
+xcb_screen_t *g_screen = nullptr;
+std::vector<xcb_window_t> g_windows;
+
+xcb_atom_t atom(const char *name)
+{
+    xcb_intern_atom_reply_t *r
+        = xcb_intern_atom_reply(g_conn, xcb_intern_atom(g_conn, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+    free(r);
+    return a;
+}
+
+std::vector<std::string> split(const std::string &s, char sep)
+{
+    std::vector<std::string> parts;
+    std::stringstream ss(s);
+    std::string part;
+    while (std::getline(ss, part, sep))
+        parts.push_back(part);
+    if (!s.empty() && s.back() == sep)
+        parts.push_back(std::string());
+    return parts;
+}
+
+void open(const std::string &spec)
+{
+    const std::vector<std::string> p = split(spec, ';');
+    if (p.size() < 7) {
+        std::fprintf(stderr, "bad spec\n");
+        return;
+    }
+    const uint32_t colour = uint32_t(std::strtoul(p[2].c_str(), nullptr, 16));
+    const xcb_window_t w = xcb_generate_id(g_conn);
+    const uint32_t values[] = {colour, XCB_EVENT_MASK_EXPOSURE};
+    xcb_create_window(g_conn, XCB_COPY_FROM_PARENT, w, g_screen->root, int16_t(std::atoi(p[3].c_str())),
+        int16_t(std::atoi(p[4].c_str())), uint16_t(std::atoi(p[5].c_str())), uint16_t(std::atoi(p[6].c_str())),
+        0, XCB_WINDOW_CLASS_INPUT_OUTPUT, g_screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    const std::string &title = p[0];
+    xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8,
+        uint32_t(title.size()), title.data());
+    xcb_change_property(
+        g_conn, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, uint32_t(title.size()), title.data());
+    std::string cls = "testwin";
+    cls.push_back('\0');
+    cls += p[1];
+    cls.push_back('\0');
+    xcb_change_property(
+        g_conn, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, uint32_t(cls.size()), cls.data());
+    const uint32_t pid = uint32_t(getpid());
+    xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    // Placed where asked, not where the window manager likes.
+    const uint32_t hints[18] = {1u | 4u, 0, 0, 0, 0};
+    xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+    // No frame: the window lies exactly where asked.
+    const uint32_t motif[5] = {2, 0, 0, 0, 0};
+    xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, w, atom("_MOTIF_WM_HINTS"), atom("_MOTIF_WM_HINTS"), 32, 5, motif);
+    if (p.size() > 7 && (p[7] == "dock" || p[7] == "desktop")) {
+        const xcb_atom_t type = atom(p[7] == "dock" ? "_NET_WM_WINDOW_TYPE_DOCK" : "_NET_WM_WINDOW_TYPE_DESKTOP");
+        xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &type);
+    }
+    xcb_map_window(g_conn, w);
+    xcb_flush(g_conn);
+    g_windows.push_back(w);
+    std::printf("window %zu %u\n", g_windows.size() - 1, unsigned(w));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    g_conn = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(g_conn))
+        return 1;
+    g_screen = xcb_setup_roots_iterator(xcb_get_setup(g_conn)).data;
+    for (int i = 1; i < argc; ++i)
+        open(argv[i]);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line.rfind("open ", 0) == 0) {
+            open(line.substr(5));
+        } else if (line.rfind("close ", 0) == 0) {
+            const size_t n = size_t(std::atoi(line.c_str() + 6));
+            if (n < g_windows.size() && g_windows[n]) {
+                xcb_destroy_window(g_conn, g_windows[n]);
+                g_windows[n] = 0;
+                xcb_flush(g_conn);
+                std::printf("closed %zu\n", n);
+                std::fflush(stdout);
+            }
+        }
+        while (xcb_generic_event_t *e = xcb_poll_for_event(g_conn))
+            free(e);
+    }
+    xcb_disconnect(g_conn);
+    return 0;
+}
