@@ -40,7 +40,6 @@ struct EngineOptions
     bool excludeOwnWindows = false;
     std::set<ScWindow> includedWindows; // own windows let into recordings
     std::set<ScWindow> excludedWindows;
-    std::set<ScWindow> engineHiddenWindows; // the engine's own, never pictured
 
     ScColor selectionBoxLine = 0, selectionBoxFill = 0;
     ScColor selectionAnchor1 = 0, selectionAnchor2 = 0;

@@ -2,6 +2,7 @@
 
 #include "EngineLog.h"
 #include "EngineOptions.h"
+#include "OwnWindows.h"
 #include "XConnection.h"
 
 #include <atomic>
@@ -15,8 +16,8 @@ capture::HiddenWindows hiddenWindows()
     const EngineOptions options = engineOptions();
     capture::HiddenWindows hidden;
     hidden.vecWindows.assign(options.excludedWindows.begin(), options.excludedWindows.end());
-    hidden.vecWindows.insert(
-        hidden.vecWindows.end(), options.engineHiddenWindows.begin(), options.engineHiddenWindows.end());
+    const std::set<ScWindow> setEngine = OwnWindows::engineWindows();
+    hidden.vecWindows.insert(hidden.vecWindows.end(), setEngine.begin(), setEngine.end());
     hidden.bOwnProcess = options.excludeOwnWindows;
     if (hidden.bOwnProcess)
         hidden.vecLetIn.assign(options.includedWindows.begin(), options.includedWindows.end());
@@ -42,18 +43,6 @@ void keepWindowPictures()
     if (err)
         engineLog("window pictures: redirection refused (error %d)", err->error_code);
     free(err);
-}
-
-void hideFromCapture(ScWindow window, bool hide)
-{
-    if (hide)
-        keepWindowPictures();
-    updateEngineOptions([=](EngineOptions &o) {
-        if (hide)
-            o.engineHiddenWindows.insert(window);
-        else
-            o.engineHiddenWindows.erase(window);
-    });
 }
 
 } // namespace delmorra
