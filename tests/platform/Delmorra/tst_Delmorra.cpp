@@ -82,7 +82,6 @@ const QVector<NotAvailableCase> &notAvailableCases()
                 ScHResult hr = kHrOk;
                 return !scCreateWaveletMeterSource(0, {}, nullptr, 0, &hr) && hr != kHrOk;
             }},
-        {"scGetRecordableWindowList", [] { return !scGetRecordableWindowList(); }},
         {"scCreateMirrorRecorder",
             [] {
                 return !scCreateMirrorRecorder(
