@@ -281,9 +281,3 @@ void DeviceManager::setUseDisplay(int index)
     scSetCaptureDisplay(index);
     Log("setUseDisplay", 1, "use display index :%d", index);
 }
-
-void DeviceManager::getCurDisplayWorkRect(QRect &rcOut) const
-{
-    QScreen *pScreen = QGuiApplication::primaryScreen();
-    rcOut = pScreen ? pScreen->availableGeometry() : QRect(0, 0, 1280, 720);
-}

@@ -205,8 +205,7 @@ void DlgLockApplication::OnWindowScrollRange(int Width, int Height)
     const QMargins margins = pArea->contentsMargins();
     const int dw = Width - pArea->width() + margins.left() + margins.right();
     const int dh = Height - pArea->height() + margins.top() + margins.bottom();
-    QRect rcWork;
-    DeviceManager::instance()->getCurDisplayWorkRect(rcWork);
+    const QRect rcWork = DeviceManager::instance()->getCurDisplayWorkRect();
     const int nMaxW = 9 * rcWork.width() / 10, nMaxH = 9 * rcWork.height() / 10;
     const int nWantW = width() + dw <= nMaxW ? width() + dw : nMaxW;
     const int nWantH = height() + dh <= nMaxH ? height() + dh : nMaxH;
