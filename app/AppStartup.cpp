@@ -161,6 +161,7 @@ int AppStartup::run()
     YKGA::instance()->startOneceTimeCheck();
     connectServiceHooks();
     PersetMenuView::install();
+    PersetRecord::setEventIdSender([](int nId) { CEIPWrapper::instance()->sendEventById(nId); });
     if (setting("MainQuit", false).toBool()) {
         setSetting("MainQuit", false);
         CEIPWrapper::instance()->sendEvent(0, "launchbehavior", "main_lastquit", QString(), 0);
@@ -418,6 +419,7 @@ void AppStartup::teardown()
     YKGA::instance()->stopService();
     PersetRecord::setEventSender(nullptr);
     PersetRecord::setViewFactory(nullptr);
+    PersetRecord::setEventIdSender(nullptr);
     CEIPWrapper::release();
     setSetting("MainQuit", false);
     Log("Close", 1, "Uninit Core");

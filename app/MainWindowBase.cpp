@@ -172,6 +172,7 @@ void MainWindowBase::connectTray()
     connect(pTray, &YkSystemTrayIcon::snapshotTriggered, m_pMainWindow, &MainWindow::onHotKeyShot);
     connect(pTray, &YkSystemTrayIcon::snapLongTriggered, m_pMainWindow, &MainWindow::onHotKeyLongShot);
     connect(pTray, &YkSystemTrayIcon::snapMenuTriggered, m_pMainWindow, &MainWindow::onHotKeyMenuShot);
+    connect(pTray, &YkSystemTrayIcon::preferenceTriggered, m_pMainWindow, &MainWindow::onActionOptionsClicked);
 }
 
 void MainWindowBase::prepareMainWindow()
@@ -220,6 +221,26 @@ void MainWindowBase::hideMiniWindow()
 {
     if (m_bMiniMode)
         m_pFloatWindow->hide();
+}
+
+void MainWindowBase::setTrayNormalState(bool bShowMainEntry)
+{
+    YkSystemTrayIcon::instance()->setNormalState(bShowMainEntry);
+}
+
+bool MainWindowBase::isTrayNormalState() const
+{
+    return YkSystemTrayIcon::instance()->isNormalState();
+}
+
+void MainWindowBase::hideTrayActions()
+{
+    YkSystemTrayIcon::instance()->hideAllActions();
+}
+
+void MainWindowBase::setUserAdminStart(bool bOn)
+{
+    ::setUserAdminStart(bOn);
 }
 
 void MainWindowBase::setFloatDisplayChecked(bool bChecked)

@@ -49,8 +49,12 @@ public:
     QWidget *getActiveWindow() override;
     QWidget *shellWidget() override { return this; }
     WId getActiveWinId();
-    void hideMiniWindow();
-    bool isMiniMode() const { return m_bMiniMode; }
+    void hideMiniWindow() override;
+    bool isMiniMode() const override { return m_bMiniMode; }
+    void setTrayNormalState(bool bShowMainEntry) override;
+    bool isTrayNormalState() const override;
+    void hideTrayActions() override;
+    void setUserAdminStart(bool bOn) override;
     bool isCountdownShowing() const { return m_bCountdownShowing; }
     TaskServer *taskServer() const { return m_pTaskServer; }
     QMenu *dropdownMenu() const { return m_pMenu; }
@@ -102,7 +106,7 @@ public slots:
     void onSwitchHighPerformance();
     void showMinimized();
 
-    void switchToMiniMode();
+    void switchToMiniMode() override;
     void leaveMiniMode();
     void showMiniHelp();
     void onTrayActive();

@@ -21,3 +21,23 @@ void CameraManager::showCameraWindow(bool bShow, bool bRaise)
     if (m_bOpened)
         m_bShown = bShow;
 }
+
+void CameraManager::startCamera(int nMode)
+{
+    // No webcam window exists yet: the mode is remembered for the window.
+    m_nMode = nMode;
+}
+
+void CameraManager::closeCamera()
+{
+    m_bOpened = false;
+    m_bShown = false;
+}
+
+void CameraManager::closeSettingDlg()
+{
+    if (m_nMode == 2)
+        closeCamera();
+}
+
+void CameraManager::onWebcamOption() { }

@@ -17,9 +17,21 @@ public:
     bool isOpened() const { return m_bOpened; }
     void showCameraWindow(bool bShow, bool bRaise);
     bool isCameraWindowShown() const { return m_bShown; }
+    // Opens the camera in a mode (see getCameraMode).
+    void startCamera(int nMode);
+    void closeCamera();
+    void closeSettingDlg();
+
+public slots:
+    // The webcam's options were asked for.
+    void onWebcamOption();
 
 signals:
     void hideMainwindow();
+    void showMainwindow();
+    // The webcam recorder switched the microphone or the system sound.
+    void sigMicChange(bool bOn);
+    void sigSpeakChange(bool bOn);
 
 private:
     CameraManager() = default;

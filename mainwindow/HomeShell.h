@@ -16,6 +16,22 @@ public:
     // Leaves the home window for the floating mini window.
     virtual void onMiniMainUI() = 0;
 
+    // The floating mini window stands in for the home window.
+    virtual bool isMiniMode() const = 0;
+    virtual void switchToMiniMode() = 0;
+    // Hides the floating mini window when mini mode is on.
+    virtual void hideMiniWindow() = 0;
+
+    // The tray icon's states: the home window's own menu (with or without
+    // its "Show main window" entry), or every entry hidden while a feature
+    // window is open.
+    virtual void setTrayNormalState(bool bShowMainEntry) = 0;
+    virtual bool isTrayNormalState() const = 0;
+    virtual void hideTrayActions() = 0;
+
+    // Writes or clears the "always run as administrator" flag.
+    virtual void setUserAdminStart(bool bOn) = 0;
+
 protected:
     ~HomeShell() = default;
 };

@@ -1,148 +1,311 @@
 #include "mainwindow/MainWindow.h"
 
+#include "Framework/Framework.h"
+#include "Framework/YkProductInfo.h"
+#include "Framework/YkResourceMgr.h"
+#include "Framework/YkSettings.h"
+#include "MirrorManage/MirrorManager.h"
 #include "Utility/Log.h"
+#include "engine/EngineApi.h"
+#include "engine/EngineString.h"
+#include "preferences/OptionMenuManage.h"
+#include "settings/ParameterInfo.h"
+#include "settings/PersetRecord.h"
+#include "ui_MainWindow.h"
+#include "uikit/UiKitZoom.h"
+#include "watermark/WaterMarkDataManage.h"
+#include "watermark/WhaterMarkMenuDlg.h"
 
-#include <QAction>
-#include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
-#include <QVBoxLayout>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QStandardItemModel>
+#include <QTimer>
 
-MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent)
+#include <functional>
+
+namespace {
+
+// The skin draws pictures at twice their size; a game or window icon is
+// 80 x 80 before zoom.
+const QSize kTargetIconSize(80, 80);
+
+// The display's device name without the "\\.\" prefix.
+QString displayName(int nIndex)
 {
-    setObjectName("MainWindow");
-    auto *pCentral = new QWidget(this);
-    pCentral->setObjectName("centralWidget");
-    auto *pLayout = new QVBoxLayout(pCentral);
-    auto *pHome = new QLabel(pCentral);
-    pHome->setObjectName("lblHome");
-    pHome->setMinimumSize(640, 360);
-    pLayout->addWidget(pHome);
-    setCentralWidget(pCentral);
-    menuBar();
-
-    m_pMenuCustom = new QMenu(this);
-    m_pMenuCustom->setObjectName("menuCustom");
-    m_pMenuShot = new QMenu(this);
-    m_pMenuShot->setObjectName("menuShotMenu");
-    m_pMenuGame = new QMenu(this);
-    m_pMenuGame->setObjectName("menuGameSelect");
-    m_pActionOptions = new QAction(tr("Preferences"), this);
-    m_pActionOptions->setObjectName("actionOptions");
-    connect(m_pActionOptions, &QAction::triggered, this, &MainWindow::onActionOptionsClicked);
+    const DisplayInfo *pInfo = scGetDisplayInfo(nIndex);
+    if (!pInfo)
+        return QString();
+    QString strName = QString::fromUtf16(pInfo->deviceName);
+    const QString strPrefix = QString::fromUtf16(kScDisplayDevicePrefix);
+    if (strName.startsWith(strPrefix))
+        strName.remove(0, strPrefix.size());
+    return strName;
 }
 
-MainWindow::~MainWindow() = default;
+void setTargetIcon(QToolButton *pButton, const QString &strPath)
+{
+    const QSize size = UiKitZoom::zoomedSize(kTargetIconSize);
+    pButton->setIconSize(size);
+    QPixmap pixmap(strPath);
+    if (pixmap.isNull()) {
+        pButton->setIcon(QIcon());
+        return;
+    }
+    pButton->setIcon(QIcon(pixmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent, Qt::WindowFlags())
+    , ui(new Ui::MainWindow)
+{
+    ui->setupUi(this);
+    // The level meters' engine sources come with the sound devices.
+    installModeRowFilters();
+    initPhoneEntry();
+    for (QAction *pAction : ui->menuArround_the_mouse->actions())
+        pAction->setData(true);
+    initMenus();
+    connectFormRows();
+    qRegisterMetaType<ScWindow>("HWND");
+    qRegisterMetaType<QRect>("CRect");
+    connectDeviceRows();
+    initPresetMenus();
+    ui->actionOptions->setText(tr("&Preferences"));
+    for (GwSwitchButton *pSwitch : {ui->btnUseDisplay, ui->btnUseWabcam, ui->btnUseAudio, ui->btnUseMic})
+        pSwitch->retranslateUi();
+    initDisplayList();
+    applyStoredLevels();
+    m_pMeterTimer = new QTimer(this);
+    m_pMeterTimer->installEventFilter(this);
+    storeMachineId();
+    connectServiceRows();
+    initBottomBar();
+    connectLedRows();
+    refreshAutoStopTexts();
+    m_pWatermarkMenu = new WhaterMarkMenuDlg(this);
+    connect(m_pWatermarkMenu, &WhaterMarkMenuDlg::sigBtnAMWaterMarkClicked, this, &MainWindow::onAMWaterMarkClicked);
+    connect(m_pWatermarkMenu, &WhaterMarkMenuDlg::sigPopViewListItemClicked, this,
+        &MainWindow::onPopViewListItemClicked);
+    showWatermarkName();
+}
+
+MainWindow::~MainWindow()
+{
+    delete m_pTaskTimer;
+    m_pTaskTimer = nullptr;
+    destroyAdjustBox();
+    if (m_pHistoryWindow)
+        m_pHistoryWindow->deleteLater();
+    if (m_pMirrorWizard) {
+        m_pMirrorWizard->accept();
+        delete m_pMirrorWizard;
+    }
+    // The process-wide services live as long as the home window: later calls
+    // of their instance() create them anew.
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        {"OptionMenuManage", &OptionMenuManage::release},
+        {"PersetRecord",
+            []() {
+                PersetRecord::instance()->saveCustomPresets();
+                PersetRecord::release();
+            }},
+        {"ParameterInfo", &ParameterInfo::releaseInstance},
+        {"MirrorManager", &MirrorManager::release},
+    };
+    for (const auto &step : steps) {
+        if (std::strcmp(step.first, "PersetRecord") == 0)
+            Log("Close", 1, "Release Map");
+        Log("Close", 1, "release %s", step.first);
+        step.second();
+    }
+    delete m_pScreenSelectCallback;
+    if (m_pRecToolbar)
+        m_pRecToolbar->deleteLater();
+    delete ui;
+    ui = nullptr;
+    m_pAdjustBox.reset();
+}
+
+void MainWindow::setMainWindowBase(HomeShell *pShell)
+{
+    if (pShell)
+        m_pShell = pShell;
+}
 
 QWidget *MainWindow::shellWindow() const
 {
     return m_pShell ? m_pShell->shellWidget() : nullptr;
 }
 
-void MainWindow::initAudioMenus() { }
-void MainWindow::initWebcamControls() { }
-void MainWindow::initGameMenus() { }
-void MainWindow::connectMirrorManager() { }
-void MainWindow::initCoreProperty() { }
-
-void MainWindow::hideMainForDialog(QWidget *pDialog, bool bDestroyAdjustBox)
+QMenu *MainWindow::getMenuCustom() const
 {
-    Q_UNUSED(pDialog);
-    ledHide();
-    if (bDestroyAdjustBox)
-        destroyAdjustBox();
+    return ui->menuCustom;
 }
 
-void MainWindow::closeRecToolbar()
+QMenu *MainWindow::getMenuShotMenu() const
 {
-    onRecToolbarClosed();
+    return ui->menuShotMenu;
 }
 
-void MainWindow::onRecToolbarClosed()
+QAction *MainWindow::getActionOptions() const
 {
-    ledHide();
-    if (m_pShell)
-        m_pShell->onMiniMainUI();
+    return ui->actionOptions;
 }
 
-void MainWindow::ledHide() { }
-void MainWindow::destroyAdjustBox() { }
-void MainWindow::saveSettings() { }
-void MainWindow::showAdjustBoxWhenHidden() { }
-void MainWindow::hideAdjustBoxWhenHidden() { }
-void MainWindow::applyTopMostToToolbar() { }
-void MainWindow::refreshAdjustBox() { }
-void MainWindow::setRecToolbarTopMost(bool bTop)
-{
-    Q_UNUSED(bTop);
-}
-void MainWindow::switchToVideoMode() { }
+// ---- Construction steps ----------------------------------------------------
 
-void MainWindow::restoreMainOrMini()
+void MainWindow::installModeRowFilters()
 {
-    if (QWidget *pShell = shellWindow()) {
-        pShell->showNormal();
-        pShell->activateWindow();
-        pShell->raise();
+    for (QObject *pWatched : std::initializer_list<QObject *>{ui->frmChoseVideo, ui->frmChoseAudio,
+             ui->frmChoseGame, ui->btnChoseWindow, ui->btnChoseOther, ui->menuShotMenu, ui->btnChoseWebcam,
+             ui->btnChosePhone, ui->label_5, ui->btnGameMenu, ui->btnWindowMenu})
+        pWatched->installEventFilter(this);
+}
+
+void MainWindow::initPhoneEntry()
+{
+    // The phone and webcam entries share one place in the mode row.
+    const bool bNoPhone = YkProductInfo::instance()->extendParam("noHasPhone").toInt() != 0;
+    ui->btnChosePhone->setVisible(!bNoPhone);
+    ui->btnChoseWebcam->setVisible(bNoPhone);
+}
+
+void MainWindow::initMenus()
+{
+    ui->btnVideo->setMenu(ui->menuCustom);
+    ui->btnSnapshot->setMenu(ui->menuShotMenu);
+    ui->btnChoseSnapshot->setMenu(ui->menuShotMenu);
+    ui->btnVideo->setChecked(true);
+    ui->btnFullSc->setChecked(false);
+    ui->actionFull_Screen->setVisible(false);
+    ui->btnRecordType->setMenu(ui->menuRecordType);
+}
+
+void MainWindow::initDisplayList()
+{
+    auto *pModel = new QStandardItemModel(ui->cmbDisplay);
+    for (int i = 0; i < scGetDisplayCount(); ++i) {
+        const QString strName = displayName(i);
+        auto *pItem = new QStandardItem(strName);
+        pItem->setToolTip(strName);
+        pModel->appendRow(pItem);
     }
+    ui->cmbDisplay->setModel(pModel);
+    connect(ui->cmbDisplay, SIGNAL(currentIndexChanged(int)), this, SLOT(onChangeScreen(int)));
 }
 
-void MainWindow::closeSubWindows(bool bDestroy)
+void MainWindow::applyStoredLevels()
 {
-    Q_UNUSED(bDestroy);
+    // The stored recording levels reach the engine with the sound devices'
+    // volume control.
 }
 
-void MainWindow::showAdjustBox(const QRect &rcArea)
+void MainWindow::storeMachineId()
 {
-    Q_UNUSED(rcArea);
+    char szId[260] = {};
+    Framework::getMachineID(szId);
+    const QString strId = QString::fromLatin1(szId);
+    if (YkSettings::instance()->applicationParam("MachineID", QString()).toString() != strId)
+        YkSettings::instance()->setApplicationParam("MachineID", strId);
 }
 
-void MainWindow::initDefaultMode() { }
-
-void MainWindow::showModeGuide(bool bForce)
+void MainWindow::initBottomBar()
 {
-    Q_UNUSED(bForce);
+    ui->btnTask->hide();
+    ui->btnTaskOff->show();
+    ui->btnAudio->hide();
+    ui->btnMicrophone->hide();
 }
 
-void MainWindow::runByTask(const QString &strName)
+// ---- Style properties -------------------------------------------------------
+
+void MainWindow::setDefaultGameIcon(const QString &strPath)
 {
-    if (m_bRecording || m_bScreenshot) {
-        Log("MainWindow", 1, "task %s refused: busy", qUtf8Printable(strName));
+    m_strDefaultGameIcon = strPath;
+    setTargetIcon(ui->btnGameMenu, strPath);
+}
+
+void MainWindow::setDefaultWindowIcon(const QString &strPath)
+{
+    m_strDefaultWindowIcon = strPath;
+    setTargetIcon(ui->btnWindowMenu, strPath);
+}
+
+void MainWindow::setBorderColor(const QColor &color)
+{
+    m_border.color = color;
+    ParameterInfo::instance()->setCameraBorder(m_border);
+}
+
+void MainWindow::setBorderWidth(int nWidth)
+{
+    m_border.width = nWidth;
+    ParameterInfo::instance()->setCameraBorder(m_border);
+}
+
+void MainWindow::setElidedText(QAbstractButton *pButton, const QString &strText)
+{
+    const int nWidth = int(m_nBtnWatermarkWidth * YkResourceMgr::getZoomDPI());
+    const QFontMetrics metrics(font());
+    if (metrics.horizontalAdvance(strText) > nWidth) {
+        pButton->setText(metrics.elidedText(strText, Qt::ElideMiddle, nWidth));
+        pButton->setToolTip(strText);
         return;
     }
-    Log("MainWindow", 1, "runByTask %s", qUtf8Printable(strName));
-    emit sgTaskStarted(strName);
+    pButton->setText(strText);
 }
 
-void MainWindow::onBtnRecClicked() { }
-void MainWindow::onActionOptionsClicked() { }
-void MainWindow::onOptionsAduio() { }
-void MainWindow::onHotKeyShot() { }
-void MainWindow::onHotKeyLongShot() { }
-void MainWindow::onHotKeyMenuShot() { }
-void MainWindow::onDisplaySwitch(bool) { }
-void MainWindow::onWebcamSwitch(bool) { }
-void MainWindow::onSystemSoundSwitch(bool) { }
-void MainWindow::onMicrophoneSwitch(bool) { }
-void MainWindow::onChangeScreen(int) { }
-void MainWindow::onTaskClicked() { }
-void MainWindow::onCustomMenu(QAction *) { }
-void MainWindow::onLockApp() { }
-void MainWindow::recreateHistoryDlg() { }
+// ---- Language, closing -----------------------------------------------------
 
-void MainWindow::onTrayActivated(int nReason)
+void MainWindow::changeEvent(QEvent *event)
 {
-    if (nReason == 3 && !m_bRecording)
-        restoreMainOrMini();
+    if (event->type() == QEvent::LanguageChange && ui) {
+        // The target titles are names, not texts to translate: they survive
+        // the text setter.
+        const QString strGame = ui->lblGameName->text();
+        const QString strWindow = ui->lblWindowName->text();
+        ui->retranslateUi(this);
+        ui->lblGameName->setText(strGame);
+        ui->lblWindowName->setText(strWindow);
+        retranslateComputedTexts();
+    }
+    QMainWindow::changeEvent(event);
 }
 
-void MainWindow::onRecordStopOrStart() { }
-void MainWindow::onHotKeyPause() { }
-void MainWindow::onHotKeyWebcam() { }
-void MainWindow::onHotKeyPanel() { }
-void MainWindow::onHotKeyRecToolBar() { }
-void MainWindow::onScreenSelected() { }
-void MainWindow::cancelToolbarWindowSelect() { }
-void MainWindow::onCapturedAllWindowChanged(bool) { }
-void MainWindow::onAddListItem(const HistoryFileUtils::HistoryFileInfo &) { }
+void MainWindow::retranslateComputedTexts()
+{
+    refreshAutoStopTexts();
+    for (GwSwitchButton *pSwitch : {ui->btnUseDisplay, ui->btnUseWabcam, ui->btnUseAudio, ui->btnUseMic})
+        pSwitch->retranslateUi();
+    showWatermarkName();
+    setPresetButtonText(PersetRecord::instance()->getCurrentPreset());
+    const ScRect area = ParameterInfo::instance()->getSelectArea();
+    ui->actionCurrent_area->setText(
+        tr("Current area (%1x%2)").arg(area.right - area.left).arg(area.bottom - area.top));
+}
+
+void MainWindow::refreshAutoStopTexts()
+{
+    // The auto-stop texts come with the auto-stop settings.
+}
+
+void MainWindow::showWatermarkName()
+{
+    WaterMarkDataManage *pLibrary = WaterMarkDataManage::instance();
+    const int nIndex = pLibrary->m_nCurIndex;
+    setElidedText(ui->btnWatermark, pLibrary->getWaterMarkName(nIndex));
+    ui->btnWatermark->setVisible(nIndex >= 0);
+    ui->btnWatermarkOff->setVisible(nIndex < 0);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    Q_UNUSED(event);
+    destroyAdjustBox();
+    ParameterInfo::instance()->saveAll();
+    PersetRecord::instance()->saveCustomPresets();
+    if (m_pShell)
+        m_pShell->setUserAdminStart(ParameterInfo::instance()->isUserAdminStart());
+}

@@ -1,48 +1,114 @@
 #pragma once
 
+#include "engine/EngineObjectPtr.h"
+#include "engine/EngineObjects.h"
+#include "engine/EngineTypes.h"
 #include "history/HistoryFileUtils.h"
 #include "mainwindow/HomeShell.h"
+#include "settings/BorderStyle.h"
+#include "settings/RecordType.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
+#include <QRect>
+#include <QUuid>
 
+class DlgGameGuide;
+class DlgWatermarkManage;
+class OptionDialog;
+class QAbstractButton;
 class QAction;
+class QFrame;
 class QMenu;
+class QTimer;
+class WhaterMarkMenuDlg;
 
-// The recorder's home window. The shell window shows its central widget in
-// its own client area and never shows this window itself; the shell and the
-// floating bar reach the recording functions through the slots below.
+namespace Ui {
+class MainWindow;
+}
+
+// The recorder's home window. Its whole widget tree comes from the generated
+// form; the shell window lays the central widget into its own client area
+// and never shows this window itself. The shell, the floating bar, the tray
+// and the hotkeys reach the recording functions through the slots below.
 //
-// This first form carries the menus and the state the shell relies on; the
-// recording modes, sources and dialogs come with the home window's own work.
+// The sub-windows whose own classes are not part of the program yet are held
+// as plain widgets: the home window only shows, hides, raises and deletes
+// them.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
+    Q_PROPERTY(QString defaultGameIcon READ defaultGameIcon WRITE setDefaultGameIcon)
+    Q_PROPERTY(QString defaultWindowIcon READ defaultWindowIcon WRITE setDefaultWindowIcon)
+    Q_PROPERTY(int maxPresetContWidth READ maxPresetContWidth WRITE setMaxPresetContWidth)
+    Q_PROPERTY(int menuSnapLeft READ menuSnapLeft WRITE setMenuSnapLeft)
+    Q_PROPERTY(QColor borderColor READ borderColor WRITE setBorderColor)
+    Q_PROPERTY(int borderWidth READ borderWidth WRITE setBorderWidth)
+    Q_PROPERTY(int btnWatermarkWidth READ btnWatermarkWidth WRITE setBtnWatermarkWidth)
 public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    void setMainWindowBase(HomeShell *pShell) { m_pShell = pShell; }
+    Ui::MainWindow *form() const { return ui; }
+
+    // ---- Style properties (set by the skin) ----
+    QString defaultGameIcon() const { return m_strDefaultGameIcon; }
+    void setDefaultGameIcon(const QString &strPath);
+    QString defaultWindowIcon() const { return m_strDefaultWindowIcon; }
+    void setDefaultWindowIcon(const QString &strPath);
+    int maxPresetContWidth() const { return m_nMaxPresetContWidth; }
+    void setMaxPresetContWidth(int nWidth) { m_nMaxPresetContWidth = nWidth; }
+    int menuSnapLeft() const { return m_nMenuSnapLeft; }
+    void setMenuSnapLeft(int nLeft) { m_nMenuSnapLeft = nLeft; }
+    QColor borderColor() const { return m_border.color; }
+    void setBorderColor(const QColor &color);
+    int borderWidth() const { return m_border.width; }
+    void setBorderWidth(int nWidth);
+    int btnWatermarkWidth() const { return m_nBtnWatermarkWidth; }
+    void setBtnWatermarkWidth(int nWidth) { m_nBtnWatermarkWidth = nWidth; }
+
+    // ---- What the shell calls after creating the window ----
+    void setMainWindowBase(HomeShell *pShell);
     void initAudioMenus();
     void initWebcamControls();
     void initGameMenus();
     void connectMirrorManager();
     void initCoreProperty();
 
-    QMenu *getMenuCustom() const { return m_pMenuCustom; }
-    QMenu *getMenuShotMenu() const { return m_pMenuShot; }
-    QMenu *getGameSelectMenu() const { return m_pMenuGame; }
-    QAction *getActionOptions() const { return m_pActionOptions; }
+    QMenu *getMenuCustom() const;
+    QMenu *getMenuShotMenu() const;
+    QMenu *getGameSelectMenu() const { return m_pGameMenu; }
+    QAction *getActionOptions() const;
 
-    // A recording runs: set when it starts, cleared when it ends.
+    // A recording of the home window runs.
     bool isRecording() const { return m_bRecording; }
     void setRecording(bool bRecording) { m_bRecording = bRecording; }
-    bool hasNoSubWindow() const { return true; }
+    void setScreenshot(bool bScreenshot) { m_bScreenshot = bScreenshot; }
+    void createScreenSelectCallback();
+    // The text on the button, elided in the middle when it is wider than the
+    // watermark button's width (zoomed); the whole text then is the tip.
+    void setElidedText(QAbstractButton *pButton, const QString &strText);
 
+    // ---- Recording modes ----
+    void applyRecordType(RecordType type);
+    void updateModeState(RecordType type);
+    void showModePage(RecordType type);
+    void initDefaultMode();
+    void switchToVideoMode();
+
+    // ---- Showing, hiding and sub-windows ----
+    bool hasNoSubWindow() const;
     void hideMainForDialog(QWidget *pDialog, bool bDestroyAdjustBox);
+    void closeSubWindows(bool bDestroy);
+    void restoreMainOrMini();
+    void showModeGuide(bool bForce);
+    void showGameMenu(bool bTips);
+
+    // ---- Adjust box and recording toolbar (their own work comes later) ----
     void closeRecToolbar();
     void onRecToolbarClosed();
-    void ledHide();
     void destroyAdjustBox();
     void saveSettings();
     void showAdjustBoxWhenHidden();
@@ -50,59 +116,201 @@ public:
     void applyTopMostToToolbar();
     void refreshAdjustBox();
     void setRecToolbarTopMost(bool bTop);
-    void switchToVideoMode();
-    void restoreMainOrMini();
-    void setScreenshot(bool bScreenshot) { m_bScreenshot = bScreenshot; }
-    void closeSubWindows(bool bDestroy);
     void showAdjustBox(const QRect &rcArea);
-    void initDefaultMode();
-    void showModeGuide(bool bForce);
     // Runs the scheduled task of that name; refused while recording or
     // taking a screenshot.
     void runByTask(const QString &strName);
 
 public slots:
-    void onBtnRecClicked();
     void onActionOptionsClicked();
+    void closeOptionDlg();
     void onOptionsAduio();
-    void onHotKeyShot();
-    void onHotKeyLongShot();
-    void onHotKeyMenuShot();
+    void onNowOpenOptionsAduio();
+    void onShowOptionsDlg(int nPage);
+    void onLock();
+    void onFullScreen();
+    void onSizeChanged(bool bEditWidth);
+    void onskinChanged();
+    void onBtnRecClicked();
+    void onStartRec(bool bCheckCanRec = true);
+    void onFastRecordTest();
+    void onSelectRecRegion();
+    void onCustomMenu(QAction *pAction);
+    void onHandleShotMenu(QAction *pAction);
+    void onCheckCurSelectWindow();
+    void onLockApp();
+    void onRejectLockApp();
+    void onAcceptLockApp();
+    void onTaskClicked();
+    void onTaskClose();
+    void onResetRecord();
+    void onRecordDone();
+    void onHistoryDone();
+    void onCheckCanRec();
+    void onChangeScreen(int nIndex);
+    void initEndReocrdDlg();
+    void onShowHistory();
+    void onShowPreview(const HistoryFileUtils::HistoryFileInfo &info);
+    void onAddListItem(const HistoryFileUtils::HistoryFileInfo &info);
+    void onRecordError();
+    void onScreenSelected();
+    void onCheckDisplayChange();
+    void onCheckDisplayRectChange();
+    void onAudioChange(bool bRender);
+    void onDefultAudioRenderStateChanged(int nState);
+    void onDefultAudioCaptureStateChanged(int nState);
+    void onAudioCaptureSelectDeviceChanged();
+    void onAudioRenderDefultDeviceChanged();
+    void onLedShowChanged(bool bShow);
+    void onCameraStateChange(int nState);
+    void onDragingScreenCrop(bool bDrag);
+    void ledShow();
+    void ledHide();
+    void onAMWaterMarkClicked();
+    void onWatermarkManageFinished();
+    void onShowWhaterMarkMenuDlg();
+    void onPopViewListItemClicked(int index, QString qsName, int oldIndex);
+    void onShowSegmentMenu();
+    void onCloseMirrorRecorder();
+    void slFoundEnableTask(bool bFound);
+    void onUseLastRecordClicked(bool bChecked);
+    void onShowOptionMenu();
+
+    void onPresetSelected(QUuid uuid);
+    void onPresetManagerOpened();
+    void onPresetManagerClosed();
+    void onShowMainOrMini(bool bRestoreArea);
+    void onTrayActivated(int nReason);
+
+    // Sources (the display, webcam and sound work fills them in).
     void onDisplaySwitch(bool bOn);
     void onWebcamSwitch(bool bOn);
     void onSystemSoundSwitch(bool bOn);
     void onMicrophoneSwitch(bool bOn);
-    void onChangeScreen(int nIndex);
-    void onTaskClicked();
-    void onCustomMenu(QAction *pAction);
-    void onLockApp();
-    void recreateHistoryDlg();
-    void onTrayActivated(int nReason);
+    void onBtnUseAudioClicked(bool bOn);
+    void onBtnUseMicClicked(bool bOn);
+    void onRecToolBarSettingChanged();
+    void onRecordAreaChanged(const QRect &rc);
+
+    // Hotkeys and the tray.
     void onRecordStopOrStart();
     void onHotKeyPause();
+    void onHotKeyShot();
+    void onHotKeyLongShot();
+    void onHotKeyMenuShot();
     void onHotKeyWebcam();
     void onHotKeyPanel();
     void onHotKeyRecToolBar();
-    void onScreenSelected();
     void cancelToolbarWindowSelect();
     void onCapturedAllWindowChanged(bool bCaptured);
-    void onAddListItem(const HistoryFileUtils::HistoryFileInfo &info);
+    void recreateHistoryDlg();
 
 signals:
-    void updateFolatUI(int nRecordMode);
+    // A recording mode has been applied to the form.
+    void inited();
     void updateGameIcon(const QPixmap &pixmap);
     void updateWindowIcon(const QPixmap &pixmap);
+    // The applied RecordType, for the floating mini window.
+    void updateFolatUI(int nRecordMode);
     // A scheduled task was started (runByTask accepted it).
     void sgTaskStarted(const QString &strName);
 
-private:
-    QWidget *shellWindow() const;
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
+private:
+    friend class TestMainWindow;
+
+    // Construction steps.
+    void installModeRowFilters();
+    void initPhoneEntry();
+    void initMenus();
+    void connectFormRows();
+    void connectDeviceRows();
+    void connectServiceRows();
+    void connectLedRows();
+    void initPresetMenus();
+    void initDisplayList();
+    void applyStoredLevels();
+    void storeMachineId();
+    void initBottomBar();
+    // The computed texts that a language change resets.
+    void retranslateComputedTexts();
+    void refreshAutoStopTexts();
+    void showWatermarkName();
+
+    void onInited();
+    void onModeRowReleased(QObject *watched);
+    void setPresetButtonText(const QUuid &uuid);
+    void restylePresetButton(RecordType type);
+    void applyCameraState(RecordType type);
+    void applySoundState();
+    void showGameTips();
+    QPoint gameMenuPoint(bool bTips) const;
+    void runGameMenu(QMenu *pMenu, const QPoint &pt);
+    void raiseSubWindows();
+    QWidget *shellWindow() const;
+    bool isShowingRecorderPage() const;
+    // Deletes the sub-window, or hides it when the home window's sub-windows
+    // hide with it.
+    void hideOrDelete(QWidget *pWindow, bool bDestroy, bool bHideMain);
+
+    // What the home window asks of neighbours whose own work comes later.
+    void enterWebcamMode();
+    void showMirrorWizard();
+    void setWebcamButtonState(bool bOn);
+    void setDisplayControlsEnabled(bool bEnabled);
+    bool hasMicDevice() const;
+    bool hasSpeakerDevice() const;
+    void stopLedMeter(QFrame *pLed);
+    void updateLevelBars();
+    void updateShotMenuTexts();
+    bool isSegmentDialogOpen() const;
+    void showSegmentDialog();
+    void hideSegmentDialog();
+    void quitSnapshotTool();
+    void closeHistoryPreview();
+    bool isHistoryHandedToEditor() const;
+    void refreshGameChooser();
+
+    Ui::MainWindow *ui = nullptr;
     HomeShell *m_pShell = nullptr;
-    QMenu *m_pMenuCustom = nullptr;
-    QMenu *m_pMenuShot = nullptr;
-    QMenu *m_pMenuGame = nullptr;
-    QAction *m_pActionOptions = nullptr;
+    QPointer<QWidget> m_pControlPanel;
+    QPointer<QWidget> m_pRecToolbar;
+    int m_nMenuSnapLeft = 65;
+    QPointer<QWidget> m_pHistoryWindow;
     bool m_bRecording = false;
+    EngineObjectPtr<CScreenCropBox> m_pAdjustBox;
+    QObject *m_pCropBoxCallback = nullptr;
+    QObject *m_pScreenSelectCallback = nullptr;
+    QMenu *m_pSoundMenu = nullptr;
+    QMenu *m_pMicMenu = nullptr;
+    QTimer *m_pMeterTimer = nullptr;
+    QString m_strDefaultGameIcon;
+    QString m_strDefaultWindowIcon;
+    QPointer<QWidget> m_pSnapshotTool;
+    QList<QWidget *> m_lstPinnedImages;
+    int m_nMaxPresetContWidth = 100;
     bool m_bScreenshot = false;
+    ScWindow m_hCapturedWindow = 0;
+    QRect m_rcCapturedWindow;
+    QWidget *m_pGameChooser = nullptr;
+    QMenu *m_pGameMenu = nullptr;
+    QMenu *m_pGameGuideMenu = nullptr;
+    DlgGameGuide *m_pGameGuide = nullptr;
+    bool m_bGameMenuOpen = false;
+    QPointer<QWidget> m_pTaskDialog;
+    QPointer<OptionDialog> m_pOptionsDialog;
+    QPointer<QWidget> m_pLockAppDialog;
+    WhaterMarkMenuDlg *m_pWatermarkMenu = nullptr;
+    QPointer<QDialog> m_pMirrorWizard;
+    QPointer<QWidget> m_pWatermarkManager;
+    BorderStyle m_border;
+    QTimer *m_pTaskTimer = nullptr;
+    QUuid m_taskPresetUuid;
+    bool m_bGuidePending = false;
+    bool m_bMetersAllowed = true;
+    int m_nBtnWatermarkWidth = 220;
 };

@@ -20,7 +20,24 @@ int QAnimationStackedWidget::addWidget(QWidget *page)
         return index;
     page->setParent(this);
     m_lstPages.append(page);
+    updateGeometry();
     return m_lstPages.size() - 1;
+}
+
+QSize QAnimationStackedWidget::sizeHint() const
+{
+    QSize size;
+    for (QWidget *page : m_lstPages)
+        size = size.expandedTo(page->sizeHint());
+    return size;
+}
+
+QSize QAnimationStackedWidget::minimumSizeHint() const
+{
+    QSize size;
+    for (QWidget *page : m_lstPages)
+        size = size.expandedTo(page->minimumSizeHint());
+    return size;
 }
 
 QWidget *QAnimationStackedWidget::currentWidget() const

@@ -22,6 +22,9 @@ public:
     bool isAnimating() const;
     void setCurrentIndex(int index);
     void setCurrentWidget(QWidget *page);
+    // Large enough for every page, as a stack must be to show any of them.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void currentChanged();

@@ -135,3 +135,9 @@ void WaterMarkDataManage::adjustPopupPos(QWidget *popup, QWidget *anchor, const 
         pos.setX(anchor->mapToGlobal(anchorRect.topRight()).x() - size.width() + 1);
     popup->move(pos);
 }
+
+void WaterMarkDataManage::updateWaterMarkImage(int n)
+{
+    // The library keeps names only so far: there is no picture to rebuild.
+    Q_UNUSED(n);
+}

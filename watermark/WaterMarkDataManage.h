@@ -25,6 +25,8 @@ public:
     int addWaterMark(const QString &strName);
 
     bool loadWaterMarkDataFile();
+    // Rebuilds the picture of watermark n that recordings carry.
+    void updateWaterMarkImage(int n);
     // Writes the library; asks for write permission (OK retries) when the
     // file cannot be opened.
     void saveWaterMarkDataFile();

@@ -1,0 +1,99 @@
+// What the home window asks of its neighbours: the sound devices, the
+// webcam, the screenshot tool, the auto-stop settings, the history window
+// and the game chooser. Each answers here in the least form that keeps the
+// home window whole until the neighbour's own work replaces it.
+#include "mainwindow/MainWindow.h"
+
+#include "Utility/Log.h"
+#include "devices/CameraManager.h"
+#include "engine/EngineApi.h"
+#include "hotkeys/HotkeyManage.h"
+#include "settings/ParameterInfo.h"
+#include "ui_MainWindow.h"
+
+#include <QKeySequence>
+
+void MainWindow::enterWebcamMode()
+{
+    if (scGetCameraCount() < 1) {
+        Log("MainWindow", 1, "no webcam: the previous mode stays");
+        ParameterInfo::instance()->restoreRecordType();
+        return;
+    }
+    CameraManager::instance()->startCamera(1);
+}
+
+void MainWindow::showMirrorWizard()
+{
+    Log("MainWindow", 1, "phone connection wizard requested");
+}
+
+void MainWindow::setWebcamButtonState(bool bOn)
+{
+    ui->btnUseWabcam->setChecked(bOn);
+    ui->btnWebcam->setVisible(bOn);
+    ui->btnWebcamNotUse->setVisible(!bOn);
+}
+
+void MainWindow::setDisplayControlsEnabled(bool bEnabled)
+{
+    ui->btnFullSc->setVisible(bEnabled);
+    ui->btnVideo->setVisible(bEnabled);
+    ui->btnFullScoff->setVisible(!bEnabled);
+    ui->btnVideooff->setVisible(!bEnabled);
+    ui->cmbDisplay->setEnabled(bEnabled);
+}
+
+bool MainWindow::hasMicDevice() const
+{
+    return scGetAudioCaptureDeviceCount() > 0;
+}
+
+bool MainWindow::hasSpeakerDevice() const
+{
+    return scGetAudioRenderDeviceCount() > 0;
+}
+
+void MainWindow::stopLedMeter(QFrame *pLed)
+{
+    Q_UNUSED(pLed);
+}
+
+void MainWindow::updateLevelBars() { }
+
+void MainWindow::updateShotMenuTexts()
+{
+    HotkeyManage *pHotkeys = HotkeyManage::instance();
+    auto entry = [pHotkeys](const QString &strText, int nHotkey) {
+        return strText.arg(pHotkeys->getHotkey(nHotkey).toString(QKeySequence::NativeText));
+    };
+    ui->actionNormal->setText(entry(tr("Screen Capture\t%1"), 2));
+    ui->actionLong->setText(entry(tr("Scrolling Window\t%1"), 3));
+    ui->actionMenu->setText(entry(tr("Popup Menu Capture\t%1"), 4));
+    const bool bExtended = scIsExtendedCaptureSupported() != 0;
+    ui->actionLong->setEnabled(bExtended);
+    ui->actionMenu->setEnabled(bExtended);
+}
+
+bool MainWindow::isSegmentDialogOpen() const
+{
+    return false;
+}
+
+void MainWindow::showSegmentDialog() { }
+void MainWindow::hideSegmentDialog() { }
+
+void MainWindow::quitSnapshotTool()
+{
+    if (m_pSnapshotTool)
+        m_pSnapshotTool->close();
+}
+
+void MainWindow::closeHistoryPreview() { }
+
+bool MainWindow::isHistoryHandedToEditor() const
+{
+    return false;
+}
+
+void MainWindow::refreshGameChooser() { }

@@ -1,0 +1,210 @@
+// The home window's entry points whose behaviour comes with the features
+// behind them (sources, area, recording start, screenshots, tasks, history,
+// watermarks, the adjust box). Each keeps the interface the shell, the
+// floating bar, the tray and the hotkeys are wired to.
+#include "mainwindow/MainWindow.h"
+
+#include "Utility/Log.h"
+#include "preferences/OptionDialog.h"
+#include "settings/ParameterInfo.h"
+#include "ui_MainWindow.h"
+
+// ---- Preferences ----------------------------------------------------------------
+
+void MainWindow::onActionOptionsClicked()
+{
+    onShowOptionsDlg(-1);
+}
+
+void MainWindow::onShowOptionsDlg(int nPage)
+{
+    if (m_pOptionsDialog) {
+        m_pOptionsDialog->show();
+        m_pOptionsDialog->raise();
+        return;
+    }
+    auto *pDialog = new OptionDialog(m_pShell ? m_pShell->getActiveWindow() : this);
+    m_pOptionsDialog = pDialog;
+    if (nPage >= 0)
+        pDialog->setStartPage(nPage);
+    pDialog->loadSettings(shellWindow());
+    connect(pDialog, &OptionDialog::sgOptionsAduio, this, &MainWindow::onOptionsAduio);
+    connect(pDialog, &QDialog::finished, this, &MainWindow::closeOptionDlg);
+    hideMainForDialog(pDialog, true);
+    pDialog->show();
+}
+
+void MainWindow::closeOptionDlg()
+{
+    if (m_pOptionsDialog)
+        m_pOptionsDialog->deleteLater();
+    m_pOptionsDialog = nullptr;
+    restoreMainOrMini();
+}
+
+void MainWindow::onOptionsAduio() { }
+void MainWindow::onNowOpenOptionsAduio()
+{
+    onShowOptionsDlg(2);
+}
+
+void MainWindow::onShowOptionMenu() { }
+void MainWindow::onUseLastRecordClicked(bool bChecked)
+{
+    ParameterInfo::instance()->setLaunchUseLastRecord(bChecked);
+}
+
+// ---- Area and sources -------------------------------------------------------------
+
+void MainWindow::onLock() { }
+void MainWindow::onFullScreen() { }
+void MainWindow::onSizeChanged(bool) { }
+void MainWindow::onSelectRecRegion() { }
+void MainWindow::onCustomMenu(QAction *) { }
+void MainWindow::onChangeScreen(int) { }
+void MainWindow::onDisplaySwitch(bool bOn)
+{
+    ui->btnUseDisplay->setChecked(bOn);
+    setDisplayControlsEnabled(bOn);
+}
+void MainWindow::onWebcamSwitch(bool bOn)
+{
+    setWebcamButtonState(bOn);
+}
+void MainWindow::onSystemSoundSwitch(bool bOn)
+{
+    ui->btnUseAudio->setChecked(bOn);
+    ui->btnAudio->setVisible(bOn);
+    ui->btnAudioNotUse->setVisible(!bOn);
+    ui->lblWaveAudioOn->setVisible(bOn);
+    ui->lblWaveAudioOff->setVisible(!bOn);
+}
+void MainWindow::onMicrophoneSwitch(bool bOn)
+{
+    ui->btnUseMic->setChecked(bOn);
+    ui->btnMicrophone->setVisible(bOn);
+    ui->btnMicrophoneNotUse->setVisible(!bOn);
+    ui->lblWaveMicOn->setVisible(bOn);
+    ui->lblWaveMicOff->setVisible(!bOn);
+}
+void MainWindow::onBtnUseAudioClicked(bool bOn)
+{
+    onSystemSoundSwitch(bOn);
+}
+void MainWindow::onBtnUseMicClicked(bool bOn)
+{
+    onMicrophoneSwitch(bOn);
+}
+void MainWindow::onCheckDisplayChange() { }
+void MainWindow::onCheckDisplayRectChange() { }
+void MainWindow::onAudioChange(bool) { }
+void MainWindow::onDefultAudioRenderStateChanged(int) { }
+void MainWindow::onDefultAudioCaptureStateChanged(int) { }
+void MainWindow::onAudioCaptureSelectDeviceChanged() { }
+void MainWindow::onAudioRenderDefultDeviceChanged() { }
+void MainWindow::onLedShowChanged(bool bShow)
+{
+    m_bMetersAllowed = bShow;
+}
+void MainWindow::onCameraStateChange(int) { }
+void MainWindow::ledShow() { }
+void MainWindow::ledHide() { }
+void MainWindow::onRecordAreaChanged(const QRect &) { }
+
+// ---- Adjust box and recording toolbar ------------------------------------------------
+
+void MainWindow::createScreenSelectCallback() { }
+void MainWindow::onScreenSelected() { }
+void MainWindow::onDragingScreenCrop(bool) { }
+void MainWindow::destroyAdjustBox()
+{
+    m_pAdjustBox.reset();
+    delete m_pCropBoxCallback;
+    m_pCropBoxCallback = nullptr;
+}
+void MainWindow::showAdjustBox(const QRect &) { }
+void MainWindow::showAdjustBoxWhenHidden() { }
+void MainWindow::hideAdjustBoxWhenHidden() { }
+void MainWindow::refreshAdjustBox() { }
+void MainWindow::applyTopMostToToolbar() { }
+void MainWindow::setRecToolbarTopMost(bool) { }
+void MainWindow::onRecToolBarSettingChanged() { }
+void MainWindow::cancelToolbarWindowSelect() { }
+void MainWindow::onCapturedAllWindowChanged(bool) { }
+
+void MainWindow::closeRecToolbar()
+{
+    onRecToolbarClosed();
+}
+
+void MainWindow::onRecToolbarClosed()
+{
+    ledHide();
+    if (m_pShell)
+        m_pShell->onMiniMainUI();
+}
+
+// ---- Recording, screenshots, tasks, history ------------------------------------------
+
+void MainWindow::onBtnRecClicked() { }
+void MainWindow::onStartRec(bool) { }
+void MainWindow::onFastRecordTest() { }
+void MainWindow::onResetRecord() { }
+void MainWindow::onRecordDone() { }
+void MainWindow::onHistoryDone() { }
+void MainWindow::onCheckCanRec() { }
+void MainWindow::onRecordError() { }
+void MainWindow::onRecordStopOrStart() { }
+void MainWindow::onHotKeyPause() { }
+void MainWindow::onHotKeyShot() { }
+void MainWindow::onHotKeyLongShot() { }
+void MainWindow::onHotKeyMenuShot() { }
+void MainWindow::onHotKeyWebcam() { }
+void MainWindow::onHotKeyPanel() { }
+void MainWindow::onHotKeyRecToolBar() { }
+void MainWindow::onHandleShotMenu(QAction *) { }
+void MainWindow::onCheckCurSelectWindow() { }
+void MainWindow::onLockApp() { }
+void MainWindow::onRejectLockApp() { }
+void MainWindow::onAcceptLockApp() { }
+void MainWindow::onTaskClicked() { }
+void MainWindow::onTaskClose() { }
+void MainWindow::slFoundEnableTask(bool) { }
+void MainWindow::initEndReocrdDlg() { }
+void MainWindow::onShowHistory() { }
+void MainWindow::recreateHistoryDlg() { }
+void MainWindow::onShowPreview(const HistoryFileUtils::HistoryFileInfo &) { }
+void MainWindow::onAddListItem(const HistoryFileUtils::HistoryFileInfo &) { }
+void MainWindow::saveSettings() { }
+
+void MainWindow::runByTask(const QString &strName)
+{
+    if (m_bRecording || m_bScreenshot) {
+        Log("MainWindow", 1, "task %s refused: busy", qUtf8Printable(strName));
+        return;
+    }
+    Log("MainWindow", 1, "runByTask %s", qUtf8Printable(strName));
+    emit sgTaskStarted(strName);
+}
+
+// ---- Watermarks, presets, phone --------------------------------------------------------
+
+void MainWindow::onAMWaterMarkClicked() { }
+void MainWindow::onWatermarkManageFinished() { }
+void MainWindow::onShowWhaterMarkMenuDlg() { }
+void MainWindow::onPopViewListItemClicked(int, QString, int) { }
+void MainWindow::onShowSegmentMenu() { }
+void MainWindow::onCloseMirrorRecorder() { }
+void MainWindow::onPresetManagerOpened() { }
+void MainWindow::onPresetManagerClosed() { }
+
+// ---- Shell hand-over -----------------------------------------------------------------
+
+void MainWindow::initAudioMenus() { }
+void MainWindow::initWebcamControls() { }
+void MainWindow::connectMirrorManager() { }
+
+void MainWindow::initCoreProperty()
+{
+    connect(this, &MainWindow::inited, this, &MainWindow::onInited, Qt::UniqueConnection);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// A stand-in shell for the home window: a plain window that records what the
+// home window asks of it, and a window raiser that records which windows were
+// brought to the front.
+
+#include "mainwindow/HomeShell.h"
+#include "os/WindowRaiser.h"
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+class FakeShell : public QWidget, public HomeShell
+{
+public:
+    QWidget *shellWidget() override { return this; }
+    QWidget *getActiveWindow() override { return this; }
+    void onMiniMainUI() override { lstCalls << "onMiniMainUI"; }
+    bool isMiniMode() const override { return bMiniMode; }
+    void switchToMiniMode() override { lstCalls << "switchToMiniMode"; }
+    void hideMiniWindow() override { lstCalls << "hideMiniWindow"; }
+    void setTrayNormalState(bool bShowMainEntry) override
+    {
+        bTrayNormal = true;
+        lstCalls << QString("setTrayNormalState %1").arg(bShowMainEntry);
+    }
+    bool isTrayNormalState() const override { return bTrayNormal; }
+    void hideTrayActions() override
+    {
+        bTrayNormal = false;
+        lstCalls << "hideTrayActions";
+    }
+    void setUserAdminStart(bool bOn) override { lstCalls << QString("setUserAdminStart %1").arg(bOn); }
+
+    bool bMiniMode = false;
+    bool bTrayNormal = true;
+    QStringList lstCalls;
+};
+
+class RecordingRaiser : public WindowRaiser
+{
+public:
+    RecordingRaiser() { WindowRaiser::setInstance(this); }
+    ~RecordingRaiser() override { WindowRaiser::setInstance(nullptr); }
+    void bringToFront(WId nWindow) override { lstWindows << nWindow; }
+    QList<WId> lstWindows;
+};

@@ -1,0 +1,486 @@
+// The home window's recording modes and its sub-windows as a user meets
+// them: the mode row selects presets and pages, special modes, the delayed
+// source states, tray clicks, hiding for dialogs, closing the sub-windows
+// and the game button's menu.
+#include "HomeTestHost.h"
+
+#include "Framework/YkDialogBase.h"
+#include "Framework/YkSettings.h"
+#include "Framework/YkSingleInstance.h"
+#include "mainwindow/MainWindow.h"
+#include "settings/ParameterInfo.h"
+#include "settings/PersetRecord.h"
+#include "support/FakeEngine.h"
+#include "ui_MainWindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+void clearStore()
+{
+    for (const QString &key : YkSettings::instance()->allKeys())
+        YkSettings::instance()->removeApplicationParam(key);
+}
+
+void setSetting(const QString &key, const QVariant &value)
+{
+    YkSettings::instance()->setApplicationParam(key, value);
+}
+
+QUuid preset(const char *pszUuid)
+{
+    return QUuid(QString::fromLatin1(pszUuid));
+}
+
+// Closes the next message box as soon as it is up; true once it was seen.
+void answerNextMessageBox(bool *pSeen)
+{
+    auto *pTimer = new QTimer(qApp);
+    QObject::connect(pTimer, &QTimer::timeout, [pTimer, pSeen]() {
+        if (auto *pBox = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            *pSeen = true;
+            pTimer->deleteLater();
+            pBox->accept();
+        }
+    });
+    pTimer->start(5);
+}
+
+QList<QMenu *> visibleMenus()
+{
+    QList<QMenu *> lst;
+    for (QWidget *pWidget : QApplication::topLevelWidgets()) {
+        if (auto *pMenu = qobject_cast<QMenu *>(pWidget); pMenu && pMenu->isVisible())
+            lst << pMenu;
+    }
+    return lst;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void modeRowSelectsPresetAndPages_data();
+    void modeRowSelectsPresetAndPages();
+    void liveShowsOnlyItsBox();
+    void presetsIgnoredWhileTaskDialogOpen();
+    void lastPresetOfItsOwnTypeNotApplied();
+    void customPresetAppliedAsCustom();
+    void webcamLateSoundEarly();
+    void presetNameElided();
+    void defaultModeTurnsSourcesOff();
+    void trayClickShowsIdleHome_data();
+    void trayClickShowsIdleHome();
+    void trayClickRaisesOpenSubWindows();
+    void hideForDialog();
+    void closeSubWindows_data();
+    void closeSubWindows();
+    void gameButtonOpensOneMenu();
+    void modeGuideWaitsForNormalWindow();
+
+private:
+    void prepareSubWindows();
+
+    std::unique_ptr<FakeShell> m_pShell;
+    std::unique_ptr<MainWindow> m_pWindow;
+    std::unique_ptr<RecordingRaiser> m_pRaiser;
+    QList<QPair<int, QUuid>> m_lstEvents;
+    QList<QWidget *> m_lstSubWindows;
+};
+
+void TestMainWindow::initTestCase()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TestMainWindow::init()
+{
+    FakeEngine::instance().reset();
+    FakeEngine::instance().setDisplays(
+        {FakeEngine::makeDisplay("DISPLAY1", {0, 0, 1920, 1080}, {0, 0, 1920, 1040})});
+    // The game tips open by themselves once; not in these tests.
+    setSetting("Remind/GameGuide", true);
+    m_lstEvents.clear();
+    PersetRecord::setEventIdSender(
+        [this](int nId) { m_lstEvents << qMakePair(nId, PersetRecord::instance()->getCurrentPreset()); });
+    m_pRaiser = std::make_unique<RecordingRaiser>();
+    m_pShell = std::make_unique<FakeShell>();
+    m_pWindow = std::make_unique<MainWindow>(nullptr);
+    m_pWindow->setMainWindowBase(m_pShell.get());
+    m_pWindow->initGameMenus();
+    m_pWindow->initCoreProperty();
+    m_pWindow->initDefaultMode();
+}
+
+void TestMainWindow::cleanup()
+{
+    m_pWindow.reset();
+    m_pShell.reset();
+    m_pRaiser.reset();
+    qDeleteAll(m_lstSubWindows);
+    m_lstSubWindows.clear();
+    PersetRecord::setEventIdSender(nullptr);
+    clearStore();
+}
+
+void TestMainWindow::modeRowSelectsPresetAndPages_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QUuid>("uuid");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("event");
+    QTest::addColumn<bool>("eventFirst");
+    QTest::addColumn<QString>("sources");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("recordType");
+    QTest::addColumn<bool>("inited");
+    const QUuid video = preset("{10EBF8B5-7289-4100-B6BB-F60646E345EE}");
+    QTest::newRow("video") << "frmChoseVideo" << video << 0 << 0x4301 << true << "pageVCG" << "pageVideo" << true
+                           << true;
+    QTest::newRow("audio") << "frmChoseAudio" << preset("{7711463C-D6C8-49FE-AEE3-BE2E3F66B23C}") << 1 << 0x4302
+                           << true << "pageLed" << "pageVideo" << false << true;
+    QTest::newRow("game") << "frmChoseGame" << preset("{C4065A79-4236-4B85-887A-060C37CEA7BA}") << 2 << 0x4304
+                          << false << "pageVCG" << "pageGame" << false << true;
+    QTest::newRow("window") << "btnChoseWindow" << preset("{84E120BC-99A4-4C90-8E08-E4B11396E609}") << 5 << 0x4308
+                            << false << "pageVCG" << "pageWindow" << false << true;
+    // No camera: the webcam mode gives way to the previous preset.
+    QTest::newRow("webcam") << "btnChoseWebcam" << video << 0 << 0x4303
+                            << false << "pageVCG" << "pageVideo" << true << false;
+    // The phone opens its wizard only: no page changes.
+    QTest::newRow("phone") << "btnChosePhone" << preset("{BE57AEF2-AB46-4EC5-81D5-5C1B39B8241E}") << 4 << 0x4307
+                           << false << "pageVCG" << "pageVideo" << true << false;
+}
+
+void TestMainWindow::modeRowSelectsPresetAndPages()
+{
+    QFETCH(QString, widget);
+    QFETCH(QUuid, uuid);
+    QFETCH(int, type);
+    QFETCH(int, event);
+    QFETCH(bool, eventFirst);
+    QFETCH(QString, sources);
+    QFETCH(QString, target);
+    QFETCH(bool, recordType);
+    QFETCH(bool, inited);
+    Ui::MainWindow *ui = m_pWindow->form();
+    // Start from the video mode, shown in the mode chooser.
+    PersetRecord::instance()->selectPreset(preset("{10EBF8B5-7289-4100-B6BB-F60646E345EE}"));
+    ui->frmContent->setCurrentWidget(ui->frmContentChose);
+    const QUuid before = PersetRecord::instance()->getCurrentPreset();
+    m_lstEvents.clear();
+    QSignalSpy spyInited(m_pWindow.get(), &MainWindow::inited);
+    QSignalSpy spyFloat(m_pWindow.get(), &MainWindow::updateFolatUI);
+
+    auto *pWidget = m_pWindow->findChild<QWidget *>(widget);
+    QVERIFY(pWidget);
+    QTest::mouseRelease(pWidget, Qt::LeftButton);
+
+    QCOMPARE(PersetRecord::instance()->getCurrentPreset(), uuid);
+    QCOMPARE(m_lstEvents.size(), 1);
+    QCOMPARE(m_lstEvents.first().first, event);
+    QCOMPARE(m_lstEvents.first().second, eventFirst ? before : uuid);
+    QCOMPARE(int(ParameterInfo::instance()->getRecordType()), type);
+    QCOMPARE(ui->stkWdgVLCG->currentWidget()->objectName(), sources);
+    QCOMPARE(ui->stkWdgVG->currentWidget()->objectName(), target);
+    QCOMPARE(!ui->btnRecordType->isHidden(), recordType);
+    QCOMPARE(spyInited.count(), inited ? 1 : 0);
+    if (inited) {
+        QCOMPARE(spyFloat.count(), 1);
+        QCOMPARE(spyFloat.at(0).at(0).toInt(), type);
+        QCOMPARE(ui->frmContent->currentWidget(), ui->frmContentVideo);
+        QCOMPARE(ui->btnPersetMenu->property("What").toInt(), type);
+    } else {
+        QCOMPARE(ui->frmContent->currentWidget(), ui->frmContentChose);
+    }
+}
+
+void TestMainWindow::liveShowsOnlyItsBox()
+{
+    Ui::MainWindow *ui = m_pWindow->form();
+    QSignalSpy spyInited(m_pWindow.get(), &MainWindow::inited);
+    bool bSeen = false;
+    answerNextMessageBox(&bSeen);
+    m_pWindow->applyRecordType(RecordType_Live);
+    QVERIFY(bSeen);
+    QCOMPARE(ParameterInfo::instance()->getRecordType(), RecordType_Live);
+    QCOMPARE(spyInited.count(), 0);
+    QCOMPARE(ui->stkWdgVLCG->currentWidget(), ui->pageVCG);
+    QCOMPARE(ui->btnPersetMenu->property("What").toInt(), 0);
+}
+
+void TestMainWindow::presetsIgnoredWhileTaskDialogOpen()
+{
+    Ui::MainWindow *ui = m_pWindow->form();
+    PersetRecord::instance()->selectPreset(preset("{10EBF8B5-7289-4100-B6BB-F60646E345EE}"));
+    QWidget taskDialog;
+    m_pWindow->m_pTaskDialog = &taskDialog;
+    QSignalSpy spyInited(m_pWindow.get(), &MainWindow::inited);
+    PersetRecord::instance()->selectPreset(preset("{7711463C-D6C8-49FE-AEE3-BE2E3F66B23C}"));
+    QCOMPARE(ParameterInfo::instance()->getRecordType(), RecordType_Video);
+    QCOMPARE(ui->stkWdgVLCG->currentWidget(), ui->pageVCG);
+    QCOMPARE(spyInited.count(), 0);
+    m_pWindow->m_pTaskDialog = nullptr;
+}
+
+void TestMainWindow::lastPresetOfItsOwnTypeNotApplied()
+{
+    Ui::MainWindow *ui = m_pWindow->form();
+    const QUuid last = preset("{034DF928-7B9E-4D9F-AB47-DEB8CCD6FF17}");
+    setSetting("LastPresetUuid", last.toString());
+    QSignalSpy spyInited(m_pWindow.get(), &MainWindow::inited);
+    m_pWindow->onPresetSelected(last);
+    QCOMPARE(ParameterInfo::instance()->getRecordType(), RecordType_Last);
+    QCOMPARE(spyInited.count(), 0);
+    QCOMPARE(ui->stkWdgVLCG->currentWidget(), ui->pageVCG);
+
+    // A usable last preset is followed.
+    setSetting("LastPresetUuid", preset("{7711463C-D6C8-49FE-AEE3-BE2E3F66B23C}").toString());
+    m_pWindow->onPresetSelected(last);
+    QCOMPARE(ParameterInfo::instance()->getRecordType(), RecordType_Audio);
+    QCOMPARE(ui->stkWdgVLCG->currentWidget(), ui->pageLed);
+}
+
+void TestMainWindow::customPresetAppliedAsCustom()
+{
+    Ui::MainWindow *ui = m_pWindow->form();
+    m_pWindow->applyRecordType(RecordType_Audio);
+    // An identifier the store does not know still brings the custom mode.
+    m_pWindow->onPresetSelected(QUuid::createUuid());
+    QCOMPARE(ParameterInfo::instance()->getRecordType(), RecordType_Custom);
+    QCOMPARE(ui->stkWdgVLCG->currentWidget(), ui->pageVCG);
+    QCOMPARE(ui->stkWdgVG->currentWidget(), ui->pageVideo);
+    QVERIFY(!ui->btnRecordType->isHidden());
+}
+
+void TestMainWindow::webcamLateSoundEarly()
+{
+    Ui::MainWindow *ui = m_pWindow->form();
+    FakeEngine::instance().setCameras({FakeEngine::makeCamera("Cam", "cam0")});
+    FakeEngine::instance().setCaptureDevices({FakeEngine::makeAudioDevice("Mic", "mic0")});
+    FakeEngine::instance().setRenderDevices({FakeEngine::makeAudioDevice("Out", "out0")});
+    ParameterInfo::instance()->setCameraEnable(1);
+    ParameterInfo::instance()->setMicEnable(true);
+    ParameterInfo::instance()->setAudioEnable(false);
+    QVERIFY(!ui->btnUseWabcam->isChecked());
+    QElapsedTimer clock;
+    clock.start();
+    m_pWindow->applyRecordType(RecordType_Video);
+    QVERIFY(ui->frmMicrophone->isEnabled());
+    QVERIFY(ui->frmAudio->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(ui->btnUseMic->isChecked(), 500);
+    QVERIFY(!ui->btnUseAudio->isChecked());
+    QVERIFY(!ui->btnUseWabcam->isChecked());
+    QVERIFY(clock.elapsed() < 600);
+    QTRY_VERIFY_WITH_TIMEOUT(ui->btnUseWabcam->isChecked(), 3000);
+    QVERIFY(clock.elapsed() >= 600);
+}
+
+void TestMainWindow::presetNameElided()
+{
+    Ui::MainWindow *ui = m_pWindow->form();
+    m_pWindow->applyRecordType(RecordType_Video);
+    const QString strShown = ui->btnPersetMenu->text();
+    QVERIFY(!strShown.isEmpty());
+    QVERIFY(QFontMetrics(ui->btnPersetMenu->font()).horizontalAdvance(strShown) <= 100);
+    m_pWindow->setProperty("maxPresetContWidth", 20);
+    m_pWindow->applyRecordType(RecordType_Video);
+    QVERIFY(ui->btnPersetMenu->text().endsWith(QChar(0x2026)));
+}
+
+void TestMainWindow::defaultModeTurnsSourcesOff()
+{
+    Ui::MainWindow *ui = m_pWindow->form();
+    m_pWindow->onMicrophoneSwitch(true);
+    m_pWindow->onSystemSoundSwitch(true);
+    m_pWindow->setWebcamButtonState(true);
+    ui->stkWdgVLCG->setCurrentWidget(ui->pageLed);
+    QSignalSpy spyFloat(m_pWindow.get(), &MainWindow::updateFolatUI);
+    m_pWindow->initDefaultMode();
+    for (GwSwitchButton *pSwitch : {ui->btnUseDisplay, ui->btnUseWabcam, ui->btnUseAudio, ui->btnUseMic})
+        QVERIFY(!pSwitch->isChecked());
+    for (QWidget *pOff : {static_cast<QWidget *>(ui->frmMicrophone), static_cast<QWidget *>(ui->frmAudio),
+             static_cast<QWidget *>(ui->frmMicrophoneMeasure), static_cast<QWidget *>(ui->frmAudioMeasure),
+             static_cast<QWidget *>(ui->cmbDisplay)})
+        QVERIFY(!pOff->isEnabled());
+    QVERIFY(ui->btnWebcam->isHidden() && !ui->btnWebcamNotUse->isHidden());
+    QVERIFY(ui->btnMicrophone->isHidden() && !ui->btnMicrophoneNotUse->isHidden());
+    QVERIFY(ui->lblWaveAudioOn->isHidden() && !ui->lblWaveAudioOff->isHidden());
+    QCOMPARE(ui->stkWdgVLCG->currentWidget(), ui->pageVCG);
+    QCOMPARE(ui->btnPersetMenu->property("What").toInt(), 0);
+    QCOMPARE(spyFloat.count(), 1);
+    QCOMPARE(spyFloat.at(0).at(0).toInt(), 0);
+}
+
+void TestMainWindow::trayClickShowsIdleHome_data()
+{
+    QTest::addColumn<bool>("recording");
+    QTest::addColumn<bool>("trayNormal");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("idle click") << false << true << 3 << true;
+    QTest::newRow("double click") << false << true << 2 << false;
+    QTest::newRow("recording") << true << true << 3 << false;
+    QTest::newRow("tray in a feature's state") << false << false << 3 << false;
+}
+
+void TestMainWindow::trayClickShowsIdleHome()
+{
+    QFETCH(bool, recording);
+    QFETCH(bool, trayNormal);
+    QFETCH(int, reason);
+    QFETCH(bool, shown);
+    m_pWindow->setRecording(recording);
+    m_pShell->bTrayNormal = trayNormal;
+    m_pShell->hide();
+    m_pWindow->onTrayActivated(reason);
+    QCOMPARE(m_pShell->isVisible(), shown);
+    QCOMPARE(m_pShell->lstCalls.contains("setTrayNormalState 0"), shown);
+    if (shown)
+        QCOMPARE(YkSingleInstance::instance()->topLevelWidget(), m_pShell.get());
+}
+
+void TestMainWindow::prepareSubWindows()
+{
+    for (int i = 0; i < 5; ++i) {
+        auto *pWindow = new QWidget;
+        pWindow->setWindowTitle(QString("sub %1").arg(i));
+        m_lstSubWindows << pWindow;
+    }
+    m_pWindow->m_pHistoryWindow = m_lstSubWindows.at(0);
+    m_pWindow->m_pTaskDialog = m_lstSubWindows.at(1);
+    m_pWindow->m_pLockAppDialog = m_lstSubWindows.at(2);
+    m_pWindow->m_pWatermarkManager = m_lstSubWindows.at(3);
+    m_pWindow->m_pRecToolbar = m_lstSubWindows.at(4);
+}
+
+void TestMainWindow::trayClickRaisesOpenSubWindows()
+{
+    prepareSubWindows();
+    m_pShell->hide();
+    m_pWindow->setRecording(true);
+    m_pWindow->onTrayActivated(3);
+    // Open sub-windows: the home window stays hidden, the sub-windows come up.
+    QVERIFY(!m_pShell->isVisible());
+    QList<WId> lstExpected;
+    for (int i : {0, 1, 3, 2})
+        lstExpected << m_lstSubWindows.at(i)->winId();
+    QCOMPARE(m_pRaiser->lstWindows, lstExpected);
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(m_lstSubWindows.at(i)->isVisible());
+}
+
+void TestMainWindow::hideForDialog()
+{
+    m_pShell->show();
+    QWidget dialog;
+    m_pWindow->hideMainForDialog(&dialog, true);
+    QVERIFY(!m_pShell->isVisible());
+    QVERIFY(m_pShell->lstCalls.contains("hideTrayActions"));
+    QCOMPARE(YkSingleInstance::instance()->topLevelWidget(), &dialog);
+    m_pShell->bMiniMode = true;
+    m_pShell->lstCalls.clear();
+    m_pWindow->hideMainForDialog(nullptr, false);
+    QCOMPARE(m_pShell->lstCalls, QStringList({"hideMiniWindow", "hideTrayActions"}));
+    QCOMPARE(YkSingleInstance::instance()->topLevelWidget(), &dialog);
+    YkSingleInstance::instance()->setTopLevelWidget(nullptr);
+}
+
+void TestMainWindow::closeSubWindows_data()
+{
+    QTest::addColumn<bool>("hideMain");
+    QTest::addColumn<bool>("destroy");
+    QTest::newRow("hide, HideMain off") << false << false;
+    QTest::newRow("hide, HideMain on") << true << false;
+    QTest::newRow("destroy") << true << true;
+}
+
+void TestMainWindow::closeSubWindows()
+{
+    QFETCH(bool, hideMain);
+    QFETCH(bool, destroy);
+    ParameterInfo::instance()->setHideMain(hideMain);
+    prepareSubWindows();
+    QList<QPointer<QWidget>> lstGuards;
+    for (QWidget *pWindow : m_lstSubWindows) {
+        pWindow->show();
+        lstGuards << pWindow;
+    }
+    YkDialogBase execDialog;
+    bool bExecHidden = false;
+    QTimer::singleShot(0, [&]() {
+        m_pWindow->closeSubWindows(destroy);
+        bExecHidden = execDialog.isHidden();
+        execDialog.done(0);
+    });
+    execDialog.exec();
+    QVERIFY(bExecHidden);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // History, task, lock-window and watermark windows.
+    for (int i = 0; i < 4; ++i) {
+        if (destroy)
+            QVERIFY(lstGuards.at(i).isNull());
+        else
+            QCOMPARE(lstGuards.at(i)->isVisible(), !hideMain);
+    }
+    QVERIFY(m_lstSubWindows.at(4)->isHidden()); // the recording toolbar always hides
+    m_lstSubWindows.clear();
+    for (const QPointer<QWidget> &pGuard : lstGuards)
+        delete pGuard.data();
+    QVERIFY(m_pWindow->hasNoSubWindow() || !destroy);
+}
+
+void TestMainWindow::gameButtonOpensOneMenu()
+{
+    Ui::MainWindow *ui = m_pWindow->form();
+    m_pWindow->applyRecordType(RecordType_Game);
+    m_pShell->show();
+    int nMenusSeen = -1;
+    QTimer::singleShot(50, [&]() {
+        // A second press while the menu is open.
+        QTest::mousePress(ui->btnGameMenu, Qt::LeftButton);
+        nMenusSeen = visibleMenus().size();
+        for (QMenu *pMenu : visibleMenus())
+            pMenu->close();
+    });
+    QTest::mousePress(ui->btnGameMenu, Qt::LeftButton);
+    QCOMPARE(nMenusSeen, 1);
+    QVERIFY(visibleMenus().isEmpty());
+    // Closed: the next press opens it again.
+    bool bOpened = false;
+    QTimer::singleShot(50, [&]() {
+        bOpened = visibleMenus().size() == 1;
+        for (QMenu *pMenu : visibleMenus())
+            pMenu->close();
+    });
+    QTest::mousePress(ui->btnGameMenu, Qt::LeftButton);
+    QVERIFY(bOpened);
+}
+
+void TestMainWindow::modeGuideWaitsForNormalWindow()
+{
+    m_pShell->bMiniMode = true;
+    m_pWindow->showModeGuide(false);
+    QVERIFY(m_pWindow->m_bGuidePending);
+    m_pShell->bMiniMode = false;
+    m_pWindow->onShowMainOrMini(false);
+    QVERIFY(!m_pWindow->m_bGuidePending);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_MainWindowModes.moc"
