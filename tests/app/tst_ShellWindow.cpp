@@ -336,7 +336,7 @@ void TestShellWindow::dropdownMenuOrder()
         expected << shell->languageMenu()->title();
         bSubmenu = true;
     }
-    expected << "Preferences";
+    expected << "&Preferences";
     if (bSubmenu)
         expected << "|";
     standard(5);
