@@ -363,8 +363,9 @@ void AppStartup::waitForSplash()
 void AppStartup::showShell(MainWindowBase &shell)
 {
     waitForSplash();
-    shell.loadDefaultWindowPos(0, 0, true);
+    // Sized to the home window first, so that centring places the whole window.
     shell.adjustSize();
+    shell.loadDefaultWindowPos(0, 0, true);
     shell.show();
     Log("MAIN", 1, "shell window shown");
     CEIPWrapper::instance()->sendEvent(2, "main_entry", "main_window_show", QString(), 0);

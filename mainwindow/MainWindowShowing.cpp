@@ -11,7 +11,7 @@
 #include "devices/CameraManager.h"
 #include "os/WindowRaiser.h"
 #include "preferences/OptionDialog.h"
-#include "settings/DlgPerset.h"
+#include "settings/ui/DlgPerset.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
 #include "ui_MainWindow.h"

@@ -7,6 +7,7 @@
 #include "Framework/YkSettings.h"
 #include "mainwindow/MainWindow.h"
 #include "settings/PersetRecord.h"
+#include "settings/ui/PersetMenuView.h"
 #include "support/FakeEngine.h"
 #include "ui_MainWindow.h"
 
@@ -34,6 +35,7 @@ private:
 
 void TestHomeWindowLook::initTestCase()
 {
+    PersetMenuView::install();
     QApplication::setQuitOnLastWindowClosed(false);
     FakeEngine::instance().setDisplays(
         {FakeEngine::makeDisplay("DISPLAY1", {0, 0, 1920, 1080}, {0, 0, 1920, 1040})});

@@ -14,6 +14,7 @@
 #include "preferences/OptionMenuManage.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
+#include "settings/ui/PersetMenuView.h"
 #include "support/FakeEngine.h"
 #include "ui_MainWindow.h"
 
@@ -186,6 +187,7 @@ private:
 
 void TestMainWindow::initTestCase()
 {
+    PersetMenuView::install();
     QApplication::setQuitOnLastWindowClosed(false);
     FakeEngine::instance().setDisplays({FakeEngine::makeDisplay("DISPLAY1", {0, 0, 1920, 1080}, {0, 0, 1920, 1040}),
         FakeEngine::makeDisplay("DISPLAY2", {1920, 0, 3200, 1024}, {1920, 0, 3200, 1024})});

@@ -10,6 +10,7 @@
 #include "mainwindow/MainWindow.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
+#include "settings/ui/PersetMenuView.h"
 #include "support/FakeEngine.h"
 #include "ui_MainWindow.h"
 
@@ -106,6 +107,7 @@ private:
 
 void TestMainWindow::initTestCase()
 {
+    PersetMenuView::install();
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
