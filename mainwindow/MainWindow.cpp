@@ -6,6 +6,9 @@
 #include "Framework/YkSettings.h"
 #include "MirrorManage/MirrorManager.h"
 #include "Utility/Log.h"
+#include "devices/CustomLEDFrame.h"
+#include "devices/DeviceManager.h"
+#include "devices/VolumeControl.h"
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
 #include "preferences/OptionMenuManage.h"
@@ -29,19 +32,6 @@ namespace {
 // 80 x 80 before zoom.
 const QSize kTargetIconSize(80, 80);
 
-// The display's device name without the "\\.\" prefix.
-QString displayName(int nIndex)
-{
-    const DisplayInfo *pInfo = scGetDisplayInfo(nIndex);
-    if (!pInfo)
-        return QString();
-    QString strName = QString::fromUtf16(pInfo->deviceName);
-    const QString strPrefix = QString::fromUtf16(kScDisplayDevicePrefix);
-    if (strName.startsWith(strPrefix))
-        strName.remove(0, strPrefix.size());
-    return strName;
-}
-
 void setTargetIcon(QToolButton *pButton, const QString &strPath)
 {
     const QSize size = UiKitZoom::zoomedSize(kTargetIconSize);
@@ -61,7 +51,9 @@ MainWindow::MainWindow(QWidget *parent)
     , ui(new Ui::MainWindow)
 {
     ui->setupUi(this);
-    // The level meters' engine sources come with the sound devices.
+    VolumeControl::instance()->initCoreAudio();
+    VolumeControl::instance()->resetLevelMeter(true);
+    VolumeControl::instance()->resetLevelMeter(false);
     installModeRowFilters();
     initPhoneEntry();
     for (QAction *pAction : ui->menuArround_the_mouse->actions())
@@ -106,6 +98,13 @@ MainWindow::~MainWindow()
     // of their instance() create them anew.
     const std::pair<const char *, std::function<void()>> steps[] = {
         {"OptionMenuManage", &OptionMenuManage::release},
+        {"VolumeControl",
+            []() {
+                VolumeControl::instance()->unregisterNotifications();
+                VolumeControl::instance()->releaseLevelMeters();
+                VolumeControl::releaseInstance();
+            }},
+        {"DeviceManager", &DeviceManager::releaseInstance},
         {"PersetRecord",
             []() {
                 PersetRecord::instance()->saveCustomPresets();
@@ -187,7 +186,7 @@ void MainWindow::initDisplayList()
 {
     auto *pModel = new QStandardItemModel(ui->cmbDisplay);
     for (int i = 0; i < scGetDisplayCount(); ++i) {
-        const QString strName = displayName(i);
+        const QString strName = DeviceManager::instance()->getDisplayName(i);
         auto *pItem = new QStandardItem(strName);
         pItem->setToolTip(strName);
         pModel->appendRow(pItem);
@@ -198,8 +197,16 @@ void MainWindow::initDisplayList()
 
 void MainWindow::applyStoredLevels()
 {
-    // The stored recording levels reach the engine with the sound devices'
-    // volume control.
+    VolumeControl *pVolume = VolumeControl::instance();
+    float fLevel = 0;
+    pVolume->getRecordVolume(0, &fLevel);
+    scSetSystemSoundVolume(int(fLevel));
+    fLevel = 0;
+    pVolume->getRecordVolume(1, &fLevel);
+    pVolume->setRecordVolume(1, fLevel);
+    int nPitch = 0;
+    pVolume->getMicPitch(&nPitch);
+    scSetMicrophonePitch(nPitch);
 }
 
 void MainWindow::storeMachineId()
@@ -217,6 +224,8 @@ void MainWindow::initBottomBar()
     ui->btnTaskOff->show();
     ui->btnAudio->hide();
     ui->btnMicrophone->hide();
+    ui->frmLEDAudio->setMeterType(0);
+    ui->frmLEDMic->setMeterType(1);
 }
 
 // ---- Style properties -------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <QRect>
 #include <QUuid>
 
+class CustomLEDFrame;
 class DlgGameGuide;
 class DlgWatermarkManage;
 class OptionDialog;
@@ -264,7 +265,7 @@ private:
     void setDisplayControlsEnabled(bool bEnabled);
     bool hasMicDevice() const;
     bool hasSpeakerDevice() const;
-    void stopLedMeter(QFrame *pLed);
+    void stopLedMeter(CustomLEDFrame *pLed);
     void updateLevelBars();
     void updateShotMenuTexts();
     bool isSegmentDialogOpen() const;

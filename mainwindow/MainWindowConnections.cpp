@@ -5,6 +5,8 @@
 #include "Framework/YkResourceMgr.h"
 #include "MirrorManage/MirrorManager.h"
 #include "devices/CameraManager.h"
+#include "devices/CustomLEDFrame.h"
+#include "devices/DeviceManager.h"
 #include "preferences/OptionMenuManage.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
@@ -70,7 +72,19 @@ void MainWindow::connectFormRows()
 
 void MainWindow::connectDeviceRows()
 {
-    // The device lists' signals come with the sound devices.
+    DeviceManager *pDevices = DeviceManager::instance();
+    connect(pDevices, &DeviceManager::displayChanged, this, &MainWindow::onCheckDisplayChange);
+    connect(pDevices, &DeviceManager::curDisplayRectChanged, this, &MainWindow::onCheckDisplayRectChange);
+    connect(pDevices, &DeviceManager::audioDeviceChanged, this, &MainWindow::onAudioChange);
+    connect(pDevices, &DeviceManager::defultAudioRenderStateChanged, this,
+        &MainWindow::onDefultAudioRenderStateChanged);
+    connect(pDevices, &DeviceManager::defultAudioCaptureStateChanged, this,
+        &MainWindow::onDefultAudioCaptureStateChanged);
+    connect(pDevices, &DeviceManager::audioCaptureSelectDeviceChanged, this,
+        &MainWindow::onAudioCaptureSelectDeviceChanged);
+    connect(pDevices, &DeviceManager::audioRenderDefultDeviceChanged, this,
+        &MainWindow::onAudioRenderDefultDeviceChanged);
+    connect(pDevices, &DeviceManager::ledShowChanged, this, &MainWindow::onLedShowChanged);
     ParameterInfo *pModel = ParameterInfo::instance();
     connect(pModel, &ParameterInfo::sgShowRecToolBarChanged, this, &MainWindow::onRecToolBarSettingChanged,
         Qt::QueuedConnection);
@@ -92,5 +106,6 @@ void MainWindow::connectServiceRows()
 
 void MainWindow::connectLedRows()
 {
-    // The LED meters' error reports come with the sound devices' meters.
+    connect(ui->frmLEDAudio, &CustomLEDFrame::error, this, [this]() { onBtnUseAudioClicked(false); });
+    connect(ui->frmLEDMic, &CustomLEDFrame::error, this, [this]() { onBtnUseMicClicked(false); });
 }

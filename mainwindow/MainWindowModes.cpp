@@ -262,7 +262,7 @@ void MainWindow::initDefaultMode()
     struct SoundColumn
     {
         GwSwitchButton *pSwitch;
-        QFrame *pLed;
+        CustomLEDFrame *pLed;
         QWidget *pMeasure, *pOn, *pOff, *pWaveOn, *pWaveOff, *pColumn;
     };
     const SoundColumn columns[] = {

@@ -6,6 +6,8 @@
 
 #include "Utility/Log.h"
 #include "devices/CameraManager.h"
+#include "devices/CustomLEDFrame.h"
+#include "devices/DeviceManager.h"
 #include "engine/EngineApi.h"
 #include "hotkeys/HotkeyManage.h"
 #include "settings/ParameterInfo.h"
@@ -46,17 +48,17 @@ void MainWindow::setDisplayControlsEnabled(bool bEnabled)
 
 bool MainWindow::hasMicDevice() const
 {
-    return scGetAudioCaptureDeviceCount() > 0;
+    return DeviceManager::instance()->hasMicDevice();
 }
 
 bool MainWindow::hasSpeakerDevice() const
 {
-    return scGetAudioRenderDeviceCount() > 0;
+    return DeviceManager::instance()->hasSpeakerDevice();
 }
 
-void MainWindow::stopLedMeter(QFrame *pLed)
+void MainWindow::stopLedMeter(CustomLEDFrame *pLed)
 {
-    Q_UNUSED(pLed);
+    pLed->setMeterRunning(false);
 }
 
 void MainWindow::updateLevelBars() { }

@@ -9,6 +9,7 @@
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkSettings.h"
 #include "MirrorManage/MirrorManager.h"
+#include "devices/DeviceManager.h"
 #include "Utility/Log.h"
 #include "mainwindow/MainWindow.h"
 #include "preferences/OptionMenuManage.h"
@@ -47,11 +48,11 @@ const NamedObject kFormObjects[] = {
     {"verticalLayout_15", "QVBoxLayout"}, {"frmWaveAudio", "QFrame"}, {"horizontalLayout_24", "QHBoxLayout"},
     {"lblWaveAudioOn", "QLabel"}, {"lblWaveAudioOff", "QLabel"}, {"label", "QLabel"},
     {"frmLED_2", "QFrame"}, {"horizontalLayout_33", "QHBoxLayout"}, {"frmLEDBack_2", "QFrame"},
-    {"horizontalLayout_34", "QHBoxLayout"}, {"frmLEDAudio", "QFrame"}, {"frmWaveBackMic", "QFrame"},
+    {"horizontalLayout_34", "QHBoxLayout"}, {"frmLEDAudio", "CustomLEDFrame"}, {"frmWaveBackMic", "QFrame"},
     {"verticalLayout_17", "QVBoxLayout"}, {"frmWaveMic", "QFrame"}, {"horizontalLayout_25", "QHBoxLayout"},
     {"lblWaveMicOn", "QLabel"}, {"lblWaveMicOff", "QLabel"}, {"label_6", "QLabel"},
     {"frmLED", "QFrame"}, {"horizontalLayout_32", "QHBoxLayout"}, {"frmLEDBack", "QFrame"},
-    {"horizontalLayout_35", "QHBoxLayout"}, {"frmLEDMic", "QFrame"}, {"pageVCG", "QWidget"},
+    {"horizontalLayout_35", "QHBoxLayout"}, {"frmLEDMic", "CustomLEDFrame"}, {"pageVCG", "QWidget"},
     {"horizontalLayout_27", "QHBoxLayout"}, {"stkWdgVG", "QStackedWidget"}, {"pageVideo", "QWidget"},
     {"horizontalLayout_20", "QHBoxLayout"}, {"frmVideo", "QFrame"}, {"verticalLayout_3", "QVBoxLayout"},
     {"frmBtnVideoBg", "QFrame"}, {"horizontalLayout_12", "QHBoxLayout"}, {"frmFullCon", "QFrame"},
@@ -520,9 +521,10 @@ void TestMainWindow::destructorReleasesServicesInOrder()
     QPointer<PersetRecord> pStore = PersetRecord::instance();
     QPointer<MirrorManager> pMirror = MirrorManager::instance();
     QPointer<OptionMenuManage> pOptions = OptionMenuManage::instance();
+    QPointer<DeviceManager> pDevices = DeviceManager::instance();
     m_pWindow.reset();
     SetLogfile("");
-    QVERIFY(pModel.isNull() && pStore.isNull() && pMirror.isNull() && pOptions.isNull());
+    QVERIFY(pModel.isNull() && pStore.isNull() && pMirror.isNull() && pOptions.isNull() && pDevices.isNull());
     QStringList lstReleases;
     for (const QString &strLine : readLines(strLog)) {
         const int nAt = strLine.indexOf("release ");
@@ -531,8 +533,8 @@ void TestMainWindow::destructorReleasesServicesInOrder()
         else if (strLine.contains("Release Map"))
             lstReleases << "Release Map";
     }
-    QCOMPARE(lstReleases,
-        QStringList({"OptionMenuManage", "Release Map", "PersetRecord", "ParameterInfo", "MirrorManager"}));
+    QCOMPARE(lstReleases, QStringList({"OptionMenuManage", "VolumeControl", "DeviceManager", "Release Map",
+                              "PersetRecord", "ParameterInfo", "MirrorManager"}));
 }
 
 QTEST_MAIN(TestMainWindow)
