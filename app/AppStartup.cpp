@@ -161,7 +161,6 @@ int AppStartup::run()
     YKGA::instance()->startOneceTimeCheck();
     connectServiceHooks();
     PersetMenuView::install();
-    PersetRecord::setEventIdSender([](int nId) { CEIPWrapper::instance()->sendEventById(nId); });
     if (setting("MainQuit", false).toBool()) {
         setSetting("MainQuit", false);
         CEIPWrapper::instance()->sendEvent(0, "launchbehavior", "main_lastquit", QString(), 0);
