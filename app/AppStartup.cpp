@@ -12,6 +12,7 @@
 #include "Utility/Log.h"
 #include "app/CEIPWrapper.h"
 #include "app/LogFiles.h"
+#include "app/AppRecordHost.h"
 #include "app/MainWindowBase.h"
 #include "app/SplashArguments.h"
 #include "app/TerminationWatcher.h"
@@ -40,6 +41,9 @@
 #include "history/editwrapper.h"
 #include "os/DesktopComposition.h"
 #include "outreach/FeedBackDialog.h"
+#include "recording/CountDown.h"
+#include "recording/RecordControl.h"
+#include "recording/SegmentRecordManage.h"
 #include "settings/PersetRecord.h"
 #include "settings/ui/PersetMenuView.h"
 #include "uikit/DlgGuide.h"
@@ -168,6 +172,8 @@ int AppStartup::run()
     if (!editwrapper::initCore())
         CEIPWrapper::instance()->sendEvent(0, "launchbehavior", "zuv_corefail", QString(), 0);
     initEngine();
+    static AppRecordHost s_recordHost;
+    RecordHost::setInstance(&s_recordHost);
     int result = 0;
     {
         MainWindowBase shell(nullptr);
@@ -420,6 +426,11 @@ void AppStartup::teardown()
     PersetRecord::setEventSender(nullptr);
     PersetRecord::setViewFactory(nullptr);
     PersetRecord::setEventIdSender(nullptr);
+    // The recorders go before the engine does.
+    RecordControl::release();
+    CountDown::release();
+    SegmentRecordManage::release();
+    RecordHost::setInstance(nullptr);
     CEIPWrapper::release();
     setSetting("MainQuit", false);
     Log("Close", 1, "Uninit Core");

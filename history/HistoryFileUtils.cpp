@@ -15,6 +15,21 @@ QStringList toStrings(const HistoryFileUtils::HistoryFileInfo &info)
     return {info.fileName, info.filePath, QString::number(info.type), info.resolution, info.duration,
         info.size, info.origin};
 }
+// Index of the newest stored record with that path, -1 when none.
+int indexOfPath(const QVariantList &lstStored, const QString &strPath)
+{
+    for (int i = 0; i < lstStored.size(); ++i) {
+        const QStringList fields = lstStored[i].toStringList();
+        if (fields.size() >= 3 && fields[1] == strPath)
+            return i;
+    }
+    return -1;
+}
+
+QVariantList storedRecords()
+{
+    return YkSettings::instance()->applicationParam(kHistoryKey).toList();
+}
 } // namespace
 
 QList<HistoryFileUtils::HistoryFileInfo> HistoryFileUtils::loadAll()
@@ -67,4 +82,42 @@ void HistoryFileUtils::addConvertedFile(const QString &strPath)
 QStringList HistoryFileUtils::convertedFiles()
 {
     return YkSettings::instance()->applicationParam(kConvertedKey).toStringList();
+}
+
+bool HistoryFileUtils::contains(const QString &strPath)
+{
+    return indexOfPath(storedRecords(), strPath) >= 0;
+}
+
+HistoryFileUtils::HistoryFileInfo HistoryFileUtils::find(const QString &strPath)
+{
+    for (const HistoryFileInfo &info : loadAll()) {
+        if (info.filePath == strPath)
+            return info;
+    }
+    return HistoryFileInfo();
+}
+
+void HistoryFileUtils::update(const QString &strPath, const HistoryFileInfo &info)
+{
+    QVariantList lstStored = storedRecords();
+    const int nIndex = indexOfPath(lstStored, strPath);
+    if (nIndex < 0)
+        return;
+    HistoryFileInfo record = info;
+    record.filePath = strPath;
+    if (record.fileName.isEmpty())
+        record.fileName = QFileInfo(strPath).fileName();
+    lstStored[nIndex] = toStrings(record);
+    YkSettings::instance()->setApplicationParam(kHistoryKey, lstStored);
+}
+
+void HistoryFileUtils::moveToFront(const QString &strPath)
+{
+    QVariantList lstStored = storedRecords();
+    const int nIndex = indexOfPath(lstStored, strPath);
+    if (nIndex <= 0)
+        return;
+    lstStored.prepend(lstStored.takeAt(nIndex));
+    YkSettings::instance()->setApplicationParam(kHistoryKey, lstStored);
 }

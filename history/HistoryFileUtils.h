@@ -24,6 +24,14 @@ public:
     // Prepends a record (the file name taken from the path) and returns it.
     static HistoryFileInfo add(const QString &strPath, int nType, const QString &strResolution,
         const QString &strDuration, const QString &strSize, const QString &strOrigin);
+    // Records are matched by their path; with several records of one path,
+    // find, update and moveToFront all take the newest (nearest the front).
+    static bool contains(const QString &strPath);
+    // An empty record when none has the path.
+    static HistoryFileInfo find(const QString &strPath);
+    // Replaces the fields of the record with this path; nothing when none.
+    static void update(const QString &strPath, const HistoryFileInfo &info);
+    static void moveToFront(const QString &strPath);
     // Prepends the path to the list of files made by the editing tools.
     static void addConvertedFile(const QString &strPath);
     static QStringList convertedFiles();

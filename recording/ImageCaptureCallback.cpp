@@ -1,5 +1,7 @@
 #include "recording/ImageCaptureCallback.h"
 
+#include "recording/CallbackConversions.h"
+
 ImageCaptureCallback::ImageCaptureCallback(QObject *parent)
     : QObject(parent)
 {
@@ -10,7 +12,7 @@ ImageCaptureCallback::~ImageCaptureCallback() = default;
 
 QRect ImageCaptureCallback::toQRect(const ScRect &rect)
 {
-    return QRect(QPoint(rect.left, rect.top), QPoint(rect.right, rect.bottom));
+    return callbackRect(rect);
 }
 
 void ImageCaptureCallback::OnCanvasEvent(ScBool undoEnabled, ScBool redoEnabled)

@@ -1,5 +1,6 @@
 #include "watermark/WaterMarkDataManage.h"
 
+#include "engine/EngineApi.h"
 #include "Framework/YkMessageBox.h"
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkSettings.h"
@@ -140,4 +141,11 @@ void WaterMarkDataManage::updateWaterMarkImage(int n)
 {
     // The library keeps names only so far: there is no picture to rebuild.
     Q_UNUSED(n);
+}
+
+bool WaterMarkDataManage::applyForRecordingSize(const QSize &recordSize)
+{
+    Q_UNUSED(recordSize);
+    scSetWatermark(nullptr, 0, 0, 0, 0);
+    return false;
 }

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QObject>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -35,6 +36,11 @@ public:
     // Moves popup under anchorRect of anchor (global position), above it or
     // right-aligned when the screen has no room.
     static void adjustPopupPos(QWidget *popup, QWidget *anchor, const QRect &anchorRect);
+
+    // Hands the chosen watermark's picture and place for a recording of that
+    // size to the engine, or clears the engine's watermark; true when one is
+    // applied. This form draws no watermark pictures yet, so it clears.
+    bool applyForRecordingSize(const QSize &recordSize);
 
     int m_nWaterMarkIndex = -1;
     int &m_nCurIndex = m_nWaterMarkIndex;

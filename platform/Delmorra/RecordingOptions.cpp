@@ -102,9 +102,3 @@ int scIsHardwareEncoderAvailable(int codec)
     // No graphics-card encoder is used.
     return 0;
 }
-
-EngineObjectPtr<COverlayImage> scCreateOverlayImage(const char16_t path[kScFilePathLen], const ScRect *rect)
-{
-    engineLog("scCreateOverlayImage \"%s\": not available", engineUtf8(path, kScFilePathLen).c_str());
-    return {};
-}

@@ -13,6 +13,8 @@
 // Behaviour beyond logging:
 // - CVideoRecorder::Stop reports OnQuitRecorder from another thread, unless
 //   the result "CVideoRecorder::Stop.autoQuit" is set to 0.
+// - CVideoRecorder::Snapshot writes a small file at its path when the result
+//   "CVideoRecorder::Snapshot.write" is set to 1.
 // - scInstallVirtualAudioDevice / scUninstallVirtualAudioDevice report their
 //   result (the one set for their name, 0 by default) at once; the install
 //   stays silent while "scInstallVirtualAudioDevice.silent" is set to 1.

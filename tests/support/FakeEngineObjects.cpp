@@ -1,5 +1,7 @@
 #include "FakeEngineObjects.h"
 
+#include <QFile>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -248,6 +250,12 @@ int FakeVideoRecorder::GetInfo(RecordResultInfo *info)
 int FakeVideoRecorder::Snapshot(int imageFormat, const char16_t path[kScFilePathLen])
 {
     log("Snapshot", imageFormat, Text{path, kScFilePathLen});
+    if (result("Snapshot.write", 0))
+    {
+        QFile file(fromEngineString(path, kScFilePathLen));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("snapshot");
+    }
     return int(result("Snapshot"));
 }
 

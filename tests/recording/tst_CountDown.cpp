@@ -1,0 +1,134 @@
+// The countdown over the fake engine: frames found by number, their timing,
+// where the picture and the hotkey tips go, and a cancel.
+#include "devices/DeviceManager.h"
+#include "hotkeys/DlgCountdownHotkeysTips.h"
+#include "recording/CountDown.h"
+#include "support/FakeEngine.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+void writeFrames(const QString &folder, const QList<int> &numbers)
+{
+    QImage picture(240, 240, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    for (int n : numbers)
+        QVERIFY(picture.save(QString("%1/%2.png").arg(folder).arg(n)));
+}
+
+DlgCountdownHotkeysTips *tipsWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *tips = qobject_cast<DlgCountdownHotkeysTips *>(widget))
+            return tips;
+    return nullptr;
+}
+} // namespace
+
+class tst_CountDown : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void framesAreFoundByNumber();
+    void threeFramesOfOneSecondCentred();
+    void cancelEndsWithinOneFrame();
+    void secondStartReturnsAtOnce();
+};
+
+void tst_CountDown::initTestCase()
+{
+    // The program's own countdown pictures.
+    qputenv("RECORDER_RESOURCE_DIR", qgetenv("RECORDER_SOURCE_DIR") + "/Resource");
+}
+
+void tst_CountDown::init()
+{
+    FakeEngine::instance().reset();
+}
+
+void tst_CountDown::framesAreFoundByNumber()
+{
+    QTemporaryDir dir;
+    QVERIFY(CountDown::framePaths(dir.path()).isEmpty());
+    writeFrames(dir.path(), {1, 3});
+    const QStringList frames = CountDown::framePaths(dir.path());
+    QCOMPARE(frames, QStringList({dir.path() + "/1.png", dir.path() + "/3.png"}));
+    QVERIFY(CountDown::framesFolder().endsWith("/countdown"));
+    QCOMPARE(CountDown::framePaths(CountDown::framesFolder()).size(), 3);
+}
+
+void tst_CountDown::threeFramesOfOneSecondCentred()
+{
+    CountDown *countdown = CountDown::instance();
+    countdown->setHotkeyTips({0, 1});
+    qint64 tipsHiddenAt = -1;
+    QElapsedTimer clock;
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, [&] {
+        DlgCountdownHotkeysTips *tips = tipsWindow();
+        if (tipsHiddenAt < 0 && tips && !tips->isVisible() && clock.elapsed() > 100)
+            tipsHiddenAt = clock.elapsed();
+    });
+    clock.start();
+    watch.start();
+    countdown->start();
+    const qint64 total = clock.elapsed();
+    QVERIFY(!countdown->isRunning());
+    QVERIFY2(total >= 2950 && total < 3600, qPrintable(QString::number(total)));
+    QVERIFY2(tipsHiddenAt >= 2850 && tipsHiddenAt < 3100, qPrintable(QString::number(tipsHiddenAt)));
+
+    const QStringList created = FakeEngine::instance().callsStartingWith("scCreateOverlayImage");
+    QCOMPARE(created.size(), 1);
+    QVERIFY2(created[0].contains("1.png"), qPrintable(created[0]));
+    const QStringList changed = FakeEngine::instance().callsStartingWith("COverlayImage::SetImage");
+    QCOMPARE(changed.size(), 2);
+    QVERIFY(changed[1].contains("3.png"));
+    // The picture is centred across on the display.
+    const QRect display = DeviceManager::instance()->getCurDisplaySizeRect();
+    const int centre = (display.left() + display.right()) / 2;
+    const QRegularExpression rect("\\((-?\\d+),(-?\\d+),(-?\\d+),(-?\\d+)\\)");
+    const QRegularExpressionMatch match = rect.match(created[0]);
+    QVERIFY(match.hasMatch());
+    QCOMPARE((match.captured(1).toInt() + match.captured(3).toInt()) / 2, centre);
+    QCOMPARE(FakeEngine::instance().liveObjects(), 0);
+}
+
+void tst_CountDown::cancelEndsWithinOneFrame()
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTimer::singleShot(200, [] {
+        CountDown::instance()->cancel(true);
+        QCOMPARE(FakeEngine::instance().liveObjects(), 0);
+    });
+    CountDown::instance()->start();
+    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(FakeEngine::instance().callsStartingWith("COverlayImage::SetImage").size(), 0);
+    // The next countdown is not cancelled.
+    QVERIFY(!CountDown::instance()->isRunning());
+}
+
+void tst_CountDown::secondStartReturnsAtOnce()
+{
+    bool returned = false;
+    QTimer::singleShot(100, [&returned] {
+        QElapsedTimer clock;
+        clock.start();
+        CountDown::instance()->start();
+        returned = clock.elapsed() < 50;
+        CountDown::instance()->cancel(true);
+    });
+    CountDown::instance()->start();
+    QVERIFY(returned);
+}
+
+QTEST_MAIN(tst_CountDown)
+#include "tst_CountDown.moc"

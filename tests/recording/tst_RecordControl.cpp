@@ -1,0 +1,549 @@
+// The recording controller over the fake engine: preparing, the tick and its
+// limits, engine errors, segments, snapshots, sound-device hints, the
+// history record and the hidden test series.
+#include "RecordTestHost.h"
+
+#include "Framework/YkSettings.h"
+#include "devices/VolumeControl.h"
+#include "history/HistoryFileUtils.h"
+#include "recording/CountDown.h"
+#include "recording/RecordControl.h"
+#include "recording/RecordRules.h"
+#include "recording/SegmentRecordManage.h"
+#include "settings/ParameterInfo.h"
+#include "support/FakeEngine.h"
+#include "uikit/TopMostHintDlg.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+VideoOption screenSetup(int width = 1280, int height = 720, int codec = VideoCodec_H264)
+{
+    VideoOption setup;
+    setup.source = CaptureSource_Screen;
+    setup.area = ScRect{0, 0, width, height};
+    setup.codecType = codec;
+    setup.frameRate = 30;
+    setup.quality = 3;
+    return setup;
+}
+
+AudioOption bothSources()
+{
+    AudioOption audio;
+    audio.systemSound = 1;
+    audio.microphone = 1;
+    return audio;
+}
+
+void tick()
+{
+    QVERIFY(QMetaObject::invokeMethod(RecordControl::instance(), "onUpdateTimer"));
+}
+
+void setProgress(int seconds, qint64 bytes)
+{
+    RecordResultInfo info;
+    info.seconds = seconds;
+    info.bytes = bytes;
+    FakeEngine::instance().setRecordResult(info);
+}
+
+// The path the last recorder was created with.
+QString createdPath()
+{
+    const QStringList calls = FakeEngine::instance().callsStartingWith("scCreate");
+    const QRegularExpression quoted("\"([^\"]*)\"");
+    const QRegularExpressionMatch match = quoted.match(calls.value(calls.size() - 1));
+    return match.captured(1);
+}
+} // namespace
+
+class tst_RecordControl : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void preparedVideoIsNamedByTheClock();
+    void oddAreaIsRecordedEven();
+    void gifRecordsNoSound();
+    void compatibilityModeRefusesOver4K_data();
+    void compatibilityModeRefusesOver4K();
+    void autoStopNamesTheFirstFileAsSegmentOne();
+    void creationFailureReportsOnceAndRetriesAsWmv();
+
+    void tickTexts_data();
+    void tickTexts();
+    void tickLimits_data();
+    void tickLimits();
+    void historyRecordAtTwoSecondsAndAtStop();
+    void shortRecordingLeavesNoHistory();
+    void secondStopDoesNothing();
+
+    void engineErrorsShowTheirCodeAndStop_data();
+    void engineErrorsShowTheirCodeAndStop();
+    void failedNextSegmentStopsWithError();
+    void segmentSavedUpdatesItsRecord();
+    void segmentFailureOpensNoBoxWhileTicking();
+
+    void twoSnapshotsInOneSecond();
+    void snapshotDuringSoundOnlyDoesNothing();
+    void unpluggedDeviceGivesOneHint();
+
+    void testSeriesRunsAndCanBeStopped();
+
+private:
+    void prepareAndStart(const VideoOption &setup = screenSetup());
+    RecordTestHost *m_pHost = nullptr;
+    TestDiskSpace m_disk;
+};
+
+void tst_RecordControl::init()
+{
+    FakeEngine::instance().reset();
+    FakeEngine::instance().setResult("scIsHighPerformanceMode", 1);
+    YkSettings *settings = YkSettings::instance();
+    for (const QString &key : settings->allKeys())
+        settings->removeApplicationParam(key);
+    m_pHost = new RecordTestHost;
+    RecordHost::setInstance(m_pHost);
+    m_disk = TestDiskSpace();
+    DiskSpace::setInstance(&m_disk);
+    SegmentRecordManage::release();
+}
+
+void tst_RecordControl::cleanup()
+{
+    RecordControl::release();
+    SegmentRecordManage::release();
+    ParameterInfo::releaseInstance();
+    RecordHost::setInstance(nullptr);
+    DiskSpace::setInstance(nullptr);
+    VolumeControl::releaseInstance();
+    delete m_pHost;
+    m_pHost = nullptr;
+    QCOMPARE(FakeEngine::instance().liveObjects(), 0);
+}
+
+void tst_RecordControl::prepareAndStart(const VideoOption &setup)
+{
+    QVERIFY(RecordControl::instance()->initVideoRecord(nullptr, "Video", setup, bothSources()));
+    RecordControl::instance()->onStartRecord(true);
+    QVERIFY(RecordControl::instance()->isRecording());
+}
+
+void tst_RecordControl::preparedVideoIsNamedByTheClock()
+{
+    const QString before = QDateTime::currentDateTime().toString("yyMMddhhmmss");
+    QVERIFY(RecordControl::instance()->initVideoRecord(nullptr, "Video", screenSetup(), bothSources()));
+    const QString after = QDateTime::currentDateTime().toString("yyMMddhhmmss");
+    const QString path = createdPath();
+    const QString name = QFileInfo(path).fileName();
+    QCOMPARE(QFileInfo(path).absolutePath(), m_pHost->m_strVideo);
+    QVERIFY2(name == "Video_" + before + ".mp4" || name == "Video_" + after + ".mp4", qPrintable(name));
+    QVERIFY(RecordControl::instance()->hasVideoRecorder());
+    QVERIFY(!RecordControl::instance()->isStarted());
+    QVERIFY(m_pHost->events.contains("start_recorder"));
+    QVERIFY(m_pHost->events.contains("record_source:Screen"));
+}
+
+void tst_RecordControl::oddAreaIsRecordedEven()
+{
+    QVERIFY(RecordControl::instance()->initVideoRecord(nullptr, "Video", screenSetup(1281, 721), bothSources()));
+    const QString call = FakeEngine::instance().callsStartingWith("scCreateVideoRecorder").value(0);
+    QVERIFY2(call.contains("(0,0,1280,720)"), qPrintable(call));
+    QCOMPARE(RecordControl::instance()->getHistoryFileInfo().filePath, QString());
+}
+
+void tst_RecordControl::gifRecordsNoSound()
+{
+    QVERIFY(RecordControl::instance()->initVideoRecord(
+        nullptr, "Video", screenSetup(640, 480, VideoCodec_Gif), bothSources()));
+    QVERIFY(FakeEngine::instance().callCount("scCheckAudioCaptureDeviceActive") == 0);
+    // The audio block is logged after the video block: its third and fourth
+    // fields are the two sources.
+    const QString call = FakeEngine::instance().callsStartingWith("scCreateVideoRecorder").value(0);
+    QVERIFY2(!call.contains("{0, 0, 1, 1") && !call.contains("1,1,"), qPrintable(call));
+}
+
+void tst_RecordControl::compatibilityModeRefusesOver4K_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("3840 x 2160") << 3840 << true;
+    QTest::newRow("3842 x 2160") << 3842 << false;
+}
+
+void tst_RecordControl::compatibilityModeRefusesOver4K()
+{
+    QFETCH(int, width);
+    QFETCH(bool, accepted);
+    FakeEngine::instance().setResult("scIsHighPerformanceMode", 0);
+    QCOMPARE(RecordControl::instance()->initVideoRecord(nullptr, "Video", screenSetup(width, 2160), bothSources()),
+        accepted);
+    QCOMPARE(m_pHost->boxes.size(), accepted ? 0 : 1);
+    if (!accepted)
+        QVERIFY(m_pHost->boxes[0].text.contains("3840x2160"));
+}
+
+void tst_RecordControl::autoStopNamesTheFirstFileAsSegmentOne()
+{
+    SegmentSetting setting;
+    setting.UseAutoStop = true;
+    SegmentRecordManage::instance()->setSegmentSetting(setting);
+    QVERIFY(RecordControl::instance()->initVideoRecord(nullptr, "Video", screenSetup(), bothSources()));
+    QVERIFY2(createdPath().endsWith("_Segment(1).mp4"), qPrintable(createdPath()));
+    QCOMPARE(RecordControl::instance()->getCurrentPath(), createdPath());
+}
+
+void tst_RecordControl::creationFailureReportsOnceAndRetriesAsWmv()
+{
+    FakeEngine::instance().setCreatorFails("scCreateVideoRecorder");
+    m_pHost->audioClass = 0;
+    int attempts = 0;
+    m_pHost->onBox = [&attempts] {
+        // "Retry" as WMV, which the engine then creates.
+        ++attempts;
+        FakeEngine::instance().setCreatorFails("scCreateVideoRecorder", false);
+    };
+    m_pHost->reportResult = 4;
+    QVERIFY(RecordControl::instance()->initVideoRecord(nullptr, "Video", screenSetup(), bothSources()));
+    QCOMPARE(attempts, 1);
+    QCOMPARE(m_pHost->boxes[0].kind, 6);
+    QVERIFY(m_pHost->boxes[0].text.contains("3001"));
+    QCOMPARE(m_pHost->reports, QStringList{"None"});
+    QCOMPARE(ParameterInfo::instance()->getVideoFormat(), int(MediaFormat_Wmv));
+    QVERIFY2(createdPath().endsWith(".wmv"), qPrintable(createdPath()));
+    RecordControl::release();
+
+    // Later failures send no second report.
+    FakeEngine::instance().setCreatorFails("scCreateVideoRecorder");
+    m_pHost->onBox = nullptr;
+    m_pHost->reportResult = 2;
+    QVERIFY(!RecordControl::instance()->initVideoRecord(nullptr, "Video", screenSetup(), bothSources()));
+    QCOMPARE(m_pHost->reports.size(), 1);
+    QVERIFY(!RecordControl::instance()->hasVideoRecorder());
+}
+
+void tst_RecordControl::tickTexts_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("3601 s") << 3601 << qint64(1572864) << "01:00:01" << "1.50 MB/100.00 GB";
+    QTest::newRow("start") << 0 << qint64(0) << "00:00:00" << "0.00 KB/100.00 GB";
+}
+
+void tst_RecordControl::tickTexts()
+{
+    QFETCH(int, seconds);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, time);
+    QFETCH(QString, size);
+    prepareAndStart();
+    QSignalSpy info(RecordControl::instance(), &RecordControl::sigUpdateInfo);
+    QSignalSpy check(RecordControl::instance(), &RecordControl::sigCheckStop);
+    setProgress(seconds, bytes);
+    tick();
+    QCOMPARE(info.size(), 1);
+    QCOMPARE(info[0][0].toString(), time);
+    QCOMPARE(info[0][1].toString(), size);
+    QCOMPARE(check[0][0].toLongLong(), qlonglong(seconds));
+    QCOMPARE(check[0][1].toLongLong(), qlonglong(bytes / 1048576));
+    RecordControl::instance()->onStopRecord(true, true);
+}
+
+void tst_RecordControl::tickLimits_data()
+{
+    QTest::addColumn<int>("codec");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<bool>("freeKnown");
+    QTest::addColumn<quint64>("free");
+    QTest::addColumn<bool>("stops");
+    QTest::addColumn<QString>("message");
+    const quint64 twoGB = 0x80000000ULL;
+    QTest::newRow("exactly 2 GB free goes on") << 1 << 5 << qint64(1000) << true << twoGB << false << "";
+    QTest::newRow("below 2 GB at 5 s stops")
+        << 1 << 5 << qint64(1000) << true << twoGB - 1 << true << "insufficient recording buffer space";
+    QTest::newRow("below 2 GB at 6 s waits") << 1 << 6 << qint64(1000) << true << twoGB - 1 << false << "";
+    QTest::newRow("unknown free space never stops") << 1 << 10 << qint64(1000) << false << quint64(0) << false
+                                                    << "";
+    QTest::newRow("GIF at 400 MiB stops") << 6 << 7 << qint64(419430400) << true << twoGB * 4 << true
+                                          << "limited to 400 MB";
+    QTest::newRow("GIF at 400,000,000 goes on") << 6 << 7 << qint64(400000000) << true << twoGB * 4 << false
+                                                << "";
+}
+
+void tst_RecordControl::tickLimits()
+{
+    QFETCH(int, codec);
+    QFETCH(int, seconds);
+    QFETCH(qint64, bytes);
+    QFETCH(bool, freeKnown);
+    QFETCH(quint64, free);
+    QFETCH(bool, stops);
+    QFETCH(QString, message);
+    prepareAndStart(screenSetup(640, 480, codec));
+    m_disk.known = freeKnown;
+    m_disk.bytes = free;
+    QSignalSpy completed(RecordControl::instance(), &RecordControl::sigRecCompleted);
+    setProgress(seconds, bytes);
+    tick();
+    QCOMPARE(RecordControl::instance()->isStarted(), !stops);
+    QCOMPARE(completed.size(), stops ? 1 : 0);
+    if (stops) {
+        QCOMPARE(m_pHost->boxes.size(), 1);
+        QVERIFY2(m_pHost->boxes[0].text.contains(message), qPrintable(m_pHost->boxes[0].text));
+        QVERIFY2(!m_pHost->boxes[0].tickRunning, "a box opened while the tick still ran");
+    } else {
+        QVERIFY(m_pHost->boxes.isEmpty());
+        RecordControl::instance()->onStopRecord(true, true);
+    }
+}
+
+void tst_RecordControl::historyRecordAtTwoSecondsAndAtStop()
+{
+    prepareAndStart();
+    const QString path = RecordControl::instance()->getCurrentPath();
+    setProgress(1, 1000);
+    tick();
+    QVERIFY(!HistoryFileUtils::contains(path));
+    setProgress(2, 2 * 1048576);
+    tick();
+    QVERIFY(HistoryFileUtils::contains(path));
+    QCOMPARE(HistoryFileUtils::find(path).duration, QString("2000000"));
+    QCOMPARE(HistoryFileUtils::find(path).type, 1);
+    tick();
+    QCOMPARE(HistoryFileUtils::loadAll().size(), 1);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(3 * 1048576 + 10, 'x'));
+    file.close();
+    FakeEngine::instance().setMediaDuration(3);
+    QSignalSpy completed(RecordControl::instance(), &RecordControl::sigRecCompleted);
+    RecordControl::instance()->onStopRecord(false, true);
+    QCOMPARE(completed.size(), 1);
+    const HistoryFileUtils::HistoryFileInfo record = HistoryFileUtils::find(path);
+    QCOMPARE(record.duration, QString("3000000"));
+    QCOMPARE(record.size, QString("3MB"));
+    QCOMPARE(record.resolution, QString("1280*720"));
+    QCOMPARE(record.origin, QString("3"));
+    QCOMPARE(RecordControl::instance()->getHistoryFileInfo().filePath, path);
+    const QStringList order = FakeEngine::instance().callsStartingWith("CVideoRecorder::");
+    const int pause = order.indexOf("CVideoRecorder::Pause()");
+    QVERIFY(pause >= 0);
+    QCOMPARE(order.mid(pause, 4),
+        QStringList({"CVideoRecorder::Pause()", "CVideoRecorder::GetInfo()", "CVideoRecorder::Stop()",
+            "CVideoRecorder::Release()"}));
+    QVERIFY(m_pHost->tray.endsWith("stopped"));
+}
+
+void tst_RecordControl::shortRecordingLeavesNoHistory()
+{
+    prepareAndStart();
+    setProgress(1, 1000);
+    tick();
+    FakeEngine::instance().setMediaDuration(1);
+    RecordControl::instance()->onStopRecord(false, true);
+    QVERIFY(HistoryFileUtils::loadAll().isEmpty());
+}
+
+void tst_RecordControl::secondStopDoesNothing()
+{
+    prepareAndStart();
+    QSignalSpy completed(RecordControl::instance(), &RecordControl::sigRecCompleted);
+    RecordControl::instance()->onStopRecord(false, true);
+    const int calls = FakeEngine::instance().calls().size();
+    RecordControl::instance()->onStopRecord(false, true);
+    RecordControl::instance()->OnRecorderErr(2);
+    QCOMPARE(completed.size(), 1);
+    QCOMPARE(FakeEngine::instance().calls().size(), calls);
+    QVERIFY(m_pHost->boxes.isEmpty());
+}
+
+void tst_RecordControl::engineErrorsShowTheirCodeAndStop_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("0") << 0 << 5 << "(error code: 2001)";
+    QTest::newRow("1") << 1 << 5 << "(error code: 2001)";
+    QTest::newRow("2") << 2 << 5 << "(error code: 2002)";
+    QTest::newRow("3") << 3 << 5 << "(error code: 2003)";
+    QTest::newRow("4") << 4 << -1 << "locked recording window";
+    QTest::newRow("5") << 5 << 5 << "(error code: 2004)";
+    QTest::newRow("6") << 6 << 5 << "(error code: 2007)";
+}
+
+void tst_RecordControl::engineErrorsShowTheirCodeAndStop()
+{
+    QFETCH(int, code);
+    QFETCH(int, kind);
+    QFETCH(QString, shown);
+    prepareAndStart();
+    QSignalSpy failed(RecordControl::instance(), &RecordControl::sigErrorOccur);
+    CRecoderCallback *callback = FakeEngine::instance().callbacks().recoder;
+    FakeEngine::fireOnThread([callback, code] { callback->OnError(code); });
+    QVERIFY(failed.wait(2000));
+    QCOMPARE(m_pHost->boxes.size(), 1);
+    QCOMPARE(m_pHost->boxes[0].kind, kind);
+    QVERIFY2(m_pHost->boxes[0].text.contains(shown), qPrintable(m_pHost->boxes[0].text));
+    QVERIFY(!m_pHost->boxes[0].tickRunning);
+    QVERIFY(!RecordControl::instance()->isStarted());
+    QVERIFY(!RecordControl::instance()->hasVideoRecorder());
+    QVERIFY(m_pHost->events.contains("failed_recording:" + RecordRules::engineErrorLabel(code)));
+    QCOMPARE(m_pHost->reports.size(), 1);
+}
+
+void tst_RecordControl::failedNextSegmentStopsWithError()
+{
+    prepareAndStart();
+    FakeEngine::instance().setResult("CVideoRecorder::NextSegment", 0x80004005);
+    QSignalSpy failed(RecordControl::instance(), &RecordControl::sigErrorOccur);
+    RecordControl::instance()->EncNextSegment();
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(!RecordControl::instance()->isStarted());
+    QVERIFY(m_pHost->events.contains("failed_Seg_recorder"));
+}
+
+void tst_RecordControl::segmentSavedUpdatesItsRecord()
+{
+    prepareAndStart();
+    const QString first = RecordControl::instance()->getCurrentPath();
+    setProgress(3, 1048576 * 2);
+    tick();
+    QSignalSpy started(RecordControl::instance(), &RecordControl::sigStarted);
+    RecordControl::instance()->EncNextSegment();
+    QCOMPARE(started.size(), 1);
+    QVERIFY(RecordControl::instance()->getCurrentPath().endsWith("_Segment(1).mp4"));
+    FakeEngine::instance().setMediaDuration(90);
+    NextSegmentInfo info;
+    toEngineString(first, info.fileName);
+    info.fileSize = 5 * 1048576;
+    info.duration = 90;
+    CNextSegmentCallback *callback = FakeEngine::instance().callbacks().nextSegment;
+    FakeEngine::fireOnThread([callback, &info] { callback->OnPreSegmentCompleted(&info); });
+    QTRY_COMPARE(HistoryFileUtils::find(first).duration, QString("90000000"));
+    QCOMPARE(HistoryFileUtils::find(first).size, QString("5MB"));
+    QVERIFY(RecordControl::instance()->isRecording());
+    RecordControl::instance()->onStopRecord(true, true);
+}
+
+void tst_RecordControl::segmentFailureOpensNoBoxWhileTicking()
+{
+    prepareAndStart();
+    RecordControl::instance()->EncNextSegment();
+    QSignalSpy failed(RecordControl::instance(), &RecordControl::sigErrorOccur);
+    NextSegmentInfo info;
+    info.errorCode = 1;
+    CNextSegmentCallback *callback = FakeEngine::instance().callbacks().nextSegment;
+    FakeEngine::fireOnThread([callback, &info] { callback->OnPreSegmentCompleted(&info); });
+    QVERIFY(failed.wait(2000));
+    QCOMPARE(m_pHost->boxes.size(), 1);
+    QVERIFY(m_pHost->boxes[0].text.contains("2005"));
+    QVERIFY(!m_pHost->boxes[0].tickRunning);
+}
+
+void tst_RecordControl::twoSnapshotsInOneSecond()
+{
+    prepareAndStart();
+    FakeEngine::instance().setResult("CVideoRecorder::Snapshot.write", 1);
+    QSignalSpy done(RecordControl::instance(), &RecordControl::sigSnapCompleted);
+    // Twelve in a row all land within a few seconds at most; none overwrites another.
+    for (int i = 0; i < 12; ++i)
+        RecordControl::instance()->onSnapshot();
+    QCOMPARE(done.size(), 12);
+    QSet<QString> paths;
+    for (const QList<QVariant> &args : done)
+        paths << args[0].toString();
+    QCOMPARE(paths.size(), 12);
+    const QString first = done[0][0].toString();
+    const QString second = done[1][0].toString();
+    const QRegularExpression name("^Snapshot_(\\d{12})(\\(\\d+\\))?\\.png$");
+    const QRegularExpressionMatch firstName = name.match(QFileInfo(first).fileName());
+    const QRegularExpressionMatch secondName = name.match(QFileInfo(second).fileName());
+    QVERIFY2(firstName.hasMatch() && secondName.hasMatch(), qPrintable(first + " " + second));
+    QVERIFY(firstName.captured(2).isEmpty());
+    if (firstName.captured(1) == secondName.captured(1))
+        QCOMPARE(secondName.captured(2), QString("(1)"));
+    QVERIFY(HistoryFileUtils::contains(first));
+    QVERIFY(HistoryFileUtils::contains(second));
+    QCOMPARE(HistoryFileUtils::find(first).type, 0);
+    RecordControl::instance()->onStopRecord(true, true);
+}
+
+void tst_RecordControl::snapshotDuringSoundOnlyDoesNothing()
+{
+    QVERIFY(RecordControl::instance()->initAudioRecord("Audio", bothSources()));
+    RecordControl::instance()->onStartRecord(false);
+    QSignalSpy done(RecordControl::instance(), &RecordControl::sigSnapCompleted);
+    RecordControl::instance()->onSnapshot();
+    QCOMPARE(done.size(), 0);
+    QVERIFY(createdPath().endsWith(".mp3"));
+    RecordControl::instance()->onStopRecord(true, true);
+}
+
+void tst_RecordControl::unpluggedDeviceGivesOneHint()
+{
+    prepareAndStart();
+    QSignalSpy meter(RecordControl::instance(), &RecordControl::sigAudioMeter);
+    CRecoderCallback *callback = FakeEngine::instance().callbacks().recoder;
+    FakeEngine::fireOnThread([callback] {
+        callback->OnAudioDisconnected(AudioDevice_SystemSound);
+        callback->OnAudioDisconnected(AudioDevice_Microphone);
+    });
+    QTRY_COMPARE(meter.size(), 2);
+    QCOMPARE(meter[0][0].toBool(), false);
+    QCOMPARE(meter[1][0].toBool(), true);
+    auto hints = [] {
+        int visible = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            visible += qobject_cast<TopMostHintDlg *>(widget) && widget->isVisible() ? 1 : 0;
+        return visible;
+    };
+    QCOMPARE(hints(), 1);
+    QVERIFY(RecordControl::instance()->isRecording());
+    FakeEngine::fireOnThread([callback] { callback->OnAudioReconnected(AudioDevice_SystemSound); });
+    QTRY_COMPARE(hints(), 0);
+    QVERIFY(m_pHost->events.contains("audio_disconnected"));
+    QVERIFY(m_pHost->events.contains("audio_reconnected"));
+    RecordControl::instance()->onStopRecord(true, true);
+}
+
+void tst_RecordControl::testSeriesRunsAndCanBeStopped()
+{
+    ParameterInfo::instance()->setVideoStream(true);
+    RecordControl::instance()->startTestSeries(0);
+    QVERIFY(RecordControl::instance()->isTestSeriesActive());
+    QVERIFY2(QFileInfo(createdPath()).fileName().startsWith("T20fps1q_"), qPrintable(createdPath()));
+    QTRY_VERIFY(RecordControl::instance()->isRecording());
+    QVERIFY(!RecordControl::instance()->isStarted());
+
+    // Past 300 s the run is closed and the next one prepared.
+    // The first tick reads 301 s, the next one closes the run.
+    setProgress(301, 1048576);
+    tick();
+    tick();
+    QVERIFY2(QFileInfo(createdPath()).fileName().startsWith("T24fps1q_"), qPrintable(createdPath()));
+    QCOMPARE(HistoryFileUtils::loadAll().size(), 1);
+
+    QSignalSpy completed(RecordControl::instance(), &RecordControl::sigRecCompleted);
+    RecordControl::instance()->onStopRecord(false, true);
+    QCOMPARE(completed.size(), 1);
+    QVERIFY(!RecordControl::instance()->isTestSeriesActive());
+    QVERIFY(!RecordControl::instance()->isRecording());
+    QVERIFY(!RecordControl::instance()->hasVideoRecorder());
+    // The start that the last run scheduled finds the series ended.
+    RecordControl::instance()->fastStart();
+    QVERIFY(!RecordControl::instance()->isRecording());
+}
+
+QTEST_MAIN(tst_RecordControl)
+#include "tst_RecordControl.moc"
