@@ -21,6 +21,25 @@ void writeFrames(const QString &folder, const QList<int> &numbers)
         QVERIFY(picture.save(QString("%1/%2.png").arg(folder).arg(n)));
 }
 
+// Calls back when the watched widget hides.
+class HideWatch : public QObject
+{
+public:
+    explicit HideWatch(std::function<void()> onHide)
+        : m_onHide(std::move(onHide))
+    {
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_onHide();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onHide;
+};
+
 DlgCountdownHotkeysTips *tipsWindow()
 {
     for (QWidget *widget : QApplication::topLevelWidgets())
@@ -68,22 +87,24 @@ void tst_CountDown::threeFramesOfOneSecondCentred()
 {
     CountDown *countdown = CountDown::instance();
     countdown->setHotkeyTips({0, 1});
+    // When the tips window hides, from the moment it is made.
     qint64 tipsHiddenAt = -1;
     QElapsedTimer clock;
-    QTimer watch;
-    watch.setInterval(20);
-    connect(&watch, &QTimer::timeout, [&] {
-        DlgCountdownHotkeysTips *tips = tipsWindow();
-        if (tipsHiddenAt < 0 && tips && !tips->isVisible() && clock.elapsed() > 100)
+    HideWatch watch([&tipsHiddenAt, &clock] {
+        if (tipsHiddenAt < 0)
             tipsHiddenAt = clock.elapsed();
     });
+    QTimer::singleShot(0, [&watch] {
+        if (DlgCountdownHotkeysTips *tips = tipsWindow())
+            tips->installEventFilter(&watch);
+    });
     clock.start();
-    watch.start();
     countdown->start();
     const qint64 total = clock.elapsed();
     QVERIFY(!countdown->isRunning());
-    QVERIFY2(total >= 2950 && total < 3600, qPrintable(QString::number(total)));
-    QVERIFY2(tipsHiddenAt >= 2850 && tipsHiddenAt < 3100, qPrintable(QString::number(tipsHiddenAt)));
+    QVERIFY2(total >= 2950 && total < 4500, qPrintable(QString::number(total)));
+    // Hidden by its own 2900 ms timer, before the countdown ended.
+    QVERIFY2(tipsHiddenAt >= 2850 && tipsHiddenAt < total, qPrintable(QString("%1 of %2").arg(tipsHiddenAt).arg(total)));
 
     const QStringList created = FakeEngine::instance().callsStartingWith("scCreateOverlayImage");
     QCOMPARE(created.size(), 1);

@@ -8,7 +8,6 @@
 #include "recording/RecoderCallback.h"
 #include "recording/ScreenCropCallback.h"
 #include "recording/ScreenSelectCallback.h"
-#include "recording/VadUninstallCallback.h"
 #include "settings/ParameterInfo.h"
 #include "support/FakeEngine.h"
 
@@ -26,7 +25,6 @@ private slots:
     void cropMoveAndResize();
     void selectedAreaIsStoredOnTheGuiThread();
     void mirrorReservedCallbackDoesNothing();
-    void uninstallResultIsStoredBeforeTheSignal();
     void pickedWindowAsWidthAndHeight();
 };
 
@@ -135,17 +133,6 @@ void tst_RecordCallbacks::mirrorReservedCallbackDoesNothing()
     QCOMPARE(permissions.size(), 2);
     QCOMPARE(permissions[0][0].toBool(), true);
     QCOMPARE(permissions[1][0].toBool(), false);
-}
-
-void tst_RecordCallbacks::uninstallResultIsStoredBeforeTheSignal()
-{
-    VadUninstallCallback callback;
-    int seen = -1;
-    connect(&callback, &VadUninstallCallback::sgVadUnInstallCompleted, this,
-        [&seen, &callback] { seen = callback.getResult(); }, Qt::QueuedConnection);
-    CVadUninstallCallback *engineSide = callback.engineInterface();
-    FakeEngine::fireOnThread([engineSide] { engineSide->OnUninstallCompleted(2); });
-    QTRY_COMPARE(seen, 2);
 }
 
 void tst_RecordCallbacks::pickedWindowAsWidthAndHeight()

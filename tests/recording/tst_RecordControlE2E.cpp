@@ -7,6 +7,7 @@
 #include "RecordingFixture.h"
 
 #include "Framework/YkSettings.h"
+#include "devices/DeviceManager.h"
 #include "history/HistoryFileUtils.h"
 #include "recording/CountDown.h"
 #include "recording/RecordControl.h"
@@ -19,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -132,7 +132,7 @@ void tst_RecordControlE2E::countdownRecordStopAndHistory()
     QVERIFY2(qAbs(countdownClock.elapsed() - 3000) < 400, qPrintable(QString::number(countdownClock.elapsed())));
     QVERIFY(tipsSeen);
     QVERIFY(!overlayAt.isEmpty());
-    const QRect screen = QApplication::primaryScreen()->geometry();
+    const QRect screen = DeviceManager::instance()->getCurDisplayRect();
     QVERIFY2(qAbs(overlayAt.center().x() - screen.center().x()) <= 2,
         qPrintable(QString("%1 vs %2").arg(overlayAt.center().x()).arg(screen.center().x())));
     QVERIFY(!overlayWindow());
@@ -140,11 +140,13 @@ void tst_RecordControlE2E::countdownRecordStopAndHistory()
     recording::Tone tone(m_pHost->m_strVideo, 10);
     QSignalSpy completed(control, &RecordControl::sigRecCompleted);
     QSignalSpy snapshots(control, &RecordControl::sigSnapCompleted);
+    QElapsedTimer clock;
     control->onStartRecord(true);
+    clock.start();
     recordFor(1000);
     control->onSnapshot();
     control->onSnapshot();
-    recordFor(2000);
+    recordFor(int(3000 - clock.elapsed()));
     control->onStopRecord(false, true);
     QCOMPARE(completed.size(), 1);
 
