@@ -14,15 +14,15 @@ TestWindows::~TestWindows()
     }
 }
 
-QString TestWindows::specText(const Spec &spec)
+QString TestWindows::planText(const Plan &plan)
 {
     return QString("%1;%2;%3;%4;%5;%6;%7;%8")
-        .arg(spec.title, spec.windowClass, QString::number(spec.rgb, 16))
-        .arg(spec.x)
-        .arg(spec.y)
-        .arg(spec.width)
-        .arg(spec.height)
-        .arg(spec.type);
+        .arg(plan.title, plan.windowClass, QString::number(plan.rgb, 16))
+        .arg(plan.x)
+        .arg(plan.y)
+        .arg(plan.width)
+        .arg(plan.height)
+        .arg(plan.type);
 }
 
 bool TestWindows::readUntil(const QByteArray &prefix, QByteArray &line)
@@ -40,16 +40,16 @@ bool TestWindows::readUntil(const QByteArray &prefix, QByteArray &line)
     return false;
 }
 
-bool TestWindows::start(const QList<Spec> &specs)
+bool TestWindows::start(const QList<Plan> &plans)
 {
     QStringList args;
-    for (const Spec &spec : specs)
-        args << specText(spec);
+    for (const Plan &plan : plans)
+        args << planText(plan);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QCoreApplication::applicationDirPath() + "/test_windows", args);
     if (!m_process.waitForStarted(5000))
         return false;
-    for (int i = 0; i < specs.size(); ++i) {
+    for (int i = 0; i < plans.size(); ++i) {
         QByteArray line;
         if (!readUntil("window ", line))
             return false;
@@ -58,9 +58,9 @@ bool TestWindows::start(const QList<Spec> &specs)
     return true;
 }
 
-quint64 TestWindows::open(const Spec &spec)
+quint64 TestWindows::open(const Plan &plan)
 {
-    m_process.write("open " + specText(spec).toUtf8() + "\n");
+    m_process.write("open " + planText(plan).toUtf8() + "\n");
     QByteArray line;
     if (!readUntil("window ", line))
         return 0;

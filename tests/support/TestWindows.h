@@ -10,7 +10,7 @@
 class TestWindows
 {
 public:
-    struct Spec
+    struct Plan
     {
         QString title;
         QString windowClass;
@@ -23,9 +23,9 @@ public:
     ~TestWindows();
 
     // Starts the helper with the windows; false when it did not answer.
-    bool start(const QList<Spec> &specs);
+    bool start(const QList<Plan> &plans);
     // One more window; its id, 0 when it did not come.
-    quint64 open(const Spec &spec);
+    quint64 open(const Plan &plan);
     // Destroys window index; true when done.
     bool close(int index);
 
@@ -33,7 +33,7 @@ public:
     qint64 processId() const { return m_process.processId(); }
 
 private:
-    static QString specText(const Spec &spec);
+    static QString planText(const Plan &plan);
     bool readUntil(const QByteArray &prefix, QByteArray &line);
 
     QProcess m_process;

@@ -1,5 +1,5 @@
 // Windows of "another program" for tests: each argument (and each line
-// "open <spec>" on standard input) opens one window, spec being
+// "open <plan>" on standard input) opens one window, plan being
 //   title;class;RRGGBB;x;y;width;height[;normal|dock|desktop]
 // filled with the colour. Prints "window <index> <id>" once each is mapped;
 // "close <index>" on standard input destroys one; end of input ends all.
@@ -42,11 +42,11 @@ std::vector<std::string> split(const std::string &s, char sep)
     return parts;
 }
 
-void open(const std::string &spec)
+void open(const std::string &plan)
 {
-    const std::vector<std::string> p = split(spec, ';');
+    const std::vector<std::string> p = split(plan, ';');
     if (p.size() < 7) {
-        std::fprintf(stderr, "bad spec\n");
+        std::fprintf(stderr, "bad plan\n");
         return;
     }
     const uint32_t colour = uint32_t(std::strtoul(p[2].c_str(), nullptr, 16));

@@ -78,8 +78,8 @@ void tst_MediaWriter::cutsSplitTheStreams()
 {
     Encoders enc;
     QVERIFY(enc.open());
-    const FormatSpec &spec = *FormatTable::format(FormatMp4);
-    MediaWriter writer(spec, enc.video.context(), enc.audio.context(), SessionEvents());
+    const FormatSpec &mp4 = *FormatTable::format(FormatMp4);
+    MediaWriter writer(mp4, enc.video.context(), enc.audio.context(), SessionEvents());
     const QStringList files{m_pDir->filePath("a.mp4"), m_pDir->filePath("b.mp4"), m_pDir->filePath("c.mp4")};
     std::string strError;
     std::unique_ptr<MuxFile> first = writer.createFile(files[0].toStdString(), strError);

@@ -220,10 +220,10 @@ void tst_WindowExclusion::snapshotLeavesExcludedWindowOut()
 void tst_WindowExclusion::listOfFiftyWindows()
 {
     TestWindows many;
-    QList<TestWindows::Spec> specs;
+    QList<TestWindows::Plan> plans;
     for (int i = 0; i < 50; ++i)
-        specs.append({QString("Window %1").arg(i), "TestMany", 0x808080, 2000 + (i % 10) * 60, 100 + (i / 10) * 60, 50, 50});
-    QVERIFY(many.start(specs));
+        plans.append({QString("Window %1").arg(i), "TestMany", 0x808080, 2000 + (i % 10) * 60, 100 + (i / 10) * 60, 50, 50});
+    QVERIFY(many.start(plans));
     QTRY_VERIFY_WITH_TIMEOUT(listed(scGetExcludableWindowList()).contains(many.id(49)), 10000);
     QElapsedTimer timer;
     timer.start();
