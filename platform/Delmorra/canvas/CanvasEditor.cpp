@@ -326,21 +326,19 @@ CanvasEvents CanvasEditor::finishEdit()
 
 CanvasEvents CanvasEditor::undo()
 {
-    CanvasEvents events = finishEdit();
-    if (m_history.undo())
-        events.bHistory = events.bRepaint = true;
-    if (m_nSelected != 0 && !m_history.find(m_nSelected)) {
-        m_nSelected = 0;
-        events.bSelection = true;
-        events.nSelected = 0;
-    }
-    return events;
+    return stepHistory(&CanvasHistory::undo);
 }
 
 CanvasEvents CanvasEditor::redo()
 {
+    return stepHistory(&CanvasHistory::redo);
+}
+
+// Undo and redo alike: a selection whose object the step took away is dropped.
+CanvasEvents CanvasEditor::stepHistory(bool (CanvasHistory::*step)())
+{
     CanvasEvents events = finishEdit();
-    if (m_history.redo())
+    if ((m_history.*step)())
         events.bHistory = events.bRepaint = true;
     if (m_nSelected != 0 && !m_history.find(m_nSelected)) {
         m_nSelected = 0;

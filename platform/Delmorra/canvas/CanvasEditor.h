@@ -81,6 +81,7 @@ public:
     void paintDecorations(QPainter &painter) const;
 
 private:
+    CanvasEvents stepHistory(bool (CanvasHistory::*step)());
     enum class Drag { None, Draw, Move, Handle };
     CanvasObject newObject(int nType, const QPointF &point);
     CanvasEvents addObject(const CanvasObject &object);
