@@ -6,6 +6,7 @@
 
 #include "EngineLog.h"
 #include "EngineText.h"
+#include "PulseWatcher.h"
 #include "SoundDevices.h"
 
 #include <QString>
@@ -59,8 +60,10 @@ int scGetAudioCaptureDeviceInfo(int index, AudioDeviceInfo *info)
 int scSelectAudioRenderDevice(const char16_t *id)
 {
     const std::string strId = engineUtf8(id, kScNameLen);
-    if (SoundDevices::instance().selectOutput(strId))
+    if (SoundDevices::instance().selectOutput(strId)) {
+        PulseWatcher::instance().followSelection();
         return 0;
+    }
     engineLog("scSelectAudioRenderDevice \"%s\": no such device", strId.c_str());
     return kNotAvailable;
 }
@@ -77,8 +80,10 @@ void scGetCurrentAudioRenderDeviceId(char16_t id[kScNameLen])
 int scSelectAudioCaptureDevice(const char16_t *id)
 {
     const std::string strId = engineUtf8(id, kScNameLen);
-    if (SoundDevices::instance().selectInput(strId))
+    if (SoundDevices::instance().selectInput(strId)) {
+        PulseWatcher::instance().followSelection();
         return 0;
+    }
     engineLog("scSelectAudioCaptureDevice \"%s\": no such device", strId.c_str());
     return kNotAvailable;
 }

@@ -8,6 +8,7 @@
 #include "EngineOptions.h"
 #include "EngineState.h"
 #include "EngineText.h"
+#include "PulseWatcher.h"
 #include "WindowCatcher.h"
 #include "XConnection.h"
 
@@ -45,6 +46,7 @@ int scInit(const char16_t logFolder[kScFilePathLen], const char16_t resourceFold
     }
     EngineState::setNotifies(notifies);
     cameraWatcher().start();
+    PulseWatcher::instance().start();
     if (!sharedXConnection()) {
         // Without a screen the program can still record sound.
         engineLog("scInit: no X server, screen capture unavailable");
@@ -62,6 +64,7 @@ void scUninit()
     WindowCatcher::instance().stop();
     DisplayRegistry::instance().stopWatching();
     cameraWatcher().stop();
+    PulseWatcher::instance().stop();
     EngineState::setNotifies(nullptr);
     EngineState::setRunning(false);
     resetEngineOptions();

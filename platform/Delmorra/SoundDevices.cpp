@@ -25,6 +25,12 @@ capture::PulseSnapshot SoundDevices::devices()
     return snap;
 }
 
+void SoundDevices::invalidate()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nSnapshotNs = 0;
+}
+
 bool SoundDevices::selectOutput(const std::string &strId)
 {
     if (!strId.empty() && !devices().output(strId))

@@ -21,6 +21,8 @@ public:
     // The devices now (asked again when the last answer is older than half
     // a second).
     capture::PulseSnapshot devices();
+    // The server reported a change: the next devices() asks again.
+    void invalidate();
 
     // Empty = the system default. False when no such device exists.
     bool selectOutput(const std::string &strId);

@@ -101,12 +101,12 @@ const QVector<NotAvailableCase> &notAvailableCases()
                 return scCreateThumbnail(path.data(), MediaFormat_Mp4, 0, path.data()) < 0;
             }},
         {"extended capture", [] { return scIsExtendedCaptureSupported() == 0; }},
-        {"virtual speaker install reports a failure",
+        {"virtual speaker install without a sound server reports a failure",
             [] {
                 struct Vad : CVadInstallCallback
                 {
-                    int result = 0;
-                    bool called = false;
+                    std::atomic<int> result{0};
+                    std::atomic<bool> called{false};
                     void OnInstallCompleted(int r) override
                     {
                         result = r;
@@ -114,7 +114,8 @@ const QVector<NotAvailableCase> &notAvailableCases()
                     }
                 } vad;
                 scInstallVirtualAudioDevice(&vad, 1, 0);
-                return vad.called && vad.result == kHrFail && scIsVirtualAudioDeviceInstalled() == 0;
+                return QTest::qWaitFor([&vad] { return vad.called.load(); }, 5000) && vad.result == kHrFail
+                    && scIsVirtualAudioDeviceInstalled() == 0;
             }},
     };
     return cases;

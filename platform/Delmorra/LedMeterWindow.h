@@ -1,0 +1,44 @@
+#pragma once
+
+// The LED view of a level meter: a small window that lets clicks through and
+// stays with the program's main window, painting a row of LED segments from
+// a live peak in five colours (0 unlit segment, 1 lit segment, 2 lit segment
+// near full scale, 3 the falling peak mark, 4 background).
+
+#include "engine/EngineTypes.h"
+
+#include <QColor>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+namespace delmorra {
+
+class PeakLevel;
+
+class LedMeterWindow : public QWidget
+{
+public:
+    LedMeterWindow(ScWindow mainWindow, std::shared_ptr<PeakLevel> level);
+
+    void setColor(int index, ScColor color);
+    // Lit segments now (0 .. kSegments), for tests and logs.
+    int litSegments() const { return m_nLit; }
+
+    static constexpr int kSegments = 20;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void onTick();
+
+    std::shared_ptr<PeakLevel> m_level;
+    QColor m_colors[5];
+    QTimer m_timer;
+    int m_nLit = 0;
+    double m_dFall = 0.0; // the peak mark, in segments
+};
+
+} // namespace delmorra

@@ -1,0 +1,332 @@
+// The engine's watch over the sound server through the program's device
+// manager: list and default changes, the level meters, the LED view and the
+// built-in speaker, on the test sound server. Every sink and source the test
+// adds is removed again and the defaults are put back.
+
+#include "devices/CustomLEDFrame.h"
+#include "devices/DeviceManager.h"
+#include "devices/DeviceNotifies.h"
+#include "devices/VadUninstallCallback.h"
+#include "devices/VolumeControl.h"
+#include "engine/EngineApi.h"
+#include "engine/EngineString.h"
+#include "uikit/SignalsTransfer.h"
+
+#include "RecordingFixture.h"
+#include "devices/DevicesTestHelp.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace recording;
+
+namespace {
+
+QString pactl(const QStringList &args)
+{
+    QProcess p;
+    p.start("pactl", args);
+    p.waitForFinished(5000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+// A module of the sound server, unloaded whatever happens.
+class PulseModule
+{
+public:
+    explicit PulseModule(const QStringList &args)
+    {
+        bool ok = false;
+        m_nIndex = pactl(QStringList{"load-module"} + args).toInt(&ok);
+        if (!ok)
+            m_nIndex = -1;
+    }
+    ~PulseModule()
+    {
+        if (m_nIndex >= 0)
+            pactl({"unload-module", QString::number(m_nIndex)});
+    }
+    bool isLoaded() const { return m_nIndex >= 0; }
+
+private:
+    int m_nIndex = -1;
+};
+
+// Puts the server's defaults back.
+class DefaultsKeeper
+{
+public:
+    DefaultsKeeper()
+        : m_strSource(pactl({"get-default-source"}))
+        , m_strSink(pactl({"get-default-sink"}))
+    {
+    }
+    ~DefaultsKeeper()
+    {
+        pactl({"set-default-source", m_strSource});
+        pactl({"set-default-sink", m_strSink});
+    }
+
+private:
+    QString m_strSource, m_strSink;
+};
+
+QString sinkInfo(const QString &name)
+{
+    const QString all = pactl({"list", "sinks"});
+    const int at = all.indexOf("Name: " + name);
+    return at < 0 ? QString() : all.mid(at, all.indexOf("Sink #", at) - at);
+}
+
+// Runs call inside the application's event loop: its exit code, or -7 when
+// nothing ended the program.
+int runInEventLoop(const std::function<void()> &call)
+{
+    QTimer noExit;
+    noExit.setSingleShot(true);
+    QObject::connect(&noExit, &QTimer::timeout, [] { QCoreApplication::exit(-7); });
+    QTimer::singleShot(0, [&] {
+        call();
+        noExit.start(0);
+    });
+    return QCoreApplication::exec();
+}
+
+double peakOf(const QString &file)
+{
+    return decode(file).audioPeak;
+}
+
+} // namespace
+
+class TstSoundWatcher : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void newSinksAreAnnouncedOnce();
+    void newSourceIsAMicrophoneChange();
+    void newDefaultOutputAtOnce();
+    void systemSoundMeter();
+    void ledViewPaintsWhereTheFrameIs();
+    void microphoneLevelHalvesTheSound();
+    void builtInSpeaker();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TstSoundWatcher::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const EngineString<kScFilePathLen> folder(m_dir.path());
+    scInit(folder.data(), folder.data(), DeviceManager::instance()->getDeviceNotifies(), nullptr, 0,
+        kScInterfaceVersion);
+    // The watcher is connected once a meter can be made.
+    QVERIFY(waitUntil([] { return bool(scCreatePeakMeter(0)); }, 5000));
+}
+
+void TstSoundWatcher::cleanupTestCase()
+{
+    VolumeControl::releaseInstance();
+    scUninit();
+}
+
+// Three sinks 300 ms apart: one announcement about a second after the last.
+void TstSoundWatcher::newSinksAreAnnouncedOnce()
+{
+    DeviceManager *dm = DeviceManager::instance();
+    QSignalSpy changes(dm, &DeviceManager::audioDeviceChanged);
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::unique_ptr<PulseModule>> sinks;
+    qint64 nLastMs = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i)
+            runFor(300);
+        sinks.push_back(std::make_unique<PulseModule>(QStringList{"module-null-sink",
+            QString("sink_name=watch_sink_%1").arg(i), QString("sink_properties=device.description=Watch%1").arg(i)}));
+        QVERIFY(sinks.back()->isLoaded());
+        nLastMs = clock.elapsed();
+    }
+    QVERIFY(waitUntil([&] { return changes.count() > 0; }, 3000));
+    const qint64 nDelayMs = clock.elapsed() - nLastMs;
+    runFor(400);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.at(0).at(0).toBool(), true);
+    QVERIFY2(nDelayMs >= 900 && nDelayMs < 1600, qPrintable(QString::number(nDelayMs)));
+
+    QStringList ids, names, micIds, micNames;
+    dm->getSpeakerDevices(ids, names);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(ids.contains(QString("watch_sink_%1").arg(i)));
+    QVERIFY(names.contains("Watch0"));
+    dm->getMicDevices(micIds, micNames);
+    QVERIFY(micIds.contains("fake_mic"));
+    for (const QString &id : micIds)
+        QVERIFY2(!id.endsWith(".monitor"), qPrintable(id));
+    sinks.clear();
+    QVERIFY(waitUntil([&] { return changes.count() == 2; }, 3000));
+}
+
+void TstSoundWatcher::newSourceIsAMicrophoneChange()
+{
+    QSignalSpy changes(DeviceManager::instance(), &DeviceManager::audioDeviceChanged);
+    {
+        PulseModule source({"module-sine-source", "source_name=watch_mic", "frequency=440"});
+        QVERIFY(source.isLoaded());
+        QVERIFY(waitUntil([&] { return changes.count() > 0; }, 3000));
+        runFor(300);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.at(0).at(0).toBool(), false);
+    }
+    QVERIFY(waitUntil([&] { return changes.count() == 2; }, 3000));
+}
+
+void TstSoundWatcher::newDefaultOutputAtOnce()
+{
+    DefaultsKeeper defaults;
+    PulseModule sink({"module-null-sink", "sink_name=watch_default"});
+    QVERIFY(sink.isLoaded());
+    QSignalSpy changed(DeviceManager::instance(), &DeviceManager::audioRenderDefultDeviceChanged);
+    runFor(1200); // the list change passes first
+    changed.clear();
+    QElapsedTimer clock;
+    clock.start();
+    pactl({"set-default-sink", "watch_default"});
+    QVERIFY(waitUntil([&] { return changed.count() > 0; }, 2000));
+    QVERIFY2(clock.elapsed() < 600, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TstSoundWatcher::systemSoundMeter()
+{
+    VolumeControl *vc = VolumeControl::instance();
+    vc->resetLevelMeter(true);
+    float level = -1;
+    runFor(300);
+    vc->getEndpointVolume(0, &level);
+    QVERIFY2(level < 0.01f, qPrintable(QString::number(level)));
+    {
+        Tone tone(m_dir.path(), 10);
+        QVERIFY(waitUntil(
+            [&] {
+                vc->getEndpointVolume(0, &level);
+                return level > 0.1f;
+            },
+            5000));
+    }
+    vc->releaseLevelMeters();
+    vc->getEndpointVolume(0, &level);
+    QCOMPARE(level, 0.0f);
+}
+
+// The LED view lights bars in the frame's colours at the frame's place and
+// follows the main window.
+void TstSoundWatcher::ledViewPaintsWhereTheFrameIs()
+{
+    QWidget main;
+    main.setStyleSheet("CustomLEDFrame { qproperty-colorLEDNORMALBACK: #202020; qproperty-colorLEDNORMAL: #20c040;"
+                       " qproperty-colorLEDHEIGH: #e03020; qproperty-colorFALL: #f0f0f0; qproperty-colorBACK: #000000; }");
+    main.setGeometry(200, 150, 400, 200);
+    auto *frame = new CustomLEDFrame(&main);
+    frame->setGeometry(40, 60, 130, 14);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    Tone tone(m_dir.path(), 10);
+    QVERIFY(frame->setMeterRunning(true));
+    QWidget *view = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == "DelmorraLedMeter")
+            view = w;
+    QVERIFY(view);
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    QTRY_COMPARE(view->pos(), frame->mapToGlobal(QPoint(0, 0)));
+
+    auto colours = [view] {
+        const QImage image = view->grab().toImage();
+        QSet<QRgb> seen;
+        for (int x = 0; x < image.width(); ++x)
+            seen.insert(image.pixel(x, image.height() / 2) & 0xffffff);
+        return seen;
+    };
+    QVERIFY(waitUntil([&] { return colours().contains(0x20c040); }, 5000));
+    QVERIFY(colours().contains(0x000000));
+
+    main.move(500, 300);
+    QTRY_VERIFY(frame->mapToGlobal(QPoint(0, 0)) != view->pos());
+    emit SignalsTransfer::instance()->FFTMove();
+    QTRY_COMPARE(view->pos(), frame->mapToGlobal(QPoint(0, 0)));
+    frame->setMeterRunning(false);
+}
+
+// A 3 s recording with the microphone at 50 is 6 dB quieter than at 100.
+void TstSoundWatcher::microphoneLevelHalvesTheSound()
+{
+    QVector<double> peaks;
+    for (int level : {100, 50}) {
+        scSetMicrophoneVolume(level);
+        const QString file = m_dir.filePath(QString("mic_%1.wav").arg(level));
+        RecorderSpy spy;
+        auto recorder = scCreateAudioRecorder(&spy, MediaFormat_Wav, path(file).get(), sound(false, true));
+        QVERIFY(recorder);
+        recorder->Start();
+        runFor(3000);
+        recorder->Pause();
+        recorder.reset();
+        QVERIFY(spy.errors().isEmpty());
+        peaks << peakOf(file);
+    }
+    scSetMicrophoneVolume(100);
+    QVERIFY(peaks.at(0) > 0.1);
+    const double dDb = 20.0 * std::log10(peaks.at(1) / peaks.at(0));
+    QVERIFY2(std::fabs(dDb + 6.0) <= 1.0, qPrintable(QString::number(dDb)));
+}
+
+// Installing with 5.1 channels makes a six-channel sink; the program then
+// restarts itself; the choice comes back after a new connection; uninstall
+// removes it.
+void TstSoundWatcher::builtInSpeaker()
+{
+    DefaultsKeeper defaults;
+    QCOMPARE(scIsVirtualAudioDeviceInstalled(), 0);
+    BoxAnswerer answerer;
+    int nResult = -1;
+    const int nExit = runInEventLoop([&] { nResult = DeviceManager::instance()->installVirtualSpeaker(2, nullptr); });
+    QCOMPARE(nResult, 0);
+    QCOMPARE(nExit, 741);
+    QCOMPARE(answerer.lstTexts, QStringList{"Please restart the program to apply changes of Built-in Speaker."});
+    QCOMPARE(scIsVirtualAudioDeviceInstalled(), 2);
+    QString info = sinkInfo("quellar_virtual_speaker");
+    QVERIFY2(info.contains("Description: Quellar Virtual Audio Device"), qPrintable(info));
+    QVERIFY2(info.contains("6ch"), qPrintable(info));
+
+    // The sound server forgets it (as a restarted one does): the next
+    // connection brings it back.
+    const QString module = info.section("Owner Module: ", 1, 1).section('\n', 0, 0).trimmed();
+    pactl({"unload-module", module});
+    QVERIFY(sinkInfo("quellar_virtual_speaker").isEmpty());
+    scUninit();
+    const EngineString<kScFilePathLen> folder(m_dir.path());
+    scInit(folder.data(), folder.data(), DeviceManager::instance()->getDeviceNotifies(), nullptr, 0,
+        kScInterfaceVersion);
+    QVERIFY(waitUntil([] { return !sinkInfo("quellar_virtual_speaker").isEmpty(); }, 5000));
+    QVERIFY(waitUntil([] { return scIsVirtualAudioDeviceInstalled() == 2; }, 3000));
+
+    VadUninstallCallback uninstall;
+    QSignalSpy done(&uninstall, &VadUninstallCallback::sgVadUnInstallCompleted);
+    scUninstallVirtualAudioDevice(&uninstall);
+    QVERIFY(done.wait(5000));
+    QCOMPARE(uninstall.getResult(), 0);
+    QCOMPARE(scIsVirtualAudioDeviceInstalled(), 0);
+    QVERIFY(sinkInfo("quellar_virtual_speaker").isEmpty());
+}
+
+QTEST_MAIN(TstSoundWatcher)
+#include "tst_SoundWatcher.moc"
