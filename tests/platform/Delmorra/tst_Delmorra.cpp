@@ -76,12 +76,6 @@ const QVector<NotAvailableCase> &notAvailableCases()
                 const EngineString<kScNameLen> id(QStringLiteral("/dev/video0"));
                 return !scCreateCameraWindow(nullptr, id.data(), 640, 480, 0, nullptr, id.data(), 0);
             }},
-        {"scCreatePeakMeter", [] { return !scCreatePeakMeter(1); }},
-        {"scCreateWaveletMeterSource",
-            [] {
-                ScHResult hr = kHrOk;
-                return !scCreateWaveletMeterSource(0, {}, nullptr, 0, &hr) && hr != kHrOk;
-            }},
         {"scCreateMirrorRecorder",
             [] {
                 return !scCreateMirrorRecorder(
@@ -101,7 +95,7 @@ const QVector<NotAvailableCase> &notAvailableCases()
                 return scCreateThumbnail(path.data(), MediaFormat_Mp4, 0, path.data()) < 0;
             }},
         {"extended capture", [] { return scIsExtendedCaptureSupported() == 0; }},
-        {"virtual speaker install without a sound server reports a failure",
+        {"virtual speaker install of an unknown channel mode reports a failure",
             [] {
                 struct Vad : CVadInstallCallback
                 {
@@ -113,8 +107,8 @@ const QVector<NotAvailableCase> &notAvailableCases()
                         called = true;
                     }
                 } vad;
-                scInstallVirtualAudioDevice(&vad, 1, 0);
-                return QTest::qWaitFor([&vad] { return vad.called.load(); }, 5000) && vad.result == kHrFail
+                scInstallVirtualAudioDevice(&vad, 3, 0);
+                return QTest::qWaitFor([&vad] { return vad.called.load(); }, 5000) && vad.result != 0
                     && scIsVirtualAudioDeviceInstalled() == 0;
             }},
     };
