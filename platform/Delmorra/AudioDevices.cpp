@@ -111,10 +111,13 @@ public:
         , m_window(mainWindow, std::move(level))
     {
     }
+    // The window manager may place a new window itself: it is put at the
+    // corner again once shown.
     void show(ScPoint corner)
     {
         Move(corner);
         m_window.show();
+        Move(corner);
     }
     void Release() override
     {

@@ -33,7 +33,8 @@ int segmentsFor(float fPeak)
 
 LedMeterWindow::LedMeterWindow(ScWindow mainWindow, std::shared_ptr<PeakLevel> level)
     : QWidget(nullptr,
-        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus)
+        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus
+            | Qt::X11BypassWindowManagerHint)
     , m_level(std::move(level))
 {
     setObjectName(QStringLiteral("DelmorraLedMeter"));
@@ -42,7 +43,7 @@ LedMeterWindow::LedMeterWindow(ScWindow mainWindow, std::shared_ptr<PeakLevel> l
     for (QColor &color : m_colors)
         color = Qt::black;
     if (mainWindow) {
-        // Stacked with the main window: above it, minimised with it.
+        // Belongs to the main window.
         create();
         if (QWindow *parent = QWindow::fromWinId(WId(mainWindow)))
             windowHandle()->setTransientParent(parent);

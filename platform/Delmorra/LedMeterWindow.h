@@ -1,7 +1,8 @@
 #pragma once
 
 // The LED view of a level meter: a small window that lets clicks through and
-// stays with the program's main window, painting a row of LED segments from
+// that the window manager leaves where the program puts it (at its frame in
+// the main window), painting a row of LED segments from
 // a live peak in five colours (0 unlit segment, 1 lit segment, 2 lit segment
 // near full scale, 3 the falling peak mark, 4 background).
 

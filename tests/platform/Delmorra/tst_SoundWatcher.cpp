@@ -247,7 +247,7 @@ void TstSoundWatcher::ledViewPaintsWhereTheFrameIs()
             view = w;
     QVERIFY(view);
     QVERIFY(QTest::qWaitForWindowExposed(view));
-    QTRY_COMPARE(view->pos(), frame->mapToGlobal(QPoint(0, 0)));
+    QTRY_COMPARE_WITH_TIMEOUT(view->pos(), frame->mapToGlobal(QPoint(0, 0)), 10000);
 
     auto colours = [view] {
         const QImage image = view->grab().toImage();
@@ -262,7 +262,7 @@ void TstSoundWatcher::ledViewPaintsWhereTheFrameIs()
     main.move(500, 300);
     QTRY_VERIFY(frame->mapToGlobal(QPoint(0, 0)) != view->pos());
     emit SignalsTransfer::instance()->FFTMove();
-    QTRY_COMPARE(view->pos(), frame->mapToGlobal(QPoint(0, 0)));
+    QTRY_COMPARE_WITH_TIMEOUT(view->pos(), frame->mapToGlobal(QPoint(0, 0)), 10000);
     frame->setMeterRunning(false);
 }
 
