@@ -76,6 +76,7 @@ MainWindowBase::MainWindowBase(QWidget *parent)
     setupTitleTools();
     connect(HotkeyManage::instance(), &HotkeyManage::hotkeyPressEvent, this,
         &MainWindowBase::onHotkeyPressEvent, Qt::QueuedConnection);
+    HotkeyManage::instance()->registerHotkeys();
     connect(
         MirrorManager::instance(), &MirrorManager::sgfeedback, this, &MainWindowBase::onOpenFeedBackDialog);
     registerEditCallbacks();

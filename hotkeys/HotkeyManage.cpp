@@ -3,6 +3,7 @@
 #include "Framework/YkSettings.h"
 #include "Utility/Log.h"
 #include "hotkeys/MapUtils.h"
+#include "os/HotkeyGrabber.h"
 #include "os/HotkeyProbe.h"
 #include "os/KeyboardHook.h"
 
@@ -48,6 +49,9 @@ const ActionDefault kActions[HotkeyTypeCount] = {
     {"HotKeyESC", "Esc"},
     {"HotKeyCapEnabled", "Ctrl+Alt+Shift+0"},
 };
+// The actions that belong to the whole desktop while the program runs; the
+// drawing keys after them only matter in the program's own windows.
+const int kGlobalActionCount = HotKeyRecToolBar + 1;
 } // namespace
 
 HotkeyManage *HotkeyManage::s_pInstance = nullptr;
@@ -69,7 +73,40 @@ HotkeyManage::HotkeyManage()
 {
     m_pHook = KeyboardHook::create(this);
     connect(m_pHook, &KeyboardHook::sgKeyDown, this, &HotkeyManage::onHookKeyDown, Qt::QueuedConnection);
+    m_pGrabber = HotkeyGrabber::create(this);
+    connect(m_pGrabber, &HotkeyGrabber::sgPressed, this, &HotkeyManage::onGlobalHotkey);
     loadHotkeys();
+}
+
+void HotkeyManage::registerHotkeys()
+{
+    unregisterHotkeys();
+    for (int type = 0; type < kGlobalActionCount && type < m_lstHotkeys.size(); ++type) {
+        const QKeySequence seq = m_lstHotkeys.at(type);
+        if (!hasKey(seq))
+            continue;
+        int mask = 0, vk = 0;
+        parseHotkey(seq, mask, vk);
+        const HotkeyGrabber::Result result = m_pGrabber->grab(type, mask, vk);
+        if (result == HotkeyGrabber::Grabbed)
+            m_mapAtoms.insert(type, seq);
+        else if (result == HotkeyGrabber::TakenByOther)
+            m_lstOccupied << type;
+    }
+    Log("HotkeyManage", 1, "registered %d hotkeys, %d taken by other programs", int(m_mapAtoms.size()),
+        int(m_lstOccupied.size()));
+}
+
+void HotkeyManage::unregisterHotkeys()
+{
+    m_pGrabber->ungrabAll();
+    m_mapAtoms.clear();
+    m_lstOccupied.clear();
+}
+
+QList<int> HotkeyManage::getOccupiedHotkeys(quintptr) const
+{
+    return m_lstOccupied;
 }
 
 HotkeyManage::~HotkeyManage()
@@ -143,15 +180,15 @@ void HotkeyManage::setHookEditMode(bool on)
 void HotkeyManage::suspend()
 {
     m_bSuspended = true;
+    unregisterHotkeys();
 }
 
 void HotkeyManage::onGlobalHotkey(int id)
 {
-    if (m_bSuspended || !m_mapAtoms.contains(id))
+    // While a hotkey field records keys the key is the field's, not an action.
+    if (m_bSuspended || !m_bTriggerEnabled || !m_mapAtoms.contains(id))
         return;
-    const int index = m_lstHotkeys.indexOf(m_mapAtoms.value(id));
-    if (index >= 0)
-        emit hotkeyPressEvent(index);
+    emit hotkeyPressEvent(id);
 }
 
 void HotkeyManage::onHookKeyDown(int ctrl, int alt, int shift, int win, int vk)

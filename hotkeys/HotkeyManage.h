@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QObject>
 
+class HotkeyGrabber;
 class KeyboardHook;
 
 // Process-wide owner of the program's hotkeys. Each action (HotkeyType) has one
@@ -31,6 +32,16 @@ public:
     // (Alt 1, Ctrl 2, Shift 4) and the virtual-key code of its key.
     static void parseHotkey(const QKeySequence &seq, int &mask, int &vk);
 
+    // Takes the program-wide hotkeys (start/stop to the recording toolbar) for
+    // the program alone; the others are read by the keyboard hook. A key
+    // that another program holds stays with the hook and is reported by
+    // getOccupiedHotkeys.
+    void registerHotkeys();
+    void unregisterHotkeys();
+    // The actions whose key another program holds (the window is the one the
+    // keys would be registered for; one grabber serves every window here).
+    QList<int> getOccupiedHotkeys(quintptr window) const;
+
 public slots:
     void onGlobalHotkey(int id);
     void onHookKeyDown(int ctrl, int alt, int shift, int win, int vk);
@@ -48,6 +59,8 @@ private:
 
     static HotkeyManage *s_pInstance;
     KeyboardHook *m_pHook = nullptr;
+    HotkeyGrabber *m_pGrabber = nullptr;
+    QList<int> m_lstOccupied;
     QList<QKeySequence> m_lstHotkeys;
     QMap<int, QKeySequence> m_mapAtoms; // global registrations by id
     bool m_bTriggerEnabled = true;
