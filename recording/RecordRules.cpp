@@ -23,6 +23,14 @@ QString timeText(qint64 nSeconds)
         .arg(twoDigits(nSeconds / 3600), twoDigits(nSeconds % 3600 / 60), twoDigits(nSeconds % 60));
 }
 
+QString minuteText(qint64 nSeconds)
+{
+    const qint64 nMinutes = nSeconds / 60;
+    return QString("%1:%2")
+        .arg(nMinutes, nMinutes < 100 ? 2 : 3, 10, QChar('0'))
+        .arg(nSeconds - 60 * nMinutes, 2, 10, QChar('0'));
+}
+
 QString sizeUnit(qint64 nBytes, double &dValue)
 {
     const quint64 kKiB = 1024;

@@ -20,6 +20,9 @@ using FileExists = std::function<bool(const QString &)>;
 
 // "hh:mm:ss", each part at least two digits; hours are not limited.
 QString timeText(qint64 nSeconds);
+// "mm:ss": minutes of at least two digits (three from 100 on), then the
+// seconds.
+QString minuteText(qint64 nSeconds);
 // "1.50 MB/20.00 GB": size and free space with two decimals and their units;
 // only the size when the free space is unknown.
 QString sizeText(qint64 nBytes, quint64 nFree, bool bFreeKnown);

@@ -1,7 +1,9 @@
 #include "recording/SegmentRecordManage.h"
 
 #include "Framework/YkSettings.h"
+#include "Utility/Log.h"
 #include "recording/FrmSegmentMenu.h"
+#include "recording/SegmentStopCheck.h"
 #include "settings/ParameterInfo.h"
 
 #include <QDialog>
@@ -66,6 +68,8 @@ void SegmentRecordManage::loadSettings()
     m_setting.SliceCount = param("Segment/SliceCount", defaults.SliceCount).toInt();
     m_setting.Shutdown = param("Segment/Shutdown", defaults.Shutdown).toInt();
     m_setting.Always = param("Segment/Always", defaults.Always).toBool();
+    for (const QString &strChange : SegmentStopCheck::raiseToLeast(m_setting))
+        Log("SegmentRecordManage", 1, "stored value below its least: %s", qUtf8Printable(strChange));
 }
 
 void SegmentRecordManage::saveSettings()

@@ -54,7 +54,9 @@ private slots:
     void passedEndTime();
     void menuMarksTheCondition_data();
     void menuMarksTheCondition();
-    void badStoredValuesReadAsZero();
+    void badStoredValuesReadAsDefaultOrLeast();
+    void storedValuesBelowTheirLeast_data();
+    void storedValuesBelowTheirLeast();
 };
 
 void tst_SegmentRecordManage::init()
@@ -180,17 +182,53 @@ void tst_SegmentRecordManage::menuMarksTheCondition()
     QCOMPARE(SegmentRecordManage::instance()->menu()->objectName(), QString("MenuSegment"));
 }
 
-void tst_SegmentRecordManage::badStoredValuesReadAsZero()
+void tst_SegmentRecordManage::badStoredValuesReadAsDefaultOrLeast()
 {
     YkSettings::instance()->setApplicationParam("Segment/SliceSize", "lots");
     YkSettings::instance()->setApplicationParam("Segment/DataTime", "yesterday-ish");
     YkSettings::instance()->setApplicationParam("Segment/SliceCount", QVariantList{1, 2});
     const SegmentSetting s = SegmentRecordManage::instance()->getSegmentSetting();
-    // A value that does not convert reads as nothing or as the default.
-    QVERIFY(s.SliceSize == 0 || s.SliceSize == 100);
+    // A value that does not convert reads as the default or as the least
+    // value the editors allow.
+    QVERIFY(s.SliceSize == 1 || s.SliceSize == 100);
     QVERIFY(!s.DataTime.isValid());
-    QVERIFY(s.SliceCount == 0 || s.SliceCount == 3);
+    QVERIFY(s.SliceCount == 1 || s.SliceCount == 3);
     QCOMPARE(s.SliceLength, qint64(180));
+}
+
+void tst_SegmentRecordManage::storedValuesBelowTheirLeast_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<qint64>("read");
+    QTest::newRow("negative size") << "Segment/SliceSize" << QVariant(-5) << qint64(1);
+    QTest::newRow("zero size") << "Segment/SliceSize" << QVariant(0) << qint64(1);
+    QTest::newRow("zero length") << "Segment/SliceLength" << QVariant(0) << qint64(3);
+    QTest::newRow("negative length") << "Segment/SliceLength" << QVariant(-180) << qint64(3);
+    QTest::newRow("zero total") << "Segment/SumLength" << QVariant(0) << qint64(3);
+    QTest::newRow("zero pieces") << "Segment/SliceCount" << QVariant(0) << qint64(1);
+    QTest::newRow("negative pieces") << "Segment/SliceCount" << QVariant(-2) << qint64(1);
+    QTest::newRow("large size kept") << "Segment/SliceSize" << QVariant(5000000000LL) << qint64(5000000000LL);
+    QTest::newRow("least length kept") << "Segment/SliceLength" << QVariant(3) << qint64(3);
+}
+
+void tst_SegmentRecordManage::storedValuesBelowTheirLeast()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, stored);
+    QFETCH(qint64, read);
+    YkSettings::instance()->setApplicationParam(key, stored);
+    YkSettings::instance()->setApplicationParam("Segment/UseAutoStop", true);
+    const SegmentSetting s = SegmentRecordManage::instance()->getSegmentSetting();
+    const auto fields = [](const SegmentSetting &setting) {
+        return QMap<QString, qint64>{{"Segment/SliceSize", setting.SliceSize},
+            {"Segment/SliceLength", setting.SliceLength}, {"Segment/SumLength", setting.SumLength},
+            {"Segment/SliceCount", setting.SliceCount}};
+    };
+    QMap<QString, qint64> expected = fields(SegmentSetting());
+    expected[key] = read;
+    QCOMPARE(fields(s), expected);
+    QVERIFY(s.UseAutoStop);
 }
 
 QTEST_MAIN(tst_SegmentRecordManage)

@@ -1,0 +1,13 @@
+# The panels of a running recording: the floating panel and tray hint, the
+# segment panel with its stop decision, the auto-stop dialog and the
+# scheduled-task row.
+recorder_add_test(tst_SegmentStopCheck LABELS unit SOURCES tst_SegmentStopCheck.cpp LIBS recording)
+
+if(NOT TARGET FakeEngine)
+  return()
+endif()
+recorder_add_test(tst_RecFloat LABELS unit SOURCES tst_RecFloat.cpp RecordTestHost.h
+                  LIBS recording settings devices history watermark hotkeys FakeEngine Qt5::Widgets)
+# Their look in each skin on the test X server.
+recorder_add_test(tst_RecordingPanelsLook LABELS x11 SOURCES tst_RecordingPanelsLook.cpp
+                  LIBS recording settings devices history watermark hotkeys FakeEngine Qt5::Widgets)
