@@ -89,6 +89,16 @@ void AppRecordHost::sendEvent(int nType, const QString &strAction, const QString
     CEIPWrapper::instance()->sendEvent(nType, "c_recorderbehavior", strAction, strLabel, 0);
 }
 
+void AppRecordHost::sendEventById(int nId)
+{
+    CEIPWrapper::instance()->sendEventById(nId);
+}
+
+QString AppRecordHost::defaultFontFamily()
+{
+    return getDefaultFontFamily();
+}
+
 void AppRecordHost::writeFailureReport(const QString &strLabel)
 {
     // Kept beside the logs, where the feedback form picks it up when the

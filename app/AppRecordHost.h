@@ -26,6 +26,7 @@ public:
     int audioErrorClass(bool bSystemSound, bool bMicrophone) override;
 
     void sendEvent(int nType, const QString &strAction, const QString &strLabel) override;
+    void sendEventById(int nId) override;
     void writeFailureReport(const QString &strLabel) override;
 
     void trayRecording(bool bVideo) override;
@@ -33,4 +34,5 @@ public:
     void trayResumed() override;
     void trayStopped() override;
     void trayFloatPanel(bool bShow) override;
+    QString defaultFontFamily() override;
 };

@@ -17,6 +17,7 @@
 #include "mainwindow/MainWindow.h"
 #include "outreach/FeedBackDialog.h"
 #include "recording/GwFloatWindow.h"
+#include "recording/RecordTray.h"
 #include "screenshot/FrmTopMostMenu.h"
 #include "settings/ParameterInfo.h"
 #include "uikit/DlgQuitMessage.h"
@@ -174,6 +175,15 @@ void MainWindowBase::connectTray()
     connect(pTray, &YkSystemTrayIcon::snapLongTriggered, m_pMainWindow, &MainWindow::onHotKeyLongShot);
     connect(pTray, &YkSystemTrayIcon::snapMenuTriggered, m_pMainWindow, &MainWindow::onHotKeyMenuShot);
     connect(pTray, &YkSystemTrayIcon::preferenceTriggered, m_pMainWindow, &MainWindow::onActionOptionsClicked);
+    // The recording windows hear the tray through the recording folder's relay.
+    RecordTray *pRelay = RecordTray::instance();
+    connect(pTray, &QSystemTrayIcon::activated, pRelay, &RecordTray::activated);
+    connect(pTray, &YkSystemTrayIcon::showFloatTriggered, pRelay, &RecordTray::showFloatTriggered);
+    connect(pTray, &YkSystemTrayIcon::hideFloatTriggered, pRelay, &RecordTray::hideFloatTriggered);
+    connect(pTray, &YkSystemTrayIcon::pauseTriggered, pRelay, &RecordTray::pauseTriggered);
+    connect(pTray, &YkSystemTrayIcon::resumeTriggered, pRelay, &RecordTray::resumeTriggered);
+    connect(pTray, &YkSystemTrayIcon::stopTriggered, pRelay, &RecordTray::stopTriggered);
+    connect(pRelay, &RecordTray::sgFloatPanelHidden, pTray, &YkSystemTrayIcon::setFloatPanelHidden);
 }
 
 void MainWindowBase::prepareMainWindow()

@@ -1,5 +1,7 @@
 #include "devices/CameraManager.h"
 
+#include "Utility/Log.h"
+
 CameraManager *CameraManager::s_pInstance = nullptr;
 
 CameraManager *CameraManager::instance()
@@ -41,3 +43,9 @@ void CameraManager::closeSettingDlg()
 }
 
 void CameraManager::onWebcamOption() { }
+
+void CameraManager::onCheckCamAdapter(bool bGameOrScreen)
+{
+    // The webcam overlay itself comes with the webcam window.
+    Log("CameraManager", 1, "onCheckCamAdapter %d", bGameOrScreen ? 1 : 0);
+}

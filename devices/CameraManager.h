@@ -25,6 +25,9 @@ public:
 public slots:
     // The webcam's options were asked for.
     void onWebcamOption();
+    // A recording starts: bGameOrScreen says whether the webcam picture may
+    // be laid over it (screen, locked window and game recordings).
+    void onCheckCamAdapter(bool bGameOrScreen);
 
 signals:
     void hideMainwindow();
@@ -32,6 +35,11 @@ signals:
     // The webcam recorder switched the microphone or the system sound.
     void sigMicChange(bool bOn);
     void sigSpeakChange(bool bOn);
+    // Whether the webcam can be used: 0 off, 1 on, 2 on but not usable,
+    // 3 usable again.
+    void canUseCamera(int nState);
+    // The webcam in use went away.
+    void sigCamDisconnect();
 
 private:
     CameraManager() = default;

@@ -4,6 +4,7 @@
 #include "Framework/YkSettings.h"
 #include "Utility/Log.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -131,6 +132,10 @@ void RecordHost::sendEvent(int, const QString &, const QString &)
 {
 }
 
+void RecordHost::sendEventById(int)
+{
+}
+
 void RecordHost::writeFailureReport(const QString &strLabel)
 {
     Log("RecordHost", 1, "failure report: %s", qUtf8Printable(strLabel));
@@ -158,6 +163,11 @@ void RecordHost::trayFloatPanel(bool)
 
 void RecordHost::restoreWindow(quint64)
 {
+}
+
+QString RecordHost::defaultFontFamily()
+{
+    return QApplication::font().family();
 }
 
 void RecordHost::copyImageToClipboard(const QString &strPath)

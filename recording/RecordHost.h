@@ -53,6 +53,8 @@ public:
 
     // ---- Usage statistics (category "c_recorderbehavior", value 0) ----
     virtual void sendEvent(int nType, const QString &strAction, const QString &strLabel);
+    // The event predefined for an id (e.g. 0x4204, a snapshot entry point).
+    virtual void sendEventById(int nId);
     // The first creation or recording failure: written to the local logs
     // folder for a later feedback; nothing is sent from here.
     virtual void writeFailureReport(const QString &strLabel);
@@ -68,6 +70,11 @@ public:
     // ---- Windows ----
     // Brings a minimised window back (maximised when it was before).
     virtual void restoreWindow(quint64 hWindow);
+
+    // ---- Fonts ----
+    // The product's font family for the system language, else the
+    // application font's.
+    virtual QString defaultFontFamily();
 
     // ---- Clipboard ----
     virtual void copyImageToClipboard(const QString &strPath);

@@ -29,3 +29,9 @@ bool showGuidDlgHelper::willShowDlg(int nGuide, QWidget *pParent)
 }
 
 void showGuidDlgHelper::tryRaiseGuidDlg() { }
+
+bool showGuidDlgHelper::tryShowEditGuidDlg(QWidget *, QWidget *)
+{
+    // Like the mode guides, the drawing guide is never due yet.
+    return false;
+}

@@ -18,6 +18,9 @@ public:
     static bool tryShowGuidDlg(int nGuide, QWidget *pParent, bool bForce, int nSubGuide);
     // Whether tryShowGuidDlg would show guide nGuide now.
     static bool willShowDlg(int nGuide, QWidget *pParent);
+    // Offers the drawing toolbar's first-use guide over its anchor (the
+    // toolbar's Exit button); true when it was shown.
+    static bool tryShowEditGuidDlg(QWidget *pAnchor, QWidget *pParent);
     // Brings an open guide to the front.
     static void tryRaiseGuidDlg();
 };

@@ -47,3 +47,12 @@ QImage WindowSystem::windowPicture(WId) const
 }
 
 void WindowSystem::activate(WId) { }
+
+WId WindowSystem::windowAt(const QPoint &ptDesktop) const
+{
+    const QList<WId> lstStack = clientList(true);
+    for (auto it = lstStack.crbegin(); it != lstStack.crend(); ++it)
+        if (isVisible(*it) && frameGeometry(*it).contains(ptDesktop))
+            return *it;
+    return 0;
+}

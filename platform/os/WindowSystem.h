@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QtGui/qwindowdefs.h>
@@ -68,6 +69,9 @@ public:
     // Brings the window up: restored when minimised, raised and given the
     // focus (best effort, through the window manager).
     virtual void activate(WId nWindow);
+    // The topmost shown window whose frame holds the point (desktop
+    // coordinates); 0 when none does.
+    virtual WId windowAt(const QPoint &ptDesktop) const;
 
     // A new watcher that reports programs entering and leaving full screen
     // (owned by the parent).

@@ -1,0 +1,139 @@
+// The recording control panel while recording: time and size, the per-tick
+// stop decision, pause and resume, and every way a recording stops.
+#include "recording/DlgVideoRecordContorl.h"
+
+#include "Framework/YkProductInfo.h"
+#include "Utility/Log.h"
+#include "os/SystemInfo.h"
+#include "recording/DlgVideoRecordContorlForm.h"
+#include "recording/RecordControl.h"
+#include "recording/RecordHost.h"
+#include "recording/RecordTray.h"
+#include "recording/SegmentRecordManage.h"
+#include "screenshot/GwColor.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+// The longest program file name looked up (a 260-character buffer).
+constexpr int kMaxProgramName = 259;
+} // namespace
+
+void DlgVideoRecordContorl::updateRecordInfo(const QString &strTime, const QString &strSize)
+{
+    RecordControl *pControl = RecordControl::instance();
+    if (!pControl->isRecording())
+        return;
+    m_pUi->lblLenth->setText(strTime);
+    m_pUi->lblSize->setText(strSize);
+    m_pUi->btnStop->setEnabled(pControl->hasRecordedTwoSeconds());
+    checkForbiddenPlayer();
+}
+
+// A player that forbids capture (named by the product's parameters) ends
+// the recording as soon as it is seen running.
+void DlgVideoRecordContorl::checkForbiddenPlayer()
+{
+    RecordControl *pControl = RecordControl::instance();
+    if (pControl->getRecordSeconds() < 1 || !pControl->hasVideoRecorder())
+        return;
+    YkProductInfo *pProduct = YkProductInfo::instance();
+    if (pProduct->extendParam("ExcludeProgress").toInt() == 0)
+        return;
+    const QString strProgram = pProduct->extendParam("ExcludeProgressName").left(kMaxProgramName);
+    if (strProgram.isEmpty() || SystemInfo::instance()->findProcessId(strProgram) == 0)
+        return;
+    Log("onShowMessage", 1, "extendParam ExcludeProgress");
+    pControl->onStopRecord(true, true);
+    RecordHost::instance()->warning(nullptr,
+        tr("Brasswick player does not allow program recording, please close the Brasswick player before continuing "
+           "to record other content."));
+    onRecordStop();
+}
+
+void DlgVideoRecordContorl::StopUpdateRecordInfo(bool bStop)
+{
+    const QString strStyle = bStop ? QString("color:%1").arg(m_strWarnColor) : QString("/* */");
+    const QString strTip = bStop ? RecordControl::instance()->getSoundUnstableTip() : QString();
+    for (QLabel *pLabel : {m_pUi->lblLenth, m_pUi->lblSize}) {
+        pLabel->setStyleSheet(strStyle);
+        pLabel->setToolTip(strTip);
+    }
+}
+
+void DlgVideoRecordContorl::onStarted()
+{
+    m_pUi->btnStop->setEnabled(false);
+}
+
+void DlgVideoRecordContorl::checkStop(qlonglong nSeconds, qlonglong nMegabytes)
+{
+    Q_UNUSED(nSeconds);
+    Q_UNUSED(nMegabytes);
+    // The segment panel decides once it is in the tool area.
+}
+
+bool DlgVideoRecordContorl::isSegmentRecording() const
+{
+    const SegmentSetting setting = SegmentRecordManage::instance()->getSegmentSetting();
+    return setting.UseAutoStop && setting.UseSegments;
+}
+
+void DlgVideoRecordContorl::onPauseClicked()
+{
+    RecordControl::instance()->pauseRecord();
+    m_pUi->btnPause->hide();
+    m_pUi->btnResume->show();
+}
+
+void DlgVideoRecordContorl::onResumeClicked()
+{
+    RecordControl::instance()->resumeRecord();
+    m_pUi->btnResume->hide();
+    m_pUi->btnPause->show();
+}
+
+void DlgVideoRecordContorl::onPauseOrResume()
+{
+    if (RecordControl::instance()->isRecording())
+        m_pUi->btnPause->click();
+    else
+        m_pUi->btnResume->click();
+}
+
+void DlgVideoRecordContorl::onUserClickedStop()
+{
+    QObject *pSender = sender();
+    if (pSender == RecordTray::instance() && !RecordControl::instance()->hasRecordedTwoSeconds())
+        return;
+    if (pSender)
+        m_bUserStopped = true;
+    Log("onUserClickedStop", 1, "onStopClicked");
+    onRecordStop();
+}
+
+void DlgVideoRecordContorl::onRecordStop()
+{
+    m_pUi->frmEdit->releasePopups();
+    m_pUi->frmEdit->closeZoom();
+    RecordControl::instance()->onStopRecord(true, true);
+    if (isPanelReleased() || m_bReleased)
+        return;
+    reject();
+    emit recordDone();
+}
+
+void DlgVideoRecordContorl::onRecCompleted()
+{
+    m_pUi->frmEdit->closeZoom();
+    emit recordDone();
+}
+
+void DlgVideoRecordContorl::closeEvent(QCloseEvent *pEvent)
+{
+    if (RecordControl::instance()->isStarted())
+        m_pUi->btnStop->click();
+    YkDialogBase::closeEvent(pEvent);
+}
