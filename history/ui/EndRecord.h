@@ -1,0 +1,59 @@
+#pragma once
+
+#include "history/HistoryFileUtils.h"
+
+#include <QDialog>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+// The window shown after a recording and from the history command: the
+// chosen file's name, length and size with a button that opens the folder
+// holding it, and the list of every recording made, newest first.
+class EndRecord : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit EndRecord(QWidget *parent = nullptr);
+    ~EndRecord() override;
+
+    void showAndActivate();
+    // Reloads the list from the history and shows its first record.
+    void initHistory();
+    void setRecordAgainVisible(bool bVisible);
+    void setOpenedFromHistory(bool bOpened) { m_bOpenedFromHistory = bOpened; }
+    bool isOpenedFromHistory() const { return m_bOpenedFromHistory; }
+    // A record made while the window is open goes to the top of the list.
+    void addHistoryFile(const HistoryFileUtils::HistoryFileInfo &info);
+    // Back after a screenshot that hid it.
+    void onSnapedShow();
+    // Stops the preview and closes the window.
+    void closePreview();
+    // A preview player has a file open (screenshots wait meanwhile).
+    static bool isPreviewOpen() { return s_bPreviewOpen; }
+
+    // "00:00:03" from a duration in microseconds; empty for no duration.
+    static QString durationText(const QString &strMicroseconds);
+    // The file's size on disk when it exists, else the size the record keeps.
+    static QString sizeText(const HistoryFileUtils::HistoryFileInfo &info);
+
+signals:
+    // The user asked for a new recording of the same kind.
+    void sgRecordAgain();
+
+private:
+    void showRecord(int nRow);
+    void onOpenFolder();
+    void onRecordAgain();
+
+    QList<HistoryFileUtils::HistoryFileInfo> m_lstRecords;
+    QLabel *m_pLblFileName = nullptr;
+    QLabel *m_pLblDuration = nullptr;
+    QLabel *m_pLblSize = nullptr;
+    QPushButton *m_pBtnOpenFolder = nullptr;
+    QPushButton *m_pBtnRecordAgain = nullptr;
+    QListWidget *m_pLstHistory = nullptr;
+    bool m_bOpenedFromHistory = false;
+    static bool s_bPreviewOpen;
+};

@@ -1,0 +1,141 @@
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "Framework/YkSettings.h"
+#include "history/HistoryFileUtils.h"
+#include "history/ui/EndRecord.h"
+#include "os/DesktopOpener.h"
+
+namespace {
+class RecordingOpener : public DesktopOpener
+{
+public:
+    QStringList shown;
+    bool showInFolder(const QString &strPath) override
+    {
+        shown << strPath;
+        return true;
+    }
+};
+} // namespace
+
+// The window after a recording: what it shows of the newest recording, the
+// history list and the folder button.
+class TestEndRecord : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanupTestCase();
+    void durationText_data();
+    void durationText();
+    void showsNewestRecordFirst();
+    void opensFolderOfChosenRecord();
+    void emptyAndDamagedHistory();
+
+private:
+    QTemporaryDir m_dir;
+    RecordingOpener m_opener;
+
+    QString makeFile(const QString &strName, int nBytes)
+    {
+        QFile file(m_dir.filePath(strName));
+        file.open(QIODevice::WriteOnly);
+        file.write(QByteArray(nBytes, 'x'));
+        return file.fileName();
+    }
+};
+
+void TestEndRecord::init()
+{
+    YkSettings::instance()->removeApplicationParam("Path/SavefilesHistroy");
+    m_opener.shown.clear();
+    DesktopOpener::setInstance(&m_opener);
+}
+
+void TestEndRecord::cleanupTestCase()
+{
+    DesktopOpener::setInstance(nullptr);
+}
+
+void TestEndRecord::durationText_data()
+{
+    QTest::addColumn<QString>("micro");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("three seconds") << "3000000" << "00:00:03";
+    QTest::newRow("rounded up") << "2600000" << "00:00:03";
+    QTest::newRow("an hour and more") << "3723000000" << "01:02:03";
+    QTest::newRow("zero") << "0" << "00:00:00";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("not a number") << "abc" << "";
+    QTest::newRow("negative") << "-5" << "";
+}
+
+void TestEndRecord::durationText()
+{
+    QFETCH(QString, micro);
+    QFETCH(QString, text);
+    QCOMPARE(EndRecord::durationText(micro), text);
+}
+
+void TestEndRecord::showsNewestRecordFirst()
+{
+    const QString strOld = makeFile("Video_old.mp4", 10);
+    const QString strNew = makeFile("Video_new.mp4", 3 * 1024 * 1024);
+    HistoryFileUtils::add(strOld, 1, "1920*1080", "60000000", "1MB", "2");
+    HistoryFileUtils::add(strNew, 1, "1920*1080", "3000000", "3MB", "2");
+    EndRecord window;
+    window.initHistory();
+    auto *pList = window.findChild<QListWidget *>("lstHistory");
+    QCOMPARE(pList->count(), 2);
+    QVERIFY(pList->item(0)->text().startsWith("Video_new.mp4"));
+    QCOMPARE(window.findChild<QLabel *>("lblFileName")->text(), QString("Video_new.mp4"));
+    QCOMPARE(window.findChild<QLabel *>("lblDuration")->text(), QString("Duration: 00:00:03"));
+    // The size is the file's on disk, not the rounded text of the record.
+    QCOMPARE(window.findChild<QLabel *>("lblSize")->text(), QString("Size: 3.00 MB"));
+    QVERIFY(window.findChild<QPushButton *>("btnOpenFolder")->isEnabled());
+    QVERIFY(window.findChild<QPushButton *>("btnRecordAgain")->isHidden());
+    window.setRecordAgainVisible(true);
+    QVERIFY(!window.findChild<QPushButton *>("btnRecordAgain")->isHidden());
+}
+
+void TestEndRecord::opensFolderOfChosenRecord()
+{
+    const QString strFirst = makeFile("Video_a.mp4", 10);
+    const QString strSecond = makeFile("Video_b.mp4", 10);
+    HistoryFileUtils::add(strFirst, 1, QString(), "1000000", "0MB", "2");
+    HistoryFileUtils::add(strSecond, 1, QString(), "1000000", "0MB", "2");
+    EndRecord window;
+    window.initHistory();
+    window.findChild<QListWidget *>("lstHistory")->setCurrentRow(1);
+    QCOMPARE(window.findChild<QLabel *>("lblFileName")->text(), QString("Video_a.mp4"));
+    window.findChild<QPushButton *>("btnOpenFolder")->click();
+    QCOMPARE(m_opener.shown, QStringList{strFirst});
+}
+
+void TestEndRecord::emptyAndDamagedHistory()
+{
+    EndRecord empty;
+    empty.initHistory();
+    QCOMPARE(empty.findChild<QListWidget *>("lstHistory")->count(), 0);
+    QVERIFY(!empty.findChild<QPushButton *>("btnOpenFolder")->isEnabled());
+
+    // A record whose file is gone keeps its stored size and cannot be opened;
+    // records too short to read are left out.
+    QVariantList stored;
+    stored << QVariant(QStringList{"gone.mp4", m_dir.filePath("gone.mp4"), "1", "", "5000000", "7MB", "2"});
+    stored << QVariant(QStringList{"short"});
+    stored << QVariant(QString("not a list"));
+    YkSettings::instance()->setApplicationParam("Path/SavefilesHistroy", stored);
+    EndRecord window;
+    window.initHistory();
+    QCOMPARE(window.findChild<QListWidget *>("lstHistory")->count(), 1);
+    QCOMPARE(window.findChild<QLabel *>("lblSize")->text(), QString("Size: 7MB"));
+    QVERIFY(!window.findChild<QPushButton *>("btnOpenFolder")->isEnabled());
+}
+
+QTEST_MAIN(TestEndRecord)
+#include "tst_EndRecord.moc"
