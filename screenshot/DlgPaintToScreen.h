@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QWidget>
 
-// A picture pinned to the screen: a frameless window above the others that
-// shows the image scaled to the window, with an 18 px margin on each side
-// when it takes the image's size.
+// A picture pinned to the screen: a frameless window above the others. A
+// pinned picture (hover control on) sits in an 18 px frame when the window
+// takes the image's size; the user drags it about and closes it with Esc or
+// a double click (finished(0)). With the hover control off the image fills
+// the window and takes no input, as in the snapshot animation.
 class DlgPaintToScreen : public QWidget
 {
     Q_OBJECT
@@ -23,11 +26,21 @@ public:
 
     static constexpr int kMargin = 18;
 
+signals:
+    void finished(int nResult);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QImage m_image;
     QImage m_background;
+    QPoint m_ptDrag;
     bool m_bHoverClose = true;
+    bool m_bFinished = false;
 };

@@ -1,0 +1,226 @@
+#include "screenshot/DlgSnapshot.h"
+
+#include "Utility/Log.h"
+#include "history/HistoryFileUtils.h"
+#include "recording/RecordHost.h"
+#include "recording/RecordRules.h"
+#include "settings/ParameterInfo.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QToolButton>
+
+namespace {
+// Below this a drag counts as a click, not a selection.
+const int kMinSelection = 4;
+const QColor kShade(0, 0, 0, 110);
+const QColor kFrame(0, 153, 255);
+} // namespace
+
+DlgSnapshot::DlgSnapshot(QWidget *parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
+{
+    setObjectName("DlgSnapshot");
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setCursor(Qt::CrossCursor);
+    setMouseTracking(true);
+    m_pButtons = new QWidget(this);
+    m_pButtons->setObjectName("frmSnapshotButtons");
+    m_pButtons->setAutoFillBackground(true);
+    auto *pLayout = new QHBoxLayout(m_pButtons);
+    pLayout->setContentsMargins(4, 4, 4, 4);
+    auto addButton = [this, pLayout](const QString &strName, const QString &strText) {
+        auto *pButton = new QToolButton(m_pButtons);
+        pButton->setObjectName(strName);
+        pButton->setText(strText);
+        pButton->setCursor(Qt::ArrowCursor);
+        pLayout->addWidget(pButton);
+        return pButton;
+    };
+    connect(addButton("btnPin", tr("Pin to Screen")), &QToolButton::clicked, this, &DlgSnapshot::onPin);
+    connect(addButton("btnCancel", tr("Cancel")), &QToolButton::clicked, this, &DlgSnapshot::quitSnapshot);
+    connect(addButton("btnSave", tr("Save")), &QToolButton::clicked, this, &DlgSnapshot::onSave);
+    m_pButtons->hide();
+}
+
+DlgSnapshot::~DlgSnapshot() = default;
+
+void DlgSnapshot::startCapture()
+{
+    QScreen *pScreen = QGuiApplication::primaryScreen();
+    if (!pScreen) {
+        Log("DlgSnapshot", 1, "no screen to capture");
+        finish(0);
+        return;
+    }
+    const QRect rcDesktop = pScreen->virtualGeometry();
+    m_imgDesktop = pScreen->grabWindow(0, rcDesktop.x(), rcDesktop.y(), rcDesktop.width(), rcDesktop.height())
+                       .toImage();
+    setGeometry(rcDesktop);
+    show();
+    raise();
+    activateWindow();
+    setFocus();
+}
+
+void DlgSnapshot::startLongCapture()
+{
+    Log("DlgSnapshot", 1, "scrolling capture taken as a region capture");
+    startCapture();
+}
+
+void DlgSnapshot::startMenuCapture()
+{
+    Log("DlgSnapshot", 1, "menu capture taken as a region capture");
+    startCapture();
+}
+
+void DlgSnapshot::releaseCapture()
+{
+    m_imgDesktop = QImage();
+}
+
+void DlgSnapshot::quitSnapshot()
+{
+    finish(0);
+}
+
+void DlgSnapshot::finish(int nResult)
+{
+    if (m_bFinished)
+        return;
+    m_bFinished = true;
+    hide();
+    emit finished(nResult);
+}
+
+QImage DlgSnapshot::selectedImage() const
+{
+    if (m_imgDesktop.isNull() || m_rcSelection.isEmpty())
+        return QImage();
+    const qreal dRatio = m_imgDesktop.devicePixelRatio();
+    const QRect rcPixels(m_rcSelection.topLeft() * dRatio, m_rcSelection.size() * dRatio);
+    return m_imgDesktop.copy(rcPixels);
+}
+
+QString DlgSnapshot::saveSelection()
+{
+    const QImage image = selectedImage();
+    if (image.isNull())
+        return QString();
+    QString strExtension;
+    ParameterInfo::instance()->getImageFormat(strExtension);
+    if (strExtension.isEmpty())
+        strExtension = "png";
+    const QString strFolder = RecordHost::instance()->screenshotsFolder();
+    QDir().mkpath(strFolder);
+    const QString strPath = RecordRules::snapshotPath(strFolder, "Snapshot_",
+        QDateTime::currentDateTime().toString("yyMMddhhmmss"), strExtension,
+        [](const QString &p) { return QFileInfo::exists(p); });
+    if (!image.save(strPath)) {
+        Log("DlgSnapshot", 1, "the screenshot could not be written");
+        return QString();
+    }
+    HistoryFileUtils::add(strPath, 0, QString("%1*%2").arg(image.width()).arg(image.height()), QString(),
+        RecordRules::historySizeText(QFileInfo(strPath).size()), QString());
+    RecordHost::instance()->copyImageToClipboard(strPath);
+    return strPath;
+}
+
+void DlgSnapshot::onSave()
+{
+    const QString strPath = saveSelection();
+    Log("DlgSnapshot", 1, "screenshot saved:%d", int(!strPath.isEmpty()));
+    finish(strPath.isEmpty() ? 0 : 1);
+}
+
+void DlgSnapshot::onPin()
+{
+    const QImage image = selectedImage();
+    if (!image.isNull())
+        emit paintToScreen(image);
+    finish(image.isNull() ? 0 : 1);
+}
+
+void DlgSnapshot::placeButtons()
+{
+    m_pButtons->adjustSize();
+    QPoint pt(m_rcSelection.right() - m_pButtons->width() + 1, m_rcSelection.bottom() + 6);
+    if (pt.y() + m_pButtons->height() > height())
+        pt.setY(qMax(0, m_rcSelection.top() - m_pButtons->height() - 6));
+    pt.setX(qBound(0, pt.x(), width() - m_pButtons->width()));
+    m_pButtons->move(pt);
+    m_pButtons->show();
+    m_pButtons->raise();
+}
+
+void DlgSnapshot::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawImage(rect(), m_imgDesktop);
+    QRegion shade(rect());
+    if (!m_rcSelection.isEmpty())
+        shade -= QRegion(m_rcSelection);
+    painter.setClipRegion(shade);
+    painter.fillRect(rect(), kShade);
+    painter.setClipping(false);
+    if (!m_rcSelection.isEmpty()) {
+        painter.setPen(QPen(kFrame, 1));
+        painter.drawRect(m_rcSelection.adjusted(0, 0, -1, -1));
+        const QString strSize = QString("%1 x %2").arg(m_rcSelection.width()).arg(m_rcSelection.height());
+        const QPoint ptText(m_rcSelection.left(), qMax(14, m_rcSelection.top() - 4));
+        painter.setPen(Qt::white);
+        painter.drawText(ptText, strSize);
+    }
+}
+
+void DlgSnapshot::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        quitSnapshot();
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_pButtons->hide();
+    m_bDragging = true;
+    m_ptAnchor = event->pos();
+    m_rcSelection = QRect();
+    update();
+}
+
+void DlgSnapshot::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_bDragging)
+        return;
+    m_rcSelection = QRect(m_ptAnchor, event->pos()).normalized() & rect();
+    update();
+}
+
+void DlgSnapshot::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_bDragging)
+        return;
+    m_bDragging = false;
+    m_rcSelection = QRect(m_ptAnchor, event->pos()).normalized() & rect();
+    if (m_rcSelection.width() < kMinSelection || m_rcSelection.height() < kMinSelection)
+        m_rcSelection = QRect();
+    else
+        placeButtons();
+    update();
+}
+
+void DlgSnapshot::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        quitSnapshot();
+    else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !m_rcSelection.isEmpty())
+        onSave();
+}
