@@ -62,7 +62,7 @@ public:
     void setFloatDisplayChecked(bool bChecked);
     void initDefaultMode();
     void showModeGuide(bool bForce);
-    void setMenuActionsEnabled(bool bEnabled);
+    void setMenuActionsEnabled(bool bEnabled) override;
 
     void runTaskByName(const QString &strName);
     void startDefaultPreset();
@@ -107,7 +107,8 @@ public slots:
     void showMinimized();
 
     void switchToMiniMode() override;
-    void leaveMiniMode();
+    void leaveMiniMode() override;
+    void checkFreeMemory(QWidget *pParent) override;
     void showMiniHelp();
     void onTrayActive();
     void onTrayExit();

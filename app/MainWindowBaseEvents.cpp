@@ -289,3 +289,8 @@ void MainWindowBase::onCoreTerminated(int nExitCode)
         QMessageBox::Ok, QMessageBox::NoButton, QMessageBox::Cancel);
     QCoreApplication::quit();
 }
+
+void MainWindowBase::checkFreeMemory(QWidget *pParent)
+{
+    ::checkFreeMemory(pParent);
+}

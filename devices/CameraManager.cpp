@@ -49,3 +49,10 @@ void CameraManager::onCheckCamAdapter(bool bGameOrScreen)
     // The webcam overlay itself comes with the webcam window.
     Log("CameraManager", 1, "onCheckCamAdapter %d", bGameOrScreen ? 1 : 0);
 }
+
+bool CameraManager::startWebcamRecording()
+{
+    // The webcam recorder window is not part of the program yet.
+    Log("CameraManager", 1, "no webcam recorder to start");
+    return false;
+}

@@ -21,6 +21,10 @@ public:
     void startCamera(int nMode);
     void closeCamera();
     void closeSettingDlg();
+    // An open request of the webcam recorder waits for its answer.
+    bool isCameraOn() const { return false; }
+    // Starts the webcam recorder's recording; false when it cannot start.
+    bool startWebcamRecording();
 
 public slots:
     // The webcam's options were asked for.

@@ -32,6 +32,13 @@ public:
     // Writes or clears the "always run as administrator" flag.
     virtual void setUserAdminStart(bool bOn) = 0;
 
+    // A notice when the computer is short of free memory (nothing else).
+    virtual void checkFreeMemory(QWidget *pParent) { (void)pParent; }
+    // The shell's own menu entries, off while a recording's windows are up.
+    virtual void setMenuActionsEnabled(bool bEnabled) { (void)bEnabled; }
+    // Back from the floating mini window to the shell.
+    virtual void leaveMiniMode() { }
+
 protected:
     ~HomeShell() = default;
 };

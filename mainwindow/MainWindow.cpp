@@ -6,6 +6,7 @@
 #include "Framework/YkSettings.h"
 #include "MirrorManage/MirrorManager.h"
 #include "Utility/Log.h"
+#include "history/ui/EndRecord.h"
 #include "devices/CustomLEDFrame.h"
 #include "devices/DeviceManager.h"
 #include "devices/VolumeControl.h"

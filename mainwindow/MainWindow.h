@@ -4,6 +4,7 @@
 #include "engine/EngineObjects.h"
 #include "engine/EngineTypes.h"
 #include "history/HistoryFileUtils.h"
+#include "recording/WindowsInfo.h"
 #include "mainwindow/HomeShell.h"
 #include "settings/BorderStyle.h"
 #include "settings/RecordType.h"
@@ -16,6 +17,13 @@
 #include <QUuid>
 
 class CustomLEDFrame;
+class DlgLockApplication;
+class DlgPaintToScreen;
+class DlgSnapshot;
+class DlgVideoRecordContorl;
+class EndRecord;
+class QLabel;
+class QToolButton;
 class DlgGameGuide;
 class DlgWatermarkManage;
 class OptionDialog;
@@ -81,6 +89,8 @@ public:
     QMenu *getMenuCustom() const;
     QMenu *getMenuShotMenu() const;
     QMenu *getGameSelectMenu() const { return m_pGameMenu; }
+    QString elidedSelectGameText() const;
+    QString elidedSelectWindowText() const;
     QAction *getActionOptions() const;
 
     // A recording of the home window runs.
@@ -147,7 +157,14 @@ public slots:
     void onResetRecord();
     void onRecordDone();
     void onHistoryDone();
-    void onCheckCanRec();
+    bool onCheckCanRec();
+    void startWebcamRecording();
+    void onReinitGameHW();
+    void onGameSelected(WindowsInfo info);
+    void onEditExclusions();
+    void releaseDlgSnapshot();
+    void onPaintToScreen(const QImage &img);
+    void releasePaintToScreen();
     void onChangeScreen(int nIndex);
     void initEndReocrdDlg();
     void onShowHistory();
@@ -243,6 +260,32 @@ private:
     void showWatermarkName();
 
     void onInited();
+
+    // Starting and finishing a recording.
+    QWidget *activeWindowForBoxes();
+    bool isExcludedPlayerRunning() const;
+    QString checkLockedWindow();
+    void applyStartOptions();
+    void startWithPanel(RecordType type);
+    void startWebcamOnly();
+    void destoryDlgToolBar();
+    void runCountdownAndStart(RecordType type);
+    void connectPanel(DlgVideoRecordContorl *pPanel);
+    void releasePanel();
+    void showHistoryWindow(bool bFromHistoryCommand);
+    // Hotkeys and screenshots.
+    bool isWebcamRecorderMode() const;
+    bool isPhoneMode() const;
+    bool routedElsewhere(const char *pszAction) const;
+    void startExtendedShot(bool bLong);
+    void createDlgSnapshot();
+    void reconnectAfterSnapshot(DlgSnapshot *pTool, bool bShellVisible, bool bMiniVisible);
+    // Targets.
+    QString elidedTitle(const QString &strText) const;
+    QPixmap targetPicture(ScWindow hWindow, const QString &strDefaultIcon) const;
+    QPixmap showTarget(QToolButton *pButton, QLabel *pLabel, const WindowsInfo &info,
+        const QString &strDefaultIcon, const QString &strDefaultText);
+    void finishLockDialog();
     void onModeRowReleased(QObject *watched);
     void setPresetButtonText(const QUuid &uuid);
     void restylePresetButton(RecordType type);
@@ -278,10 +321,10 @@ private:
 
     Ui::MainWindow *ui = nullptr;
     HomeShell *m_pShell = nullptr;
-    QPointer<QWidget> m_pControlPanel;
+    QPointer<DlgVideoRecordContorl> m_pControlPanel;
     QPointer<QWidget> m_pRecToolbar;
     int m_nMenuSnapLeft = 65;
-    QPointer<QWidget> m_pHistoryWindow;
+    QPointer<EndRecord> m_pHistoryWindow;
     bool m_bRecording = false;
     EngineObjectPtr<CScreenCropBox> m_pAdjustBox;
     QObject *m_pCropBoxCallback = nullptr;
@@ -291,12 +334,14 @@ private:
     QTimer *m_pMeterTimer = nullptr;
     QString m_strDefaultGameIcon;
     QString m_strDefaultWindowIcon;
-    QPointer<QWidget> m_pSnapshotTool;
-    QList<QWidget *> m_lstPinnedImages;
+    QPointer<DlgSnapshot> m_pSnapshotTool;
+    QList<DlgPaintToScreen *> m_lstPinnedImages;
     int m_nMaxPresetContWidth = 100;
     bool m_bScreenshot = false;
+    // The locked window and the part of it to record.
     ScWindow m_hCapturedWindow = 0;
-    QRect m_rcCapturedWindow;
+    ScRect m_rcCrop{};
+    ScWindow m_hGameWindow = 0;
     QWidget *m_pGameChooser = nullptr;
     QMenu *m_pGameMenu = nullptr;
     QMenu *m_pGameGuideMenu = nullptr;
@@ -304,7 +349,7 @@ private:
     bool m_bGameMenuOpen = false;
     QPointer<QWidget> m_pTaskDialog;
     QPointer<OptionDialog> m_pOptionsDialog;
-    QPointer<QWidget> m_pLockAppDialog;
+    QPointer<DlgLockApplication> m_pLockAppDialog;
     WhaterMarkMenuDlg *m_pWatermarkMenu = nullptr;
     QPointer<QDialog> m_pMirrorWizard;
     QPointer<QWidget> m_pWatermarkManager;

@@ -125,7 +125,7 @@ void MainWindow::applyRecordType(RecordType type)
         return;
     case RecordType_LockWindow:
         if (m_hCapturedWindow)
-            ParameterInfo::instance()->setCaptureWindow(m_hCapturedWindow, m_rcCapturedWindow);
+            ParameterInfo::instance()->setCaptureWindow(m_hCapturedWindow, m_rcCrop);
         else
             onLockApp();
         break;

@@ -11,6 +11,7 @@
 #include "engine/EngineApi.h"
 #include "hotkeys/HotkeyManage.h"
 #include "settings/ParameterInfo.h"
+#include "screenshot/DlgSnapshot.h"
 #include "ui_MainWindow.h"
 
 #include <QKeySequence>
@@ -88,7 +89,7 @@ void MainWindow::hideSegmentDialog() { }
 void MainWindow::quitSnapshotTool()
 {
     if (m_pSnapshotTool)
-        m_pSnapshotTool->close();
+        m_pSnapshotTool->quitSnapshot();
 }
 
 void MainWindow::closeHistoryPreview() { }
@@ -98,4 +99,3 @@ bool MainWindow::isHistoryHandedToEditor() const
     return false;
 }
 
-void MainWindow::refreshGameChooser() { }

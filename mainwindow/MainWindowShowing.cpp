@@ -9,7 +9,11 @@
 #include "MirrorManage/MirrorManager.h"
 #include "Utility/Log.h"
 #include "devices/CameraManager.h"
+#include "history/ui/EndRecord.h"
 #include "os/WindowRaiser.h"
+#include "recording/DlgLockApplication.h"
+#include "recording/DlgVideoRecordContorl.h"
+#include "screenshot/DlgSnapshot.h"
 #include "preferences/OptionDialog.h"
 #include "settings/ui/DlgPerset.h"
 #include "settings/ParameterInfo.h"
@@ -234,30 +238,6 @@ void MainWindow::showModeGuide(bool bForce)
 }
 
 // ---- Game menus ---------------------------------------------------------------
-
-void MainWindow::initGameMenus()
-{
-    QWidget *pOwner = shellWindow() ? shellWindow() : this;
-    const Qt::WindowFlags popupFlags = Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint;
-    m_pGameMenu = new QMenu(pOwner);
-    m_pGameMenu->setObjectName("menuGameSelect");
-    m_pGameMenu->setWindowFlags(popupFlags);
-    // The game chooser fills this menu; until a game runs it says so.
-    m_pGameMenu->addAction(tr("No game is running"))->setEnabled(false);
-    connect(m_pGameMenu, &QMenu::aboutToHide, this, [this]() { m_bGameMenuOpen = false; });
-    m_pGameGuideMenu = new QMenu(pOwner);
-    m_pGameGuideMenu->setObjectName("MenuGameGuide");
-    m_pGameGuideMenu->setWindowFlags(m_pGameGuideMenu->windowFlags() | popupFlags);
-    m_pGameGuideMenu->setAttribute(Qt::WA_TranslucentBackground);
-    m_pGameGuide = new DlgGameGuide(this);
-    auto *pAction = new QWidgetAction(m_pGameGuideMenu);
-    pAction->setDefaultWidget(m_pGameGuide);
-    m_pGameGuideMenu->addAction(pAction);
-    connect(m_pGameGuideMenu, &QMenu::aboutToHide, this, [this]() {
-        YkSettings::instance()->setApplicationParam("Remind/GameGuide", m_pGameGuide->isNotRemind());
-        m_bGameMenuOpen = false;
-    });
-}
 
 QPoint MainWindow::gameMenuPoint(bool bTips) const
 {

@@ -146,35 +146,11 @@ void MainWindow::onRecToolbarClosed()
 
 // ---- Recording, screenshots, tasks, history ------------------------------------------
 
-void MainWindow::onBtnRecClicked() { }
-void MainWindow::onStartRec(bool) { }
-void MainWindow::onFastRecordTest() { }
-void MainWindow::onResetRecord() { }
-void MainWindow::onRecordDone() { }
-void MainWindow::onHistoryDone() { }
-void MainWindow::onCheckCanRec() { }
-void MainWindow::onRecordError() { }
-void MainWindow::onRecordStopOrStart() { }
-void MainWindow::onHotKeyPause() { }
-void MainWindow::onHotKeyShot() { }
-void MainWindow::onHotKeyLongShot() { }
-void MainWindow::onHotKeyMenuShot() { }
 void MainWindow::onHotKeyWebcam() { }
-void MainWindow::onHotKeyPanel() { }
 void MainWindow::onHotKeyRecToolBar() { }
-void MainWindow::onHandleShotMenu(QAction *) { }
-void MainWindow::onCheckCurSelectWindow() { }
-void MainWindow::onLockApp() { }
-void MainWindow::onRejectLockApp() { }
-void MainWindow::onAcceptLockApp() { }
 void MainWindow::onTaskClicked() { }
 void MainWindow::onTaskClose() { }
 void MainWindow::slFoundEnableTask(bool) { }
-void MainWindow::initEndReocrdDlg() { }
-void MainWindow::onShowHistory() { }
-void MainWindow::recreateHistoryDlg() { }
-void MainWindow::onShowPreview(const HistoryFileUtils::HistoryFileInfo &) { }
-void MainWindow::onAddListItem(const HistoryFileUtils::HistoryFileInfo &) { }
 void MainWindow::saveSettings() { }
 
 void MainWindow::runByTask(const QString &strName)

@@ -7,7 +7,9 @@
 #include "Framework/YkDialogBase.h"
 #include "Framework/YkSettings.h"
 #include "Framework/YkSingleInstance.h"
+#include "history/ui/EndRecord.h"
 #include "mainwindow/MainWindow.h"
+#include "recording/DlgLockApplication.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
 #include "settings/ui/PersetMenuView.h"
@@ -360,13 +362,15 @@ void TestMainWindow::trayClickShowsIdleHome()
 void TestMainWindow::prepareSubWindows()
 {
     for (int i = 0; i < 5; ++i) {
-        auto *pWindow = new QWidget;
+        // The history window and the lock-window dialog are their own classes.
+        QWidget *pWindow = i == 0 ? new EndRecord : i == 2 ? static_cast<QWidget *>(new DlgLockApplication(nullptr))
+                                                           : new QWidget;
         pWindow->setWindowTitle(QString("sub %1").arg(i));
         m_lstSubWindows << pWindow;
     }
-    m_pWindow->m_pHistoryWindow = m_lstSubWindows.at(0);
+    m_pWindow->m_pHistoryWindow = static_cast<EndRecord *>(m_lstSubWindows.at(0));
     m_pWindow->m_pTaskDialog = m_lstSubWindows.at(1);
-    m_pWindow->m_pLockAppDialog = m_lstSubWindows.at(2);
+    m_pWindow->m_pLockAppDialog = static_cast<DlgLockApplication *>(m_lstSubWindows.at(2));
     m_pWindow->m_pWatermarkManager = m_lstSubWindows.at(3);
     m_pWindow->m_pRecToolbar = m_lstSubWindows.at(4);
 }

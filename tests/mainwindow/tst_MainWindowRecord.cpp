@@ -1,0 +1,285 @@
+#include <QApplication>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "Framework/YkSettings.h"
+#include "HomeTestHost.h"
+#include "history/ui/EndRecord.h"
+#include "mainwindow/MainWindow.h"
+#include "recording/DlgLockApplication.h"
+#include "recording/DlgVideoRecordContorl.h"
+#include "recording/RecordControl.h"
+#include "recording/RecordHost.h"
+#include "settings/ParameterInfo.h"
+#include "settings/PersetInfo.h"
+#include "settings/PersetRecord.h"
+#include "settings/ui/PersetMenuView.h"
+#include "support/FakeEngine.h"
+#include "uikit/SignalsTransfer.h"
+
+namespace {
+
+// Boxes answered at once, their texts kept.
+class QuietHost : public RecordHost
+{
+public:
+    QStringList texts;
+    QString folder;
+    QString videoFolder() override { return folder; }
+    bool isFolderWritable(const QString &) override { return true; }
+    int topWarning(QWidget *, const QString &strText, bool) override
+    {
+        texts << strText;
+        return 1024; // OK
+    }
+    void warning(QWidget *, const QString &strText) override { texts << strText; }
+};
+
+void setSources(bool bDisplay, bool bSystem, bool bMic)
+{
+    ParameterInfo *pModel = ParameterInfo::instance();
+    PersetInfo info = pModel->getCurrentInfo();
+    info.bStream = bDisplay;
+    info.bRender = bSystem;
+    info.bCapture = bMic;
+    info.bCameraStream = false;
+    pModel->loadCurrentInfo(&info);
+    pModel->setVideoStream(bDisplay);
+}
+
+const QString kNothingToRecord = "You can't record because you've turned off Display, Webcam, System Sound, and "
+                                 "Microphone in the program. Please turn on at least one of them to record.";
+
+} // namespace
+
+// The home window's start path and its way back, over the fake engine: what
+// the user is told, whether a recording is prepared, and which window comes
+// after it.
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void canRecord_data();
+    void canRecord();
+    void nothingToRecordIsRefused();
+    void secondStartIsIgnored();
+    void lockedWindowMissing();
+    void startPreparesAndShowsPanel();
+    void endOfRecording_data();
+    void endOfRecording();
+    void stopHotkeyWaitsTwoSeconds();
+    void desktopOptionsUndone();
+
+private:
+    MainWindow *window() const { return m_pWindow.get(); }
+    DlgVideoRecordContorl *panel() const { return m_pWindow->m_pControlPanel; }
+    EndRecord *history() const { return m_pWindow->m_pHistoryWindow; }
+
+    QuietHost m_host;
+    QTemporaryDir m_dir;
+    std::unique_ptr<FakeShell> m_pShell;
+    std::unique_ptr<MainWindow> m_pWindow;
+    std::unique_ptr<RecordingRaiser> m_pRaiser;
+};
+
+void TestMainWindow::initTestCase()
+{
+    PersetMenuView::install();
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_host.folder = m_dir.path();
+    RecordHost::setInstance(&m_host);
+}
+
+void TestMainWindow::init()
+{
+    FakeEngine::instance().reset();
+    FakeEngine::instance().setDisplays(
+        {FakeEngine::makeDisplay("DISPLAY1", {0, 0, 1920, 1080}, {0, 0, 1920, 1040})});
+    YkSettings::instance()->setApplicationParam("Remind/GameGuide", true);
+    m_host.texts.clear();
+    m_pRaiser = std::make_unique<RecordingRaiser>();
+    m_pShell = std::make_unique<FakeShell>();
+    m_pWindow = std::make_unique<MainWindow>(nullptr);
+    m_pWindow->setMainWindowBase(m_pShell.get());
+    m_pWindow->initGameMenus();
+    m_pWindow->initCoreProperty();
+    m_pWindow->initDefaultMode();
+    ParameterInfo *pModel = ParameterInfo::instance();
+    pModel->setCountdown(false);
+    pModel->setAutoSave(false);
+    pModel->setCompletedTask(0);
+    pModel->setHideDesktop(false);
+    pModel->setHideTaskbar(false);
+    pModel->setRecordType(RecordType_Video);
+    setSources(true, true, false);
+}
+
+void TestMainWindow::cleanup()
+{
+    if (RecordControl::instance()->isStarted())
+        RecordControl::instance()->onStopRecord(true, true);
+    m_pWindow.reset();
+    m_pShell.reset();
+    m_pRaiser.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestMainWindow::canRecord_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("previous");
+    QTest::addColumn<bool>("display");
+    QTest::addColumn<bool>("system");
+    QTest::addColumn<bool>("mic");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("video, display only") << 0 << 0 << true << false << false << true;
+    QTest::newRow("video, sound only") << 0 << 0 << false << true << false << true;
+    QTest::newRow("video, microphone only") << 0 << 0 << false << false << true << true;
+    QTest::newRow("video, nothing") << 0 << 0 << false << false << false << false;
+    QTest::newRow("custom, nothing") << 9 << 0 << false << false << false << false;
+    QTest::newRow("audio, display only") << 1 << 0 << true << false << false << false;
+    QTest::newRow("audio, microphone") << 1 << 0 << false << false << true << true;
+    QTest::newRow("game, nothing") << 2 << 0 << false << false << false << true;
+    QTest::newRow("locked window, nothing") << 5 << 0 << false << false << false << true;
+    QTest::newRow("camera after audio, display only") << 3 << 1 << true << false << false << false;
+    QTest::newRow("camera after video, display only") << 3 << 0 << true << false << false << true;
+    QTest::newRow("phone") << 4 << 0 << true << true << true << false;
+}
+
+void TestMainWindow::canRecord()
+{
+    QFETCH(int, mode);
+    QFETCH(int, previous);
+    QFETCH(bool, display);
+    QFETCH(bool, system);
+    QFETCH(bool, mic);
+    QFETCH(bool, expected);
+    ParameterInfo *pModel = ParameterInfo::instance();
+    pModel->setRecordType(RecordType(previous));
+    pModel->setRecordType(RecordType(mode));
+    setSources(display, system, mic);
+    QCOMPARE(window()->onCheckCanRec(), expected);
+}
+
+void TestMainWindow::nothingToRecordIsRefused()
+{
+    setSources(false, false, false);
+    window()->onBtnRecClicked();
+    QCOMPARE(m_host.texts, QStringList{kNothingToRecord});
+    QVERIFY(!window()->isRecording());
+    QVERIFY(!panel());
+    QCOMPARE(FakeEngine::instance().callsStartingWith("scCreate").filter("Recorder").size(), 0);
+}
+
+void TestMainWindow::secondStartIsIgnored()
+{
+    window()->setRecording(true);
+    window()->onStartRec(true);
+    QVERIFY(!panel());
+    QVERIFY(m_host.texts.isEmpty());
+    QCOMPARE(FakeEngine::instance().callsStartingWith("scCreate").filter("Recorder").size(), 0);
+    window()->setRecording(false);
+}
+
+void TestMainWindow::lockedWindowMissing()
+{
+    ParameterInfo::instance()->setRecordType(RecordType_LockWindow);
+    window()->onStartRec(true);
+    QCOMPARE(m_host.texts,
+        QStringList{"Please select a window before recording, or switch to another mode for recording."});
+    QVERIFY(!window()->isRecording());
+    // The chooser opens for the user to pick one.
+    QVERIFY(window()->m_pLockAppDialog);
+    QVERIFY(window()->m_pLockAppDialog->isVisible());
+}
+
+void TestMainWindow::startPreparesAndShowsPanel()
+{
+    window()->onBtnRecClicked();
+    QVERIFY(m_host.texts.isEmpty());
+    QVERIFY(window()->isRecording());
+    QVERIFY(panel());
+    QVERIFY(panel()->isVisible());
+    QVERIFY(!m_pShell->isVisible());
+    QCOMPARE(FakeEngine::instance().callsStartingWith("scCreateVideoRecorder").size(), 1);
+    // Without a countdown the recorder starts a second after the panel shows.
+    QTRY_VERIFY_WITH_TIMEOUT(RecordControl::instance()->isStarted(), 3000);
+}
+
+void TestMainWindow::endOfRecording_data()
+{
+    QTest::addColumn<bool>("autoSave");
+    QTest::addColumn<int>("completedTask");
+    QTest::addColumn<bool>("historyShown");
+    QTest::addColumn<int>("taskSignal");
+    QTest::newRow("history window") << false << 0 << true << -1;
+    QTest::newRow("AutoSave: home window") << true << 0 << false << -1;
+    QTest::newRow("end action before AutoSave") << true << 1 << false << 1;
+    QTest::newRow("end action: shut down") << false << 1 << false << 1;
+}
+
+void TestMainWindow::endOfRecording()
+{
+    QFETCH(bool, autoSave);
+    QFETCH(int, completedTask);
+    QFETCH(bool, historyShown);
+    QFETCH(int, taskSignal);
+    ParameterInfo::instance()->setAutoSave(autoSave);
+    QSignalSpy tasks(SignalsTransfer::instance(), &SignalsTransfer::doCompletedTask);
+    window()->onBtnRecClicked();
+    QVERIFY(panel());
+    ParameterInfo::instance()->setCompletedTask(completedTask);
+    emit panel()->recordDone();
+    QVERIFY(!window()->isRecording());
+    QTRY_VERIFY(!panel());
+    QCOMPARE(bool(history()), historyShown);
+    QCOMPARE(m_pShell->isVisible(), !historyShown);
+    QCOMPARE(tasks.count(), taskSignal < 0 ? 0 : 1);
+    if (taskSignal >= 0)
+        QCOMPARE(tasks.at(0).at(0).toInt(), taskSignal);
+    ParameterInfo::instance()->setCompletedTask(0);
+}
+
+void TestMainWindow::stopHotkeyWaitsTwoSeconds()
+{
+    RecordResultInfo info{};
+    info.seconds = 1;
+    info.bytes = 1 << 20;
+    FakeEngine::instance().setRecordResult(info);
+    window()->onBtnRecClicked();
+    QTRY_VERIFY_WITH_TIMEOUT(RecordControl::instance()->getRecordSeconds() == 1, 4000);
+    window()->onRecordStopOrStart();
+    QVERIFY(RecordControl::instance()->isStarted());
+    info.seconds = 2;
+    FakeEngine::instance().setRecordResult(info);
+    QTRY_VERIFY(RecordControl::instance()->hasRecordedTwoSeconds());
+    window()->onRecordStopOrStart();
+    QTRY_VERIFY(!RecordControl::instance()->isStarted());
+    // The user's stop ends in the window after the recording.
+    QTRY_VERIFY(history());
+    QVERIFY(history()->isVisible());
+    QVERIFY(!window()->isRecording());
+}
+
+void TestMainWindow::desktopOptionsUndone()
+{
+    ParameterInfo *pModel = ParameterInfo::instance();
+    pModel->setHideDesktop(true);
+    pModel->setHideTaskbar(true);
+    window()->onBtnRecClicked();
+    QVERIFY(panel());
+    emit panel()->sigErrorOccur();
+    const QStringList calls = FakeEngine::instance().calls();
+    QCOMPARE(calls.filter("scShowDesktopIcons").size(), 2);
+    QVERIFY(calls.filter("scShowDesktopIcons").last().contains("1"));
+    QVERIFY(calls.filter("scAutoHideTaskbar").last().contains("0"));
+    QVERIFY(!window()->isRecording());
+    pModel->setHideDesktop(false);
+    pModel->setHideTaskbar(false);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_MainWindowRecord.moc"
