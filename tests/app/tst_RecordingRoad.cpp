@@ -1,0 +1,240 @@
+// A recording made the way a user makes one: the real program on the X
+// display with the system sound playing a tone, driven by its global
+// hotkeys. The file is probed, the history checked, and the program is also
+// ended the hard and the ordinary way in the middle of a recording.
+#include "Framework/YkSettings.h"
+#include "MediaProbe.h"
+#include "RecordingFixture.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <memory>
+
+namespace {
+
+QString findFile(const QString &name)
+{
+    QDirIterator it(qEnvironmentVariable("XDG_DATA_HOME"), {name}, QDir::Files, QDirIterator::Subdirectories);
+    return it.hasNext() ? it.next() : QString();
+}
+
+QStringList mainLog()
+{
+    const QString path = findFile("mg_log.log");
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+int logCount(const QString &text)
+{
+    int n = 0;
+    for (const QString &line : mainLog())
+        n += line.contains(text) ? 1 : 0;
+    return n;
+}
+
+// The millisecond stamp the program writes into some of its lines.
+qint64 logStamp(const QString &text)
+{
+    static const QRegularExpression at(" at (\\d+) ms");
+    for (const QString &line : mainLog()) {
+        if (line.contains(text)) {
+            const QRegularExpressionMatch m = at.match(line);
+            if (m.hasMatch())
+                return m.captured(1).toLongLong();
+        }
+    }
+    return -1;
+}
+
+void xdotool(const QStringList &args)
+{
+    QProcess process;
+    process.start("xdotool", args);
+    process.waitForFinished(10000);
+}
+
+QList<QStringList> history()
+{
+    QList<QStringList> records;
+    for (const QVariant &item : YkSettings::instance()->applicationParam("Path/SavefilesHistroy").toList())
+        records << item.toStringList();
+    return records;
+}
+
+} // namespace
+
+class TestRecordingRoad : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_pDirInstall;
+    std::unique_ptr<QProcess> m_pProgram;
+    QString m_strVideoFolder;
+
+    bool install()
+    {
+        m_pDirInstall = std::make_unique<QTemporaryDir>();
+        QDir dir(m_pDirInstall->path());
+        bool ok = QFile::copy(LOADER_PATH, dir.filePath("loader"));
+        ok = ok && QFile::copy(QUENBY_PATH, dir.filePath("libQuenby.so"));
+        ok = ok && QFile::copy(LUMVEY_PATH, dir.filePath("Lumvey"));
+        ok = ok && QFile::copy(REAL_MAIN_PATH, dir.filePath("libmain.so"));
+        ok = ok
+            && QFile::link(qEnvironmentVariable("RECORDER_SOURCE_DIR") + "/Resource", dir.filePath("Resource"));
+        return ok;
+    }
+
+    void startProgram()
+    {
+        m_pProgram = std::make_unique<QProcess>();
+        m_pProgram->setProcessChannelMode(QProcess::ForwardedChannels);
+        m_pProgram->start(m_pDirInstall->path() + "/loader", QStringList());
+        QVERIFY(m_pProgram->waitForStarted(5000));
+        QVERIFY(QTest::qWaitFor([] { return logCount("registered") > 0 && logCount("endTime") > 0; }, 30000));
+    }
+
+    // Start/stop hotkey; recording runs once the controller has started.
+    void startByHotkey(int nStartsBefore)
+    {
+        xdotool({"key", "alt+s"});
+        QVERIFY(QTest::qWaitFor([&] { return logCount("onStartRecord----") > nStartsBefore; }, 20000));
+    }
+
+    QString newestRecording() const
+    {
+        const QStringList files = QDir(m_strVideoFolder).entryList({"Video_*.mp4"}, QDir::Files, QDir::Time);
+        return files.isEmpty() ? QString() : m_strVideoFolder + "/" + files.first();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        YkSettings *settings = YkSettings::instance();
+        settings->setApplicationParam("Remind/DWMClose", false);
+        settings->setApplicationParam("SkinChoose", true);
+        m_strVideoFolder = QDir::homePath() + "/videos-under-test";
+        QDir().mkpath(m_strVideoFolder);
+        settings->setApplicationParam("Path/VideoFolder", m_strVideoFolder);
+        QVERIFY(install());
+    }
+
+    void cleanup()
+    {
+        if (m_pProgram && m_pProgram->state() != QProcess::NotRunning) {
+            m_pProgram->kill();
+            m_pProgram->waitForFinished(5000);
+        }
+        m_pProgram.reset();
+        xdotool({"keyup", "alt", "s"});
+        // Each test reads the log of its own programs only.
+        const QString log = findFile("mg_log.log");
+        if (!log.isEmpty())
+            QFile::remove(log);
+    }
+
+    // The main road with NumLock lit: start, a stop too early that is
+    // ignored, the real stop after 3 s, the file, the window after it and
+    // the history, also after a restart.
+    void hotkeyRecordingWithNumLock()
+    {
+        QTemporaryDir toneFolder;
+        recording::Tone tone(toneFolder.path());
+        YkSettings::instance()->setApplicationParam("Countdown", true);
+        startProgram();
+        xdotool({"key", "Num_Lock"});
+        QElapsedTimer clock;
+        clock.start();
+        startByHotkey(0);
+        const qint64 startedAfterMs = clock.elapsed();
+        xdotool({"key", "alt+s"}); // within the first 2 s: ignored
+        QVERIFY(QTest::qWaitFor([&] { return clock.elapsed() > startedAfterMs + 3000; }, 5000));
+        xdotool({"key", "alt+s"});
+        xdotool({"key", "Num_Lock"});
+        QVERIFY(QTest::qWaitFor([] { return logCount("EndRecord shown") > 0; }, 20000));
+
+        const QString strFile = newestRecording();
+        QVERIFY(!strFile.isEmpty());
+        const MediaProbeResult probe = MediaProbe::probe(strFile);
+        QVERIFY2(probe.ok, qPrintable(probe.error));
+        QVERIFY2(qAbs(probe.durationSeconds() - 3.0) <= 0.3, qPrintable(QString::number(probe.durationSeconds())));
+        QVERIFY(probe.first("video"));
+        QCOMPARE(probe.first("video")->codec, QString("h264"));
+        const recording::Decoded decoded = recording::decode(strFile);
+        QVERIFY(decoded.ok);
+        QVERIFY2(decoded.audioPeak > 0.05, qPrintable(QString::number(decoded.audioPeak)));
+        QVERIFY(qAbs(decoded.audioStart - decoded.videoStart) <= 0.05);
+
+        QVERIFY(!history().isEmpty());
+        QCOMPARE(history().first().value(1), strFile);
+
+        // The figures of the road, for the notes.
+        const qint64 requested = logStamp("start requested");
+        const qint64 countdown = logStamp("countdown begins");
+        const qint64 counted = logStamp("countdown ended");
+        const qint64 started = logStamp("panel started");
+        qInfo("request to countdown %lld ms, countdown end to start %lld ms", countdown - requested,
+            started - counted);
+
+        m_pProgram->terminate();
+        QVERIFY(m_pProgram->waitForFinished(20000));
+        startProgram();
+        QCOMPARE(history().first().value(1), strFile);
+    }
+
+    // Killed while recording: the next start finds the file in the history
+    // and it plays up to its last seconds.
+    void killedWhileRecording()
+    {
+        YkSettings::instance()->setApplicationParam("Countdown", false);
+        startProgram();
+        startByHotkey(0);
+        QVERIFY(QTest::qWaitFor([] { return logCount("add file----") > 0; }, 10000));
+        QTest::qWait(1500); // seconds of picture after the history record was written
+        const QString strFile = newestRecording();
+        ::kill(pid_t(m_pProgram->processId()), SIGKILL);
+        QVERIFY(m_pProgram->waitForFinished(5000));
+        startProgram();
+        QVERIFY(!history().isEmpty());
+        QCOMPARE(history().first().value(1), strFile);
+        const MediaProbeResult probe = MediaProbe::probe(strFile, true);
+        QVERIFY2(probe.ok, qPrintable(probe.error));
+        const MediaStreamInfo *video = probe.first("video");
+        QVERIFY(video);
+        QVERIFY2(video->lastPtsUs > 2000000, qPrintable(QString::number(video->lastPtsUs)));
+    }
+
+    // Ended by the session while recording: the recording stops in order,
+    // the file is complete and its record has its length.
+    void terminatedWhileRecording()
+    {
+        YkSettings::instance()->setApplicationParam("Countdown", false);
+        startProgram();
+        startByHotkey(0);
+        QVERIFY(QTest::qWaitFor([] { return logCount("add file----") > 0; }, 10000));
+        const QString strFile = newestRecording();
+        m_pProgram->terminate();
+        QVERIFY(m_pProgram->waitForFinished(20000));
+        QCOMPARE(m_pProgram->exitStatus(), QProcess::NormalExit);
+        const MediaProbeResult probe = MediaProbe::probe(strFile);
+        QVERIFY2(probe.ok, qPrintable(probe.error));
+        QVERIFY(probe.durationSeconds() >= 2.0);
+        const QList<QStringList> records = history();
+        QVERIFY(!records.isEmpty());
+        QCOMPARE(records.first().value(1), strFile);
+        QVERIFY(records.first().value(4).toLongLong() >= 2000000);
+    }
+};
+
+QTEST_MAIN(TestRecordingRoad)
+#include "tst_RecordingRoad.moc"
