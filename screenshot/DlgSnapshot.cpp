@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -22,6 +23,15 @@ namespace {
 const int kMinSelection = 4;
 const QColor kShade(0, 0, 0, 110);
 const QColor kFrame(0, 153, 255);
+const int kSettleMs = 200;
+
+// The rectangle between two corners, as wide as their distance (a drag from
+// x 400 to 900 keeps 500 pixels).
+QRect spanned(const QPoint &ptA, const QPoint &ptB)
+{
+    return QRect(QPoint(qMin(ptA.x(), ptB.x()), qMin(ptA.y(), ptB.y())),
+        QSize(qAbs(ptA.x() - ptB.x()), qAbs(ptA.y() - ptB.y())));
+}
 } // namespace
 
 DlgSnapshot::DlgSnapshot(QWidget *parent)
@@ -54,6 +64,16 @@ DlgSnapshot::~DlgSnapshot() = default;
 
 void DlgSnapshot::startCapture()
 {
+    // The windows just hidden for the screenshot (the home window, an earlier
+    // tool) leave holes that the programs below repaint only when they get
+    // to it: the desktop is taken a moment later.
+    QTimer::singleShot(kSettleMs, this, &DlgSnapshot::grabDesktop);
+}
+
+void DlgSnapshot::grabDesktop()
+{
+    if (m_bFinished)
+        return;
     QScreen *pScreen = QGuiApplication::primaryScreen();
     if (!pScreen) {
         Log("DlgSnapshot", 1, "no screen to capture");
@@ -200,7 +220,7 @@ void DlgSnapshot::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_bDragging)
         return;
-    m_rcSelection = QRect(m_ptAnchor, event->pos()).normalized() & rect();
+    m_rcSelection = spanned(m_ptAnchor, event->pos()) & rect();
     update();
 }
 
@@ -209,7 +229,7 @@ void DlgSnapshot::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || !m_bDragging)
         return;
     m_bDragging = false;
-    m_rcSelection = QRect(m_ptAnchor, event->pos()).normalized() & rect();
+    m_rcSelection = spanned(m_ptAnchor, event->pos()) & rect();
     if (m_rcSelection.width() < kMinSelection || m_rcSelection.height() < kMinSelection)
         m_rcSelection = QRect();
     else

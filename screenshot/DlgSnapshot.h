@@ -45,6 +45,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void grabDesktop();
     void finish(int nResult);
     void placeButtons();
     void onSave();

@@ -5,6 +5,8 @@
 #include "os/DesktopOpener.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -66,6 +68,15 @@ EndRecord::~EndRecord()
 
 void EndRecord::showAndActivate()
 {
+    if (!isVisible()) {
+        // Centred on the screen of the window it belongs to.
+        QScreen *pScreen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+        if (pScreen) {
+            QRect rc(QPoint(), size());
+            rc.moveCenter(pScreen->availableGeometry().center());
+            move(rc.topLeft());
+        }
+    }
     showNormal();
     raise();
     activateWindow();

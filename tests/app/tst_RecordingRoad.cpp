@@ -25,6 +25,12 @@ QString findFile(const QString &name)
     return it.hasNext() ? it.next() : QString();
 }
 
+QString findUnder(const QString &folder, const QString &pattern)
+{
+    QDirIterator it(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
+    return it.hasNext() ? it.next() : QString();
+}
+
 QStringList mainLog()
 {
     const QString path = findFile("mg_log.log");
@@ -158,6 +164,7 @@ private slots:
         startByHotkey(0);
         const qint64 startedAfterMs = clock.elapsed();
         xdotool({"key", "alt+s"}); // within the first 2 s: ignored
+        xdotool({"key", "alt+c"}); // a picture of the recording
         QVERIFY(QTest::qWaitFor([&] { return clock.elapsed() > startedAfterMs + 3000; }, 5000));
         xdotool({"key", "alt+s"});
         xdotool({"key", "Num_Lock"});
@@ -177,6 +184,14 @@ private slots:
 
         QVERIFY(!history().isEmpty());
         QCOMPARE(history().first().value(1), strFile);
+        // The snapshot hotkey during the recording saved a picture of it.
+        const QString strShot = findUnder(QDir::homePath(), "Snapshot_*.png");
+        QVERIFY(!strShot.isEmpty());
+        QVERIFY(!QImage(strShot).isNull());
+        bool bShotInHistory = false;
+        for (const QStringList &record : history())
+            bShotInHistory = bShotInHistory || (record.value(1) == strShot && record.value(2) == "0");
+        QVERIFY(bShotInHistory);
 
         // The figures of the road, for the notes.
         const qint64 requested = logStamp("start requested");
@@ -190,6 +205,36 @@ private slots:
         QVERIFY(m_pProgram->waitForFinished(20000));
         startProgram();
         QCOMPARE(history().first().value(1), strFile);
+    }
+
+    // The Record button of the home window, then the stop hotkey.
+    void recordButton()
+    {
+        YkSettings::instance()->setApplicationParam("Countdown", false);
+        startProgram();
+        QString shell;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QProcess search;
+                search.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(m_pProgram->processId())});
+                search.waitForFinished(5000);
+                shell = QString::fromLatin1(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).value(0);
+                return !shell.isEmpty();
+            },
+            10000));
+        QProcess geometry;
+        geometry.start("xdotool", {"getwindowgeometry", "--shell", shell});
+        geometry.waitForFinished(5000);
+        const QString strGeometry = QString::fromLatin1(geometry.readAllStandardOutput());
+        const int nWidth = QRegularExpression("WIDTH=(\\d+)").match(strGeometry).captured(1).toInt();
+        QVERIFY(nWidth > 200);
+        // The round button sits 88 px from the right edge, 120 px down.
+        xdotool({"mousemove", "--window", shell, QString::number(nWidth - 88), "120", "click", "1"});
+        QVERIFY(QTest::qWaitFor([] { return logCount("onStartRecord----") > 0; }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return logCount("add file----") > 0; }, 10000));
+        xdotool({"key", "alt+s"});
+        QVERIFY(QTest::qWaitFor([] { return logCount("EndRecord shown") > 0; }, 20000));
+        QCOMPARE(history().first().value(1), newestRecording());
     }
 
     // Killed while recording: the next start finds the file in the history
