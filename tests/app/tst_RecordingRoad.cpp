@@ -14,7 +14,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QScopeGuard>
 #include <csignal>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -278,6 +280,62 @@ private slots:
         QVERIFY(!records.isEmpty());
         QCOMPARE(records.first().value(1), strFile);
         QVERIFY(records.first().value(4).toLongLong() >= 2000000);
+    }
+
+    // The video folder's volume fills up during a recording: the recording
+    // stops, the user is told why (the free-space check of the running
+    // recording, or the engine's code 3 when a write fails first), and the
+    // file plays up to that point.
+    void fullVolume()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small volume needs root");
+        QTemporaryDir volume;
+        // Just over the 2 GB a recording needs free at its start.
+        QProcess mount;
+        mount.start("mount", {"-t", "tmpfs", "-o", "size=2060m", "tmpfs", volume.path()});
+        mount.waitForFinished(10000);
+        if (mount.exitCode() != 0)
+            QSKIP("no tmpfs can be mounted here");
+        auto unmount = qScopeGuard([&] {
+            cleanup();
+            QProcess::execute("umount", {volume.path()});
+        });
+        YkSettings::instance()->setApplicationParam("Countdown", false);
+        YkSettings::instance()->setApplicationParam("Path/VideoFolder", volume.path());
+        auto restoreFolder = qScopeGuard(
+            [&] { YkSettings::instance()->setApplicationParam("Path/VideoFolder", m_strVideoFolder); });
+        startProgram();
+        startByHotkey(0);
+        QVERIFY(QTest::qWaitFor([] { return logCount("add file----") > 0; }, 10000));
+        const QStringList files = QDir(volume.path()).entryList({"Video_*.mp4"}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        // Another program takes the rest of the volume.
+        {
+            QFile filler(volume.filePath("filler.bin"));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray chunk(8 << 20, 'f');
+            while (filler.write(chunk) == chunk.size() && filler.flush()) { }
+        }
+        const auto told = [] {
+            return logCount("insufficient recording buffer space") > 0 || logCount("ZRErrorCode: 3") > 0;
+        };
+        QVERIFY(QTest::qWaitFor(told, 15000));
+        // The message box waits for the user; the recording ends once it is confirmed.
+        QVERIFY(QTest::qWaitFor(
+            [] {
+                if (logCount("CurFilePath:") > 0)
+                    return true;
+                xdotool({"key", "Return"});
+                return false;
+            },
+            15000));
+        if (logCount("ZRErrorCode: 3") > 0)
+            QVERIFY(mainLog().filter("onStopClicked err").value(0).contains("(error code: 2003)"));
+        const MediaProbeResult probe = MediaProbe::probe(volume.filePath(files.first()), true);
+        QVERIFY2(probe.ok, qPrintable(probe.error));
+        QVERIFY(probe.first("video"));
+        QVERIFY2(probe.first("video")->lastPtsUs > 1500000, qPrintable(QString::number(probe.first("video")->lastPtsUs)));
     }
 };
 

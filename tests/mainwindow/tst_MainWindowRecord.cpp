@@ -1,11 +1,15 @@
 #include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
 #include "HomeTestHost.h"
 #include "history/ui/EndRecord.h"
 #include "mainwindow/MainWindow.h"
+#include "os/FullScreenWatcher.h"
+#include "os/WindowSystem.h"
 #include "recording/DlgLockApplication.h"
 #include "recording/DlgVideoRecordContorl.h"
 #include "recording/RecordControl.h"
@@ -47,6 +51,35 @@ void setSources(bool bDisplay, bool bSystem, bool bMic)
     pModel->setVideoStream(bDisplay);
 }
 
+// Other programs' windows: which exist, which are minimised, their icons;
+// activate brings a minimised one back.
+class TargetWindows : public WindowSystem
+{
+public:
+    QMap<WId, bool> mapMinimized; // existing windows
+    QMap<WId, QImage> mapIcons;
+    QList<WId> lstActivated;
+    bool bRestores = true;
+    bool isAvailable() const override { return true; }
+    WId activeWindow() const override { return 0; }
+    QList<WId> clientList(bool) const override { return mapMinimized.keys(); }
+    bool isWindow(WId w) const override { return mapMinimized.contains(w); }
+    QString windowTitle(WId) const override { return QString(); }
+    QString windowClass(WId) const override { return QString(); }
+    bool isFullScreen(WId) const override { return false; }
+    bool isMinimized(WId w) const override { return mapMinimized.value(w, false); }
+    bool isDesktopOrDock(WId) const override { return false; }
+    QRect frameGeometry(WId) const override { return QRect(100, 100, 640, 480); }
+    QImage windowIcon(WId w, int) const override { return mapIcons.value(w); }
+    void activate(WId w) override
+    {
+        lstActivated << w;
+        if (bRestores && mapMinimized.contains(w))
+            mapMinimized[w] = false;
+    }
+    FullScreenWatcher *createFullScreenWatcher(QObject *pParent) override { return new FullScreenWatcher(pParent); }
+};
+
 const QString kNothingToRecord = "You can't record because you've turned off Display, Webcam, System Sound, and "
                                  "Microphone in the program. Please turn on at least one of them to record.";
 
@@ -72,6 +105,11 @@ private slots:
     void endOfRecording();
     void stopHotkeyWaitsTwoSeconds();
     void desktopOptionsUndone();
+    void lockedWindowAtStart_data();
+    void lockedWindowAtStart();
+    void targetButtons_data();
+    void targetButtons();
+    void lostGameForgotten();
 
 private:
     MainWindow *window() const { return m_pWindow.get(); }
@@ -79,6 +117,7 @@ private:
     EndRecord *history() const { return m_pWindow->m_pHistoryWindow; }
 
     QuietHost m_host;
+    TargetWindows m_windows;
     QTemporaryDir m_dir;
     std::unique_ptr<FakeShell> m_pShell;
     std::unique_ptr<MainWindow> m_pWindow;
@@ -100,6 +139,8 @@ void TestMainWindow::init()
         {FakeEngine::makeDisplay("DISPLAY1", {0, 0, 1920, 1080}, {0, 0, 1920, 1040})});
     YkSettings::instance()->setApplicationParam("Remind/GameGuide", true);
     m_host.texts.clear();
+    m_windows = TargetWindows();
+    WindowSystem::setInstance(&m_windows);
     m_pRaiser = std::make_unique<RecordingRaiser>();
     m_pShell = std::make_unique<FakeShell>();
     m_pWindow = std::make_unique<MainWindow>(nullptr);
@@ -124,6 +165,7 @@ void TestMainWindow::cleanup()
     m_pWindow.reset();
     m_pShell.reset();
     m_pRaiser.reset();
+    WindowSystem::setInstance(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -279,6 +321,93 @@ void TestMainWindow::desktopOptionsUndone()
     QVERIFY(!window()->isRecording());
     pModel->setHideDesktop(false);
     pModel->setHideTaskbar(false);
+}
+
+void TestMainWindow::lockedWindowAtStart_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("minimized");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("shown") << true << false << QString();
+    QTest::newRow("minimised: restored and recorded") << true << true << QString();
+    QTest::newRow("closed") << false << false
+                            << "Detected that the selected window does not exist.Please make sure to open and reselect it.";
+}
+
+void TestMainWindow::lockedWindowAtStart()
+{
+    QFETCH(bool, exists);
+    QFETCH(bool, minimized);
+    QFETCH(QString, message);
+    const WId hWindow = 0x3c00007;
+    if (exists)
+        m_windows.mapMinimized.insert(hWindow, minimized);
+    window()->m_hCapturedWindow = ScWindow(hWindow);
+    ParameterInfo::instance()->setRecordType(RecordType_LockWindow);
+    window()->onStartRec(true);
+    QCOMPARE(m_windows.lstActivated.size(), minimized ? 1 : 0);
+    QCOMPARE(m_host.texts, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(window()->isRecording(), message.isEmpty());
+    QCOMPARE(bool(panel()), message.isEmpty());
+    // A lost window opens the chooser again.
+    QCOMPARE(bool(window()->m_pLockAppDialog), !message.isEmpty());
+    if (message.isEmpty())
+        QCOMPARE(FakeEngine::instance().callsStartingWith("scCreateVideoRecorder").size(), 1);
+}
+
+void TestMainWindow::targetButtons_data()
+{
+    QTest::addColumn<bool>("icon");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("elided");
+    QTest::newRow("icon and short title") << true << "Game" << false;
+    QTest::newRow("no icon: the default") << false << "Game" << false;
+    QTest::newRow("long title") << true << QString(80, QChar('W')) << true;
+    QTest::newRow("no title") << true << QString() << false;
+}
+
+void TestMainWindow::targetButtons()
+{
+    QFETCH(bool, icon);
+    QFETCH(QString, title);
+    QFETCH(bool, elided);
+    const WId hWindow = 0x2a00003;
+    m_windows.mapMinimized.insert(hWindow, false);
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(QColor(10, 200, 30));
+    if (icon)
+        m_windows.mapIcons.insert(hWindow, image);
+    QSignalSpy icons(window(), &MainWindow::updateGameIcon);
+    WindowsInfo info;
+    info.hWnd = ScWindow(hWindow);
+    info.strTitle = title;
+    window()->onGameSelected(info);
+    QCOMPARE(icons.count(), 1);
+    const QPixmap pixmap = icons.at(0).at(0).value<QPixmap>();
+    // The window's own icon, unscaled, for the mini window.
+    QCOMPARE(pixmap.size() == QSize(32, 32) && pixmap.toImage().pixelColor(5, 5) == QColor(10, 200, 30), icon);
+    QLabel *pLabel = window()->findChild<QLabel *>("lblGameName");
+    if (title.isEmpty()) {
+        QCOMPARE(pLabel->text(), window()->elidedSelectGameText());
+    } else {
+        QCOMPARE(pLabel->text() != title, elided);
+        QCOMPARE(pLabel->toolTip(), title);
+        QVERIFY(pLabel->fontMetrics().horizontalAdvance(pLabel->text()) <= 200 * YkResourceMgr::getZoomDPI());
+    }
+    QCOMPARE(ParameterInfo::instance()->getVideoOption().window, ScWindow(hWindow));
+}
+
+void TestMainWindow::lostGameForgotten()
+{
+    WindowsInfo info;
+    info.hWnd = 0x2a00003;
+    info.strTitle = "Game";
+    window()->onGameSelected(info);
+    // The panel found the game window gone.
+    window()->onReinitGameHW();
+    QCOMPARE(window()->findChild<QLabel *>("lblGameName")->text(), window()->elidedSelectGameText());
+    QCOMPARE(ParameterInfo::instance()->getVideoOption().window, ScWindow(0));
+    QCOMPARE(window()->m_hGameWindow, ScWindow(0));
 }
 
 QTEST_MAIN(TestMainWindow)
