@@ -2,6 +2,7 @@
 
 #include "Framework/YkSettings.h"
 #include "Utility/Log.h"
+#include "recording/DlgSegmentSetting.h"
 #include "recording/FrmSegmentMenu.h"
 #include "recording/SegmentStopCheck.h"
 #include "settings/ParameterInfo.h"
@@ -12,7 +13,6 @@
 
 namespace {
 SegmentRecordManage *s_pInstance = nullptr;
-SegmentRecordManage::DialogFactory s_dialogFactory = nullptr;
 
 QVariant param(const char *key, const QVariant &defaultValue)
 {
@@ -31,11 +31,6 @@ void SegmentRecordManage::release()
 {
     delete s_pInstance;
     s_pInstance = nullptr;
-}
-
-void SegmentRecordManage::setDialogFactory(DialogFactory factory)
-{
-    s_dialogFactory = factory;
 }
 
 SegmentRecordManage::SegmentRecordManage()
@@ -61,7 +56,7 @@ void SegmentRecordManage::loadSettings()
     m_setting.CellStop = param("Segment/CellStop", defaults.CellStop).toInt();
     m_setting.SliceSize = param("Segment/SliceSize", defaults.SliceSize).toLongLong();
     m_setting.SliceLength = param("Segment/SliceLength", defaults.SliceLength).toLongLong();
-    m_setting.DataTime = param("Segment/DataTime", defaults.DataTime).toDateTime();
+    m_setting.DataTime = QDateTime::fromString(param("Segment/DataTime", QString()).toString(), Qt::ISODateWithMs);
     m_setting.UseSegments = param("Segment/UseSegments", defaults.UseSegments).toBool();
     m_setting.SegmentsStop = param("Segment/SegmentsStop", defaults.SegmentsStop).toInt();
     m_setting.SumLength = param("Segment/SumLength", defaults.SumLength).toLongLong();
@@ -79,7 +74,9 @@ void SegmentRecordManage::saveSettings()
     pStore->setApplicationParam("Segment/CellStop", m_setting.CellStop);
     pStore->setApplicationParam("Segment/SliceSize", m_setting.SliceSize);
     pStore->setApplicationParam("Segment/SliceLength", m_setting.SliceLength);
-    pStore->setApplicationParam("Segment/DataTime", m_setting.DataTime);
+    // The store keeps text, not date-times: the end time goes as ISO text
+    // (empty for none), which reads back as a date-time.
+    pStore->setApplicationParam("Segment/DataTime", m_setting.DataTime.toString(Qt::ISODateWithMs));
     pStore->setApplicationParam("Segment/UseSegments", m_setting.UseSegments);
     pStore->setApplicationParam("Segment/SegmentsStop", m_setting.SegmentsStop);
     pStore->setApplicationParam("Segment/SumLength", m_setting.SumLength);
@@ -164,11 +161,14 @@ void SegmentRecordManage::hideMenu()
 void SegmentRecordManage::openSettingDlg(int nPage)
 {
     emit sigOpenManage();
-    QDialog *pDialog = s_dialogFactory ? s_dialogFactory(ParameterInfo::instance()->getMainWindow(), nPage) : nullptr;
-    if (!pDialog) {
-        emit sigCloseManage();
+    // One dialog at a time: a second request turns the open one.
+    if (auto *pOpen = qobject_cast<DlgSegmentSetting *>(m_pDialog.data())) {
+        pOpen->openPage(nPage);
+        showSettingDlg(true);
         return;
     }
+    auto *pDialog = new DlgSegmentSetting(ParameterInfo::instance()->getMainWindow());
+    pDialog->openPage(nPage);
     m_pDialog = pDialog;
     connect(pDialog, &QDialog::finished, this, &SegmentRecordManage::onSettingDlgFinished);
     pDialog->show();

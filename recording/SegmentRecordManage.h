@@ -3,13 +3,13 @@
 #include "recording/FrmSegmentMenu.h"
 #include "settings/SegmentSetting.h"
 
+#include <QDialog>
 #include <QObject>
 #include <QPoint>
 #include <QMenu>
 #include <QPointer>
 
 
-class QDialog;
 class QMenu;
 
 // The process-wide holder of the user's auto-stop and segment choice: read
@@ -42,11 +42,8 @@ public:
     // Equality of all eleven fields, end times by date-time equality.
     static bool isSame(const SegmentSetting &a, const SegmentSetting &b);
 
-    // Makes the settings dialog of a page (0 length, 1 file size, 2 end
-    // time) with its parent; the dialog's own work installs it. Until then
-    // openSettingDlg only announces and closes.
-    using DialogFactory = QDialog *(*)(QWidget *pParent, int nPage);
-    static void setDialogFactory(DialogFactory factory);
+    // The settings dialog while it is open; null otherwise.
+    QDialog *settingDialog() const { return m_pDialog; }
 
     // The menu shown last (null before the first showing); for tests.
     QMenu *menu() const { return m_pMenu; }

@@ -3,13 +3,20 @@
 // Nothing clipped; a picture of each goes to the test pictures folder.
 #include "Framework/YkResourceMgr.h"
 #include "hotkeys/HotkeyManage.h"
+#include "Framework/YkSettings.h"
 #include "recording/DlgRecFloat.h"
+#include "recording/DlgSegmentSetting.h"
+#include "recording/FrmRecSegment.h"
+#include "recording/SegmentRecordManage.h"
 #include "recording/DlgTrayHelp.h"
 #include "recording/RecordControl.h"
 #include "support/WidgetLook.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 class tst_RecordingPanelsLook : public QObject
@@ -22,6 +29,10 @@ private slots:
     void floatingPanel();
     void trayHint_data();
     void trayHint();
+    void segmentDialog_data();
+    void segmentDialog();
+    void segmentPanel_data();
+    void segmentPanel();
 };
 
 void tst_RecordingPanelsLook::initTestCase()
@@ -33,6 +44,7 @@ void tst_RecordingPanelsLook::cleanupTestCase()
 {
     HotkeyManage::release();
     RecordControl::release();
+    SegmentRecordManage::release();
 }
 
 void tst_RecordingPanelsLook::floatingPanel_data()
@@ -88,6 +100,71 @@ void tst_RecordingPanelsLook::trayHint()
     QTRY_COMPARE(hint.geometry().right() + 1, 1400 + int(hint.moveRight() * YkResourceMgr::getZoomDPI()));
     QVERIFY(saveShot(&hint, "trayhelp_" + skin));
     hint.accept();
+}
+
+void tst_RecordingPanelsLook::segmentDialog_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("segments");
+    for (const char *pszSkin : {"dark", "light"}) {
+        QTest::newRow(qPrintable(QString("%1 length").arg(pszSkin))) << pszSkin << 0 << false;
+        QTest::newRow(qPrintable(QString("%1 size in segments").arg(pszSkin))) << pszSkin << 1 << true;
+        QTest::newRow(qPrintable(QString("%1 end time").arg(pszSkin))) << pszSkin << 2 << false;
+    }
+}
+
+void tst_RecordingPanelsLook::segmentDialog()
+{
+    QFETCH(QString, skin);
+    QFETCH(int, page);
+    QFETCH(bool, segments);
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin(skin));
+    SegmentSetting s;
+    s.UseAutoStop = true;
+    s.UseSegments = segments;
+    s.SegmentsStop = 2;
+    SegmentRecordManage::instance()->setSegmentSetting(s);
+    DlgSegmentSetting dialog;
+    dialog.openPage(page);
+    dialog.adjuestDlgSizeAndShow(nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(clippedText(&dialog), QString());
+    QVERIFY(saveShot(&dialog, QString("segmentdialog_%1_%2%3").arg(skin).arg(page).arg(segments ? "_segments" : "")));
+    dialog.reject();
+}
+
+void tst_RecordingPanelsLook::segmentPanel_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<bool>("segments");
+    for (const char *pszSkin : {"dark", "light"}) {
+        QTest::newRow(qPrintable(QString("%1 settings").arg(pszSkin))) << pszSkin << false;
+        QTest::newRow(qPrintable(QString("%1 tips").arg(pszSkin))) << pszSkin << true;
+    }
+}
+
+void tst_RecordingPanelsLook::segmentPanel()
+{
+    QFETCH(QString, skin);
+    QFETCH(bool, segments);
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin(skin));
+    SegmentSetting s;
+    s.UseAutoStop = true;
+    s.UseSegments = segments;
+    SegmentRecordManage::instance()->setSegmentSetting(s);
+    // The panel sits in a recording window; a plain host stands in for it.
+    QWidget host;
+    host.setObjectName("ykDialogExClient");
+    auto *pLayout = new QVBoxLayout(&host);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    auto *pPanel = new FrmRecSegment(&host);
+    pLayout->addWidget(pPanel);
+    host.resize(host.sizeHint().expandedTo(QSize(567, 177)));
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QCOMPARE(clippedText(&host), QString());
+    QVERIFY(saveShot(&host, QString("segmentpanel_%1_%2").arg(skin, segments ? "tips" : "settings")));
 }
 
 QTEST_MAIN(tst_RecordingPanelsLook)
