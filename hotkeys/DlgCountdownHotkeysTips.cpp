@@ -56,6 +56,9 @@ QString DlgCountdownHotkeysTips::lineText(int nType)
 
 void DlgCountdownHotkeysTips::paintEvent(QPaintEvent *)
 {
+    // Without a line to show the window stays invisible under the countdown.
+    if (!findChild<QLabel *>())
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

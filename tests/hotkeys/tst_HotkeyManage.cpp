@@ -1,7 +1,9 @@
+#include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include "Framework/YkSettings.h"
+#include "hotkeys/DlgCountdownHotkeysTips.h"
 #include "hotkeys/HotkeyManage.h"
 #include "hotkeys/MapUtils.h"
 
@@ -23,6 +25,8 @@ private slots:
     void triggerOffHandsKeysOn();
     void suspendStopsEverything();
     void occupiedWithoutServer();
+    void countdownTips_data();
+    void countdownTips();
 };
 
 void TestHotkeyManage::initTestCase()
@@ -165,6 +169,34 @@ void TestHotkeyManage::occupiedWithoutServer()
     QVERIFY(!manager->isOccupied(QKeySequence("Alt+S"))); // one of ours
     QVERIFY(!manager->isOccupied(QKeySequence()));
     QVERIFY(!manager->isOccupied(QKeySequence("No Hotkey", QKeySequence::NativeText)));
+}
+
+void TestHotkeyManage::countdownTips_data()
+{
+    QTest::addColumn<QList<int>>("tips");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("none") << QList<int>() << QStringList();
+    QTest::newRow("start and pause") << QList<int>{HotKeyStop, HotKeyPause}
+                                     << QStringList{"Start/Stop: Alt+S", "Pause/Resume: Alt+R"};
+    QTest::newRow("others have no line") << QList<int>{HotKeyWebcam, HotKeyShot} << QStringList();
+}
+
+void TestHotkeyManage::countdownTips()
+{
+    QFETCH(QList<int>, tips);
+    QFETCH(QStringList, lines);
+    DlgCountdownHotkeysTips window(tips);
+    QStringList shown;
+    for (QLabel *pLabel : window.findChildren<QLabel *>())
+        shown << pLabel->text();
+    QCOMPARE(shown, lines);
+    // A window without lines leaves nothing on the screen.
+    const QImage image = window.grab().toImage();
+    bool bPainted = false;
+    for (int y = 0; y < image.height() && !bPainted; ++y)
+        for (int x = 0; x < image.width() && !bPainted; ++x)
+            bPainted = qAlpha(image.pixel(x, y)) != 0;
+    QCOMPARE(bPainted, !lines.isEmpty());
 }
 
 QTEST_MAIN(TestHotkeyManage)
