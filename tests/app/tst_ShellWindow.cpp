@@ -6,8 +6,12 @@
 #include "app/MainWindowBase.h"
 #include "app/TaskConnection.h"
 #include "app/YkSystemTrayIcon.h"
+#include "hotkeys/HotkeyManage.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/os/FakePowerControl.h"
+#include "recording/RecordControl.h"
+#include "settings/ParameterInfo.h"
+#include "support/FakeEngine.h"
 #include "uikit/SignalsTransfer.h"
 #include "uikit/TitleTool.h"
 
@@ -92,6 +96,7 @@ private slots:
     void closeWithoutTrayMinimizes();
     void showingComesUpRestored();
     void closeWhileRecordingRefuses();
+    void trayAndHotkeysDriveRecording();
     void countdownRunsOutAndPowersOff();
     void countdownCancelLeavesProgramRunning();
     void sleepKeepsProgramRunning_data();
@@ -215,6 +220,33 @@ void TestShellWindow::closeWhileRecordingRefuses()
     QVERIFY(m_pShell->isVisible());
     QCOMPARE(runLoop(100), -1);
     m_pShell->mainWindow()->setRecording(false);
+}
+
+// The tray's start entry starts a recording of the home window; the
+// start/stop hotkey, through the shell's dispatcher, stops it only after the
+// first 2 s, and the window after the recording follows.
+void TestShellWindow::trayAndHotkeysDriveRecording()
+{
+    ParameterInfo::instance()->setCountdown(false);
+    ParameterInfo::instance()->setRecordType(RecordType_Video);
+    ParameterInfo::instance()->setVideoStream(true);
+    RecordResultInfo info{};
+    info.seconds = 1;
+    FakeEngine::instance().setRecordResult(info);
+    emit YkSystemTrayIcon::instance()->startTriggered();
+    QVERIFY(m_pShell->mainWindow()->isRecording());
+    QVERIFY(!m_pShell->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(RecordControl::instance()->getRecordSeconds() == 1, 4000);
+    emit HotkeyManage::instance()->hotkeyPressEvent(HotKeyStop);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); // the dispatcher's queued call
+    QVERIFY(RecordControl::instance()->isStarted());
+    info.seconds = 3;
+    FakeEngine::instance().setRecordResult(info);
+    QTRY_VERIFY(RecordControl::instance()->hasRecordedTwoSeconds());
+    emit HotkeyManage::instance()->hotkeyPressEvent(HotKeyStop);
+    QTRY_VERIFY(!RecordControl::instance()->isStarted());
+    QTRY_VERIFY(!m_pShell->mainWindow()->isRecording());
+    QTRY_VERIFY(QApplication::activeWindow() && QApplication::activeWindow()->objectName() == "EndRecord");
 }
 
 void TestShellWindow::countdownRunsOutAndPowersOff()
