@@ -14,11 +14,12 @@ namespace {
 constexpr int kSegmentWidth = 5;
 constexpr int kGap = 1;
 constexpr int kHeight = 12;
-constexpr int kTickMs = 40;
+// The mark falls by this many segments per level report (the reports come
+// about ten times a second), or per this time once they stop.
+constexpr double kFallPerReport = 0.6;
+constexpr int kFallOnItsOwnMs = 250;
 // The scale covers this many decibels below full scale.
 constexpr double kRangeDb = 60.0;
-// How far the peak mark falls per tick, in segments.
-constexpr double kFallPerTick = 0.25;
 
 int segmentsFor(float fPeak)
 {
@@ -48,9 +49,20 @@ LedMeterWindow::LedMeterWindow(ScWindow mainWindow, std::shared_ptr<PeakLevel> l
         if (QWindow *parent = QWindow::fromWinId(WId(mainWindow)))
             windowHandle()->setTransientParent(parent);
     }
-    m_timer.setInterval(kTickMs);
-    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { onTick(); });
-    m_timer.start();
+    m_fallTimer.setInterval(kFallOnItsOwnMs);
+    m_fallTimer.setSingleShot(true);
+    QObject::connect(&m_fallTimer, &QTimer::timeout, this, [this] { onLevel(); });
+    if (m_level)
+        m_level->setListener([this](float fPeak) { onReport(fPeak); });
+    onLevel();
+}
+
+LedMeterWindow::~LedMeterWindow()
+{
+    // No call from the level's thread runs after this; one already posted
+    // goes with the window.
+    if (m_level)
+        m_level->setListener(nullptr);
 }
 
 void LedMeterWindow::setColor(int index, ScColor color)
@@ -61,17 +73,27 @@ void LedMeterWindow::setColor(int index, ScColor color)
     update();
 }
 
-void LedMeterWindow::onTick()
+// On the level's thread: one wake-up waits at most.
+void LedMeterWindow::onReport(float fPeak)
 {
+    const int nLit = segmentsFor(fPeak);
+    const bool bChanged = m_nToldLit.exchange(nLit) != nLit;
+    if ((bChanged || m_bFalling) && !m_bPosted.exchange(true))
+        QMetaObject::invokeMethod(this, [this] { onLevel(); }, Qt::QueuedConnection);
+}
+
+void LedMeterWindow::onLevel()
+{
+    m_bPosted = false;
     const int nLit = segmentsFor(m_level ? m_level->peak() : 0.0f);
-    const double dFall = std::max(double(nLit), m_dFall - kFallPerTick);
-    if (nLit == m_nLit && int(dFall) == int(m_dFall)) {
-        m_dFall = dFall;
-        return; // nothing that shows changed
-    }
+    const double dFall = std::max(double(nLit), m_dFall - kFallPerReport);
+    if (nLit != m_nLit || int(dFall) != int(m_dFall))
+        update();
     m_nLit = nLit;
     m_dFall = dFall;
-    update();
+    m_bFalling = m_dFall > m_nLit;
+    if (m_bFalling)
+        m_fallTimer.start();
 }
 
 void LedMeterWindow::paintEvent(QPaintEvent *)

@@ -21,7 +21,7 @@ namespace {
 const char *const kVirtualSink = "quellar_virtual_speaker";
 const char *const kVirtualDescription = "Quellar Virtual Audio Device";
 constexpr int kReconnectMs = 1000;
-constexpr int kPeakRate = 25; // peak reports per second
+constexpr int kPeakRate = 10; // peak reports per second: enough for a meter, cheap to wake for
 
 // The argument of a module-null-sink of 2 (mode 1) or 6 (mode 2) channels.
 std::string nullSinkArguments(int nMode)
@@ -48,6 +48,20 @@ template <class T> struct Query
 };
 
 } // namespace
+
+void PeakLevel::set(float fPeak)
+{
+    m_fPeak = fPeak;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_listener)
+        m_listener(fPeak);
+}
+
+void PeakLevel::setListener(std::function<void(float)> listener)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_listener = std::move(listener);
+}
 
 struct PulseWatcher::Peak
 {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -31,10 +32,16 @@ class PeakLevel
 {
 public:
     float peak() const { return m_fPeak.load(); }
-    void set(float fPeak) { m_fPeak = fPeak; }
+    void set(float fPeak);
+    // Called on the watcher's thread with every new peak, so that a view
+    // need not poll; once cleared (an empty function) no call is running or
+    // will come.
+    void setListener(std::function<void(float)> listener);
 
 private:
     std::atomic<float> m_fPeak{0.0f};
+    std::mutex m_mutex;
+    std::function<void(float)> m_listener;
 };
 
 class PulseWatcher

@@ -102,6 +102,18 @@ double peakOf(const QString &file)
     return decode(file).audioPeak;
 }
 
+// Counts the paint events a widget gets.
+struct PaintCounter : QObject
+{
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        nCount += event->type() == QEvent::Paint;
+        return false;
+    }
+    int nCount = 0;
+};
+
 } // namespace
 
 class TstSoundWatcher : public QObject
@@ -239,7 +251,7 @@ void TstSoundWatcher::ledViewPaintsWhereTheFrameIs()
     frame->setGeometry(40, 60, 130, 14);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    Tone tone(m_dir.path(), 10);
+    auto tone = std::make_unique<Tone>(m_dir.path(), 10);
     QVERIFY(frame->setMeterRunning(true));
     QWidget *view = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -263,6 +275,14 @@ void TstSoundWatcher::ledViewPaintsWhereTheFrameIs()
     QTRY_VERIFY(frame->mapToGlobal(QPoint(0, 0)) != view->pos());
     emit SignalsTransfer::instance()->FFTMove();
     QTRY_COMPARE_WITH_TIMEOUT(view->pos(), frame->mapToGlobal(QPoint(0, 0)), 10000);
+
+    // Silence: the bars and then the falling mark go out, and a quiet
+    // source paints nothing more.
+    tone.reset();
+    QVERIFY(waitUntil([&] { return !colours().contains(0x20c040) && !colours().contains(0xf0f0f0); }, 8000));
+    PaintCounter paints(view);
+    runFor(1000);
+    QCOMPARE(paints.nCount, 0);
     frame->setMeterRunning(false);
 }
 
