@@ -30,6 +30,7 @@ void RecorderSetup::applyAudio(const AudioOption &audio, capture::AudioSettings 
     a.nBitRate = audio.bitRate;
     a.nSystemDelayMs = audio.speakerDelayMs;
     a.nMicDelayMs = audio.micDelayMs;
+    a.nMicPitch = engineOptions().microphonePitch;
     a.strSinkName = SoundDevices::instance().selectedOutput();
     a.strSourceName = SoundDevices::instance().selectedInput();
     // Levels are percentages; they may change while recording.

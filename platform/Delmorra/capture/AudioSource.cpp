@@ -166,9 +166,24 @@ void AudioSource::runSynthetic()
     }
 }
 
+void AudioSource::setPitch(int nPitch)
+{
+    m_pPitch.reset();
+    if (nPitch != 0)
+        m_pPitch = std::make_unique<PitchShifter>(m_nDeviceRate, m_nDeviceChannels, nPitch);
+}
+
 void AudioSource::deliver(
     const float *pSamples, int nFrames, float &fPeak, int64_t &nLastMeter, int64_t nLatency)
 {
+    if (m_pPitch) {
+        // As many frames come out as went in, a fixed time late: the
+        // timeline places them that much earlier.
+        m_pPitch->process(pSamples, nFrames, m_vecPitched);
+        pSamples = m_vecPitched.data();
+        if (nLatency >= 0)
+            nLatency += m_pPitch->latencyNs();
+    }
     const int64_t nRead = MediaClock::nowNs();
     if (m_pending != PendingNone) {
         // The stream that took over delivers: the device is usable again.

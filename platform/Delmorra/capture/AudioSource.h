@@ -2,11 +2,13 @@
 
 #include "CaptureTypes.h"
 #include "MediaClock.h"
+#include "PitchShifter.h"
 #include "PulseStream.h"
 #include "SoundTimeline.h"
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -64,6 +66,8 @@ public:
     // delivered yet): its part of the sound is silence.
     bool hasFailed() const { return m_bFailed; }
     void setMeter(bool bOn) { m_bMeter = bOn; }
+    // Moves the pitch of what is delivered (0: unchanged); before open().
+    void setPitch(int nPitch);
 
 private:
     // What the owner hears once the new stream delivers.
@@ -91,6 +95,8 @@ private:
     int m_nDeviceRate, m_nDeviceChannels;
     SessionEvents m_events;
     SoundTimeline m_timeline;
+    std::unique_ptr<PitchShifter> m_pPitch;
+    std::vector<float> m_vecPitched;
     PulseStream m_stream;
     decltype(SyntheticSources::sound) m_synthetic;
     std::string m_strCurrent; // the source the stream is (or was last) on

@@ -159,6 +159,7 @@ bool CaptureSession::createPulseSources(std::string &strError)
         m_vecSources.push_back(std::make_unique<AudioSource>(m_clock, AudioSource::Microphone, in->strName,
             a.strSourceName.empty(), in->nRate, in->nChannels, nRate, nChannels, a.nMicDelayMs,
             m_eventsInner));
+        m_vecSources.back()->setPitch(a.nMicPitch);
     }
     return true;
 }

@@ -158,6 +158,7 @@ struct AudioSettings
     int nBitRate = 128000;
     int nSystemDelayMs = 0;
     int nMicDelayMs = 0;
+    int nMicPitch = 0; // -100..99, hundredths of an octave
     std::string strSinkName; // empty = the default output's monitor
     std::string strSourceName; // empty = the default input
     // Level of each source (device 0 system sound, 1 microphone), read

@@ -102,6 +102,44 @@ double peakOf(const QString &file)
     return decode(file).audioPeak;
 }
 
+// The frequency of the first channel of a 16-bit PCM WAV file in each
+// tenth of a second that has sound throughout (a microphone may start a
+// little late), from its rising zero crossings.
+QVector<double> frequenciesOf(const QString &file)
+{
+    QFile wav(file);
+    if (!wav.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = wav.readAll();
+    const int nFmt = bytes.indexOf("fmt ");
+    const int nData = bytes.indexOf("data");
+    if (nFmt < 0 || nData < 0 || bytes.size() < nData + 8)
+        return {};
+    auto u16 = [&bytes](int at) { return int(quint8(bytes[at])) | int(quint8(bytes[at + 1])) << 8; };
+    const int nChannels = u16(nFmt + 10);
+    const int nRate = u16(nFmt + 12) | u16(nFmt + 14) << 16;
+    if (u16(nFmt + 22) != 16 || nChannels < 1 || nRate < 10)
+        return {};
+    const auto *samples = reinterpret_cast<const qint16 *>(bytes.constData() + nData + 8);
+    const qint64 nFrames = (bytes.size() - nData - 8) / (2 * nChannels);
+    const int nBlock = nRate / 10;
+    QVector<double> frequencies;
+    for (qint64 nFrom = 0; nFrom + nBlock <= nFrames; nFrom += nBlock) {
+        int nCrossings = 0, nLoudest = 0, nQuietRun = 0, nLongestQuiet = 0;
+        for (qint64 i = nFrom; i < nFrom + nBlock; ++i) {
+            const int v = samples[i * nChannels];
+            nLoudest = std::max(nLoudest, std::abs(v));
+            nQuietRun = std::abs(v) < 100 ? nQuietRun + 1 : 0;
+            nLongestQuiet = std::max(nLongestQuiet, nQuietRun);
+            if (i > nFrom && samples[(i - 1) * nChannels] < 0 && v >= 0)
+                ++nCrossings;
+        }
+        if (nLoudest >= 1000 && nLongestQuiet < nRate / 200)
+            frequencies << nCrossings * 10.0;
+    }
+    return frequencies;
+}
+
 // Counts the paint events a widget gets.
 struct PaintCounter : QObject
 {
@@ -129,6 +167,7 @@ private slots:
     void systemSoundMeter();
     void ledViewPaintsWhereTheFrameIs();
     void microphoneLevelHalvesTheSound();
+    void microphonePitchKeepsTheLength();
     void builtInSpeaker();
 
 private:
@@ -307,6 +346,42 @@ void TstSoundWatcher::microphoneLevelHalvesTheSound()
     QVERIFY(peaks.at(0) > 0.1);
     const double dDb = 20.0 * std::log10(peaks.at(1) / peaks.at(0));
     QVERIFY2(std::fabs(dDb + 6.0) <= 1.0, qPrintable(QString::number(dDb)));
+}
+
+// The test microphone sings 880 Hz; at pitch -100 a 2 s recording holds
+// 440 Hz and still lasts 2 s.
+void TstSoundWatcher::microphonePitchKeepsTheLength()
+{
+    const QString file = m_dir.filePath("pitch.wav");
+    scSetMicrophonePitch(-100);
+    RecorderSpy spy;
+    auto recorder = scCreateAudioRecorder(&spy, MediaFormat_Wav, path(file).get(), sound(false, true));
+    scSetMicrophonePitch(0);
+    QVERIFY(recorder);
+    QElapsedTimer clock;
+    recorder->Start();
+    clock.start();
+    runFor(2000);
+    recorder->Pause();
+    const double dRecorded = clock.elapsed() / 1000.0;
+    recorder.reset();
+    QVERIFY(spy.errors().isEmpty());
+    const Decoded decoded = decode(file);
+    QVERIFY(decoded.ok);
+    const double dLength = decoded.audioEnd - decoded.audioStart;
+    QVERIFY2(std::fabs(dLength - dRecorded) <= 0.1, qPrintable(QString("%1 s of %2 s").arg(dLength).arg(dRecorded)));
+    // Most of it: the crossfades of the shift move single tenths a little.
+    QVector<double> frequencies = frequenciesOf(file);
+    const QString strAll = [&] {
+        QStringList all;
+        for (double d : frequencies)
+            all << QString::number(d);
+        return all.join(' ');
+    }();
+    QVERIFY2(frequencies.size() >= 5, qPrintable(strAll));
+    std::sort(frequencies.begin(), frequencies.end());
+    const double dHz = frequencies.at(frequencies.size() / 2);
+    QVERIFY2(std::fabs(dHz - 440.0) <= 440.0 * 0.05, qPrintable(strAll));
 }
 
 // Installing with 5.1 channels makes a six-channel sink; the program then
