@@ -10,6 +10,8 @@ recorder_add_test(tst_FrmRecSegment LABELS unit SOURCES tst_FrmRecSegment.cpp
                   LIBS recording settings devices history watermark hotkeys FakeEngine Qt5::Widgets)
 recorder_add_test(tst_DlgSegmentSetting LABELS unit SOURCES tst_DlgSegmentSetting.cpp
                   LIBS recording settings devices history watermark hotkeys FakeEngine Qt5::Widgets)
+recorder_add_test(tst_GwTaskItemWidget LABELS unit SOURCES tst_GwTaskItemWidget.cpp
+                  LIBS recording settings devices history watermark hotkeys FakeEngine Qt5::Widgets)
 recorder_add_test(tst_RecFloat LABELS unit SOURCES tst_RecFloat.cpp RecordTestHost.h
                   LIBS recording settings devices history watermark hotkeys FakeEngine Qt5::Widgets)
 # Their look in each skin on the test X server.

@@ -6,7 +6,9 @@
 #include "Framework/YkSettings.h"
 #include "recording/DlgRecFloat.h"
 #include "recording/DlgSegmentSetting.h"
+#include "hotkeys/TaskWidgetItem.h"
 #include "recording/FrmRecSegment.h"
+#include "recording/GwTaskItemWidget.h"
 #include "recording/SegmentRecordManage.h"
 #include "recording/DlgTrayHelp.h"
 #include "recording/RecordControl.h"
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,6 +36,8 @@ private slots:
     void segmentDialog();
     void segmentPanel_data();
     void segmentPanel();
+    void taskRows_data();
+    void taskRows();
 };
 
 void tst_RecordingPanelsLook::initTestCase()
@@ -165,6 +170,49 @@ void tst_RecordingPanelsLook::segmentPanel()
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     QCOMPARE(clippedText(&host), QString());
     QVERIFY(saveShot(&host, QString("segmentpanel_%1_%2").arg(skin, segments ? "tips" : "settings")));
+}
+
+void tst_RecordingPanelsLook::taskRows_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::newRow("dark") << "dark";
+    QTest::newRow("light") << "light";
+}
+
+void tst_RecordingPanelsLook::taskRows()
+{
+    QFETCH(QString, skin);
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin(skin));
+    QListWidget list;
+    list.resize(766, 200);
+    const QDateTime start(QDate(2031, 3, 4), QTime(5, 6, 7));
+    SegmentSetting segments;
+    segments.UseAutoStop = true;
+    segments.CellStop = 1;
+    segments.UseSegments = true;
+    segments.SegmentsStop = 2;
+    SegmentSetting single;
+    single.UseAutoStop = true;
+    single.CellStop = 2;
+    single.DataTime = start.addSecs(3600);
+    const QList<QPair<TaskInfo, SegmentSetting>> tasks{
+        {TaskInfo{"{1}", QString(), TaskInfo::Once, "Evening news", 0}, segments},
+        {TaskInfo{"{2}", QString(), TaskInfo::Weekly, "A weekly meeting with a rather long name to elide", 0x22},
+            single},
+        {TaskInfo{"{3}", QString(), TaskInfo::Daily, "Daily stand-up", 0}, SegmentSetting()}};
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    for (const auto &task : tasks) {
+        auto *pItem = new TaskWidgetItem(task.first, start, false, task.second, &list);
+        auto *pRow = new GwTaskItemWidget;
+        pItem->setSizeHint(QSize(0, pRow->sizeHint().height()));
+        list.setItemWidget(pItem, pRow);
+        pRow->setChecked(task.first.type != TaskInfo::Daily);
+        QTRY_VERIFY(pRow->isVisible() && pRow->width() > 600);
+        pRow->setTaskInfo(pItem);
+    }
+    QCOMPARE(clippedText(&list), QString());
+    QVERIFY(saveShot(&list, "taskrows_" + skin));
 }
 
 QTEST_MAIN(tst_RecordingPanelsLook)
