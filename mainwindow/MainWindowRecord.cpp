@@ -9,6 +9,7 @@
 #include "Utility/Log.h"
 #include "devices/CameraManager.h"
 #include "devices/CustomLEDFrame.h"
+#include "devices/DeviceManager.h"
 #include "engine/EngineApi.h"
 #include "history/ui/EndRecord.h"
 #include "hotkeys/HotkeyManage.h"
@@ -405,6 +406,7 @@ void MainWindow::showHistoryWindow(bool bFromHistoryCommand)
         m_pHistoryWindow = nullptr;
     }
     initEndReocrdDlg();
+    m_pHistoryWindow->centreIn(DeviceManager::instance()->getCurDisplayWorkRect());
     m_pHistoryWindow->setOpenedFromHistory(bFromHistoryCommand);
     m_pHistoryWindow->showAndActivate();
 }

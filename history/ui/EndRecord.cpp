@@ -5,8 +5,6 @@
 #include "os/DesktopOpener.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -38,6 +36,7 @@ EndRecord::EndRecord(QWidget *parent)
     m_pBtnRecordAgain->hide();
     m_pLstHistory = new QListWidget(this);
     m_pLstHistory->setObjectName("lstHistory");
+    m_pLstHistory->setUniformItemSizes(true);
 
     auto *pFacts = new QHBoxLayout;
     pFacts->addWidget(m_pLblDuration);
@@ -66,17 +65,15 @@ EndRecord::~EndRecord()
     s_bPreviewOpen = false;
 }
 
+void EndRecord::centreIn(const QRect &rcArea)
+{
+    QRect rc(QPoint(), size());
+    rc.moveCenter(rcArea.center());
+    move(rc.topLeft());
+}
+
 void EndRecord::showAndActivate()
 {
-    if (!isVisible()) {
-        // Centred on the screen of the window it belongs to.
-        QScreen *pScreen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-        if (pScreen) {
-            QRect rc(QPoint(), size());
-            rc.moveCenter(pScreen->availableGeometry().center());
-            move(rc.topLeft());
-        }
-    }
     showNormal();
     raise();
     activateWindow();

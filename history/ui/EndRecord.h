@@ -19,6 +19,8 @@ public:
     ~EndRecord() override;
 
     void showAndActivate();
+    // Places the window in the middle of an area (the display in use).
+    void centreIn(const QRect &rcArea);
     // Reloads the list from the history and shows its first record.
     void initHistory();
     void setRecordAgainVisible(bool bVisible);
