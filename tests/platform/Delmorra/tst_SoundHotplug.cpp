@@ -269,7 +269,7 @@ void tst_SoundHotplug::deviceGoesAndComesBack()
     const double gone = clock.elapsed() / 1000.0;
     module.unload();
     QVERIFY2(spy.waitFor(QString("disconnected %1").arg(device), 3000), qPrintable(spy.events().join(", ")));
-    runFor(700);
+    runFor(1200);
     QCOMPARE(spy.events(), QStringList{QString("disconnected %1").arg(device)});
 
     const double back = clock.elapsed() / 1000.0;
@@ -294,9 +294,12 @@ void tst_SoundHotplug::deviceGoesAndComesBack()
     const double length = picture ? d.videoEnd : total;
     QVERIFY2(qAbs(d.audioEnd - length) < 0.1,
         qPrintable(QString("sound %1 s, recording %2 s").arg(d.audioEnd).arg(length)));
-    // Silence while the device was away, sound once it is back.
-    QVERIFY2(maxPeak(d, gone + 0.3, back - 0.1) < 0.01,
-        qPrintable(QString::number(maxPeak(d, gone + 0.3, back - 0.1))));
+    // Silence while the device was away, sound once it is back. The file's
+    // clock starts a little after start() returns (the set-up finishes in
+    // the background), more so on a busy machine, so the window stays well
+    // clear of the moment the device came back.
+    QVERIFY2(maxPeak(d, gone + 0.3, back - 0.5) < 0.01,
+        qPrintable(QString::number(maxPeak(d, gone + 0.3, back - 0.5))));
     QVERIFY2(maxPeak(d, d.audioEnd - 0.8, d.audioEnd - 0.1) > 0.05,
         qPrintable(QString::number(maxPeak(d, d.audioEnd - 0.8, d.audioEnd - 0.1))));
 }
