@@ -1,6 +1,7 @@
 #include "AudioSource.h"
 
 #include "ThreadName.h"
+#include "ThreadPriority.h"
 #include "Utility/Log.h"
 
 #include <algorithm>
@@ -121,6 +122,8 @@ void AudioSource::run()
         runSynthetic();
         return;
     }
+    // A reader that comes late loses sound the server could not keep.
+    ThreadPriority::raiseForClock(m_device == System ? "system sound reader" : "microphone reader");
     const int nFrames = m_nDeviceRate * kChunkMs / 1000;
     std::vector<float> in(size_t(nFrames) * m_nDeviceChannels);
     float fPeak = 0;
@@ -151,6 +154,8 @@ void AudioSource::run()
 // Made-up sound arrives like a sound card's: a chunk once its time has passed.
 void AudioSource::runSynthetic()
 {
+    // A reader that comes late loses sound the server could not keep.
+    ThreadPriority::raiseForClock(m_device == System ? "system sound reader" : "microphone reader");
     const int nFrames = m_nDeviceRate * kChunkMs / 1000;
     std::vector<float> in(size_t(nFrames) * m_nDeviceChannels);
     const int64_t nStart = MediaClock::nowNs();

@@ -89,8 +89,8 @@ bool CaptureSession::create(std::string &strError)
     if (bSound && !createAudio(strError))
         return false;
     if (m_config.bVideo) {
-        m_pCapture = std::make_unique<VideoCapture>(
-            m_clock, m_config.video, m_eventsInner, m_config.synthetic.paint);
+        m_pCapture = std::make_unique<VideoCapture>(m_clock, m_config.video,
+            m_pVideoEncoder->context()->pix_fmt, m_eventsInner, m_config.synthetic.paint);
         if (!m_pCapture->prepare(strError))
             return false;
         m_pOverlay = m_pCapture->overlay();
@@ -351,6 +351,8 @@ void CaptureSession::encodeLoop()
     auto sink = [this](AVPacket *pkt) { return m_pWriter->push(pkt, StreamVideo); };
     CapturedFrame frame;
     int64_t nLastPts = -1;
+    // Constant frame rate keeps the last picture for the slots without one.
+    int nLastPicture = -1;
     const int64_t nMaxRepeat = int64_t(m_config.video.nFps) * 10;
     while (m_pCapture->frames().pop(frame)) {
         const int64_t nCut = passCuts(frame.nPts);
@@ -358,10 +360,11 @@ void CaptureSession::encodeLoop()
         // Constant frame rate: slots the clock missed or dropped show the
         // last picture again (bounded, so a long stall does not flood). A
         // new segment file begins with a fresh key picture, not a repeat.
-        if (m_config.video.bCfr && nLastPts >= 0 && !m_bEncodeFailed) {
+        if (nLastPicture >= 0 && nLastPts >= 0 && !m_bEncodeFailed) {
             const int64_t nEnd = std::min(frame.nPts, nCut);
+            AVFrame *pLast = m_pCapture->picture(nLastPicture);
             for (int64_t p = std::max(nLastPts + 1, frame.nPts - nMaxRepeat); p < nEnd; ++p) {
-                if (!m_pVideoEncoder->repeat(p, sink)) {
+                if (!m_pVideoEncoder->encode(pLast, p, false, sink)) {
                     m_bEncodeFailed = true;
                     break;
                 }
@@ -369,8 +372,7 @@ void CaptureSession::encodeLoop()
         }
         nLastPts = frame.nPts;
         if (!m_bEncodeFailed) {
-            if (!m_pVideoEncoder->encode(
-                    m_pCapture->buffer(frame.nBuffer), m_pCapture->stride(), frame.nPts, bKey, sink)) {
+            if (!m_pVideoEncoder->encode(m_pCapture->picture(frame.nPicture), frame.nPts, bKey, sink)) {
                 m_bEncodeFailed = true;
                 if (!m_pWriter->hasFailed())
                     reportError(ErrEncode);
@@ -378,8 +380,16 @@ void CaptureSession::encodeLoop()
                 m_nFirstFrameNs = MediaClock::nowNs() - m_nStartRealNs;
             }
         }
-        m_pCapture->releaseBuffer(frame.nBuffer);
+        if (nLastPicture >= 0)
+            m_pCapture->releasePicture(nLastPicture);
+        nLastPicture = -1;
+        if (m_config.video.bCfr)
+            nLastPicture = frame.nPicture;
+        else
+            m_pCapture->releasePicture(frame.nPicture);
     }
+    if (nLastPicture >= 0)
+        m_pCapture->releasePicture(nLastPicture);
     if (!m_bEncodeFailed && !m_pVideoEncoder->flush(sink) && !m_pWriter->hasFailed())
         reportError(ErrEncode);
 }
@@ -401,12 +411,19 @@ void CaptureSession::finishAll()
         return;
     }
     const int64_t nEnd = m_clock.mediaNow();
+    m_nLengthNs = nEnd;
     if (m_pMixer)
         m_pMixer->endAt(nEnd);
     if (m_pCapture)
         m_pCapture->stop();
     if (m_threadEncode.joinable())
         m_threadEncode.join();
+    // Finishing the file needs neither the pictures nor the video encoder's
+    // memory: given back first, the stop does not peak above the recording.
+    if (m_pCapture)
+        m_pCapture->freePictures();
+    if (m_pVideoEncoder)
+        m_pVideoEncoder->close();
     if (m_pMixer)
         m_pMixer->finish();
     for (auto &source : m_vecSources)

@@ -35,8 +35,10 @@ namespace capture {
 //                warms up the video encoder (whose own threads carry its
 //                name). Owns the opening of m_pCapture, the sources and the
 //                video encoder, and m_nSetupError.
-//   rec-grab     VideoCapture's frame clock: grabs into its buffer pool.
-//   rec-encode   encodeLoop(): the video encoder and m_nLastEncodedPts.
+//   rec-grab     VideoCapture's frame clock: grabs into its screen buffer
+//                and converts into the free pictures of its pool.
+//   rec-encode   encodeLoop(): the video encoder and m_nLastEncodedPts; the
+//                pictures it took until it gives them back.
 //   rec-sound-*  one per AudioSource: reads a device into its timeline.
 //   rec-mix      AudioMixer: mixes the sources, owns the sound encoder.
 //   rec-write    MediaWriter: muxes packets into the current file.
@@ -100,6 +102,8 @@ public:
     int64_t capturedFrames() const { return m_pCapture ? m_pCapture->capturedFrames() : 0; }
     int64_t encodedFrames() const { return m_nEncoded; }
     int64_t firstFrameDelayNs() const { return m_nFirstFrameNs; }
+    // Media time from the start to the stop, once stopped.
+    int64_t lengthNs() const { return m_nLengthNs; }
     // After a failed create() or start(): the sound device (0 system, 1
     // microphone) that could not be opened, or -1.
     int failedSoundDevice() const { return m_nFailedDevice; }
@@ -152,6 +156,7 @@ private:
     int64_t m_nStartRealNs = 0;
     std::atomic<int64_t> m_nEncoded{0};
     std::atomic<int64_t> m_nFirstFrameNs{-1};
+    std::atomic<int64_t> m_nLengthNs{0};
 
     // Cuts armed by nextSegment() that the encoder has not reached yet, in
     // frame slots (video) or nanoseconds of media time (sound only).

@@ -135,6 +135,7 @@ bool MuxFile::open(const FormatSpec &fmtDesc, const std::string &strPath, const 
         m_tbVideo = pVideo->time_base;
     if (pAudio) {
         m_tbAudio = pAudio->time_base;
+        m_nAudioFrameSize = pAudio->frame_size;
         if (fmtDesc.bFragmented)
             m_nAudioShift
                 = av_rescale_q(pAudio->initial_padding, AVRational{1, pAudio->sample_rate}, m_tbAudio);
@@ -224,7 +225,7 @@ bool MuxFile::finish()
     m_pFmt = nullptr;
     if (bOk && m_bHeader && m_pSpec->bFragmented) {
         const std::string strTemp = rewritePath(m_strPath);
-        if (rewrite(m_strPath, strTemp, m_pSpec->szMuxer, m_nAudioShift)
+        if (rewrite(m_strPath, strTemp, m_pSpec->szMuxer, m_nAudioShift, m_nAudioFrameSize)
             && std::rename(strTemp.c_str(), m_strPath.c_str()) == 0) {
             FILE *f = std::fopen(m_strPath.c_str(), "rb");
             if (f) {
@@ -284,20 +285,20 @@ int MuxFile::removeLeftovers(const std::string &strDir)
     return nRemoved;
 }
 
-bool MuxFile::rewrite(
-    const std::string &strSource, const std::string &strTarget, const char *szMuxer, int64_t nAudioShift)
+bool MuxFile::rewrite(const std::string &strSource, const std::string &strTarget, const char *szMuxer,
+    int64_t nAudioShift, int nAudioFrameSize)
 {
     // The file's own headers (written by us) normally describe every stream
     // well enough; probing decodes pictures and raised the memory peak of a
     // 1080p recording's stop by a tenth.
-    if (rewriteOnce(strSource, strTarget, szMuxer, nAudioShift, false))
+    if (rewriteOnce(strSource, strTarget, szMuxer, nAudioShift, nAudioFrameSize, false))
         return true;
     Log("Delmorra", 1, "%s: copying without a probe failed, probing", strSource.c_str());
-    return rewriteOnce(strSource, strTarget, szMuxer, nAudioShift, true);
+    return rewriteOnce(strSource, strTarget, szMuxer, nAudioShift, nAudioFrameSize, true);
 }
 
 bool MuxFile::rewriteOnce(const std::string &strSource, const std::string &strTarget, const char *szMuxer,
-    int64_t nAudioShift, bool bProbe)
+    int64_t nAudioShift, int nAudioFrameSize, bool bProbe)
 {
     AVFormatContext *in = nullptr;
     if (avformat_open_input(&in, strSource.c_str(), nullptr, nullptr) < 0)
@@ -310,6 +311,8 @@ bool MuxFile::rewriteOnce(const std::string &strSource, const std::string &strTa
         bOk = st && avcodec_parameters_copy(st->codecpar, in->streams[i]->codecpar) >= 0;
         if (bOk) {
             st->codecpar->codec_tag = 0;
+            if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && st->codecpar->frame_size <= 0)
+                st->codecpar->frame_size = nAudioFrameSize;
             st->time_base = in->streams[i]->time_base;
             st->avg_frame_rate = in->streams[i]->avg_frame_rate;
         }

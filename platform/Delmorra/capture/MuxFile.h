@@ -54,9 +54,11 @@ public:
     bool isOpen() const { return m_pFmt != nullptr; }
 
     // Copies a finished fragmented file into an ordinary one.
-    // nAudioShift: samples to take off the sound track again (see m_nAudioShift).
-    static bool rewrite(
-        const std::string &strSource, const std::string &strTarget, const char *szMuxer, int64_t nAudioShift);
+    // nAudioShift: samples to take off the sound track again (see m_nAudioShift);
+    // nAudioFrameSize: the sound encoder's samples per packet, which the
+    // fragments' headers do not carry.
+    static bool rewrite(const std::string &strSource, const std::string &strTarget, const char *szMuxer,
+        int64_t nAudioShift, int nAudioFrameSize);
 
     // Where finish() writes the ordinary copy before it replaces the file.
     static std::string rewritePath(const std::string &strPath);
@@ -68,7 +70,7 @@ private:
     // bProbe: decode the start of each stream for parameters the headers
     // may lack (costs memory and time at the stop; needed only then).
     static bool rewriteOnce(const std::string &strSource, const std::string &strTarget, const char *szMuxer,
-        int64_t nAudioShift, bool bProbe);
+        int64_t nAudioShift, int nAudioFrameSize, bool bProbe);
     static AVFormatContext *createContext(const FormatSpec &fmtDesc, const AVCodecContext *pVideo,
         const AVCodecContext *pAudio, AVStream **ppVideo, AVStream **ppAudio, std::string &strError);
     static void muxerOptions(const FormatSpec &fmtDesc, AVDictionary **ppOpts);
@@ -87,6 +89,7 @@ private:
     // (negative timestamps); the track is moved by that much while
     // recording and moved back when the file is rewritten.
     int64_t m_nAudioShift = 0;
+    int m_nAudioFrameSize = 0;
 };
 
 } // namespace capture

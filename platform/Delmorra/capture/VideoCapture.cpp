@@ -1,28 +1,41 @@
 #include "VideoCapture.h"
 
 #include "ThreadName.h"
+#include "ThreadPriority.h"
 #include "Utility/Log.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
 namespace capture {
 
 namespace {
-const int kBuffers = 6;
-// Pictures of 1080p and more: five buffers still ride out a slow second of the
-// encoder and keep the memory down.
+// Converted pictures waiting for the encoder ride out a slow key frame or a
+// busy moment of the machine: at least a little over an eighth of a second
+// of them, and six of small ones; a 1080p picture is 3 MB.
+const int kMaxPictures = 8;
+const int kSmallPictures = 6;
 const size_t kLargeFrameBytes = 6u << 20;
+
+int pictureCount(const VideoSettings &settings)
+{
+    const size_t nFrameBytes = size_t(settings.nWidth) * settings.nHeight * 4;
+    const int nForTime = (std::max(1, settings.nFps) * 2 + 14) / 15;
+    const int nLeast = nFrameBytes >= kLargeFrameBytes ? 4 : kSmallPictures;
+    return std::max(nLeast, std::min(kMaxPictures, nForTime));
+}
 } // namespace
 
-VideoCapture::VideoCapture(MediaClock &clock, const VideoSettings &settings, const SessionEvents &events,
-    const decltype(SyntheticSources::paint) &paint)
+VideoCapture::VideoCapture(MediaClock &clock, const VideoSettings &settings, AVPixelFormat nFormat,
+    const SessionEvents &events, const decltype(SyntheticSources::paint) &paint)
     : m_clock(clock)
     , m_settings(settings)
     , m_events(events)
     , m_paint(paint)
-    , m_queFrames(kBuffers)
-    , m_queFree(kBuffers)
+    , m_converter(settings.nWidth, settings.nHeight, nFormat)
+    , m_queFrames(size_t(pictureCount(settings)))
+    , m_queFree(size_t(pictureCount(settings)))
 {
     m_nPeriodNs = 1000000000LL / std::max(1, settings.nFps);
 }
@@ -30,6 +43,14 @@ VideoCapture::VideoCapture(MediaClock &clock, const VideoSettings &settings, con
 VideoCapture::~VideoCapture()
 {
     stop();
+    freePictures();
+}
+
+void VideoCapture::freePictures()
+{
+    for (AVFrame *&pPicture : m_vecPictures)
+        av_frame_free(&pPicture);
+    m_vecPictures.clear();
 }
 
 bool VideoCapture::prepare(std::string &strError)
@@ -46,13 +67,20 @@ bool VideoCapture::prepare(std::string &strError)
 bool VideoCapture::open(std::string &strError)
 {
     const size_t nFrameBytes = size_t(m_settings.nWidth) * m_settings.nHeight * 4;
-    const int nBuffers = nFrameBytes >= kLargeFrameBytes ? kBuffers - 1 : kBuffers;
+    const int nPictures = pictureCount(m_settings);
     if (m_paint)
-        m_vecPainted.assign(size_t(nBuffers), std::vector<uint8_t>(nFrameBytes, 0));
-    else if (!m_grabber.createBuffers(nBuffers, strError))
+        m_vecPainted.assign(nFrameBytes, 0);
+    else if (!m_grabber.createBuffers(1, strError))
         return false;
-    for (int i = 0; i < nBuffers; ++i)
+    for (int i = 0; i < nPictures; ++i) {
+        AVFrame *pPicture = m_converter.newPicture();
+        if (!pPicture) {
+            strError = "out of memory for the pictures";
+            return false;
+        }
+        m_vecPictures.push_back(pPicture);
         m_queFree.tryPush(i);
+    }
     if (!m_paint && m_settings.hiddenWindows) {
         m_pHider = std::make_unique<WindowHider>(m_settings.hiddenWindows);
         m_grabber.setHider(m_pHider.get());
@@ -68,12 +96,34 @@ void VideoCapture::start()
     m_thread = std::thread(&VideoCapture::run, this);
 }
 
+void VideoCapture::noteWakeUp(int64_t nLateNs)
+{
+    m_nLongestLateNs = std::max(m_nLongestLateNs, nLateNs);
+    if (nLateNs > m_nPeriodNs / 2)
+        ++m_nLateWakeUps;
+}
+
+// Each miss says whether the clock woke late or the grab before it was slow,
+// for the first few of a recording.
+void VideoCapture::noteMissed(int64_t nSlot, int64_t nCount, int64_t nLateNs)
+{
+    const int kLogged = 10;
+    if (m_nMissEvents++ >= kLogged)
+        return;
+    Log("Delmorra", 1, "frame clock missed %lld slot(s) at slot %lld: woke %.1f ms after it, the grab before took %.1f ms",
+        (long long)nCount, (long long)nSlot, nLateNs / 1e6, m_nLastGrabNs / 1e6);
+}
+
 void VideoCapture::stop()
 {
     m_bStop = true;
     wake();
-    if (m_thread.joinable())
+    if (m_thread.joinable()) {
         m_thread.join();
+        Log("Delmorra", 1,
+            "frame clock: %lld wake-ups more than half a period late, the latest %.1f ms; the longest grab %.1f ms",
+            (long long)m_nLateWakeUps, m_nLongestLateNs / 1e6, m_nLongestGrabNs / 1e6);
+    }
     if (m_pOverlay)
         m_pOverlay->stop();
     m_queFrames.close();
@@ -124,21 +174,24 @@ bool VideoCapture::trackWindow(int &x, int &y, bool &bVisible)
     return bAlive;
 }
 
-bool VideoCapture::grab(int nBuffer, int &x, int &y, int64_t nSlot)
+bool VideoCapture::grab(int nPicture, int &x, int &y, int64_t nSlot)
 {
+    AVFrame *pPicture = m_vecPictures[size_t(nPicture)];
     if (m_paint) {
-        m_paint(m_vecPainted[size_t(nBuffer)].data(), stride(), m_settings.nWidth, m_settings.nHeight, nSlot);
-        return true;
+        m_paint(m_vecPainted.data(), stride(), m_settings.nWidth, m_settings.nHeight, nSlot);
+        return m_converter.convert(m_vecPainted.data(), stride(), pPicture);
     }
     // Pointer effects, zoom and area following go through the overlay
     // stage; without them the plain grab.
-    return m_pOverlay->isIdle() ? m_grabber.grab(nBuffer, x, y, m_settings.bCursor)
-                                : m_pOverlay->grab(m_grabber, nBuffer, x, y, m_settings.bCursor);
+    const bool bOk = m_pOverlay->isIdle() ? m_grabber.grab(0, x, y, m_settings.bCursor)
+                                          : m_pOverlay->grab(m_grabber, 0, x, y, m_settings.bCursor);
+    return bOk && m_converter.convert(m_grabber.buffer(0), stride(), pPicture);
 }
 
 void VideoCapture::run()
 {
     nameThisThread("rec-grab");
+    ThreadPriority::raiseForClock("frame clock");
     int64_t nSlot = 0;
     int x = m_settings.x, y = m_settings.y;
     while (!m_bStop) {
@@ -155,7 +208,9 @@ void VideoCapture::run()
         if (bInPause)
             continue;
         const int64_t nDue = nMedia / m_nPeriodNs;
+        noteWakeUp(nMedia - nSlot * m_nPeriodNs);
         if (nDue > nSlot) {
+            noteMissed(nSlot, nDue - nSlot, nMedia - nSlot * m_nPeriodNs);
             m_nMissed += nDue - nSlot;
             nSlot = nDue;
         }
@@ -178,20 +233,24 @@ void VideoCapture::run()
             ++nSlot;
             continue;
         }
-        int nBuffer = -1;
-        if (!m_queFree.pop(nBuffer, 0)) {
+        int nPicture = -1;
+        if (!m_queFree.pop(nPicture, 0)) {
             ++m_nDropped;
             ++nSlot;
             continue;
         }
-        if (!grab(nBuffer, x, y, nSlot)) {
-            m_queFree.tryPush(nBuffer);
+        const int64_t nGrabStart = MediaClock::nowNs();
+        const bool bGrabbed = grab(nPicture, x, y, nSlot);
+        m_nLastGrabNs = MediaClock::nowNs() - nGrabStart;
+        m_nLongestGrabNs = std::max(m_nLongestGrabNs, m_nLastGrabNs);
+        if (!bGrabbed) {
+            m_queFree.tryPush(nPicture);
             ++m_nDropped;
             ++nSlot;
             continue;
         }
         ++m_nCaptured;
-        m_queFrames.tryPush({nBuffer, nSlot});
+        m_queFrames.tryPush({nPicture, nSlot});
         ++nSlot;
     }
 }

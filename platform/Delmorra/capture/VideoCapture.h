@@ -4,6 +4,7 @@
 #include "CaptureTypes.h"
 #include "MediaClock.h"
 #include "OverlayStage.h"
+#include "PictureConverter.h"
 #include "ScreenGrabber.h"
 #include "WindowHider.h"
 
@@ -18,24 +19,26 @@ namespace capture {
 
 struct CapturedFrame
 {
-    int nBuffer = -1;
+    int nPicture = -1;
     int64_t nPts = 0; // in frame periods of media time
 };
 
 // The frame clock: wakes at fixed slots of media time, grabs the screen area
-// (or the followed window) into a free buffer and hands it on. A late wake-up
-// skips the slots it missed; no free buffer drops the frame. Both are counted;
-// neither ever makes the clock wait.
+// (or the followed window), converts it into a free picture of the
+// encoder's format and hands that on. A late wake-up skips the slots it
+// missed; no free picture drops the frame. Both are counted; neither ever
+// makes the clock wait.
 class VideoCapture
 {
 public:
-    // paint: pictures made up in place of the screen (empty: the screen).
-    VideoCapture(MediaClock &clock, const VideoSettings &settings, const SessionEvents &events,
-        const decltype(SyntheticSources::paint) &paint = {});
+    // nFormat: the encoder's picture format. paint: pictures made up in
+    // place of the screen (empty: the screen).
+    VideoCapture(MediaClock &clock, const VideoSettings &settings, AVPixelFormat nFormat,
+        const SessionEvents &events, const decltype(SyntheticSources::paint) &paint = {});
     ~VideoCapture();
 
     // Connects to the screen and checks the area (quick); open() then makes
-    // the buffers (slower).
+    // the screen buffer and the pictures (slower).
     bool prepare(std::string &strError);
     bool open(std::string &strError);
     void start();
@@ -43,12 +46,12 @@ public:
     // Media time of the first slot not yet served; set before start so that a
     // new recording starts at 0.
     BoundedQueue<CapturedFrame> &frames() { return m_queFrames; }
-    const uint8_t *buffer(int nIndex) const
-    {
-        return m_paint ? m_vecPainted[size_t(nIndex)].data() : m_grabber.buffer(nIndex);
-    }
+    // A picture handed on; it stays the taker's until released.
+    AVFrame *picture(int nIndex) const { return m_vecPictures[size_t(nIndex)]; }
+    void releasePicture(int nIndex) { m_queFree.tryPush(nIndex); }
+    // Once stopped and every picture handed on is back: their memory goes.
+    void freePictures();
     int stride() const { return m_settings.nWidth * 4; }
-    void releaseBuffer(int nIndex) { m_queFree.tryPush(nIndex); }
     void wake(); // after a pause ends
     // The pointer effects, zoom and area following; null before open.
     std::shared_ptr<OverlayStage> overlay() const { return m_pOverlay; }
@@ -63,15 +66,22 @@ private:
     // Where the followed window is now; false when it is gone.
     bool trackWindow(int &x, int &y, bool &bVisible);
     void sleepUntil(int64_t nRealNs);
-    // Into buffer nBuffer; an area that follows the pointer moves (x, y).
-    bool grab(int nBuffer, int &x, int &y, int64_t nSlot);
+    // Into the screen buffer, then converted into picture nPicture; an area
+    // that follows the pointer moves (x, y).
+    bool grab(int nPicture, int &x, int &y, int64_t nSlot);
+    // Timing of the frame clock, logged when it stops: how late it woke and
+    // how long its grabs took, and the cause of each missed slot.
+    void noteWakeUp(int64_t nLateNs);
+    void noteMissed(int64_t nSlot, int64_t nCount, int64_t nLateNs);
 
     MediaClock &m_clock;
     VideoSettings m_settings;
     SessionEvents m_events;
     ScreenGrabber m_grabber;
     decltype(SyntheticSources::paint) m_paint;
-    std::vector<std::vector<uint8_t>> m_vecPainted; // buffers of made-up pictures
+    std::vector<uint8_t> m_vecPainted; // the buffer of made-up pictures
+    PictureConverter m_converter;
+    std::vector<AVFrame *> m_vecPictures;
     std::unique_ptr<WindowHider> m_pHider;
     std::shared_ptr<OverlayStage> m_pOverlay;
     BoundedQueue<CapturedFrame> m_queFrames;
@@ -82,6 +92,8 @@ private:
     std::condition_variable m_cvWake;
     int64_t m_nPeriodNs = 0;
     std::atomic<int64_t> m_nMissed{0}, m_nDropped{0}, m_nCaptured{0};
+    int64_t m_nLateWakeUps = 0, m_nLongestLateNs = 0, m_nLastGrabNs = 0, m_nLongestGrabNs = 0;
+    int m_nMissEvents = 0;
     bool m_bWindowVisible = true;
     bool m_bWindowGone = false;
 };

@@ -1,35 +1,35 @@
 #include "VideoEncoder.h"
 
+#include "EncoderTuning.h"
 #include "FormatTable.h"
+#include "PictureConverter.h"
 #include "Utility/Log.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <libyuv.h>
 #include <thread>
 
 extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 namespace capture {
 
+VideoEncoder::VideoEncoder(std::function<int()> cpus)
+    : m_cpus(std::move(cpus))
+{
+}
+
 VideoEncoder::~VideoEncoder()
 {
     avcodec_free_context(&m_pCtx);
-    av_frame_free(&m_pFrame);
     av_packet_free(&m_pPacket);
-    sws_freeContext(m_pSws);
     av_dict_free(&m_pOpts);
 }
 
 namespace {
-
-// Timestamps of the warm-up pictures: below every real one.
-const int64_t kWarmUpPts = -1000;
 
 // Quality levels: 2 low, 3 normal, 4 high, 6 very high (1 is read as low).
 int crfFor(int nQuality, AVCodecID id)
@@ -58,9 +58,7 @@ bool bitRateMode(const VideoSettings &s, AVCodecID id)
 void VideoEncoder::configureQuality(const VideoSettings &s, AVDictionary **ppOpts)
 {
     const AVCodecID id = m_pCtx->codec_id;
-    const int64_t nPixelRate = int64_t(s.nWidth) * s.nHeight * s.nFps;
-    const int64_t k1080p30 = 1920LL * 1080 * 30;
-    const unsigned nCores = std::max(1u, std::thread::hardware_concurrency());
+    const int nCpus = std::max(1, m_cpus ? m_cpus() : 1);
     if (bitRateMode(s, id) && id != AV_CODEC_ID_GIF) {
         const int64_t nRate = s.nBitRate > 0 ? s.nBitRate : 8000000;
         m_pCtx->bit_rate = nRate;
@@ -70,23 +68,22 @@ void VideoEncoder::configureQuality(const VideoSettings &s, AVDictionary **ppOpt
     switch (id) {
     case AV_CODEC_ID_H264:
     case AV_CODEC_ID_HEVC: {
-        // veryfast keeps 1080p30 well inside one core; faster pixel rates on
-        // small machines need ultrafast to hold every frame slot.
-        std::string strPreset = s.strPreset;
-        if (strPreset.empty())
-            strPreset = (s.nFps >= 50 || (nPixelRate > k1080p30 && nCores <= 2)) ? "ultrafast" : "veryfast";
-        if (id == AV_CODEC_ID_HEVC && s.strPreset.empty())
-            strPreset = "ultrafast";
-        av_dict_set(ppOpts, "preset", strPreset.c_str(), 0);
+        const EncoderTuning::Choice choice = EncoderTuning::choose(s, id, nCpus);
+        av_dict_set(ppOpts, "preset", choice.strPreset.c_str(), 0);
         if (!bitRateMode(s, id))
             av_dict_set_int(ppOpts, "crf", s.nCrf >= 0 ? s.nCrf : crfFor(s.nQuality, id), 0);
         if (id == AV_CODEC_ID_HEVC)
             av_dict_set(ppOpts, "x265-params", "log-level=error:bframes=0", 0);
-        // Screen content: more x264 threads cost more CPU than they save.
-        int nThreads = s.nThreads;
-        if (nThreads <= 0)
-            nThreads = int(nPixelRate > k1080p30 ? std::min(nCores, 4u) : std::min(nCores, 2u));
-        m_pCtx->thread_count = nThreads;
+        if (choice.nLookahead >= 0 && id == AV_CODEC_ID_H264) {
+            av_dict_set_int(ppOpts, "rc-lookahead", choice.nLookahead, 0);
+            // The macroblock tree lives on the look-ahead; without one x264
+            // turns it off itself, with a warning.
+            if (choice.nLookahead == 0)
+                av_dict_set(ppOpts, "mbtree", "0", 0);
+        }
+        m_pCtx->thread_count = choice.nThreads;
+        Log("Delmorra", 1, "video encoder %s: %dx%d at %d fps, %s, %d thread(s) on %d usable CPU(s)",
+            avcodec_get_name(id), s.nWidth, s.nHeight, s.nFps, choice.strPreset.c_str(), choice.nThreads, nCpus);
         break;
     }
     case AV_CODEC_ID_AV1:
@@ -100,7 +97,7 @@ void VideoEncoder::configureQuality(const VideoSettings &s, AVDictionary **ppOpt
             m_pCtx->flags |= AV_CODEC_FLAG_QSCALE;
             m_pCtx->global_quality = FF_QP2LAMBDA * qscaleFor(s.nQuality);
         }
-        m_pCtx->thread_count = std::min(nCores, 4u);
+        m_pCtx->thread_count = std::min(nCpus, 4);
         break;
     default:
         break;
@@ -158,89 +155,58 @@ bool VideoEncoder::openCodec(std::string &strError)
         strError = std::string("cannot open ") + m_pCodec->name + ": " + msg;
         return false;
     }
-    const int nWidth = m_pCtx->width, nHeight = m_pCtx->height;
-    m_pFrame = av_frame_alloc();
-    m_pFrame->format = m_pCtx->pix_fmt;
-    m_pFrame->width = nWidth;
-    m_pFrame->height = nHeight;
-    if (av_frame_get_buffer(m_pFrame, 0) < 0) {
-        strError = "out of memory";
-        return false;
-    }
-    // Touch the picture once now rather than on the first frame.
-    av_frame_make_writable(m_pFrame);
-    for (int p = 0; p < 4 && m_pFrame->data[p]; ++p)
-        memset(m_pFrame->data[p], 0, size_t(m_pFrame->linesize[p]) * (p == 0 ? nHeight : (nHeight + 1) / 2));
     m_pPacket = av_packet_alloc();
-    if (m_pCtx->codec_id == AV_CODEC_ID_GIF)
-        m_pSws = sws_getContext(nWidth, nHeight, AV_PIX_FMT_BGR0, nWidth, nHeight, AV_PIX_FMT_RGB8, SWS_POINT,
-            nullptr, nullptr, nullptr);
-    return true;
+    return m_pPacket != nullptr;
 }
 
 // x264 sets up its threads and allocates its picture pool (several MB per
 // picture, slow to touch the first time) over the first pictures it gets. On
 // the frame clock that costs the first tenth of a second and, at high frame
 // rates, dropped frames; so a few black pictures go through now, before the
-// clock starts. Their packets (negative timestamps) are thrown away, and the
-// first real picture is a key frame that refers to none of them.
+// clock starts. They take the first timestamps (the encoder wants them
+// rising), the real pictures follow them; their packets are thrown away, and
+// the first real picture is a key frame that refers to none of them.
 void VideoEncoder::warmUp()
 {
     if (m_pCtx->codec_id != AV_CODEC_ID_H264)
+        return;
+    AVFrame *pBlack = PictureConverter(m_pCtx->width, m_pCtx->height, m_pCtx->pix_fmt).newPicture();
+    if (!pBlack)
         return;
     const int kMaxFrames = 40;
     const int kPacketsOut = 3; // the pipeline is full and recycling its pictures
     const auto tStart = std::chrono::steady_clock::now();
     int nOut = 0, i = 0;
     for (; i < kMaxFrames && nOut < kPacketsOut; ++i) {
-        m_pFrame->pts = kWarmUpPts + i;
-        m_pFrame->pict_type = AV_PICTURE_TYPE_NONE;
-        if (avcodec_send_frame(m_pCtx, m_pFrame) < 0)
+        pBlack->pts = i;
+        pBlack->pict_type = AV_PICTURE_TYPE_NONE;
+        if (avcodec_send_frame(m_pCtx, pBlack) < 0)
             break;
         while (avcodec_receive_packet(m_pCtx, m_pPacket) >= 0) {
             av_packet_unref(m_pPacket);
             ++nOut;
         }
     }
+    av_frame_free(&pBlack);
+    m_nPtsShift = i;
     m_bKeyPending = true;
     const auto nMs
         = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tStart);
     Log("Delmorra", 1, "video encoder warmed up with %d pictures in %lld ms", i, (long long)nMs.count());
 }
 
-bool VideoEncoder::encode(const uint8_t *pBgrx, int nStride, int64_t nPts, bool bKey, const PacketSink &sink)
+bool VideoEncoder::encode(AVFrame *pPicture, int64_t nPts, bool bKey, const PacketSink &sink)
 {
-    if (av_frame_make_writable(m_pFrame) < 0)
-        return false;
-    if (m_pSws) {
-        const uint8_t *src[1] = {pBgrx};
-        const int srcStride[1] = {nStride};
-        sws_scale(m_pSws, src, srcStride, 0, m_pCtx->height, m_pFrame->data, m_pFrame->linesize);
-    } else {
-        libyuv::ARGBToI420(pBgrx, nStride, m_pFrame->data[0], m_pFrame->linesize[0], m_pFrame->data[1],
-            m_pFrame->linesize[1], m_pFrame->data[2], m_pFrame->linesize[2], m_pCtx->width, m_pCtx->height);
-    }
     bKey = bKey || m_bKeyPending;
     m_bKeyPending = false;
-    m_pFrame->pts = nPts;
-    m_pFrame->pict_type = bKey ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-    m_pFrame->key_frame = bKey ? 1 : 0;
-    const int ret = avcodec_send_frame(m_pCtx, m_pFrame);
+    pPicture->pts = nPts + m_nPtsShift;
+    pPicture->pict_type = bKey ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    pPicture->key_frame = bKey ? 1 : 0;
+    const int ret = avcodec_send_frame(m_pCtx, pPicture);
     if (ret < 0) {
         Log("Delmorra", 1, "video encoder refused a frame (%d)", ret);
         return false;
     }
-    return drain(sink);
-}
-
-bool VideoEncoder::repeat(int64_t nPts, const PacketSink &sink)
-{
-    // The encoder copied the picture it was given, so the frame still holds it.
-    m_pFrame->pts = nPts;
-    m_pFrame->pict_type = AV_PICTURE_TYPE_NONE;
-    m_pFrame->key_frame = 0;
-    if (avcodec_send_frame(m_pCtx, m_pFrame) < 0)
-        return false;
     return drain(sink);
 }
 
@@ -251,6 +217,12 @@ bool VideoEncoder::flush(const PacketSink &sink)
     return drain(sink);
 }
 
+void VideoEncoder::close()
+{
+    if (m_pCtx && avcodec_is_open(m_pCtx))
+        avcodec_close(m_pCtx);
+}
+
 bool VideoEncoder::drain(const PacketSink &sink)
 {
     for (;;) {
@@ -259,10 +231,14 @@ bool VideoEncoder::drain(const PacketSink &sink)
             return true;
         if (ret < 0)
             return false;
-        if (m_pPacket->pts != AV_NOPTS_VALUE && m_pPacket->pts < 0) {
+        if (m_pPacket->pts != AV_NOPTS_VALUE && m_pPacket->pts < m_nPtsShift) {
             av_packet_unref(m_pPacket); // a warm-up picture's
             continue;
         }
+        if (m_pPacket->pts != AV_NOPTS_VALUE)
+            m_pPacket->pts -= m_nPtsShift;
+        if (m_pPacket->dts != AV_NOPTS_VALUE)
+            m_pPacket->dts -= m_nPtsShift;
         // Each picture lasts one period; without this the last one has none.
         if (m_pPacket->duration == 0)
             m_pPacket->duration = 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptureTypes.h"
+#include "CpuBudget.h"
 
 #include <functional>
 #include <string>
@@ -9,19 +10,19 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-struct SwsContext;
-
 namespace capture {
 
-// One video encoder: BGRX screen pictures in, compressed packets out.
-// Conversion to I420 goes through libyuv; the palette formats (GIF) through
-// libswscale. Packets carry timestamps in 1/fps.
+// One video encoder: pictures in its own format (PictureConverter makes them
+// from the screen's) in, compressed packets out. Packets carry timestamps in
+// 1/fps.
 class VideoEncoder
 {
 public:
     using PacketSink = std::function<bool(AVPacket *pkt)>;
 
-    VideoEncoder() = default;
+    // cpus: how many CPUs the process may use (threads and speed are sized
+    // from it); a test puts in its own count.
+    explicit VideoEncoder(std::function<int()> cpus = [] { return CpuBudget::usableCpus(); });
     ~VideoEncoder();
     VideoEncoder(const VideoEncoder &) = delete;
     VideoEncoder &operator=(const VideoEncoder &) = delete;
@@ -35,12 +36,15 @@ public:
     AVCodecContext *context() const { return m_pCtx; }
     AVRational timeBase() const { return m_pCtx->time_base; }
 
-    // Encodes one picture; bKey forces a key frame that starts a closed group
-    // (a new segment file begins there).
-    bool encode(const uint8_t *pBgrx, int nStride, int64_t nPts, bool bKey, const PacketSink &sink);
-    // Encodes the last picture again at nPts (constant frame rate).
-    bool repeat(int64_t nPts, const PacketSink &sink);
+    // Encodes one picture of the context's format and size (PictureConverter
+    // makes them); bKey forces a key frame that starts a closed group (a new
+    // segment file begins there). The picture may be encoded again at a later
+    // timestamp (constant frame rate).
+    bool encode(AVFrame *pPicture, int64_t nPts, bool bKey, const PacketSink &sink);
     bool flush(const PacketSink &sink);
+    // After the flush: the encoder's own memory goes; the context (and what
+    // it describes) stays.
+    void close();
     // Runs a few throw-away pictures through encoders that are slow on their
     // first ones, so that the frame clock does not pay for it. Call after
     // open and before the first encode, on any one thread.
@@ -50,12 +54,13 @@ private:
     bool drain(const PacketSink &sink);
     void configureQuality(const VideoSettings &settings, AVDictionary **ppOpts);
 
+    std::function<int()> m_cpus;
     const AVCodec *m_pCodec = nullptr;
     AVCodecContext *m_pCtx = nullptr;
     AVDictionary *m_pOpts = nullptr; // between prepare and openCodec
-    AVFrame *m_pFrame = nullptr;
     AVPacket *m_pPacket = nullptr;
-    SwsContext *m_pSws = nullptr;
+    // Timestamps the warm-up pictures took: the real ones come after them.
+    int64_t m_nPtsShift = 0;
     // Set after a warm-up: the first real picture must not lean on the
     // throw-away ones.
     bool m_bKeyPending = false;

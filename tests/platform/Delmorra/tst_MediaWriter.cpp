@@ -1,13 +1,16 @@
 // The writer on its own, fed by real encoders with made-up pictures and
 // sound: cuts armed before the packets reach them split the streams there,
-// the ended files are finished and reported in order on one thread, and a
-// file whose header cannot be written is not left behind.
+// the ended files are finished and reported in order on one thread, without
+// a warning from the libraries on the way, and a file whose header cannot be
+// written is not left behind.
 
+#include "LibavWarnings.h"
 #include "SegmentCheck.h"
 
 #include "AudioEncoder.h"
 #include "FormatTable.h"
 #include "MediaWriter.h"
+#include "PictureConverter.h"
 #include "VideoEncoder.h"
 
 #include <QFile>
@@ -76,6 +79,7 @@ void tst_MediaWriter::init()
 
 void tst_MediaWriter::cutsSplitTheStreams()
 {
+    const LibavWarnings warnings;
     Encoders enc;
     QVERIFY(enc.open());
     const FormatSpec &mp4 = *FormatTable::format(FormatMp4);
@@ -104,11 +108,15 @@ void tst_MediaWriter::cutsSplitTheStreams()
     auto audioSink = [&writer](AVPacket *pkt) { return writer.push(pkt, StreamAudio); };
     std::vector<uint8_t> picture(64 * 48 * 4, 0);
     std::vector<float> sound(size_t(kRate / kFps) * 2, 0.25f);
+    PictureConverter converter(64, 48, enc.video.context()->pix_fmt);
+    AVFrame *pPicture = converter.newPicture();
     for (int n = 0; n < 30; ++n) {
         memset(picture.data(), n * 8, picture.size());
-        QVERIFY(enc.video.encode(picture.data(), 64 * 4, n, n % 10 == 0, videoSink));
+        QVERIFY(converter.convert(picture.data(), 64 * 4, pPicture));
+        QVERIFY(enc.video.encode(pPicture, n, n % 10 == 0, videoSink));
         QVERIFY(enc.audio.push(sound.data(), kRate / kFps, audioSink));
     }
+    av_frame_free(&pPicture);
     QVERIFY(enc.video.flush(videoSink));
     QVERIFY(enc.audio.flush(audioSink));
     writer.finish();
@@ -137,6 +145,7 @@ void tst_MediaWriter::cutsSplitTheStreams()
             QCOMPARE(reports[i].result.nBytes, QFileInfo(files[i]).size());
         }
     }
+    QVERIFY2(warnings.taken().isEmpty(), qPrintable(warnings.taken().join('\n')));
 }
 
 void tst_MediaWriter::unwritableHeaderLeavesNoFile()

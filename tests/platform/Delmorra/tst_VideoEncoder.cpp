@@ -1,8 +1,11 @@
 // The video encoder on its own, without a screen: after the warm-up that
 // keeps the frame clock from paying for x264's first pictures, the packets
 // that come out are exactly the real pictures, the first one a key frame, and
-// they decode on their own (nothing refers to a thrown-away picture).
+// they decode on their own (nothing refers to a thrown-away picture), and the
+// encoder has nothing to warn about on the way.
 
+#include "LibavWarnings.h"
+#include "PictureConverter.h"
 #include "VideoEncoder.h"
 
 #include <QtTest>
@@ -113,6 +116,7 @@ void tst_VideoEncoder::warmedEncoderGivesOnlyRealPictures()
     settings.nFps = 30;
     settings.strPreset = preset.toStdString();
     settings.nThreads = threads;
+    const LibavWarnings warnings;
     capture::VideoEncoder encoder;
     std::string strError;
     QVERIFY2(encoder.open(settings, AV_CODEC_ID_H264, globalHeader, strError), strError.c_str());
@@ -125,10 +129,14 @@ void tst_VideoEncoder::warmedEncoderGivesOnlyRealPictures()
         return true;
     };
     const int kFrames = 24;
+    capture::PictureConverter converter(kWidth, kHeight, encoder.context()->pix_fmt);
+    AVFrame *pPicture = converter.newPicture();
     for (int i = 0; i < kFrames; ++i) {
         const std::vector<uint8_t> bgrx = picture(i);
-        QVERIFY(encoder.encode(bgrx.data(), kWidth * 4, i, false, sink));
+        QVERIFY(converter.convert(bgrx.data(), kWidth * 4, pPicture));
+        QVERIFY(encoder.encode(pPicture, i, false, sink));
     }
+    av_frame_free(&pPicture);
     QVERIFY(encoder.flush(sink));
 
     QCOMPARE(int(packets.list.size()), kFrames);
@@ -137,6 +145,7 @@ void tst_VideoEncoder::warmedEncoderGivesOnlyRealPictures()
     for (size_t i = 0; i < packets.list.size(); ++i)
         QCOMPARE(packets.list[i]->pts, int64_t(i));
     bool bErrors = false;
+    QVERIFY2(warnings.taken().isEmpty(), qPrintable(warnings.taken().join('\n')));
     QCOMPARE(decodeAll(encoder.context(), packets, bErrors), kFrames);
     QVERIFY(!bErrors);
 }

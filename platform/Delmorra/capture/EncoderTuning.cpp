@@ -1,0 +1,46 @@
+#include "EncoderTuning.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace capture {
+
+namespace {
+const int64_t k1080p30 = 1920LL * 1080 * 30;
+const int kMaxThreads = 4;
+} // namespace
+
+// x264 at veryfast takes about a third of one CPU for 1080p30, ultrafast
+// half of that (for a file about twice as large at the same quality level).
+// veryfast is chosen where it takes at most a tenth of the usable CPUs (1080p30
+// from 4 CPUs up), so that a busy machine still leaves the encoder, the X
+// server and the recorded programs their share; 50 fps and more always go
+// ultrafast.
+// One encoder thread per 1080p30 of picture rate: every thread beyond the
+// need costs CPU (screen content gains little from them) and two more
+// pictures of memory. The look-ahead is off: its pictures (6 MB each at
+// 1080p) only serve the macroblock tree, which a live recording pays for in
+// memory and latency; at the same crf the file is about a tenth larger and
+// of higher quality, at the same size of the same quality.
+EncoderTuning::Choice EncoderTuning::choose(const VideoSettings &s, AVCodecID id, int nCpus)
+{
+    nCpus = std::max(1, nCpus);
+    const int64_t nPixelRate = int64_t(s.nWidth) * s.nHeight * std::max(1, s.nFps);
+    Choice choice;
+    choice.strPreset = s.strPreset;
+    if (choice.strPreset.empty()) {
+        const bool bVeryfast = id == AV_CODEC_ID_H264 && s.nFps < 50 && nPixelRate * 4 <= k1080p30 * nCpus;
+        choice.strPreset = bVeryfast ? "veryfast" : "ultrafast";
+    }
+    if (s.nThreads > 0) {
+        choice.nThreads = s.nThreads;
+    } else {
+        const int nNeed = int((nPixelRate + k1080p30 - 1) / k1080p30);
+        choice.nThreads = std::max(1, std::min({nNeed, nCpus, kMaxThreads}));
+    }
+    if (id == AV_CODEC_ID_H264)
+        choice.nLookahead = 0;
+    return choice;
+}
+
+} // namespace capture
