@@ -1,39 +1,68 @@
 #!/usr/bin/env bash
-# Records the same moving content with the engine's capture pipeline and with
-# the ffmpeg command line (x11grab + libx264), in turn, at the same encoder
-# settings, and prints for each run: CPU seconds per recorded second, peak
-# memory, frames expected / written / missed, and the engine ÷ ffmpeg ratio.
+# Records the same moving content with the engine and with the ffmpeg command
+# line (x11grab + libx264), in turn, at the same encoder settings, and prints
+# for each run: CPU seconds per recorded second (the recorder's own and the X
+# server's share, which the grabs cost it), peak memory, frames expected /
+# written / missed, and the engine ÷ ffmpeg ratio. The machine's load is shown
+# beside every run: other work inflates both sides' figures.
 #
 #   tools/bench-engine.sh [-s seconds] [-r runs] [-f fps] [-p preset] [-c crf]
-#                         [-k keyint_seconds] [-t threads] [-n cores] [-W width -H height]
-#                         [-x excluded_windows]
-# -n 2 pins everything (recorder, X server, content) to two CPUs.
+#                         [-k keyint_seconds] [-t threads] [-n cpus] [-W width -H height]
+#                         [-x excluded_windows] [-d] [-a] [-l busy_loops]
+# -d records through the engine's public functions with the program's default
+#    options (what a user gets: the engine chooses preset and threads; the
+#    ffmpeg peer is given the same choice, crf 23 and 5 s key frames).
+# -n 2,3 pins everything (recorders, X server, content, sound server, load) to
+#    the CPUs named (a taskset list); without it nothing is pinned.
+# -a records the system sound too, while a tone plays into it.
+# -l 4 keeps 4 busy loops running on the same CPUs (other work on the machine).
 # -x 3 puts three windows of another program over the content and records
-# each run a second time with them left out ("hidden" line).
+#    each run a second time with them left out ("hidden" line).
+# Missed frames: the engine's own counters (missed slots + dropped pictures)
+# and the gaps in the file's timestamps; ffmpeg's drop + dup counters.
+# Expected frames follow the engine's rule: one per frame slot from the start
+# to the stop, both included.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-seconds=20 runs=3 fps=30 preset=ultrafast crf=23 keyint=10 threads=2 cores=0 width=1920 height=1080 excluded=0
-while getopts "s:r:f:p:c:k:t:n:W:H:x:" opt; do
+seconds=20 runs=3 fps=30 preset=ultrafast crf=23 keyint=10 threads=2 cpus="" width=1920 height=1080
+excluded=0 defaults=0 sound=0 loops=0
+while getopts "s:r:f:p:c:k:t:n:W:H:x:dal:" opt; do
   case $opt in
     s) seconds=$OPTARG ;; r) runs=$OPTARG ;; f) fps=$OPTARG ;; p) preset=$OPTARG ;;
-    c) crf=$OPTARG ;; k) keyint=$OPTARG ;; t) threads=$OPTARG ;; n) cores=$OPTARG ;;
+    c) crf=$OPTARG ;; k) keyint=$OPTARG ;; t) threads=$OPTARG ;; n) cpus=$OPTARG ;;
     W) width=$OPTARG ;; H) height=$OPTARG ;; x) excluded=$OPTARG ;;
-    *) sed -n '2,10p' "$0"; exit 2 ;;
+    d) defaults=1 ;; a) sound=1 ;; l) loops=$OPTARG ;;
+    *) sed -n '2,27p' "$0"; exit 2 ;;
   esac
 done
 bench=${BUILD_DIR:-$root/build}/bin/delmorra-bench
 [ -x "$bench" ] || { echo "build first: $bench is missing" >&2; exit 1; }
 command -v ffmpeg >/dev/null || { echo "ffmpeg is needed as the peer" >&2; exit 1; }
+if [ -n "$cpus" ] && ! taskset -c "$cpus" true 2>/dev/null; then
+  echo "-n $cpus: not a CPU list this machine has" >&2
+  exit 2
+fi
 
 source "$root/tools/test-env.sh"
 start_x_server
+xpid=${ENV_PIDS[0]}
+[ "$sound" = 1 ] && start_sound_server
 pin=()
-if [ "$cores" -gt 0 ]; then
-  pin=(taskset -c "0-$((cores - 1))")
-  for pid in "${ENV_PIDS[@]}"; do taskset -a -p -c "0-$((cores - 1))" "$pid" >/dev/null 2>&1 || true; done
+if [ -n "$cpus" ]; then
+  pin=(taskset -c "$cpus")
+  for pid in "${ENV_PIDS[@]}"; do taskset -a -p -c "$cpus" "$pid" >/dev/null 2>&1 || true; done
 fi
 "${pin[@]}" "$bench" animate 0 0 "$width" "$height" &
 ENV_PIDS+=($!)
+for _ in $(seq "$loops"); do
+  "${pin[@]}" sh -c 'while :; do :; done' &
+  ENV_PIDS+=($!)
+done
+if [ "$sound" = 1 ]; then
+  ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=5:sample_rate=48000" -ac 2 "$ENV_WORK/tone.wav"
+  "${pin[@]}" sh -c "while :; do paplay --latency-msec=20 --device=rec_sink '$ENV_WORK/tone.wav'; done" &
+  ENV_PIDS+=($!)
+fi
 hide=""
 if [ "$excluded" -gt 0 ]; then
   helper=${BUILD_DIR:-$root/build}/tests/test_windows
@@ -50,55 +79,102 @@ fi
 sleep 1.5
 out="$ENV_WORK/out"
 mkdir -p "$out"
-expected=$((fps * seconds))
+
+# The X server's CPU seconds so far, and its rate with only the content
+# running: what a recorder adds above that rate is its share.
+xcpu() { awk -v t="$(getconf CLK_TCK)" '{ sub(/.*\) /, ""); split($0, f, " "); printf "%.3f", (f[12] + f[13]) / t }' "/proc/$xpid/stat"; }
+now() { date +%s.%N; }
+x0=$(xcpu) t0=$(now)
+sleep 3
+xrate=$(awk -v a="$x0" -v b="$(xcpu)" -v s="$t0" -v e="$(now)" 'BEGIN { printf "%.4f", (b - a) / (e - s) }')
+
+if [ "$defaults" = 1 ]; then
+  read -r preset threads usable < <("${pin[@]}" "$bench" choice "$width" "$height" "$fps")
+  crf=23 keyint=5
+  label="the program's default options (engine's choice on $usable usable CPUs: $preset, $threads thread(s))"
+else
+  label="x264 $preset crf $crf keyint ${keyint}s threads $threads"
+fi
 
 duration() { ffprobe -v error -show_entries format=duration -of csv=p=0 "$1"; }
 frames() { ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$1"; }
+# Frame slots the file's video timestamps leave out (before the last one).
+gaps() {
+  ffprobe -v error -select_streams v:0 -show_entries packet=pts_time -of csv=p=0 "$1" |
+    awk -v f="$fps" 'NF { s = int($1 * f + 0.5); if (s > last) last = s; n++ } END { print last + 1 - n }'
+}
+# Where the sound ends against the picture, in ms (drift shows here).
+soundOffset() {
+  ffprobe -v error -show_entries stream=codec_type,start_time,duration -of csv=p=0 "$1" |
+    awk -F, '{ end[$1] = $2 + $3 } END { if ("audio" in end) printf "%+.0f", (end["audio"] - end["video"]) * 1000; else print "-" }'
+}
+load() { cut -d' ' -f1 /proc/loadavg; }
+
+# run NAME FILE COMMAND...: times the command, the X server beside it.
+timed() {
+  local xa ta
+  xa=$(xcpu) ta=$(now)
+  /usr/bin/time -f "%U %S %M" -o "$out/time" "${pin[@]}" "$@"
+  xshare=$(awk -v a="$xa" -v b="$(xcpu)" -v s="$ta" -v e="$(now)" -v r="$xrate" \
+    'BEGIN { x = (b - a) - r * (e - s); printf "%.3f", x < 0 ? 0 : x }')
+}
 
 run_ffmpeg() {
-  local file=$out/ffmpeg_$1.mp4 log=$out/ffmpeg_$1.log
-  /usr/bin/time -f "%U %S %M" -o "$out/time" "${pin[@]}" ffmpeg -y -nostdin -loglevel error -stats \
-    -f x11grab -draw_mouse 1 -framerate "$fps" -video_size "${width}x${height}" -i "$DISPLAY+0,0" \
+  local file=$out/ffmpeg_$1.mp4 log=$out/ffmpeg_$1.log audio=()
+  [ "$sound" = 1 ] && audio=(-f pulse -i rec_sink.monitor)
+  timed ffmpeg -y -nostdin -loglevel error -stats \
+    -f x11grab -draw_mouse 1 -framerate "$fps" -video_size "${width}x${height}" -i "$DISPLAY+0,0" "${audio[@]}" \
     -t "$seconds" -c:v libx264 -preset "$preset" -crf "$crf" -g $((keyint * fps)) -bf 0 \
     -threads "$threads" -pix_fmt yuv420p "$file" 2>"$log"
-  local stats drop dup
+  local stats drop dup n
   stats=$(tr '\r' '\n' <"$log" | grep 'frame=' | tail -1)
   drop=$(sed -n 's/.*drop= *\([0-9]*\).*/\1/p' <<<"$stats"); dup=$(sed -n 's/.*dup= *\([0-9]*\).*/\1/p' <<<"$stats")
-  report ffmpeg "$file" "$((${drop:-0} + ${dup:-0}))" "drop ${drop:-0} dup ${dup:-0}"
+  n=$(frames "$file")
+  report ffmpeg "$file" "$n" "$((${drop:-0} + ${dup:-0}))" "drop ${drop:-0} dup ${dup:-0}"
 }
 
 run_engine() {
   local name=${2:-engine} file=$out/${2:-engine}_$1.mp4 line
-  line=$(/usr/bin/time -f "%U %S %M" -o "$out/time" "${pin[@]}" "$bench" record "$file" 0 0 "$width" "$height" \
-    "$fps" "$seconds" "$preset" "$crf" "$threads" "$keyint" 2>/dev/null)
-  local missed dropped first setup
-  missed=$(sed -n 's/.*missed \([0-9]*\).*/\1/p' <<<"$line")
-  dropped=$(sed -n 's/.*dropped \([0-9]*\).*/\1/p' <<<"$line")
-  first=$(sed -n 's/.*first_frame_ms \([0-9.]*\).*/\1/p' <<<"$line")
+  if [ "$defaults" = 1 ]; then
+    timed "$bench" api "$file" "$width" "$height" "$fps" "$seconds" "$sound" >"$out/line" 2>"$out/engine_$1.log"
+  else
+    timed "$bench" record "$file" 0 0 "$width" "$height" "$fps" "$seconds" "$preset" "$crf" "$threads" "$keyint" \
+      "$sound" >"$out/line" 2>"$out/engine_$1.log"
+  fi
+  line=$(cat "$out/line")
+  local expected missed dropped first setup waited n gap
+  expected=$(sed -n 's/^expected \([0-9]*\).*/\1/p' <<<"$line")
+  missed=$(sed -n 's/.* missed \([0-9]*\).*/\1/p' <<<"$line")
+  dropped=$(sed -n 's/.* dropped \([0-9]*\).*/\1/p' <<<"$line")
   setup=$(sed -n 's/.*create_ms \([0-9.]*\).*/\1/p' <<<"$line")
   waited=$(sed -n 's/.*start_ms \([0-9.]*\).*/\1/p' <<<"$line")
-  report "$name" "$file" "$((missed + dropped))" \
-    "missed $missed dropped $dropped first frame ${first} ms creation ${setup} ms, start waited ${waited} ms"
-  grep -E 'by thread|^stop' <<<"$line" | sed 's/^/        /' || true
+  n=$(frames "$file")
+  gap=$(gaps "$file")
+  report "$name" "$file" "$n" "$((missed + dropped))" \
+    "missed $missed dropped $dropped, file gaps $gap; creation ${setup} ms, start waited ${waited} ms" "$expected"
+  grep -E 'by thread|^stop|^libav|^        ' <<<"$line" | sed 's/^ */        /' || true
 }
 
-# report NAME FILE MISSED NOTE: one line, and the CPU figure kept for the means.
+# report NAME FILE WRITTEN MISSED NOTE [EXPECTED]: one line, and the figures kept for the means.
 report() {
-  local user sys rss dur n cpu
+  local user sys rss dur cpu x expected=${6:-}
   read -r user sys rss <"$out/time"
-  dur=$(duration "$2"); n=$(frames "$2")
+  dur=$(duration "$2")
+  [ -n "$expected" ] || expected=$(awk -v d="$dur" -v f="$fps" 'BEGIN { printf "%d", d * f + 0.5 }')
   cpu=$(awk -v u="$user" -v s="$sys" -v d="$dur" 'BEGIN { printf "%.3f", (u + s) / d }')
-  printf "%-7s cpu/s %s  peak %4d MB  frames %d expected / %d written / %d missed  (%s)\n" \
-    "$1" "$cpu" $((rss / 1024)) "$expected" "$n" "$3" "$4"
-  echo "$cpu" >>"$out/$1.cpu"
+  x=$(awk -v x="$xshare" -v d="$dur" 'BEGIN { printf "%.3f", x / d }')
+  printf "%-7s cpu/s %s + X %s = %s  peak %4d MB  frames %d expected / %d written / %d missed  %s kbit/s  sound end %s ms  load %s  (%s)\n" \
+    "$1" "$cpu" "$x" "$(awk -v a="$cpu" -v b="$x" 'BEGIN { printf "%.3f", a + b }')" $((rss / 1024)) \
+    "$expected" "$3" "$4" "$(awk -v b="$(stat -c %s "$2")" -v d="$dur" 'BEGIN { printf "%.0f", b * 8 / 1000 / d }')" \
+    "$(soundOffset "$2")" "$(load)" "$5"
+  awk -v a="$cpu" -v b="$x" 'BEGIN { printf "%.3f\n", a + b }' >>"$out/$1.cpu"
   echo $((rss / 1024)) >>"$out/$1.rss"
 }
 
-echo "${width}x${height} ${fps} fps, $seconds s per run, x264 $preset crf $crf keyint ${keyint}s threads $threads" \
-     "$( [ "$cores" -gt 0 ] && echo "on $cores cores" )"
-# Other work on the machine inflates both sides' CPU figures (more so when
-# pinned to few cores): the load is printed so that a run can be judged.
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "${width}x${height} ${fps} fps, $seconds s per run, $label" \
+     "$( [ -n "$cpus" ] && echo "on CPUs $cpus" )$( [ "$sound" = 1 ] && echo ", with system sound" )" \
+     "$( [ "$loops" -gt 0 ] && echo ", $loops busy loops beside" )"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); X server with the content alone: $xrate cpu/s"
 for i in $(seq "$runs"); do
   run_ffmpeg "$i"
   run_engine "$i"
@@ -108,7 +184,7 @@ mean() { awk '{ s += $1 } END { printf "%.3f", s / NR }' "$1"; }
 maxof() { sort -n "$1" | tail -1; }
 fm=$(mean "$out/ffmpeg.cpu"); em=$(mean "$out/engine.cpu")
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "mean cpu/s: ffmpeg $fm, engine $em; ratio engine/ffmpeg $(awk -v e="$em" -v f="$fm" 'BEGIN { printf "%.2f", e / f }')" \
+echo "mean cpu/s with the X server's share: ffmpeg $fm, engine $em; ratio engine/ffmpeg $(awk -v e="$em" -v f="$fm" 'BEGIN { printf "%.2f", e / f }')" \
      "; peak memory: ffmpeg $(maxof "$out/ffmpeg.rss") MB, engine $(maxof "$out/engine.rss") MB"
 if [ -n "$hide" ]; then
   hm=$(mean "$out/hidden.cpu")

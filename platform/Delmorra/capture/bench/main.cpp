@@ -2,15 +2,30 @@
 // (tools/bench-engine.sh) and for checking the pipeline by hand.
 //   delmorra-bench animate X Y W H
 //   delmorra-bench record OUT X Y W H FPS SECONDS [preset crf threads keyint [sound]]
-// "record" prints one line: frames expected, written, missed slots, dropped
-// frames, the delay of the first frame and the time the set-up took; then a
-// line with the CPU time of each thread and one on the stop. With BENCH_HIDE
-// set to window ids (decimal, comma-separated) those windows are left out of
+//   delmorra-bench api OUT W H FPS SECONDS [sound]
+//   delmorra-bench choice W H FPS
+// "record" prints one line: frames expected (one per frame slot from the
+// start to the stop, both included), written, missed slots, dropped frames,
+// the delay of the first frame and the time the set-up took; then a line
+// with the CPU time of each thread and one on the stop. With BENCH_HIDE set
+// to window ids (decimal, comma-separated) those windows are left out of
 // every picture.
+// "api" records the screen's top-left W x H through the engine's public
+// functions with the options a user of the program gets by default (only the
+// frame rate and the system sound are chosen), and prints the same lines.
+// "choice" prints the x264 preset and thread count the engine picks for
+// such a recording on the CPUs this process may use.
+// Every warning of FFmpeg's libraries is counted and shown at the end.
 
 #include "CaptureSession.h"
+#include "CpuBudget.h"
+#include "EncoderTuning.h"
 #include "MovingContent.h"
 #include "ThreadName.h"
+#include "Utility/Log.h"
+#include "engine/EngineApi.h"
+#include "engine/EngineCallbacks.h"
+#include "engine/EngineString.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,12 +33,50 @@
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
+#include <cmath>
 #include <map>
+#include <mutex>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <unistd.h>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 namespace {
+
+// FFmpeg's warnings and errors, kept to be shown at the end (a recording
+// should have none that is not a real fault).
+std::mutex g_warningMutex;
+std::vector<std::string> g_vecWarnings;
+
+void collectWarning(void *pClass, int nLevel, const char *szFormat, va_list args)
+{
+    if (nLevel > AV_LOG_WARNING)
+        return;
+    char text[512];
+    vsnprintf(text, sizeof text, szFormat, args);
+    const AVClass *pAvClass = pClass ? *static_cast<AVClass **>(pClass) : nullptr;
+    std::lock_guard<std::mutex> lock(g_warningMutex);
+    g_vecWarnings.push_back(std::string(pAvClass ? pAvClass->item_name(pClass) : "?") + ": " + text);
+}
+
+void printWarnings()
+{
+    std::lock_guard<std::mutex> lock(g_warningMutex);
+    printf("libav warnings: %zu\n", g_vecWarnings.size());
+    for (const std::string &strWarning : g_vecWarnings)
+        printf("        %s", strWarning.c_str());
+}
+
+// One frame per slot from the start to the stop, both included.
+long long expectedFrames(double fLengthSec, int nFps)
+{
+    return (long long)std::floor(fLengthSec * nFps + 1e-6) + 1;
+}
 
 double processCpuSec()
 {
@@ -127,7 +180,7 @@ int record(int argc, char **argv)
     session.release();
     const double fStopMs = (capture::MediaClock::nowNs() - nStopNs) / 1e6;
     const double fStopCpu = processCpuSec() - fCpuBeforeStop;
-    const long long nExpected = (long long)(fSeconds * v.nFps + 0.5);
+    const long long nExpected = expectedFrames(session.lengthNs() / 1e9, v.nFps);
     printf("expected %lld written %lld missed %lld dropped %lld first_frame_ms %.1f create_ms %.1f "
            "start_ms %.0f\n",
         nExpected, (long long)session.encodedFrames(), (long long)session.missedSlots(),
@@ -139,6 +192,131 @@ int record(int argc, char **argv)
         printf(" %s %.2f", thread.first.c_str(), thread.second);
     printf("\nstop: %.0f ms, %.2f cpu seconds; peak memory %ld MB while recording, %ld MB after the stop\n",
         fStopMs, fStopCpu, nPeakRecording, peakMb());
+    printWarnings();
+    return 0;
+}
+
+// What the program's recording controller is told; only the end matters here.
+class QuitWaiter : public CRecoderCallback
+{
+public:
+    void OnCanvasEvent(ScBool, ScBool) override { }
+    void OnNumberChanged(int) override { }
+    void OnShapeSelected(CCanvasShapeObject *) override { }
+    void OnTextEditBegin() override { }
+    void OnTextEditEnd() override { }
+    void OnError(int code) override { fprintf(stderr, "error %d\n", code); }
+    void OnRecordingRegionBeginDrag() override { }
+    void OnRecordingRegionEndDrag(ScRect) override { }
+    void OnAudioDisconnected(int) override { }
+    void OnAudioReconnected(int) override { }
+    void OnAudioReinitialize(int) override { }
+    void OnAudioReinitializeOk(int) override { }
+    void OnWindowMinimized() override { }
+    void OnWindowRestore() override { }
+    void OnAudioMeter(int, float) override { }
+    void OnQuitRecorder() override { bQuit = true; }
+    void OnWhiteboardClose() override { }
+    std::atomic<bool> bQuit{false};
+};
+
+// The figures the engine writes in its log when a recording ends.
+struct EngineTally
+{
+    double fLengthSec = 0;
+    long long nFrames = 0, nMissed = 0, nDropped = 0;
+};
+
+EngineTally readTally(const QString &strLog)
+{
+    EngineTally tally;
+    QFile file(strLog);
+    if (!file.open(QIODevice::ReadOnly))
+        return tally;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const int nAt = line.indexOf("finished at ");
+        if (nAt >= 0)
+            sscanf(line.constData() + nAt, "finished at %lf s: %lld frames, %lld missed slots, %lld dropped",
+                &tally.fLengthSec, &tally.nFrames, &tally.nMissed, &tally.nDropped);
+    }
+    return tally;
+}
+
+int recordThroughApi(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString strLog = QDir::temp().filePath(QString("delmorra-bench-%1.log").arg(getpid()));
+    SetLogfile(QFile::encodeName(strLog).constData());
+    char16_t szNone[kScFilePathLen] = {};
+    scInit(szNone, szNone, nullptr, nullptr, 0, kScInterfaceVersion);
+    // The settings model's defaults: H.264 in MP4 at quality "high", no
+    // constant rate, 8 Mbit/s for the bit-rate mode, the pointer shown; sound
+    // from the default output when asked.
+    VideoOption video;
+    video.source = CaptureSource_Screen;
+    video.area = ScRect{0, 0, atoi(argv[3]), atoi(argv[4])};
+    video.codecType = 1;
+    video.frameRate = atoi(argv[5]);
+    video.quality = 4;
+    video.bitRate = 8000000;
+    AudioOption audio;
+    audio.systemSound = argc > 7 && atoi(argv[7]) != 0 ? 1 : 0;
+    audio.quality = 6;
+    audio.bitRate = 128000;
+    MouseOption mouse;
+    mouse.recordCursor = 1;
+    char16_t szPath[kScMediaPathLen] = {};
+    toEngineString(QString::fromLocal8Bit(argv[2]), szPath, kScMediaPathLen);
+
+    QuitWaiter waiter;
+    const int64_t nCreateNs = capture::MediaClock::nowNs();
+    EngineObjectPtr<CVideoRecorder> recorder
+        = scCreateVideoRecorder(&waiter, 0, 1, szPath, video, audio, mouse, 0, false);
+    const double fCreateMs = (capture::MediaClock::nowNs() - nCreateNs) / 1e6;
+    capture::nameThisThread("bench-main");
+    if (!recorder) {
+        fprintf(stderr, "cannot record\n");
+        return 1;
+    }
+    const int64_t nStartNs = capture::MediaClock::nowNs();
+    if (recorder->Start() != 0) {
+        fprintf(stderr, "cannot start\n");
+        return 1;
+    }
+    const double fStartMs = (capture::MediaClock::nowNs() - nStartNs) / 1e6;
+    QThread::usleep((unsigned long)(atof(argv[6]) * 1e6));
+    const std::map<std::string, double> cpu = cpuByThread();
+    const long nPeakRecording = peakMb();
+    const int64_t nStopNs = capture::MediaClock::nowNs();
+    recorder->Stop();
+    while (!waiter.bQuit)
+        QThread::msleep(5);
+    const double fStopMs = (capture::MediaClock::nowNs() - nStopNs) / 1e6;
+    recorder.reset();
+    const EngineTally tally = readTally(strLog);
+    QFile::remove(strLog);
+    printf("expected %lld written %lld missed %lld dropped %lld create_ms %.1f start_ms %.0f\n",
+        expectedFrames(tally.fLengthSec, video.frameRate), tally.nFrames, tally.nMissed, tally.nDropped,
+        fCreateMs, fStartMs);
+    printf("cpu seconds by thread:");
+    for (const auto &thread : cpu)
+        printf(" %s %.2f", thread.first.c_str(), thread.second);
+    printf("\nstop: %.0f ms; peak memory %ld MB while recording, %ld MB after the stop\n", fStopMs,
+        nPeakRecording, peakMb());
+    printWarnings();
+    scUninit();
+    return 0;
+}
+
+int printChoice(char **argv)
+{
+    capture::VideoSettings v;
+    v.nWidth = atoi(argv[2]);
+    v.nHeight = atoi(argv[3]);
+    v.nFps = atoi(argv[4]);
+    const int nCpus = capture::CpuBudget::usableCpus();
+    const capture::EncoderTuning::Choice choice = capture::EncoderTuning::choose(v, AV_CODEC_ID_H264, nCpus);
+    printf("%s %d %d\n", choice.strPreset.c_str(), choice.nThreads, nCpus);
     return 0;
 }
 
@@ -148,10 +326,16 @@ int main(int argc, char **argv)
 {
     if (argc >= 6 && QByteArray(argv[1]) == "animate")
         return animate(argc, argv);
+    av_log_set_callback(collectWarning);
     if (argc >= 9 && QByteArray(argv[1]) == "record")
         return record(argc, argv);
+    if (argc >= 7 && QByteArray(argv[1]) == "api")
+        return recordThroughApi(argc, argv);
+    if (argc >= 5 && QByteArray(argv[1]) == "choice")
+        return printChoice(argv);
     fprintf(stderr,
-        "usage: %s animate X Y W H | record OUT X Y W H FPS SECONDS [preset crf threads keyint [sound]]\n",
+        "usage: %s animate X Y W H | record OUT X Y W H FPS SECONDS [preset crf threads keyint [sound]]"
+        " | api OUT W H FPS SECONDS [sound] | choice W H FPS\n",
         argv[0]);
     return 2;
 }
