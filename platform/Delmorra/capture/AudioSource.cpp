@@ -118,12 +118,12 @@ void AudioSource::tellLost()
 void AudioSource::run()
 {
     nameThisThread(m_device == System ? "rec-sound-sys" : "rec-sound-mic");
+    // A reader that comes late loses sound the server could not keep.
+    ThreadPriority::raiseForClock(m_device == System ? "system sound reader" : "microphone reader");
     if (m_synthetic) {
         runSynthetic();
         return;
     }
-    // A reader that comes late loses sound the server could not keep.
-    ThreadPriority::raiseForClock(m_device == System ? "system sound reader" : "microphone reader");
     const int nFrames = m_nDeviceRate * kChunkMs / 1000;
     std::vector<float> in(size_t(nFrames) * m_nDeviceChannels);
     float fPeak = 0;
@@ -154,8 +154,6 @@ void AudioSource::run()
 // Made-up sound arrives like a sound card's: a chunk once its time has passed.
 void AudioSource::runSynthetic()
 {
-    // A reader that comes late loses sound the server could not keep.
-    ThreadPriority::raiseForClock(m_device == System ? "system sound reader" : "microphone reader");
     const int nFrames = m_nDeviceRate * kChunkMs / 1000;
     std::vector<float> in(size_t(nFrames) * m_nDeviceChannels);
     const int64_t nStart = MediaClock::nowNs();
