@@ -310,6 +310,13 @@ private:
     bool hasSpeakerDevice() const;
     void stopLedMeter(CustomLEDFrame *pLed);
     void updateLevelBars();
+
+    // Sound sources (MainWindowAudio.cpp).
+    void reselectMicDevice();
+    void selectStoredDevice(bool bMic);
+    bool isLedPageShown() const;
+    void runLedByRule(CustomLEDFrame *pLed, bool bSourceOn);
+    void setSoundControls(bool bMic, bool bOn);
     void updateShotMenuTexts();
     bool isSegmentDialogOpen() const;
     void showSegmentDialog();

@@ -62,8 +62,6 @@ void MainWindow::stopLedMeter(CustomLEDFrame *pLed)
     pLed->setMeterRunning(false);
 }
 
-void MainWindow::updateLevelBars() { }
-
 void MainWindow::updateShotMenuTexts()
 {
     HotkeyManage *pHotkeys = HotkeyManage::instance();

@@ -71,44 +71,9 @@ void MainWindow::onWebcamSwitch(bool bOn)
 {
     setWebcamButtonState(bOn);
 }
-void MainWindow::onSystemSoundSwitch(bool bOn)
-{
-    ui->btnUseAudio->setChecked(bOn);
-    ui->btnAudio->setVisible(bOn);
-    ui->btnAudioNotUse->setVisible(!bOn);
-    ui->lblWaveAudioOn->setVisible(bOn);
-    ui->lblWaveAudioOff->setVisible(!bOn);
-}
-void MainWindow::onMicrophoneSwitch(bool bOn)
-{
-    ui->btnUseMic->setChecked(bOn);
-    ui->btnMicrophone->setVisible(bOn);
-    ui->btnMicrophoneNotUse->setVisible(!bOn);
-    ui->lblWaveMicOn->setVisible(bOn);
-    ui->lblWaveMicOff->setVisible(!bOn);
-}
-void MainWindow::onBtnUseAudioClicked(bool bOn)
-{
-    onSystemSoundSwitch(bOn);
-}
-void MainWindow::onBtnUseMicClicked(bool bOn)
-{
-    onMicrophoneSwitch(bOn);
-}
 void MainWindow::onCheckDisplayChange() { }
 void MainWindow::onCheckDisplayRectChange() { }
-void MainWindow::onAudioChange(bool) { }
-void MainWindow::onDefultAudioRenderStateChanged(int) { }
-void MainWindow::onDefultAudioCaptureStateChanged(int) { }
-void MainWindow::onAudioCaptureSelectDeviceChanged() { }
-void MainWindow::onAudioRenderDefultDeviceChanged() { }
-void MainWindow::onLedShowChanged(bool bShow)
-{
-    m_bMetersAllowed = bShow;
-}
 void MainWindow::onCameraStateChange(int) { }
-void MainWindow::ledShow() { }
-void MainWindow::ledHide() { }
 void MainWindow::onRecordAreaChanged(const QRect &) { }
 
 // ---- Adjust box and recording toolbar ------------------------------------------------
@@ -176,7 +141,6 @@ void MainWindow::onPresetManagerClosed() { }
 
 // ---- Shell hand-over -----------------------------------------------------------------
 
-void MainWindow::initAudioMenus() { }
 void MainWindow::initWebcamControls() { }
 void MainWindow::connectMirrorManager() { }
 
