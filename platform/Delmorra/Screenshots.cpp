@@ -1,11 +1,12 @@
-// Screenshot tools. The image capture lives in ImageCapture.cpp; the
-// scrolling and menu captures and the magnifier are not available yet:
-// their creators fail.
+// Screenshot tools. The image capture lives in ImageCapture.cpp, the
+// magnifier in Magnifier.cpp; the scrolling and menu captures are not
+// available yet: their creators fail.
 
 #include "engine/EngineApi.h"
 
 #include "EngineLog.h"
 #include "EngineOptions.h"
+#include "Magnifier.h"
 
 using namespace delmorra;
 
@@ -25,8 +26,7 @@ EngineObjectPtr<CMenuCapture> scCreateMenuCapture(CMenushotCallback *callback)
 EngineObjectPtr<CMagnifier> scCreateMagnifier(
     int magnification, int size, int border, ScColor color, int shape, ScWindow host)
 {
-    engineLog("scCreateMagnifier: not available");
-    return {};
+    return Magnifier::create(magnification, size, border, color, shape, host);
 }
 
 void scSetScrollCaptureBackColor(ScColor color)

@@ -1,12 +1,14 @@
-// Choosing an area or a window on screen. The screen selection and the crop
-// box are not available yet: a screen selection ends at once without a
-// choice, the crop box's creator fails.
+// Choosing an area or a window on screen: the screen selection
+// (ScreenSelection), the recording area's box (ScreenCropBox), the window
+// catcher and the window crop view.
 
 #include "engine/EngineApi.h"
 
 #include "EngineLog.h"
 #include "EngineOptions.h"
 #include "EngineText.h"
+#include "ScreenCropBox.h"
+#include "ScreenSelection.h"
 #include "WindowCatcher.h"
 #include "WindowCrop.h"
 
@@ -14,14 +16,13 @@ using namespace delmorra;
 
 void scStartScreenSelection(CScreenSelectionCallback *callback)
 {
-    // Ending the selection at once keeps the caller from waiting for a
-    // choice that never comes.
-    engineLog("scStartScreenSelection: not available");
-    if (callback)
-        callback->OnSelectionEnd();
+    ScreenSelection::start(callback);
 }
 
-void scCancelScreenSelection() { }
+void scCancelScreenSelection()
+{
+    ScreenSelection::cancel();
+}
 
 void scStartWindowSelection(CWindowSelectionCallback *callback)
 {
@@ -31,8 +32,7 @@ void scStartWindowSelection(CWindowSelectionCallback *callback)
 EngineObjectPtr<CScreenCropBox> scCreateScreenCropBox(
     CScreenCropCallback *callback, ScRect area, ScWindow activeWindow, ScWindow topMostOwner)
 {
-    engineLog("scCreateScreenCropBox: not available");
-    return {};
+    return ScreenCropBox::create(callback, area, activeWindow, topMostOwner);
 }
 
 EngineObjectPtr<CWindowCrop> scCreateWindowCrop(

@@ -53,6 +53,8 @@ void SelectionWindow::start()
 {
     readDisplays();
     m_nDisplay = std::max(0, displayAt(QCursor::pos()));
+    if (m_nFixedDisplay >= 0 && m_nFixedDisplay < m_lstDisplays.size())
+        m_nDisplay = m_nFixedDisplay;
     QRect desktop;
     for (const QRect &rc : qAsConst(m_lstDisplays))
         desktop = desktop.united(rc);
@@ -201,7 +203,7 @@ void SelectionWindow::mousePressEvent(QMouseEvent *event)
     } else {
         m_drag = Drag::Draw;
         const int display = displayAt(pt);
-        if (display >= 0)
+        if (display >= 0 && m_nFixedDisplay < 0)
             m_nDisplay = display;
     }
     if (m_reports.beginResize)
@@ -260,7 +262,10 @@ void SelectionWindow::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || m_drag == Drag::None)
         return;
+    const bool bClick = m_drag == Drag::Draw && m_rcSel.isEmpty();
     m_drag = Drag::None;
+    if (bClick && pickWindow(toDesktop(event->pos())))
+        m_rcBefore = QRect();
     if (m_rcSel.isEmpty())
         m_rcSel = m_rcBefore;
     updateCursor(toDesktop(event->pos()));
@@ -269,6 +274,20 @@ void SelectionWindow::mouseReleaseEvent(QMouseEvent *event)
         report();
     if (m_reports.endResize)
         m_reports.endResize();
+}
+
+bool SelectionWindow::pickWindow(const QPoint &desktop)
+{
+    for (const QRect &frame : qAsConst(m_lstWindowFrames)) {
+        if (!frame.contains(desktop))
+            continue;
+        const QRect rc = clampedToDisplay(frame);
+        if (rc.isEmpty())
+            return false;
+        m_rcSel = rc;
+        return true;
+    }
+    return false;
 }
 
 void SelectionWindow::report()

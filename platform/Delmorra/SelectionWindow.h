@@ -5,7 +5,9 @@
 // the selection started, dimmed outside the chosen area. The user draws the
 // area with the mouse, resizes it by its eight handles or moves it by
 // dragging inside; Enter or a double-click inside confirms it, Escape ends
-// the selection. The area stays on the display where it was drawn.
+// the selection. The area stays on the display where it was drawn (or on
+// the one display it is held to). Where the windows on the screen are given,
+// a click without a drag selects the window under the pointer.
 //
 // The window lives on the GUI thread. It reports through the functions of
 // Reports, in display-local coordinates with right and bottom exclusive.
@@ -39,6 +41,11 @@ public:
 
     // Takes a picture of the desktop and shows the window over it.
     void start();
+    // Keeps the selection on that display (before start; -1 = any).
+    void setFixedDisplay(int index) { m_nFixedDisplay = index; }
+    // The frames of the windows a click may pick, desktop coordinates,
+    // topmost first (before start).
+    void setWindowFrames(const QVector<QRect> &frames) { m_lstWindowFrames = frames; }
 
     bool hasSelection() const { return !m_rcSel.isEmpty(); }
     // The display of the selection (before any: the one under the pointer).
@@ -74,6 +81,7 @@ private:
     QRect clampedToDisplay(QRect rc) const;
     QPoint toDesktop(const QPoint &local) const { return local + m_ptOrigin; }
     void report();
+    bool pickWindow(const QPoint &desktop);
 
     Reports m_reports;
     QVector<QRect> m_lstDisplays; // desktop coordinates, in engine order
@@ -86,6 +94,8 @@ private:
     int m_nEdges = 0;
     QPoint m_ptPress; // desktop coordinates
     bool m_bCompleted = false; // the first drawn area has been reported
+    int m_nFixedDisplay = -1;
+    QVector<QRect> m_lstWindowFrames;
 };
 
 } // namespace delmorra

@@ -1,0 +1,21 @@
+#pragma once
+
+// The recording area's selection on the screen: the selection window held
+// to the capture display, where the user draws an area or clicks a window.
+// The choice is reported once (OnScreenSelected); Escape ends the selection
+// without one (OnSelectionEnd). Reports leave through a callback thread.
+// Started and cancelled on the GUI thread; at most one runs.
+
+#include "engine/EngineCallbacks.h"
+
+namespace delmorra {
+
+class ScreenSelection
+{
+public:
+    static void start(CScreenSelectionCallback *callback);
+    // Closes the selection; no report runs once it has returned.
+    static void cancel();
+};
+
+} // namespace delmorra
