@@ -48,7 +48,7 @@ public:
     // The parent of the program's dialogs: the floating window in mini mode.
     QWidget *getActiveWindow() override;
     QWidget *shellWidget() override { return this; }
-    WId getActiveWinId();
+    WId getActiveWinId() override;
     void hideMiniWindow() override;
     bool isMiniMode() const override { return m_bMiniMode; }
     void setTrayNormalState(bool bShowMainEntry) override;
@@ -59,7 +59,7 @@ public:
     TaskServer *taskServer() const { return m_pTaskServer; }
     QMenu *dropdownMenu() const { return m_pMenu; }
     Ui::TitleTool *titleToolForm() const { return m_pTitleToolUi; }
-    void setFloatDisplayChecked(bool bChecked);
+    void setFloatDisplayChecked(bool bChecked) override;
     void initDefaultMode();
     void showModeGuide(bool bForce);
     void setMenuActionsEnabled(bool bEnabled) override;
@@ -70,7 +70,7 @@ public:
     void connectSkinChooser(DlgSkinChoose *pChooser);
 
     void updateTopMostToolTip();
-    void applyTopMost(bool bTop);
+    void applyTopMost(bool bTop) override;
     void showMainWindow(bool bDestroyAdjustBox);
     bool suspendComputer();
 
@@ -101,7 +101,7 @@ public slots:
     void onCapturedAllWindowChanged(bool bCapture);
     void onSetTopMost(bool bChecked);
     void onMiniMainUI() override;
-    void onChangeTopMost(int nChoice);
+    void onChangeTopMost(int nChoice) override;
     void onActQuick_learning();
     void onSwitchHighPerformance();
     void showMinimized();

@@ -1,6 +1,7 @@
 #include "devices/CameraManager.h"
 
 #include "Utility/Log.h"
+#include <QMenu>
 
 CameraManager *CameraManager::s_pInstance = nullptr;
 
@@ -13,6 +14,8 @@ CameraManager *CameraManager::instance()
 
 void CameraManager::releaseInstance()
 {
+    if (s_pInstance)
+        delete s_pInstance->m_pWebcamMenu.data();
     delete s_pInstance;
     s_pInstance = nullptr;
 }
@@ -56,3 +59,18 @@ bool CameraManager::startWebcamRecording()
     Log("CameraManager", 1, "no webcam recorder to start");
     return false;
 }
+
+QMenu *CameraManager::getWebcamMenu()
+{
+    if (!m_pWebcamMenu) {
+        m_pWebcamMenu = new QMenu();
+        m_pWebcamMenu->setObjectName("WebcamMenu");
+        connect(m_pWebcamMenu->addAction(tr("Webcam Settings")), &QAction::triggered, this,
+            &CameraManager::onWebcamOption);
+    }
+    return m_pWebcamMenu;
+}
+
+void CameraManager::onDragingScreenCrop(bool) { }
+void CameraManager::onFollowRecordBox() { }
+void CameraManager::onUpdateOffset(QPoint) { }

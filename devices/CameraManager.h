@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
+#include <QPointer>
+
+class QMenu;
+class QWidget;
 
 // Process-wide owner of the webcam window. This first form keeps the state
 // the shell reads; the webcam itself comes with the device work.
@@ -25,6 +30,11 @@ public:
     bool isCameraOn() const { return false; }
     // Starts the webcam recorder's recording; false when it cannot start.
     bool startWebcamRecording();
+    // The menu of the home window's webcam buttons (choice of webcam and its
+    // settings); created on first use.
+    QMenu *getWebcamMenu();
+    // The window the camera's own windows belong to.
+    void setParentWindow(QWidget *pParent) { m_pParent = pParent; }
 
 public slots:
     // The webcam's options were asked for.
@@ -32,6 +42,12 @@ public slots:
     // A recording starts: bGameOrScreen says whether the webcam picture may
     // be laid over it (screen, locked window and game recordings).
     void onCheckCamAdapter(bool bGameOrScreen);
+    // The recording area's box: dragged (true at the start, false at the
+    // end), moved, or resized with its new top-left corner. The webcam
+    // overlay follows the box once it exists.
+    void onDragingScreenCrop(bool bDrag);
+    void onFollowRecordBox();
+    void onUpdateOffset(QPoint ptTopLeft);
 
 signals:
     void hideMainwindow();
@@ -44,6 +60,8 @@ signals:
     void canUseCamera(int nState);
     // The webcam in use went away.
     void sigCamDisconnect();
+    // No camera is usable at all.
+    void noCanUseCamera();
 
 private:
     CameraManager() = default;
@@ -51,4 +69,6 @@ private:
     int m_nMode = 0;
     bool m_bOpened = false;
     bool m_bShown = false;
+    QPointer<QMenu> m_pWebcamMenu;
+    QPointer<QWidget> m_pParent;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qwindowdefs.h>
+
 class QWidget;
 
 // What the home window asks of the shell window that hosts it. The shell
@@ -28,6 +30,16 @@ public:
     virtual void setTrayNormalState(bool bShowMainEntry) = 0;
     virtual bool isTrayNormalState() const = 0;
     virtual void hideTrayActions() = 0;
+
+    // The native window of getActiveWindow.
+    virtual WId getActiveWinId() = 0;
+    // The floating mini window's display switch follows the home window's.
+    virtual void setFloatDisplayChecked(bool bChecked) = 0;
+    // Keeps the shell above other windows while the user drags the
+    // recording area (only when the TopMost choice is 0).
+    virtual void applyTopMost(bool bTop) = 0;
+    // Applies a TopMost choice (0, 1 or 2) again.
+    virtual void onChangeTopMost(int nChoice) = 0;
 
     // Writes or clears the "always run as administrator" flag.
     virtual void setUserAdminStart(bool bOn) = 0;

@@ -13,6 +13,10 @@
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
 #include "preferences/OptionMenuManage.h"
+#include "recording/DlgRecToolbar.h"
+#include "recording/RecToolbarHost.h"
+#include "recording/ScreenCropCallback.h"
+#include "recording/ScreenSelectCallback.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
 #include "ui_MainWindow.h"
@@ -120,9 +124,11 @@ MainWindow::~MainWindow()
         Log("Close", 1, "release %s", step.first);
         step.second();
     }
+    if (m_pScreenSelectCallback)
+        scCancelScreenSelection();
     delete m_pScreenSelectCallback;
-    if (m_pRecToolbar)
-        m_pRecToolbar->deleteLater();
+    // The bar reaches back into this window while it lives.
+    delete m_pRecToolbar.data();
     delete ui;
     ui = nullptr;
     m_pAdjustBox.reset();

@@ -16,6 +16,8 @@
 #include <QRect>
 #include <QUuid>
 
+#include <memory>
+
 class CustomLEDFrame;
 class DlgLockApplication;
 class DlgPaintToScreen;
@@ -23,6 +25,10 @@ class DlgSnapshot;
 class DlgVideoRecordContorl;
 class EndRecord;
 class QLabel;
+class DlgRecToolbar;
+class RecToolbarHost;
+class ScreenCropCallback;
+class ScreenSelectCallback;
 class QToolButton;
 class DlgGameGuide;
 class DlgWatermarkManage;
@@ -117,8 +123,10 @@ public:
     void showModeGuide(bool bForce);
     void showGameMenu(bool bTips);
 
-    // ---- Adjust box and recording toolbar (their own work comes later) ----
+    // ---- Adjust box and recording toolbar ----
+    // Minimises the toolbar with the shell (the shell's minimise).
     void closeRecToolbar();
+    // The toolbar was minimised: meters off, shell minimised, box hidden.
     void onRecToolbarClosed();
     void destroyAdjustBox();
     void saveSettings();
@@ -127,7 +135,18 @@ public:
     void applyTopMostToToolbar();
     void refreshAdjustBox();
     void setRecToolbarTopMost(bool bTop);
+    // The area in the inclusive form, in the capture display's coordinates.
     void showAdjustBox(const QRect &rcArea);
+    void setAdjustBoxVisible(bool bVisible);
+    void ensureRecToolbar();
+    void showRecToolbar();
+    void closeToolbarMagnifier();
+    QMenu *createResolutionMenu(QToolButton *pButton);
+    DlgRecToolbar *recToolbar() const;
+    bool hasAdjustBox() const { return bool(m_pAdjustBox); }
+    // Stops a running recording because a display changed; the control
+    // panel's stop once it exists.
+    void stopRecordingForDeviceChange(const char *pszTag);
     // Runs the scheduled task of that name; refused while recording or
     // taking a screenshot.
     void runByTask(const QString &strName);
@@ -222,6 +241,9 @@ public slots:
     void cancelToolbarWindowSelect();
     void onCapturedAllWindowChanged(bool bCaptured);
     void recreateHistoryDlg();
+    void onRecToolbarRectChanged();
+    void onNoCameraUsable();
+    void onWebcamButtonClicked();
 
 signals:
     // A recording mode has been applied to the form.
@@ -325,17 +347,31 @@ private:
     void closeHistoryPreview();
     bool isHistoryHandedToEditor() const;
     void refreshGameChooser();
+    // Area and sources.
+    void showAdjustArea(ScRect area);
+    bool canShowAdjustBox() const;
+    void startScreenSelection();
+    void createCropCallback();
+    void createRecToolbar();
+    void rebuildDisplayList();
+    void showNoCameraWarning();
+    void updateCurrentAreaText(int nWidth, int nHeight);
 
     Ui::MainWindow *ui = nullptr;
     HomeShell *m_pShell = nullptr;
     QPointer<DlgVideoRecordContorl> m_pControlPanel;
-    QPointer<QWidget> m_pRecToolbar;
+    QPointer<DlgRecToolbar> m_pRecToolbar;
+    std::unique_ptr<RecToolbarHost> m_pToolbarHost;
     int m_nMenuSnapLeft = 65;
     QPointer<EndRecord> m_pHistoryWindow;
     bool m_bRecording = false;
     EngineObjectPtr<CScreenCropBox> m_pAdjustBox;
-    QObject *m_pCropBoxCallback = nullptr;
-    QObject *m_pScreenSelectCallback = nullptr;
+    ScreenCropCallback *m_pCropBoxCallback = nullptr;
+    ScreenSelectCallback *m_pScreenSelectCallback = nullptr;
+    bool m_bAdjustBusy = false;
+    bool m_bAdjustPending = false;
+    ScRect m_rcPendingArea;
+    bool m_bDragging = false;
     QMenu *m_pSoundMenu = nullptr;
     QMenu *m_pMicMenu = nullptr;
     QTimer *m_pMeterTimer = nullptr;

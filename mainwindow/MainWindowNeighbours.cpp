@@ -16,36 +16,12 @@
 
 #include <QKeySequence>
 
-void MainWindow::enterWebcamMode()
-{
-    if (scGetCameraCount() < 1) {
-        Log("MainWindow", 1, "no webcam: the previous mode stays");
-        ParameterInfo::instance()->restoreRecordType();
-        return;
-    }
-    CameraManager::instance()->startCamera(1);
-}
 
 void MainWindow::showMirrorWizard()
 {
     Log("MainWindow", 1, "phone connection wizard requested");
 }
 
-void MainWindow::setWebcamButtonState(bool bOn)
-{
-    ui->btnUseWabcam->setChecked(bOn);
-    ui->btnWebcam->setVisible(bOn);
-    ui->btnWebcamNotUse->setVisible(!bOn);
-}
-
-void MainWindow::setDisplayControlsEnabled(bool bEnabled)
-{
-    ui->btnFullSc->setVisible(bEnabled);
-    ui->btnVideo->setVisible(bEnabled);
-    ui->btnFullScoff->setVisible(!bEnabled);
-    ui->btnVideooff->setVisible(!bEnabled);
-    ui->cmbDisplay->setEnabled(bEnabled);
-}
 
 bool MainWindow::hasMicDevice() const
 {

@@ -109,12 +109,7 @@ void MainWindow::closeSubWindows(bool bDestroy)
     hideOrDelete(m_pWatermarkManager, false, bHideMain);
     if (isSegmentDialogOpen())
         hideSegmentDialog();
-    if (m_pRecToolbar)
-        m_pRecToolbar->hide();
-    m_pAdjustBox.reset();
-    delete m_pCropBoxCallback;
-    m_pCropBoxCallback = nullptr;
-    Log("MainWindow", 1, "destory adjust box");
+    destroyAdjustBox();
     CameraManager *pCamera = CameraManager::instance();
     if (pCamera->getCameraMode() == kCameraSettings)
         pCamera->closeSettingDlg();

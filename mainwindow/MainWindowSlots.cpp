@@ -56,63 +56,17 @@ void MainWindow::onUseLastRecordClicked(bool bChecked)
 
 // ---- Area and sources -------------------------------------------------------------
 
-void MainWindow::onLock() { }
-void MainWindow::onFullScreen() { }
-void MainWindow::onSizeChanged(bool) { }
-void MainWindow::onSelectRecRegion() { }
-void MainWindow::onCustomMenu(QAction *) { }
-void MainWindow::onChangeScreen(int) { }
-void MainWindow::onDisplaySwitch(bool bOn)
-{
-    ui->btnUseDisplay->setChecked(bOn);
-    setDisplayControlsEnabled(bOn);
-}
-void MainWindow::onWebcamSwitch(bool bOn)
-{
-    setWebcamButtonState(bOn);
-}
-void MainWindow::onCheckDisplayChange() { }
-void MainWindow::onCheckDisplayRectChange() { }
-void MainWindow::onCameraStateChange(int) { }
 void MainWindow::onRecordAreaChanged(const QRect &) { }
 
 // ---- Adjust box and recording toolbar ------------------------------------------------
 
-void MainWindow::createScreenSelectCallback() { }
-void MainWindow::onScreenSelected() { }
-void MainWindow::onDragingScreenCrop(bool) { }
-void MainWindow::destroyAdjustBox()
+void MainWindow::cancelToolbarWindowSelect()
 {
-    m_pAdjustBox.reset();
-    delete m_pCropBoxCallback;
-    m_pCropBoxCallback = nullptr;
-}
-void MainWindow::showAdjustBox(const QRect &) { }
-void MainWindow::showAdjustBoxWhenHidden() { }
-void MainWindow::hideAdjustBoxWhenHidden() { }
-void MainWindow::refreshAdjustBox() { }
-void MainWindow::applyTopMostToToolbar() { }
-void MainWindow::setRecToolbarTopMost(bool) { }
-void MainWindow::onRecToolBarSettingChanged() { }
-void MainWindow::cancelToolbarWindowSelect() { }
-void MainWindow::onCapturedAllWindowChanged(bool) { }
-
-void MainWindow::closeRecToolbar()
-{
-    onRecToolbarClosed();
-}
-
-void MainWindow::onRecToolbarClosed()
-{
-    ledHide();
-    if (m_pShell)
-        m_pShell->onMiniMainUI();
+    closeToolbarMagnifier();
 }
 
 // ---- Recording, screenshots, tasks, history ------------------------------------------
 
-void MainWindow::onHotKeyWebcam() { }
-void MainWindow::onHotKeyRecToolBar() { }
 void MainWindow::onTaskClicked() { }
 void MainWindow::onTaskClose() { }
 void MainWindow::slFoundEnableTask(bool) { }
@@ -141,7 +95,6 @@ void MainWindow::onPresetManagerClosed() { }
 
 // ---- Shell hand-over -----------------------------------------------------------------
 
-void MainWindow::initWebcamControls() { }
 void MainWindow::connectMirrorManager() { }
 
 void MainWindow::initCoreProperty()

@@ -32,6 +32,13 @@ public:
         lstCalls << "hideTrayActions";
     }
     void setUserAdminStart(bool bOn) override { lstCalls << QString("setUserAdminStart %1").arg(bOn); }
+    WId getActiveWinId() override { return winId(); }
+    void setFloatDisplayChecked(bool bChecked) override
+    {
+        lstCalls << QString("setFloatDisplayChecked %1").arg(bChecked);
+    }
+    void applyTopMost(bool bTop) override { lstCalls << QString("applyTopMost %1").arg(bTop); }
+    void onChangeTopMost(int nChoice) override { lstCalls << QString("onChangeTopMost %1").arg(nChoice); }
 
     bool bMiniMode = false;
     bool bTrayNormal = true;

@@ -10,6 +10,7 @@
 #include "history/ui/EndRecord.h"
 #include "mainwindow/MainWindow.h"
 #include "recording/DlgLockApplication.h"
+#include "recording/DlgRecToolbar.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
 #include "settings/ui/PersetMenuView.h"
@@ -54,6 +55,20 @@ void answerNextMessageBox(bool *pSeen)
             *pSeen = true;
             pTimer->deleteLater();
             pBox->accept();
+        }
+    });
+    pTimer->start(5);
+}
+
+// Closes the next modal dialog of any kind as soon as it is up.
+void answerNextDialog(bool *pSeen)
+{
+    auto *pTimer = new QTimer(qApp);
+    QObject::connect(pTimer, &QTimer::timeout, [pTimer, pSeen]() {
+        if (auto *pDialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            *pSeen = true;
+            pTimer->deleteLater();
+            pDialog->reject();
         }
     });
     pTimer->start(5);
@@ -134,11 +149,12 @@ void TestMainWindow::init()
 
 void TestMainWindow::cleanup()
 {
+    // The sub-windows first: the home window forgets them as they go.
+    qDeleteAll(m_lstSubWindows);
+    m_lstSubWindows.clear();
     m_pWindow.reset();
     m_pShell.reset();
     m_pRaiser.reset();
-    qDeleteAll(m_lstSubWindows);
-    m_lstSubWindows.clear();
     PersetRecord::setEventIdSender(nullptr);
     clearStore();
 }
@@ -193,7 +209,12 @@ void TestMainWindow::modeRowSelectsPresetAndPages()
 
     auto *pWidget = m_pWindow->findChild<QWidget *>(widget);
     QVERIFY(pWidget);
+    // Without a camera the webcam mode says so in a box before it gives way.
+    bool bWarned = false;
+    if (widget == "btnChoseWebcam")
+        answerNextDialog(&bWarned);
     QTest::mouseRelease(pWidget, Qt::LeftButton);
+    QCOMPARE(bWarned, widget == "btnChoseWebcam");
 
     QCOMPARE(PersetRecord::instance()->getCurrentPreset(), uuid);
     QCOMPARE(m_lstEvents.size(), 1);
@@ -362,9 +383,12 @@ void TestMainWindow::trayClickShowsIdleHome()
 void TestMainWindow::prepareSubWindows()
 {
     for (int i = 0; i < 5; ++i) {
-        // The history window and the lock-window dialog are their own classes.
-        QWidget *pWindow = i == 0 ? new EndRecord : i == 2 ? static_cast<QWidget *>(new DlgLockApplication(nullptr))
-                                                           : new QWidget;
+        // The history window, the lock-window dialog and the recording
+        // toolbar are their own classes.
+        QWidget *pWindow = i == 0 ? new EndRecord
+            : i == 2              ? static_cast<QWidget *>(new DlgLockApplication(nullptr))
+            : i == 4              ? static_cast<QWidget *>(new DlgRecToolbar)
+                                  : new QWidget;
         pWindow->setWindowTitle(QString("sub %1").arg(i));
         m_lstSubWindows << pWindow;
     }
@@ -372,7 +396,7 @@ void TestMainWindow::prepareSubWindows()
     m_pWindow->m_pTaskDialog = m_lstSubWindows.at(1);
     m_pWindow->m_pLockAppDialog = static_cast<DlgLockApplication *>(m_lstSubWindows.at(2));
     m_pWindow->m_pWatermarkManager = m_lstSubWindows.at(3);
-    m_pWindow->m_pRecToolbar = m_lstSubWindows.at(4);
+    m_pWindow->m_pRecToolbar = static_cast<DlgRecToolbar *>(m_lstSubWindows.at(4));
 }
 
 void TestMainWindow::trayClickRaisesOpenSubWindows()
