@@ -139,6 +139,7 @@ void DlgRecToolbar::initToolbar(RecToolbarHost *pHost)
     m_pSettingsMenu->addAction(m_pCloseAction);
     m_pSettingsMenu->addAction(m_pMinimizeAction);
     ui->btnSet->setMenu(m_pSettingsMenu);
+    retranslateTexts();
     applyOpacity(ParameterInfo::instance()->getToolBarTrans());
 }
 
@@ -172,7 +173,6 @@ void DlgRecToolbar::buildToolbarMenu()
             store(part.pszKey, bChecked);
         });
     }
-    retranslateTexts();
 }
 
 void DlgRecToolbar::buildOpacityMenu()
@@ -452,6 +452,10 @@ bool DlgRecToolbar::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::MouseButtonRelease:
+        // Where the area could not follow the bar all the way (at the
+        // display's edge), the bar goes back over the area.
+        if (m_nMouseState == kMouseMoving)
+            updatePosition();
         m_nMouseState = kMouseReleased;
         break;
     case QEvent::MouseMove:
