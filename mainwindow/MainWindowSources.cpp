@@ -41,12 +41,15 @@ void MainWindow::onDisplaySwitch(bool bOn)
     setDisplayControlsEnabled(bOn);
     if (m_pRecToolbar)
         m_pRecToolbar->setResolutionEnabled(bOn);
-    if (bOn) {
-        const ScRect area = ParameterInfo::instance()->getSelectArea();
-        showAdjustArea(area);
-    } else {
+    if (!bOn) {
         destroyAdjustBox();
+        return;
     }
+    // Started hidden (with the desktop, or for a task), the home window
+    // puts no box on the screen; it brings the box along when it shows.
+    const bool bHomeShown = !m_pShell || m_pShell->isMiniMode() || m_pShell->shellWidget()->isVisible();
+    if (bHomeShown)
+        showAdjustArea(ParameterInfo::instance()->getSelectArea());
 }
 
 void MainWindow::setDisplayControlsEnabled(bool bEnabled)

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -53,6 +54,14 @@ bool logHas(const QString &text)
     return false;
 }
 
+QString windowName(const QString &window)
+{
+    QProcess name;
+    name.start("xdotool", {"getwindowname", window});
+    name.waitForFinished(5000);
+    return QString::fromUtf8(name.readAllStandardOutput()).trimmed();
+}
+
 QStringList windowsOf(qint64 pid, bool onlyVisible)
 {
     QStringList args = {"search"};
@@ -62,15 +71,13 @@ QStringList windowsOf(qint64 pid, bool onlyVisible)
     QProcess search;
     search.start("xdotool", args);
     search.waitForFinished(5000);
-    return QString::fromLatin1(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-}
-
-QString windowName(const QString &window)
-{
-    QProcess name;
-    name.start("xdotool", {"getwindowname", window});
-    name.waitForFinished(5000);
-    return QString::fromUtf8(name.readAllStandardOutput()).trimmed();
+    QStringList windows = QString::fromLatin1(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    // The engine's box around the recording area is no window of the
+    // program's own in these checks.
+    windows.erase(std::remove_if(windows.begin(), windows.end(),
+                      [](const QString &window) { return windowName(window) == "Recording area"; }),
+        windows.end());
+    return windows;
 }
 
 // Children of a process with the given program name.
@@ -181,6 +188,8 @@ private:
         // question may hold up the start.
         YkSettings::instance()->setApplicationParam("Remind/DWMClose", false);
         YkSettings::instance()->setApplicationParam("SkinChoose", true);
+        // The recording toolbar bears the program's title too.
+        YkSettings::instance()->setApplicationParam("RecToolBar", false);
     }
 
 private slots:

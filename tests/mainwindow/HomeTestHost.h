@@ -1,11 +1,13 @@
 #pragma once
 
 // A stand-in shell for the home window: a plain window that records what the
-// home window asks of it, and a window raiser that records which windows were
-// brought to the front.
+// home window asks of it; a window raiser that records which windows were
+// brought to the front; a recording host that keeps the warnings shown; a
+// stand-in recording control panel that counts the stops asked of it.
 
 #include "mainwindow/HomeShell.h"
 #include "os/WindowRaiser.h"
+#include "recording/RecordHost.h"
 
 #include <QList>
 #include <QStringList>
@@ -53,3 +55,29 @@ public:
     void bringToFront(WId nWindow) override { lstWindows << nWindow; }
     QList<WId> lstWindows;
 };
+
+// Records the warnings the recording controller shows.
+class MessageHost : public RecordHost
+{
+public:
+    MessageHost() { RecordHost::setInstance(this); }
+    ~MessageHost() override { RecordHost::setInstance(nullptr); }
+    int topWarning(QWidget *, const QString &strText, bool) override
+    {
+        lstMessages << strText;
+        return 0;
+    }
+    QStringList lstMessages;
+};
+
+// Stands in for the recording control panel: counts the stops it is asked
+// for.
+class FakePanel : public QWidget
+{
+    Q_OBJECT
+public:
+    int nStops = 0;
+public slots:
+    void onRecordStop() { ++nStops; }
+};
+

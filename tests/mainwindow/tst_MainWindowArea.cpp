@@ -9,7 +9,6 @@
 #include "devices/DeviceManager.h"
 #include "mainwindow/MainWindow.h"
 #include "recording/DlgRecToolbar.h"
-#include "recording/RecordHost.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
 #include "settings/ui/PersetMenuView.h"
@@ -67,31 +66,6 @@ int boxCalls()
     return FakeEngine::instance().callsStartingWith("scCreateScreenCropBox(").size()
         + FakeEngine::instance().callsStartingWith("CScreenCropBox::SetRect(").size();
 }
-
-// Records the warnings the recording controller shows.
-class MessageHost : public RecordHost
-{
-public:
-    MessageHost() { RecordHost::setInstance(this); }
-    ~MessageHost() override { RecordHost::setInstance(nullptr); }
-    int topWarning(QWidget *, const QString &strText, bool) override
-    {
-        lstMessages << strText;
-        return 0;
-    }
-    QStringList lstMessages;
-};
-
-// Stands in for the recording control panel: counts the stops it is asked
-// for.
-class FakePanel : public QWidget
-{
-    Q_OBJECT
-public:
-    int nStops = 0;
-public slots:
-    void onRecordStop() { ++nStops; }
-};
 
 // Closes the next modal dialog as soon as it is up and keeps its texts.
 void answerNextDialog(QStringList *pTexts)
@@ -182,6 +156,7 @@ void TestMainWindow::init()
     m_pWindow->setMainWindowBase(m_pShell.get());
     m_pWindow->initGameMenus();
     m_pWindow->initCoreProperty();
+    m_pShell->show();
     showVideoPage();
 }
 
@@ -585,6 +560,11 @@ void TestMainWindow::screenSwitchOff()
     for (QAction *pAction : ui->menuCustom->actions())
         QVERIFY(!pAction->isEnabled());
     QVERIFY(!toolbar()->form()->frmBtnLock->isEnabled());
+    // While the home window is hidden the screen comes on without a box.
+    m_pShell->hide();
+    m_pWindow->onDisplaySwitch(true);
+    QVERIFY(!m_pWindow->hasAdjustBox());
+    m_pShell->show();
     m_pWindow->onDisplaySwitch(true);
     QVERIFY(m_pWindow->hasAdjustBox());
     QVERIFY(ui->btnVideo->isEnabled());
