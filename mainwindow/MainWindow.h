@@ -144,8 +144,8 @@ public:
     QMenu *createResolutionMenu(QToolButton *pButton);
     DlgRecToolbar *recToolbar() const;
     bool hasAdjustBox() const { return bool(m_pAdjustBox); }
-    // Stops a running recording because a display changed; the control
-    // panel's stop once it exists.
+    // Stops a running recording because a display changed, through the
+    // control panel's stop, and says why.
     void stopRecordingForDeviceChange(const char *pszTag);
     // Runs the scheduled task of that name; refused while recording or
     // taking a screenshot.

@@ -10,6 +10,7 @@
 #include "devices/CustomLEDFrame.h"
 #include "devices/DeviceManager.h"
 #include "engine/EngineApi.h"
+#include "recording/DlgLockApplication.h"
 #include "recording/DlgRecToolbar.h"
 #include "recording/RecToolbarHost.h"
 #include "recording/ScreenCropCallback.h"
@@ -401,7 +402,7 @@ void MainWindow::onCustomMenu(QAction *pAction)
         return;
     }
     if (pAction == ui->actionAdd_exclusions) {
-        Log("MainWindow", 1, "exclusions requested");
+        onEditExclusions();
         return;
     }
     ParameterInfo *pModel = ParameterInfo::instance();

@@ -12,6 +12,7 @@
 #include "engine/EngineApi.h"
 #include "recording/CountDown.h"
 #include "recording/DlgRecToolbar.h"
+#include "recording/DlgVideoRecordContorl.h"
 #include "recording/RecordControl.h"
 #include "settings/ParameterInfo.h"
 #include "ui_MainWindow.h"
@@ -115,9 +116,7 @@ void MainWindow::stopRecordingForDeviceChange(const char *pszTag)
 {
     if (m_pControlPanel) {
         Log(pszTag, 1, "onStopClicked");
-        // The control panel stops the recording the user's way.
-        if (!QMetaObject::invokeMethod(m_pControlPanel, "onRecordStop"))
-            Log(pszTag, 1, "the control panel cannot stop the recording");
+        m_pControlPanel->onRecordStop();
     }
     RecordControl::instance()->showMessage(
         tr("The status of device has changed, so the current screening task will stop right now."), false);

@@ -213,6 +213,10 @@ private slots:
     void recordButton()
     {
         YkSettings::instance()->setApplicationParam("Countdown", false);
+        // Only the home window and the engine's box around the recording
+        // area come up: not the recording toolbar, which bears the same
+        // title as the home window.
+        YkSettings::instance()->setApplicationParam("RecToolBar", false);
         startProgram();
         QString shell;
         QVERIFY(QTest::qWaitFor(
@@ -220,7 +224,14 @@ private slots:
                 QProcess search;
                 search.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(m_pProgram->processId())});
                 search.waitForFinished(5000);
-                shell = QString::fromLatin1(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).value(0);
+                for (const QString &window :
+                    QString::fromLatin1(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+                    QProcess name;
+                    name.start("xdotool", {"getwindowname", window});
+                    name.waitForFinished(5000);
+                    if (QString::fromUtf8(name.readAllStandardOutput()).trimmed() != "Recording area")
+                        shell = window;
+                }
                 return !shell.isEmpty();
             },
             10000));

@@ -2,8 +2,7 @@
 
 // A stand-in shell for the home window: a plain window that records what the
 // home window asks of it; a window raiser that records which windows were
-// brought to the front; a recording host that keeps the warnings shown; a
-// stand-in recording control panel that counts the stops asked of it.
+// brought to the front; a recording host that keeps the warnings shown.
 
 #include "mainwindow/HomeShell.h"
 #include "os/WindowRaiser.h"
@@ -69,15 +68,3 @@ public:
     }
     QStringList lstMessages;
 };
-
-// Stands in for the recording control panel: counts the stops it is asked
-// for.
-class FakePanel : public QWidget
-{
-    Q_OBJECT
-public:
-    int nStops = 0;
-public slots:
-    void onRecordStop() { ++nStops; }
-};
-

@@ -8,12 +8,14 @@
 #include "devices/DeviceNotifies.h"
 #include "engine/EngineApi.h"
 #include "mainwindow/MainWindow.h"
+#include "recording/DlgVideoRecordContorl.h"
 #include "settings/ParameterInfo.h"
 #include "settings/ui/PersetMenuView.h"
 #include "ui_MainWindow.h"
 
 #include <QApplication>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -92,14 +94,15 @@ void TestMainWindow::monitorRemoved_data()
 void TestMainWindow::monitorRemoved()
 {
     QFETCH(bool, recording);
-    FakePanel panel;
+    DlgVideoRecordContorl panel;
+    QSignalSpy spyStops(&panel, &DlgVideoRecordContorl::recordDone);
     m_pWindow->setRecording(recording);
     m_pWindow->m_pControlPanel = &panel;
     QCOMPARE(m_pWindow->form()->cmbDisplay->count(), 2);
     QVERIFY(xrandr({"--delmonitor", "right"}));
     // The device manager waits a second for the changes to settle.
     QTRY_COMPARE_WITH_TIMEOUT(m_pWindow->form()->cmbDisplay->count(), 1, 5000);
-    QCOMPARE(panel.nStops, recording ? 1 : 0);
+    QCOMPARE(spyStops.count(), recording ? 1 : 0);
     QCOMPARE(m_pHost->lstMessages,
         recording ? QStringList{"The status of device has changed, so the current screening task will stop right now."}
                   : QStringList());

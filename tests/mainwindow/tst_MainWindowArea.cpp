@@ -8,6 +8,7 @@
 #include "Framework/YkSettings.h"
 #include "devices/DeviceManager.h"
 #include "mainwindow/MainWindow.h"
+#include "recording/DlgVideoRecordContorl.h"
 #include "recording/DlgRecToolbar.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
@@ -525,8 +526,9 @@ void TestMainWindow::displayChangeDuringRecording()
     QFETCH(int, messages);
     ParameterInfo::instance()->setRecordType(RecordType(type));
     m_pWindow->setRecording(recording);
-    auto *pPanel = new FakePanel;
-    std::unique_ptr<FakePanel> guard(pPanel);
+    auto *pPanel = new DlgVideoRecordContorl(nullptr);
+    std::unique_ptr<DlgVideoRecordContorl> guard(pPanel);
+    QSignalSpy spyStops(pPanel, &DlgVideoRecordContorl::recordDone);
     if (panel)
         m_pWindow->m_pControlPanel = pPanel;
     FakeEngine::instance().setDisplays({FakeEngine::makeDisplay("DISPLAY1", {0, 0, 1920, 1080}, {0, 0, 1920, 1040})});
@@ -534,7 +536,7 @@ void TestMainWindow::displayChangeDuringRecording()
         m_pWindow->onCheckDisplayRectChange();
     else
         m_pWindow->onCheckDisplayChange();
-    QCOMPARE(pPanel->nStops, stops);
+    QCOMPARE(spyStops.count(), stops);
     QCOMPARE(m_pHost->lstMessages.size(), messages);
     if (messages)
         QCOMPARE(m_pHost->lstMessages.first(),
@@ -542,6 +544,7 @@ void TestMainWindow::displayChangeDuringRecording()
     if (!rectOnly)
         QCOMPARE(m_pWindow->form()->cmbDisplay->count(), 1);
     m_pWindow->setRecording(false);
+    m_pWindow->m_pControlPanel = nullptr;
 }
 
 void TestMainWindow::screenSwitchOff()
