@@ -230,6 +230,9 @@ void scAutoHideTaskbar(int hide);
 void scStartScreenSelection(CScreenSelectionCallback *callback);
 void scCancelScreenSelection();
 void scStartWindowSelection(CWindowSelectionCallback *callback);
+// Ends a window selection in progress without its completion report; no
+// callback of it runs once this returns (its receiver may then be deleted).
+void scCancelWindowSelection();
 
 // area in display coordinates; topMostOwner is activeWindow again, or 0.
 EngineObjectPtr<CScreenCropBox> scCreateScreenCropBox(

@@ -62,6 +62,9 @@ DlgLockApplication::DlgLockApplication(QWidget *parent)
 
 DlgLockApplication::~DlgLockApplication()
 {
+    // The engine would otherwise report the catch to the callback deleted here.
+    if (m_bCatching)
+        scCancelWindowSelection();
     releaseWindowCrop();
     delete m_pCallback;
     delete m_pUi;
@@ -175,6 +178,7 @@ void DlgLockApplication::OnWidowSelChanged(ScWindow hwnd, QRect rcWindow)
 
 void DlgLockApplication::onSelectionComplete()
 {
+    m_bCatching = false;
     emit showMainwindow();
     show();
     m_pUi->btnDragToSelect->setEnabled(false);
@@ -303,6 +307,7 @@ bool DlgLockApplication::eventFilter(QObject *watched, QEvent *event)
         hide();
         emit hideMainwindow();
         releaseWindowCrop();
+        m_bCatching = true;
         scStartWindowSelection(m_pCallback->selectionInterface());
     } else if (watched == m_pUi->frmWindowInfo && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
         QTimer::singleShot(1, this, &DlgLockApplication::updateInfo);

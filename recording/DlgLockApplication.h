@@ -86,5 +86,6 @@ private:
     ScWindow m_hCropWindow = 0;
     ScWindow m_hSelected = 0;
     ScRect m_rcCatcher;
+    bool m_bCatching = false; // a catch of this dialog's runs in the engine
     WindowCallback *m_pCallback;
 };

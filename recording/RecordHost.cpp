@@ -3,6 +3,7 @@
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkSettings.h"
 #include "Utility/Log.h"
+#include "os/WindowSystem.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -161,8 +162,10 @@ void RecordHost::trayFloatPanel(bool)
 {
 }
 
-void RecordHost::restoreWindow(quint64)
+void RecordHost::restoreWindow(quint64 hWindow)
 {
+    // The window manager brings it back as it was (maximised when it was).
+    WindowSystem::instance()->activate(WId(hWindow));
 }
 
 QString RecordHost::defaultFontFamily()

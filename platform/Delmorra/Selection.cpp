@@ -29,6 +29,11 @@ void scStartWindowSelection(CWindowSelectionCallback *callback)
     WindowCatcher::instance().start(callback);
 }
 
+void scCancelWindowSelection()
+{
+    WindowCatcher::instance().stop();
+}
+
 EngineObjectPtr<CScreenCropBox> scCreateScreenCropBox(
     CScreenCropCallback *callback, ScRect area, ScWindow activeWindow, ScWindow topMostOwner)
 {

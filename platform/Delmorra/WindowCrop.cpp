@@ -8,6 +8,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace delmorra {
 
@@ -17,6 +18,8 @@ constexpr int kGrip = 6; // pixels either side of an edge that take it
 constexpr int kMinCrop = 16;
 const QColor kShade(0, 0, 0, 110);
 const QColor kFrame(0x2f, 0x9b, 0xff);
+constexpr int kWheelStep = 60; // pixels per notch of the wheel
+constexpr int kRequestSettleMs = 300; // time the dialog has to answer a scroll request
 
 QRect fromScRect(const ScRect &r)
 {
@@ -37,6 +40,7 @@ WindowCropView::WindowCropView(QWidget *pDialog, ScWindow target, const QRect &r
     , m_pCallback(callback)
     , m_pCallbacks(pCallbacks)
 {
+    setObjectName(QStringLiteral("DelmorraWindowCrop"));
     setMouseTracking(true);
     m_timer.setInterval(kPollMs);
     connect(&m_timer, &QTimer::timeout, this, &WindowCropView::poll);
@@ -86,6 +90,30 @@ void WindowCropView::poll()
         report([w, h](CWindowCropCallback *c) { c->OnWindowResize(w, h); });
     }
     update();
+}
+
+void WindowCropView::requestScroll(QPoint pt)
+{
+    const QPoint ptMax(qMax(0, m_szWindow.width() - width()), qMax(0, m_szWindow.height() - height()));
+    pt = QPoint(qBound(0, pt.x(), ptMax.x()), qBound(0, pt.y(), ptMax.y()));
+    const QPoint ptBase = scrollBase();
+    if (pt == ptBase)
+        return;
+    m_ptRequested = pt;
+    m_requestClock.start();
+    const bool bVerticalOnly = pt.x() == ptBase.x();
+    if (bVerticalOnly && pt.y() == 0)
+        report([](CWindowCropCallback *c) { c->OnScrollTop(); });
+    else if (bVerticalOnly && pt.y() == ptMax.y())
+        report([](CWindowCropCallback *c) { c->OnScrollBottom(); });
+    else
+        report([pt](CWindowCropCallback *c) { c->OnScrollTo(pt.x(), pt.y()); });
+}
+
+QPoint WindowCropView::scrollBase() const
+{
+    const bool bAnswering = m_requestClock.isValid() && m_requestClock.elapsed() < kRequestSettleMs;
+    return bAnswering ? m_ptRequested : m_ptScroll;
 }
 
 void WindowCropView::scrollTo(int x, int y)
@@ -160,6 +188,11 @@ void WindowCropView::mouseMoveEvent(QMouseEvent *event)
                                            : Qt::ArrowCursor);
         return;
     }
+    // A drag past the view's edge scrolls the view after it.
+    const QPoint ptOver(qMin(0, event->pos().x()) + qMax(0, event->pos().x() - width() + 1),
+        qMin(0, event->pos().y()) + qMax(0, event->pos().y() - height() + 1));
+    if (!ptOver.isNull())
+        requestScroll(scrollBase() + ptOver);
     const QRect rcBounds(QPoint(0, 0), m_szWindow);
     const QPoint d = pt - m_ptDragStart;
     QRect r = m_rcDragStart;
@@ -188,6 +221,15 @@ void WindowCropView::mouseMoveEvent(QMouseEvent *event)
 void WindowCropView::mouseReleaseEvent(QMouseEvent *)
 {
     m_nDrag = EdgeNone;
+}
+
+void WindowCropView::wheelEvent(QWheelEvent *event)
+{
+    QPoint ptSteps = event->angleDelta() * kWheelStep / 120;
+    if (event->modifiers() & Qt::ShiftModifier)
+        ptSteps = QPoint(ptSteps.y(), ptSteps.x());
+    requestScroll(scrollBase() - ptSteps);
+    event->accept();
 }
 
 EngineObjectPtr<CWindowCrop> WindowCrop::create(

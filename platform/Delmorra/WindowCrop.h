@@ -6,13 +6,15 @@
 // dialog's scroll bars, with the chosen part framed. Dragging inside the
 // frame moves it, dragging its edges or corners resizes it. It reports the
 // window's size, the frame's changes, and the window closing, minimised or
-// restored. Lives on the GUI thread; reports leave through a callback
+// restored. The view covers the dialog's scroll area, so the wheel over it,
+// and a drag that leaves it, become requests to the dialog to scroll. Lives on the GUI thread; reports leave through a callback
 // thread.
 
 #include "engine/EngineCallbacks.h"
 #include "engine/EngineObjectPtr.h"
 #include "engine/EngineObjects.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
 #include <QRect>
@@ -41,12 +43,18 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     enum Edge { EdgeNone = 0, EdgeLeft = 1, EdgeTop = 2, EdgeRight = 4, EdgeBottom = 8, EdgeMove = 16 };
     void poll();
     int edgesAt(const QPoint &ptWindow) const;
     void report(std::function<void(CWindowCropCallback *)> call);
+    // Asks the dialog to scroll to pt, kept within the window's picture.
+    void requestScroll(QPoint pt);
+    // Where the view is, or is about to be: the dialog answers a request
+    // through its event loop, and a fast wheel sends the next one before.
+    QPoint scrollBase() const;
 
     ScWindow m_hTarget;
     QRect m_rcCrop; // in the window's own coordinates
@@ -54,6 +62,8 @@ private:
     CallbackThread *m_pCallbacks;
     QImage m_picture;
     QPoint m_ptScroll;
+    QPoint m_ptRequested;
+    QElapsedTimer m_requestClock;
     QTimer m_timer;
     QSize m_szWindow;
     bool m_bGone = false;

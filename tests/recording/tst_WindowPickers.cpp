@@ -9,20 +9,28 @@
 #include "recording/DlgLockApplication.h"
 #include "recording/FrmGameSelect.h"
 #include "recording/GwWindowMenu.h"
+#include "recording/RecordHost.h"
 #include "recording/WindowCallback.h"
 #include "recording/WindowThumbnail.h"
 #include "recording/frmGameItme.h"
 #include "recording/frmWindowItme.h"
+#include "os/WindowSystem.h"
 #include "settings/ParameterInfo.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -82,7 +90,10 @@ private slots:
     void tilesShowLiveWindowPictures();
     void exclusionDialogKeepsTicksAndResetEmptiesThem();
     void windowCatcherPicksTheWindowUnderTheRelease();
+    void dialogDestroyedMidCatchEndsTheCatch();
+    void wheelOverTheCropViewScrollsTheDialog();
     void smallCropIsHandedOutAsSixtyFour();
+    void minimisedLockedWindowIsRestored();
 
 private:
     TestWindows m_windows;
@@ -271,8 +282,11 @@ void tst_WindowPickers::windowCatcherPicksTheWindowUnderTheRelease()
     QTRY_COMPARE(hidden.count(), 1);
     QVERIFY(!dialog.isVisible());
     const QPoint over = centreOf(scGetWindowRect(target.id(0)));
-    xdotool({"mousemove", QString::number(over.x() - 20), QString::number(over.y()), "sleep", "0.2", "mousemove",
-        QString::number(over.x()), QString::number(over.y()), "sleep", "0.2", "mouseup", "1"});
+    xdotool({"mousemove", QString::number(over.x()), QString::number(over.y())});
+    // The catch has begun once it reports the window under the pointer; only
+    // then is the button released.
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.getSelectWindow(), ScWindow(target.id(0)), 5000);
+    xdotool({"mouseup", "1"});
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, 5000);
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.getSelectWindow(), ScWindow(target.id(0)));
@@ -288,6 +302,70 @@ void tst_WindowPickers::windowCatcherPicksTheWindowUnderTheRelease()
     QVERIFY(!dialog.hasWindowCrop());
 }
 
+void tst_WindowPickers::dialogDestroyedMidCatchEndsTheCatch()
+{
+    QWidget probe;
+    probe.setGeometry(1500, 700, 120, 120);
+    probe.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&probe));
+    auto dialog = std::make_unique<DlgLockApplication>(nullptr);
+    dialog->initSelectWindow(0, ScRect());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    auto *catcher = dialog->findChild<QToolButton *>("btnDragToSelect");
+    const QPoint press = catcher->mapToGlobal(catcher->rect().center());
+    xdotool({"mousemove", QString::number(press.x()), QString::number(press.y()), "mousedown", "1"});
+    const QPoint over = centreOf(scGetWindowRect(m_windows.id(0)));
+    xdotool({"mousemove", QString::number(over.x()), QString::number(over.y())});
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->getSelectWindow(), ScWindow(m_windows.id(0)), 5000);
+    dialog.reset();
+    // With the button still held, the pointer is free again: the catch ended
+    // with its dialog instead of reporting the release to it.
+    QTRY_VERIFY_WITH_TIMEOUT(probe.windowHandle()->setMouseGrabEnabled(true), 3000);
+    probe.windowHandle()->setMouseGrabEnabled(false);
+    xdotool({"mouseup", "1"});
+}
+
+void tst_WindowPickers::wheelOverTheCropViewScrollsTheDialog()
+{
+    TestWindows tall;
+    QVERIFY(tall.start({{"Tall window", "TallClass", 0x6040a0, 2000, 0, 500, 1600}}));
+    QTRY_VERIFY_WITH_TIMEOUT(scGetExcludableWindowList()->At(0) == tall.id(0), 5000);
+    // Opened on the window locked before, as the home window does.
+    DlgLockApplication dialog(nullptr);
+    dialog.initSelectWindow(tall.id(0), ScRect());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QScrollBar *bar = dialog.findChild<QScrollArea *>("scrollArea")->verticalScrollBar();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > 0, 5000);
+    QWidget *view = dialog.findChild<QWidget *>("DelmorraWindowCrop");
+    QVERIFY(view);
+    // The dialog has grown to show as much of the window as the screen allows.
+    QTRY_VERIFY_WITH_TIMEOUT(view->isVisible() && view->height() > 600, 5000);
+    const QPoint centre = view->mapToGlobal(view->rect().center());
+    xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+    struct Step
+    {
+        const char *button; // 5 scrolls down, 4 up
+        int clicks;
+        std::function<bool(const QScrollBar *)> reached;
+    };
+    const Step steps[] = {
+        {"5", 1, [](const QScrollBar *b) { return b->value() > 0 && b->value() < b->maximum(); }},
+        {"5", 40, [](const QScrollBar *b) { return b->value() == b->maximum(); }},
+        {"4", 40, [](const QScrollBar *b) { return b->value() == 0; }},
+    };
+    for (const Step &step : steps) {
+        xdotool({"click", "--repeat", QString::number(step.clicks), "--delay", "10", step.button});
+        QTRY_VERIFY2_WITH_TIMEOUT(step.reached(bar), qPrintable(QString("%1 x %2: at %3 of %4")
+                                                           .arg(step.button)
+                                                           .arg(step.clicks)
+                                                           .arg(bar->value())
+                                                           .arg(bar->maximum())),
+            5000);
+    }
+}
+
 void tst_WindowPickers::smallCropIsHandedOutAsSixtyFour()
 {
     DlgLockApplication dialog(nullptr);
@@ -299,6 +377,19 @@ void tst_WindowPickers::smallCropIsHandedOutAsSixtyFour()
     QCOMPARE(handed.bottom, 94);
     dialog.initSelectWindow(m_windows.id(0), ScRect{0, 0, 300, 200});
     QCOMPARE(dialog.getSelectWindowRECT().right, 300);
+}
+
+void tst_WindowPickers::minimisedLockedWindowIsRestored()
+{
+    TestWindows locked;
+    QVERIFY(locked.start({{"Locked window", "LockedClass", 0x30a0a0, 1300, 300, 300, 200}}));
+    const WId window = WId(locked.id(0));
+    WindowSystem *pWindows = WindowSystem::instance();
+    QTRY_VERIFY_WITH_TIMEOUT(pWindows->isVisible(window), 5000);
+    xdotool({"windowminimize", QString::number(window)});
+    QTRY_VERIFY_WITH_TIMEOUT(pWindows->isMinimized(window), 5000);
+    RecordHost::instance()->restoreWindow(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!pWindows->isMinimized(window) && pWindows->isVisible(window), 5000);
 }
 
 QTEST_MAIN(tst_WindowPickers)

@@ -548,6 +548,12 @@ void scStartWindowSelection(CWindowSelectionCallback *callback)
     setCallback([callback](FakeEngine::Callbacks &c) { c.windowSelection = callback; });
 }
 
+void scCancelWindowSelection()
+{
+    logCall("scCancelWindowSelection");
+    setCallback([](FakeEngine::Callbacks &c) { c.windowSelection = nullptr; });
+}
+
 EngineObjectPtr<CScreenCropBox> scCreateScreenCropBox(
     CScreenCropCallback *callback, ScRect area, ScWindow activeWindow, ScWindow topMostOwner)
 {

@@ -9,6 +9,7 @@
 #include "os/WindowSystem.h"
 
 #include <QColor>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -67,11 +68,13 @@ private slots:
     void excludedWindowShowsWhatLiesUnder();
     void ownWindowsLeaveTheRecording_data();
     void ownWindowsLeaveTheRecording();
+    void snapshotLeavesExcludedWindowOut_data();
     void snapshotLeavesExcludedWindowOut();
     void listOfFiftyWindows();
 
 private:
     QVector<MediaFrame> record(const QString &name, const VideoOption &video);
+    bool recorderSnapshot(const QString &png);
 
     QTemporaryDir m_dir;
     TestWindows m_windows;
@@ -195,26 +198,52 @@ void tst_WindowExclusion::ownWindowsLeaveTheRecording()
         QCOMPARE(near(frame.image.pixel(inside), kOwn), letIn);
 }
 
-void tst_WindowExclusion::snapshotLeavesExcludedWindowOut()
+bool tst_WindowExclusion::recorderSnapshot(const QString &png)
 {
-    const ScRect lower = scGetWindowRect(m_windows.id(2));
-    const ScRect top = scGetWindowRect(m_windows.id(3));
-    scAddExcludedWindow(m_windows.id(3));
     const QString file = m_dir.filePath("snapshot-source.mp4");
-    const QString png = m_dir.filePath("snapshot.png");
     MouseOption mouse = {};
     EngineObjectPtr<CVideoRecorder> recorder = scCreateVideoRecorder(m_pSpy.get(), 0, MediaFormat_Mp4,
         path(file).get(), screenArea(0, 0, 960, 720), sound(false, false), mouse, 0, false);
-    QVERIFY(recorder);
-    QCOMPARE(recorder->Start(), 0);
+    if (!recorder || recorder->Start() != 0)
+        return false;
     runFor(300);
-    QCOMPARE(recorder->Snapshot(0, path(png, kScFilePathLen).get()), 0);
+    const bool ok = recorder->Snapshot(0, path(png, kScFilePathLen).get()) == 0;
     recorder->Stop();
     waitUntil([this] { return m_pSpy->nQuit > 0; }, 20000);
+    return ok;
+}
+
+void tst_WindowExclusion::snapshotLeavesExcludedWindowOut_data()
+{
+    QTest::addColumn<bool>("screenshot");
+    QTest::newRow("recorder's snapshot") << false;
+    QTest::newRow("screenshot tool") << true;
+}
+
+void tst_WindowExclusion::snapshotLeavesExcludedWindowOut()
+{
+    QFETCH(bool, screenshot);
+    const ScRect lower = scGetWindowRect(m_windows.id(2));
+    const ScRect top = scGetWindowRect(m_windows.id(3));
+    scAddExcludedWindow(m_windows.id(3));
+    const QString png = m_dir.filePath(screenshot ? "screenshot.png" : "snapshot.png");
+    if (screenshot) {
+        // The selection's coordinates are those of the display under the pointer.
+        QCursor::setPos(10, 10);
+        QTRY_COMPARE(QCursor::pos(), QPoint(10, 10));
+        EngineObjectPtr<CImageCapture> capture = scCreateImageCapture(nullptr);
+        QVERIFY(capture);
+        capture->SetSelectRect(0, 0, 960, 720);
+        QCOMPARE(capture->SaveImage(ImageFormat_Png, path(png, kScFilePathLen).get()), 0);
+    } else {
+        QVERIFY(recorderSnapshot(png));
+    }
     const QImage image(png);
-    QVERIFY(!image.isNull());
+    QCOMPARE(image.size(), QSize(960, 720));
     const QPoint overLower((top.left + lower.right) / 2, (top.top + lower.bottom) / 2);
-    QVERIFY(near(image.pixel(overLower), kBack));
+    const QPoint overDesktop((top.left + top.right) / 2, (lower.bottom + top.bottom) / 2);
+    QVERIFY2(near(image.pixel(overLower), kBack), qPrintable(QString::number(image.pixel(overLower), 16)));
+    QVERIFY(!near(image.pixel(overDesktop), kExcluded));
 }
 
 void tst_WindowExclusion::listOfFiftyWindows()
