@@ -5,6 +5,7 @@
 #include "app/CEIPWrapper.h"
 #include "app/Utils.h"
 #include "app/YkSystemTrayIcon.h"
+#include "devices/VadEnableRequestDlg.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -60,6 +61,14 @@ int AppRecordHost::topWarning(QWidget *pParent, const QString &strText, bool bWi
 int AppRecordHost::errorReportBox(QWidget *pParent, int nKind, const QString &strText)
 {
     return showErrorReportBox(pParent, nKind, strText);
+}
+
+int AppRecordHost::vadEnableRequest(QWidget *)
+{
+    // Asked without a parent, so that it stands on its own above the
+    // recording's windows.
+    VadEnableRequestDlg dialog(nullptr);
+    return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }
 
 void AppRecordHost::warning(QWidget *pParent, const QString &strText)

@@ -21,6 +21,7 @@ public:
 
     int topWarning(QWidget *pParent, const QString &strText, bool bWithCancel) override;
     int errorReportBox(QWidget *pParent, int nKind, const QString &strText) override;
+    int vadEnableRequest(QWidget *pParent) override;
     void warning(QWidget *pParent, const QString &strText) override;
     void openSoundSettings() override;
     int audioErrorClass(bool bSystemSound, bool bMicrophone) override;

@@ -1,8 +1,10 @@
 // The built-in speaker's installation and the restart check at start-up:
 // what the user is shown for each result, when the program restarts itself,
-// and that the computer is restarted only when the user asks for it.
+// and that the computer is restarted only when the user asks for it; the
+// request to install or switch to it when a recording has no sound.
 
 #include "devices/DeviceManager.h"
+#include "devices/VadEnableRequestDlg.h"
 
 #include "DevicesTestHelp.h"
 #include "FakeEngine.h"
@@ -11,6 +13,8 @@
 #include "platform/os/FakePowerControl.h"
 #include "settings/ParameterInfo.h"
 
+#include <QLabel>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -40,6 +44,14 @@ private slots:
     void rebootPending_data();
     void rebootPending();
     void autoRunSwitchedBackOff();
+
+    void requestOffersWhatFits_data();
+    void requestOffersWhatFits();
+    void switchToTheBuiltInSpeaker_data();
+    void switchToTheBuiltInSpeaker();
+    void installFromTheRequestEndsIt();
+    void closingTheRequestAsksFirst_data();
+    void closingTheRequestAsksFirst();
 
 private:
     // Runs call inside the application's event loop; the loop's exit code,
@@ -177,6 +189,95 @@ void TestVirtualSpeaker::autoRunSwitchedBackOff()
     ParameterInfo::instance()->setAutoRun(true); // switched on by the user since
     QVERIFY(!DeviceManager::instance()->checkVadRebootPending(nullptr));
     QVERIFY(ParameterInfo::instance()->isAutoRun());
+}
+
+void TestVirtualSpeaker::requestOffersWhatFits_data()
+{
+    QTest::addColumn<int>("installed");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("not installed") << 0 << "Install"
+                                   << "Failed to initialize the program. You can install a built-in speaker to fix the "
+                                      "recording error caused by audio. Do you want to install it?";
+    QTest::newRow("installed") << 1 << "OK"
+                               << "Failed to record audio! It is detected that you have installed a built-in speaker. "
+                                  "Do you want to switch and enable it?";
+}
+
+void TestVirtualSpeaker::requestOffersWhatFits()
+{
+    QFETCH(int, installed);
+    FakeEngine::instance().setResult("scIsVirtualAudioDeviceInstalled", installed);
+    VadEnableRequestDlg dialog(nullptr);
+    QTEST(dialog.findChild<QToolButton *>("btnOK")->text(), "button");
+    QTEST(dialog.findChild<QLabel *>("lblTipText")->text(), "tip");
+}
+
+void TestVirtualSpeaker::switchToTheBuiltInSpeaker_data()
+{
+    QTest::addColumn<int>("selectResult");
+    QTest::addColumn<int>("dialogResult");
+    QTest::newRow("switched") << 0 << int(QDialog::Accepted);
+    QTest::newRow("the engine refuses") << -1 << int(QDialog::Rejected);
+}
+
+void TestVirtualSpeaker::switchToTheBuiltInSpeaker()
+{
+    QFETCH(int, selectResult);
+    FakeEngine &engine = FakeEngine::instance();
+    engine.setResult("scIsVirtualAudioDeviceInstalled", 1);
+    engine.setResult("scSelectAudioRenderDevice", selectResult);
+    ParameterInfo::instance()->setAudioRenderID("alsa_output.usb-headset");
+    QSignalSpy selected(DeviceManager::instance(), &DeviceManager::audioSelectDeviceChanged);
+    QSignalSpy defaults(DeviceManager::instance(), &DeviceManager::audioRenderDefultDeviceChanged);
+    VadEnableRequestDlg dialog(nullptr);
+    QTimer::singleShot(0, dialog.findChild<QToolButton *>("btnOK"), &QToolButton::click);
+    QTEST(dialog.exec(), "dialogResult");
+    QVERIFY(ParameterInfo::instance()->getAudioRenderID().isEmpty());
+    QCOMPARE(engine.callsStartingWith("scSelectAudioRenderDevice").size(), 1);
+    const bool bSwitched = selectResult == 0;
+    QCOMPARE(defaults.count(), bSwitched ? 1 : 0);
+    QCOMPARE(selected.count(), bSwitched ? 1 : 0);
+    if (bSwitched)
+        QCOMPARE(selected.at(0), (QVariantList{false, "Quellar Virtual Audio Device"}));
+}
+
+void TestVirtualSpeaker::installFromTheRequestEndsIt()
+{
+    FakeEngine &engine = FakeEngine::instance();
+    engine.setResult("scIsVirtualAudioDeviceInstalled", 0);
+    engine.setResult("scInstallVirtualAudioDevice", int(0x80004005u));
+    BoxAnswerer answerer;
+    VadEnableRequestDlg dialog(nullptr);
+    QTimer::singleShot(0, dialog.findChild<QToolButton *>("btnOK"), &QToolButton::click);
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    // Stereo, and the failure told once.
+    QCOMPARE(engine.callsStartingWith("scInstallVirtualAudioDevice").size(), 1);
+    QVERIFY(engine.callsStartingWith("scInstallVirtualAudioDevice").at(0).endsWith(", 1, 0)"));
+    QCOMPARE(answerer.lstTexts.size(), 1);
+    QVERIFY(answerer.lstTexts.at(0).startsWith("The built-in speaker could not be changed."));
+}
+
+void TestVirtualSpeaker::closingTheRequestAsksFirst_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("give up") << QMessageBox::Yes << true;
+    QTest::newRow("stay") << QMessageBox::No << false;
+}
+
+void TestVirtualSpeaker::closingTheRequestAsksFirst()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, closed);
+    FakeEngine::instance().setResult("scIsVirtualAudioDeviceInstalled", 1);
+    VadEnableRequestDlg dialog(nullptr);
+    dialog.show();
+    BoxAnswerer answerer(answer);
+    QCOMPARE(dialog.close(), closed);
+    QCOMPARE(answerer.lstTexts, QStringList{"Are you sure you want to give up installing the built-in speaker?"});
+    QCOMPARE(dialog.isVisible(), !closed);
+    QVERIFY(FakeEngine::instance().callsStartingWith("scSelectAudioRenderDevice").isEmpty());
 }
 
 QTEST_MAIN(TestVirtualSpeaker)
