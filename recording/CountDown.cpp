@@ -9,6 +9,7 @@
 #include "uikit/UiKitZoom.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPixmap>
@@ -80,6 +81,10 @@ void CountDown::start()
     } else {
         Log("CountDown", 1, "going to show count down %d", int(lstFrames.size()));
         const int nFrameMs = kCountdownMs / int(lstFrames.size());
+        // Each frame ends on the countdown's own clock, so the time taken to
+        // load and show a picture does not lengthen the countdown.
+        m_clock.start();
+        qint64 nFrameEndMs = 0;
         for (const QString &strPath : lstFrames) {
             QPixmap picture(strPath);
             const QSize size = picture.isNull() ? QSize() : UiKitZoom::zoomedSize(picture.size());
@@ -88,7 +93,9 @@ void CountDown::start()
             if (!picture.isNull())
                 showFrame(strPath, size);
             QEventLoop loop;
-            QTimer::singleShot(nFrameMs, &loop, &QEventLoop::quit);
+            nFrameEndMs += nFrameMs;
+            QTimer::singleShot(
+                int(qMax<qint64>(0, nFrameEndMs - m_clock.elapsed())), Qt::PreciseTimer, &loop, &QEventLoop::quit);
             loop.exec();
         }
     }
@@ -117,7 +124,8 @@ void CountDown::showFrame(const QString &strPath, const QSize &size)
     rect.bottom = rect.top + size.height();
     m_pTips->move(ptOrigin.x() + ptCentre.x() - m_pTips->width() / 2, ptOrigin.y() + rect.bottom);
     m_pTips->show();
-    QTimer::singleShot(kTipsShownMs, m_pTips.data(), &QWidget::hide);
+    const int nTipsLeftMs = int(qMax<qint64>(0, kTipsShownMs - m_clock.elapsed()));
+    QTimer::singleShot(nTipsLeftMs, Qt::PreciseTimer, m_pTips.data(), &QWidget::hide);
     m_pOverlay = scCreateOverlayImage(path.data(), &rect);
 }
 

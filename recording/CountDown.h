@@ -3,6 +3,7 @@
 #include "engine/EngineObjectPtr.h"
 #include "engine/EngineObjects.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -45,4 +46,5 @@ private:
     QPointer<DlgCountdownHotkeysTips> m_pTips;
     QList<int> m_lstHotkeyTips;
     bool m_bCancelled = false;
+    QElapsedTimer m_clock; // since the countdown began; frames and tips end on it
 };
