@@ -9,6 +9,7 @@
 #include "Utility/Log.h"
 #include "devices/CameraManager.h"
 #include "engine/EngineApi.h"
+#include "recording/InitCoreProperty.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetInfo.h"
 #include "settings/PersetRecord.h"
@@ -303,8 +304,8 @@ void MainWindow::onskinChanged()
 {
     if (auto *pShell = qobject_cast<YkMainWindowBase *>(shellWindow()))
         pShell->setLargeIcon(YkResourceMgr::instance()->applicationLargeIconPath());
-    // The engine's selection colours follow the skin with the selection
-    // styling.
+    // The values the new skin's style sheet set reach the engine.
+    InitCoreProperty::instance()->applyCoreColors();
 }
 
 void MainWindow::onInited()

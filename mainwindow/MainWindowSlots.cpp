@@ -6,6 +6,7 @@
 
 #include "Utility/Log.h"
 #include "preferences/OptionDialog.h"
+#include "recording/InitCoreProperty.h"
 #include "settings/ParameterInfo.h"
 #include "ui_MainWindow.h"
 
@@ -100,4 +101,6 @@ void MainWindow::connectMirrorManager() { }
 void MainWindow::initCoreProperty()
 {
     connect(this, &MainWindow::inited, this, &MainWindow::onInited, Qt::UniqueConnection);
+    InitCoreProperty::instance()->applyCoreColors();
+    update();
 }

@@ -15,6 +15,8 @@
 #include "engine/EngineApi.h"
 #include "hotkeys/HotkeyManage.h"
 #include "recording/CountDown.h"
+#include "recording/DlgRecFloat.h"
+#include "recording/DlgTrayHelp.h"
 #include "recording/DlgVideoRecordContorlForm.h"
 #include "recording/GwWindowMenu.h"
 #include "recording/RecordControl.h"
@@ -335,8 +337,9 @@ void DlgVideoRecordContorl::onTrayClicked()
 {
     if (YkSettings::instance()->applicationParam("Remind/RecTray", true).toBool()) {
         YkSettings::instance()->setApplicationParam("Remind/RecTray", false);
-        // The one-time hint about the tray comes with the floating panel.
-        Log(kTag, 1, "tray hint shown once");
+        DlgTrayHelp help(this);
+        help.setShowPos(m_pUi->btnTray->mapToGlobal(m_pUi->btnTray->rect().bottomRight()));
+        help.exec();
     }
     if (m_pCanvas && m_bToolActive) {
         m_bToolActive = false;
@@ -538,10 +541,13 @@ QWidget *DlgVideoRecordContorl::floatPanel() const
 
 void DlgVideoRecordContorl::ensureFloatPanel()
 {
-    // The floating panel comes with its own work; until then the bar stands
-    // in for it.
-    if (!m_pFloat)
-        m_bFloatMode = false;
+    if (m_pFloat)
+        return;
+    m_pFloat = new DlgRecFloat(nullptr);
+    connect(m_pFloat, &DlgRecFloat::sgRecResume, this, &DlgVideoRecordContorl::onResumeClicked);
+    connect(m_pFloat, &DlgRecFloat::sgRecPause, this, &DlgVideoRecordContorl::onPauseClicked);
+    connect(m_pFloat, &DlgRecFloat::sgRecStop, this, &DlgVideoRecordContorl::onUserClickedStop);
+    connect(m_pFloat, &DlgRecFloat::sgShowRecBar, this, &DlgVideoRecordContorl::onShowRecBar);
 }
 
 // ---- Hotkeys ----
@@ -555,7 +561,7 @@ void DlgVideoRecordContorl::onHotkeyPressEvent(int i)
             m_bFloatMode = true;
             showWindow();
         } else if (m_pFloat) {
-            onShowRecBar();
+            m_pFloat->clickFullPanel();
         }
         break;
     case 9: setMouseMode(RegionMode_Fixed, true); break;

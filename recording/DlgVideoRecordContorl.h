@@ -234,7 +234,7 @@ private:
     bool m_bTextEditOpen = false;
     QString m_strWarnColor;
     bool m_bExpanded = false;
-    QPointer<QWidget> m_pFloat;
+    QPointer<DlgRecFloat> m_pFloat;
     bool m_bFloatMode = false;
     bool m_bFloatAtStart = false;
     bool m_bFirstShow = true;

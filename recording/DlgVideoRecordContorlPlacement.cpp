@@ -7,6 +7,7 @@
 #include "devices/DeviceManager.h"
 #include "engine/EngineApi.h"
 #include "os/WindowSystem.h"
+#include "recording/DlgRecFloat.h"
 #include "recording/DlgVideoRecordContorlForm.h"
 #include "recording/PanelPlacement.h"
 #include "recording/RecordControl.h"

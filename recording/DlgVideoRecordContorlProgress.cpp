@@ -5,6 +5,7 @@
 #include "Framework/YkProductInfo.h"
 #include "Utility/Log.h"
 #include "os/SystemInfo.h"
+#include "recording/DlgRecFloat.h"
 #include "recording/DlgVideoRecordContorlForm.h"
 #include "recording/RecordControl.h"
 #include "recording/RecordHost.h"
@@ -27,6 +28,8 @@ void DlgVideoRecordContorl::updateRecordInfo(const QString &strTime, const QStri
     if (!pControl->isRecording())
         return;
     m_pUi->lblLenth->setText(strTime);
+    if (m_pFloat)
+        m_pFloat->updateTime();
     m_pUi->lblSize->setText(strSize);
     m_pUi->btnStop->setEnabled(pControl->hasRecordedTwoSeconds());
     checkForbiddenPlayer();
@@ -86,6 +89,8 @@ void DlgVideoRecordContorl::onPauseClicked()
     RecordControl::instance()->pauseRecord();
     m_pUi->btnPause->hide();
     m_pUi->btnResume->show();
+    if (m_pFloat)
+        m_pFloat->onPauseClicked();
 }
 
 void DlgVideoRecordContorl::onResumeClicked()
@@ -93,6 +98,8 @@ void DlgVideoRecordContorl::onResumeClicked()
     RecordControl::instance()->resumeRecord();
     m_pUi->btnResume->hide();
     m_pUi->btnPause->show();
+    if (m_pFloat)
+        m_pFloat->onResumeClicked();
 }
 
 void DlgVideoRecordContorl::onPauseOrResume()

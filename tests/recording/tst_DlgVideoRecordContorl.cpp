@@ -12,6 +12,7 @@
 #include "hotkeys/HotkeyManage.h"
 #include "os/FullScreenWatcher.h"
 #include "os/WindowSystem.h"
+#include "recording/DlgRecFloat.h"
 #include "recording/DlgVideoRecordContorl.h"
 #include "recording/PanelPlacement.h"
 #include "recording/RecordControl.h"
@@ -91,6 +92,16 @@ template <class T> T *child(QWidget *pPanel, const char *pszName)
     return pChild;
 }
 
+// Swaps the bar for the floating panel and hands that back.
+DlgRecFloat *floatPanelOf(DlgVideoRecordContorl *pPanel)
+{
+    pPanel->onFloatClicked();
+    auto *pFloat = qobject_cast<DlgRecFloat *>(pPanel->floatPanel());
+    if (!pFloat)
+        qFatal("no floating panel");
+    return pFloat;
+}
+
 void tick(int nSeconds)
 {
     RecordResultInfo info;
@@ -133,6 +144,7 @@ private slots:
     void pauseAndResumePaths_data();
     void pauseAndResumePaths();
     void pausedTimeStandsStill();
+    void hotkeySevenSwapsBarAndFloatingPanel();
 
     void textToolSendsItsSettings();
     void numberToolUsesItsOwnColours();
@@ -168,6 +180,7 @@ void tst_DlgVideoRecordContorl::init()
     WindowSystem::setInstance(&m_windows);
     ParameterInfo::instance()->setRecordRect(QRect(0, 0, 640, 480));
     RecordTray::instance()->setFloatPanelHidden(false);
+    YkSettings::instance()->setApplicationParam("Remind/RecTray", false);
 }
 
 void tst_DlgVideoRecordContorl::cleanup()
@@ -434,6 +447,7 @@ void tst_DlgVideoRecordContorl::stopPaths_data()
     QTest::newRow("tray Stop") << "tray" << true;
     QTest::newRow("segment panel's stop") << "segment" << true;
     QTest::newRow("closing the panel") << "close" << true;
+    QTest::newRow("floating panel's Stop") << "float" << true;
     QTest::newRow("stop hotkey of the main window") << "hotkey" << false;
 }
 
@@ -455,6 +469,8 @@ void tst_DlgVideoRecordContorl::stopPaths()
         emit pStop->clicked(false);
     else if (path == "close")
         pPanel->close();
+    else if (path == "float")
+        emit floatPanelOf(pPanel)->sgRecStop();
     else
         pPanel->onRecordStop();
     QCOMPARE(done.count(), 1);
@@ -484,6 +500,7 @@ void tst_DlgVideoRecordContorl::pauseAndResumePaths_data()
     QTest::newRow("buttons") << "button";
     QTest::newRow("tray entries") << "tray";
     QTest::newRow("pause hotkey") << "hotkey";
+    QTest::newRow("floating panel") << "float";
 }
 
 void tst_DlgVideoRecordContorl::pauseAndResumePaths()
@@ -498,6 +515,8 @@ void tst_DlgVideoRecordContorl::pauseAndResumePaths()
             (bPause ? pPause : pResume)->click();
         else if (path == "tray")
             bPause ? emit RecordTray::instance()->pauseTriggered() : emit RecordTray::instance()->resumeTriggered();
+        else if (path == "float")
+            bPause ? emit floatPanelOf(pPanel)->sgRecPause() : emit floatPanelOf(pPanel)->sgRecResume();
         else
             pPanel->onPauseOrResume();
     };
@@ -524,6 +543,23 @@ void tst_DlgVideoRecordContorl::pausedTimeStandsStill()
     child<QToolButton>(pPanel, "btnPause")->click();
     emit RecordControl::instance()->sigUpdateInfo("00:00:09", "9 MB");
     QCOMPARE(pTime->text(), strBefore);
+}
+
+void tst_DlgVideoRecordContorl::hotkeySevenSwapsBarAndFloatingPanel()
+{
+    DlgVideoRecordContorl *pPanel = preparedPanel();
+    startRecording(pPanel);
+    QVERIFY(pPanel->isVisible());
+    emit HotkeyManage::instance()->hotkeyPressEvent(7);
+    QTRY_VERIFY(pPanel->floatPanel() && pPanel->floatPanel()->isVisible());
+    QVERIFY(!pPanel->isVisible());
+    QVERIFY(pPanel->isFloatMode());
+    const QPoint ptFloat = pPanel->floatPanel()->pos();
+    emit HotkeyManage::instance()->hotkeyPressEvent(7);
+    QTRY_VERIFY(pPanel->isVisible());
+    QVERIFY(!pPanel->floatPanel()->isVisible());
+    QVERIFY(!pPanel->isFloatMode());
+    QCOMPARE(pPanel->pos(), ptFloat);
 }
 
 // ---- Tools ----
