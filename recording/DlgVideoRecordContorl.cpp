@@ -18,6 +18,7 @@
 #include "recording/DlgRecFloat.h"
 #include "recording/DlgTrayHelp.h"
 #include "recording/DlgVideoRecordContorlForm.h"
+#include "recording/FrmRecSegment.h"
 #include "recording/GwWindowMenu.h"
 #include "recording/RecordControl.h"
 #include "recording/RecordHost.h"
@@ -36,6 +37,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 namespace {
@@ -84,7 +86,7 @@ DlgVideoRecordContorl::DlgVideoRecordContorl(QWidget *parent)
     m_nDisplayIndex = scGetCaptureDisplayIndex();
     setMouseMode(pParams->isFixedRegion() ? RegionMode_AroundMouse : pParams->getMouseOption().regionMode, false);
     // The link only opens the help popup; its address is never visited.
-    m_pUi->labHelp->setText(QString("<a href=\"#help\">%1</a>").arg(tr("Help")));
+    m_pUi->labHelp->setText(QString("<a href=\"#help\" style=\"color:#3a7bd5\">%1</a>").arg(tr("Help")));
 
     auto *pUp = new QShortcut(QKeySequence("Ctrl+Up"), this);
     auto *pDown = new QShortcut(QKeySequence("Ctrl+Down"), this);
@@ -106,6 +108,14 @@ DlgVideoRecordContorl::DlgVideoRecordContorl(QWidget *parent)
 
 DlgVideoRecordContorl::~DlgVideoRecordContorl()
 {
+    // The segment panel clears the end-of-recording action when it goes. A
+    // panel that never recorded (released for a webcam-only start, or after
+    // a failed preparation) leaves the action the user chose as it is.
+    if (!m_bRecordStarted) {
+        const int nCompletedTask = ParameterInfo::instance()->getCompletedTask();
+        delete m_pUi->frmRecSegment;
+        ParameterInfo::instance()->setCompletedTask(nCompletedTask);
+    }
     if (m_pFloat) {
         m_pFloat->hide();
         m_pFloat->deleteLater();
@@ -415,6 +425,19 @@ void DlgVideoRecordContorl::setContentStyle(const QString &strStyle)
     m_pUi->frmContent->setStyle(QApplication::style());
 }
 
+// The panel's least size follows the tool area at once, not only when the
+// posted layout requests arrive, so that it can shrink right away.
+void DlgVideoRecordContorl::relayoutNow()
+{
+    m_pUi->verticalLayout_2->invalidate();
+    m_pUi->verticalLayout_2->activate();
+    m_pUi->ykDialogExClient->updateGeometry();
+    if (QLayout *pLayout = layout()) {
+        pLayout->invalidate();
+        pLayout->activate();
+    }
+}
+
 // Hides the tool area and shrinks the panel by its height, at the panel's
 // place (bFromSaved: or where it was before the area pushed it).
 void DlgVideoRecordContorl::collapseToolArea(bool bFromSaved)
@@ -427,8 +450,7 @@ void DlgVideoRecordContorl::collapseToolArea(bool bFromSaved)
     const int nHeight = height() - m_pUi->frmStateMachineCon->height();
     m_pUi->frmStateMachineCon->hide();
     setContentStyle(QString());
-    if (layout())
-        layout()->activate();
+    relayoutNow();
     setPanelPos(pt.x(), pt.y(), width(), nHeight);
     m_bExpanded = false;
 }
@@ -484,8 +506,10 @@ void DlgVideoRecordContorl::openToolArea(QAbstractButton *pSender)
     m_pUi->frmStateMachineCon->show();
     setContentStyle("Expand");
     m_bExpanded = true;
-    if (layout())
-        layout()->activate();
+    relayoutNow();
+    const int nLeast = minimumSizeHint().height();
+    if (height() < nLeast)
+        resize(width(), nLeast);
     if (pSender == m_pUi->btnEdit) {
         m_pUi->frmStateMachine->setCurrentWidget(m_pUi->pageEdit);
         QTimer::singleShot(10, this, [this] {

@@ -177,6 +177,7 @@ private:
     void collapseToolArea(bool bMove);
     void openToolArea(QAbstractButton *pSender);
     void setContentStyle(const QString &strStyle);
+    void relayoutNow();
     void expandEditPage();
     void dropActiveTool(bool bKeepPrevious);
     void ensureFloatPanel();
@@ -241,4 +242,5 @@ private:
     bool m_bPlacedOnce = false;
     bool m_bClamping = false;
     bool m_bReleased = false;
+    bool m_bRecordStarted = false;
 };

@@ -3,6 +3,7 @@
 #include "Tavrilo/AlignToolbutton.h"
 #include "Tavrilo/YkSlider.h"
 #include "devices/CustomLEDFrame.h"
+#include "recording/FrmRecSegment.h"
 #include "screenshot/GwColor.h"
 #include "uikit/VolumeMeasureSlider.h"
 
@@ -107,7 +108,7 @@ void DlgVideoRecordContorl::setupUi(QDialog *pDialog)
 
     pageTime = named<QWidget>(frmStateMachine, "pageTime");
     auto *horizontalLayout_5 = plainLayout<QHBoxLayout>(pageTime, "horizontalLayout_5");
-    frmRecSegment = plainFrame(pageTime, "frmRecSegment");
+    frmRecSegment = named<::FrmRecSegment>(pageTime, "frmRecSegment");
     horizontalLayout_5->addWidget(frmRecSegment);
     frmStateMachine->addWidget(pageTime);
 

@@ -2,6 +2,7 @@
 
 class AlignToolbutton;
 class CustomLEDFrame;
+class FrmRecSegment;
 class GwColor;
 class QDialog;
 class QFrame;
@@ -47,7 +48,7 @@ struct DlgVideoRecordContorl
     QFrame *frmPlace = nullptr;
     QStackedWidget *frmStateMachine = nullptr;
     QWidget *pageTime = nullptr;
-    QFrame *frmRecSegment = nullptr;
+    ::FrmRecSegment *frmRecSegment = nullptr;
     QWidget *pageEdit = nullptr;
     GwColor *frmEdit = nullptr;
     QWidget *pageOther = nullptr;

@@ -281,6 +281,7 @@ void DlgVideoRecordContorl::hideForFullScreenApp()
 
 bool DlgVideoRecordContorl::startRecord()
 {
+    m_bRecordStarted = true;
     RecordControl *pControl = RecordControl::instance();
     if (pControl->hasVideoRecorder()) {
         const RecordType type = ParameterInfo::instance()->getRecordType();

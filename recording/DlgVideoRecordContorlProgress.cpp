@@ -10,7 +10,7 @@
 #include "recording/RecordControl.h"
 #include "recording/RecordHost.h"
 #include "recording/RecordTray.h"
-#include "recording/SegmentRecordManage.h"
+#include "recording/FrmRecSegment.h"
 #include "screenshot/GwColor.h"
 
 #include <QCloseEvent>
@@ -73,14 +73,16 @@ void DlgVideoRecordContorl::onStarted()
 
 void DlgVideoRecordContorl::checkStop(qlonglong nSeconds, qlonglong nMegabytes)
 {
-    Q_UNUSED(nSeconds);
-    Q_UNUSED(nMegabytes);
-    // The segment panel decides once it is in the tool area.
+    switch (m_pUi->frmRecSegment->checkStop(nSeconds, nMegabytes)) {
+    case 1: RecordControl::instance()->EncNextSegment(); break;
+    case 2: emit m_pUi->btnStop->clicked(false); break;
+    default: break;
+    }
 }
 
 bool DlgVideoRecordContorl::isSegmentRecording() const
 {
-    const SegmentSetting setting = SegmentRecordManage::instance()->getSegmentSetting();
+    const SegmentSetting setting = m_pUi->frmRecSegment->getSegmentSetting();
     return setting.UseAutoStop && setting.UseSegments;
 }
 

@@ -154,6 +154,10 @@ private slots:
     void compatibilityModeKeepsFixedMode();
 
     void releaseCutsEveryWire();
+    void endActionSurvivesAPanelThatNeverRecorded_data();
+    void endActionSurvivesAPanelThatNeverRecorded();
+    void segmentPanelDecidesEachTick_data();
+    void segmentPanelDecidesEachTick();
 
 private:
     DlgVideoRecordContorl *preparedPanel();
@@ -685,7 +689,6 @@ void tst_DlgVideoRecordContorl::compatibilityModeKeepsFixedMode()
 
 void tst_DlgVideoRecordContorl::releaseCutsEveryWire()
 {
-    ParameterInfo::instance()->setCompletedTask(2);
     DlgVideoRecordContorl *pPanel = preparedPanel();
     startRecording(pPanel);
     QSignalSpy done(pPanel, &DlgVideoRecordContorl::recordDone);
@@ -704,7 +707,66 @@ void tst_DlgVideoRecordContorl::releaseCutsEveryWire()
     QVERIFY(!RecordControl::instance()->isStarted());
     QCOMPARE(done.count(), 0);
     QTRY_VERIFY(m_pPanel.isNull());
-    QCOMPARE(ParameterInfo::instance()->getCompletedTask(), 2);
+}
+
+void tst_DlgVideoRecordContorl::endActionSurvivesAPanelThatNeverRecorded_data()
+{
+    QTest::addColumn<bool>("recorded");
+    QTest::addColumn<int>("after");
+    QTest::newRow("released for a webcam-only start") << false << 3;
+    QTest::newRow("released after its recording") << true << 0;
+}
+
+void tst_DlgVideoRecordContorl::endActionSurvivesAPanelThatNeverRecorded()
+{
+    QFETCH(bool, recorded);
+    QFETCH(int, after);
+    ParameterInfo::instance()->setCompletedTask(3);
+    DlgVideoRecordContorl *pPanel = preparedPanel();
+    if (recorded) {
+        startRecording(pPanel);
+        pPanel->onRecordStop();
+    }
+    // What the main window reads right after releasing the panel.
+    pPanel->onRelease();
+    QCOMPARE(ParameterInfo::instance()->getCompletedTask(), 3);
+    QTRY_VERIFY(m_pPanel.isNull());
+    QCOMPARE(ParameterInfo::instance()->getCompletedTask(), after);
+}
+
+void tst_DlgVideoRecordContorl::segmentPanelDecidesEachTick_data()
+{
+    QTest::addColumn<bool>("segments");
+    QTest::addColumn<int>("nextSegments");
+    QTest::addColumn<int>("done");
+    QTest::newRow("10 s slices, three pieces: cut") << true << 1 << 0;
+    QTest::newRow("auto-stop after 10 s: the user's stop") << false << 0 << 1;
+}
+
+void tst_DlgVideoRecordContorl::segmentPanelDecidesEachTick()
+{
+    QFETCH(bool, segments);
+    QFETCH(int, nextSegments);
+    QFETCH(int, done);
+    SegmentSetting setting;
+    setting.UseAutoStop = true;
+    setting.CellStop = 0;
+    setting.SliceLength = 10;
+    setting.UseSegments = segments;
+    setting.SegmentsStop = 2;
+    setting.SliceCount = 3;
+    SegmentRecordManage::instance()->setSegmentSetting(setting);
+    DlgVideoRecordContorl *pPanel = preparedPanel();
+    QCOMPARE(pPanel->isSegmentRecording(), segments);
+    startRecording(pPanel);
+    QSignalSpy spyDone(pPanel, &DlgVideoRecordContorl::recordDone);
+    tick(5);
+    QCOMPARE(FakeEngine::instance().callCount("CVideoRecorder::NextSegment"), 0);
+    tick(10);
+    QCOMPARE(FakeEngine::instance().callCount("CVideoRecorder::NextSegment"), nextSegments);
+    QCOMPARE(spyDone.count(), done);
+    if (done)
+        QVERIFY(pPanel->isUserStopped());
 }
 
 QTEST_MAIN(tst_DlgVideoRecordContorl)
