@@ -1,12 +1,23 @@
 #include "app/LogFiles.h"
 
-#include "Framework/YkProductInfo.h"
 #include "Framework/YkSettings.h"
 #include "Utility/Log.h"
 #include "app/Utils.h"
+#include "history/editwrapper.h"
 
 #include <QDir>
 
+namespace {
+// A numbered family of logs in the logs folder: name0.log up to name9.log.
+void appendNumberedLogs(YkSettings *pSettings, const QString &strLogs, const char *pszName)
+{
+    for (int i = 0; i < 10; ++i)
+        pSettings->appendLogPath(strLogs + QString("/%1%2.log").arg(pszName).arg(i));
+}
+} // namespace
+
+// Crash dumps are not written on this system (a crash leaves a core file
+// with the system's own handler), so only logs are registered.
 void setupLogFiles()
 {
     const QString mainLog = QDir::toNativeSeparators(getMainLogFile());
@@ -17,13 +28,7 @@ void setupLogFiles()
     settings->appendLogPath(mainLog);
     settings->appendLogPath(QDir::toNativeSeparators(getTaskLogFile()));
     const QString logs = QDir::toNativeSeparators(getLogFolder());
-    for (int i = 0; i < 10; ++i)
-        settings->appendLogPath(logs + QString("/Screencast%1.log").arg(i));
-    for (const char *dump : {"/Camera.mdmp", "/MirrorRender.mdmp", "/VLCPlayer.mdmp"})
-        settings->appendLogPath(logs + dump);
-    settings->appendLogPath(logs + "/" + YkProductInfo::instance()->productNativeName(QString()) + ".mdmp");
-    // The editing tools always come with the program.
-    for (int i = 0; i < 10; ++i)
-        settings->appendLogPath(logs + QString("/Editorcore%1.log").arg(i));
-    settings->appendLogPath(logs + "/dvdcore.mdmp");
+    appendNumberedLogs(settings, logs, "Screencast");
+    if (editwrapper::hasEdit())
+        appendNumberedLogs(settings, logs, "Editorcore");
 }

@@ -1,0 +1,42 @@
+// The log files set up at start-up: the program's own log receives the log
+// lines, and the files collected for a problem report are registered once
+// each, in order: the program log, the scheduler's log, the engine logs and
+// the editing tools' logs.
+#include "Framework/YkSettings.h"
+#include "Utility/Log.h"
+#include "app/LogFiles.h"
+#include "app/Utils.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QtTest>
+
+class tst_LogFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void registersEachLogOnceInOrder();
+};
+
+void tst_LogFiles::registersEachLogOnceInOrder()
+{
+    setupLogFiles();
+    setupLogFiles(); // a second call adds nothing
+
+    const QString logs = getLogFolder();
+    QStringList expected{logs + "/mg_log.log", logs + "/mytask.log"};
+    for (const char *family : {"Screencast", "Editorcore"}) {
+        for (int i = 0; i < 10; ++i)
+            expected << QString("%1/%2%3.log").arg(logs, family).arg(i);
+    }
+    QCOMPARE(YkSettings::instance()->logPaths(), expected);
+
+    Log("tst_LogFiles", 1, "a line for the program log");
+    QFile log(logs + "/mg_log.log");
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("a line for the program log"));
+}
+
+QTEST_GUILESS_MAIN(tst_LogFiles)
+#include "tst_LogFiles.moc"

@@ -1,0 +1,9 @@
+# Scheduled tasks and the mini bar: the option text a task hands over, and the bar's edge docking.
+recorder_add_test(tst_TaskOptions LABELS unit SOURCES tst_TaskOptions.cpp LIBS recording)
+recorder_add_test(tst_FloatDock LABELS unit SOURCES tst_FloatDock.cpp LIBS recording)
+
+if(NOT TARGET FakeEngine)
+  return()
+endif()
+recorder_add_test(tst_GwFloatWindow LABELS x11 SOURCES tst_GwFloatWindow.cpp
+                  LIBS recording settings devices history watermark FakeEngine Qt5::Widgets)
