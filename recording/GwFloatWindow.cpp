@@ -48,8 +48,10 @@ QWidget *createHalfPicture()
 }
 } // namespace
 
+// The window manager is bypassed: it would keep part of the bar on the
+// screen when it slides out past an edge.
 GwFloatWindow::GwFloatWindow(QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint)
 {
     setObjectName("GwFloatWindow");
     setAttribute(Qt::WA_ShowWithoutActivating);
