@@ -389,8 +389,8 @@ void PulseWatcher::connectPeak(Peak &peak)
         return;
     }
     peak.bLostTold = false;
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kPeakRate, 1};
-    pa_stream *stream = pa_stream_new(m_pContext, "Level meter", &spec, nullptr);
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, kPeakRate, 1};
+    pa_stream *stream = pa_stream_new(m_pContext, "Level meter", &format, nullptr);
     if (!stream)
         return;
     pa_buffer_attr attr;
