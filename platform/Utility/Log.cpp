@@ -11,7 +11,7 @@ namespace {
 
 std::mutex g_mutex;
 FILE *g_file = nullptr;
-int g_level = 2;
+int g_level = 1;
 
 std::string timeStamp()
 {
@@ -51,7 +51,7 @@ void Log(const char *tag, int level, const char *format, ...)
 
     const std::string stamp = timeStamp();
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (level > g_level)
+    if (level < g_level)
         return;
     FILE *out = g_file ? g_file : stderr;
     fprintf(out, "%s [%s] [%d] %s\n", stamp.c_str(), tag ? tag : "", level, message);

@@ -3,14 +3,15 @@
 // The program's logging facility: one line per call with the time, the tag
 // and the level, safe to call from any thread.
 //
-// Level 1 is the normal level; higher levels carry detail and are written
-// only when SetLogLevel allows them.
+// Level 1 is the normal level; level 2 marks lines that matter more (a
+// recording's error code, a store that cannot be written, network trouble),
+// so raising the level keeps those and drops the ordinary ones.
 
 #define UTILITY_PRINTF_FORMAT(fmtIndex, argIndex) __attribute__((format(printf, fmtIndex, argIndex)))
 
 void Log(const char *tag, int level, const char *format, ...) UTILITY_PRINTF_FORMAT(3, 4);
 
-// Lines with a level above this one are dropped.
+// Lines with a level below this one are dropped.
 void SetLogLevel(int level);
 
 // Appends to this file from now on (path in the local 8-bit encoding);

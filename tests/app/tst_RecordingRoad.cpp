@@ -258,7 +258,10 @@ private slots:
         startProgram();
         startByHotkey(0);
         QVERIFY(QTest::qWaitFor([] { return logCount("add file----") > 0; }, 10000));
-        QTest::qWait(1500); // seconds of picture after the history record was written
+        // The file holds whole one-second fragments, each written once the
+        // sound beside it has come in: a kill loses the fragment in progress
+        // and the sound server's lag, so the recording runs 4.5 s.
+        QTest::qWait(2500);
         const QString strFile = newestRecording();
         ::kill(pid_t(m_pProgram->processId()), SIGKILL);
         QVERIFY(m_pProgram->waitForFinished(5000));

@@ -10,7 +10,7 @@ class TstLog : public QObject
     Q_OBJECT
 private slots:
     void writesOneLinePerCallWithTagAndLevel();
-    void dropsLinesAboveTheLevel();
+    void dropsLinesBelowTheLevel();
     void keepsLinesWholeAcrossThreads();
 
 private:
@@ -38,21 +38,26 @@ void TstLog::writesOneLinePerCallWithTagAndLevel()
                 .hasMatch());
 }
 
-void TstLog::dropsLinesAboveTheLevel()
+// The program runs at level 1: its level-2 lines (a recording's error code)
+// must reach the file; a raised level keeps only those.
+void TstLog::dropsLinesBelowTheLevel()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("log.txt");
     SetLogfile(path.toLocal8Bit().constData());
     SetLogLevel(1);
-    Log("Net", 2, "detail");
+    Log("OnRecorderErr", 2, "ZRErrorCode: 3");
     Log("Net", 1, "normal");
     SetLogLevel(2);
-    Log("Net", 2, "detail now");
+    Log("Net", 1, "ordinary, dropped");
+    Log("Net", 2, "weighty");
+    SetLogLevel(1);
     SetLogfile(nullptr);
     const QStringList lines = readLines(path);
-    QCOMPARE(lines.size(), 2);
-    QVERIFY(lines[0].endsWith("normal"));
-    QVERIFY(lines[1].endsWith("detail now"));
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[0].endsWith("ZRErrorCode: 3"));
+    QVERIFY(lines[1].endsWith("normal"));
+    QVERIFY(lines[2].endsWith("weighty"));
 }
 
 void TstLog::keepsLinesWholeAcrossThreads()
