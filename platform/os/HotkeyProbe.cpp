@@ -7,28 +7,11 @@
 
 #include <X11/Xlib.h>
 
+// After Qt: Xlib defines names Qt uses.
+#include "os/X11GrabErrorTrap.h"
+
 namespace {
 HotkeyProbe *g_pInstalled = nullptr;
-bool g_bAccessDenied = false;
-
-int onGrabError(Display *, XErrorEvent *error)
-{
-    if (error->error_code == BadAccess)
-        g_bAccessDenied = true;
-    return 0;
-}
-
-unsigned int xModifiers(int mask)
-{
-    unsigned int mods = 0;
-    if (mask & 1)
-        mods |= Mod1Mask;
-    if (mask & 2)
-        mods |= ControlMask;
-    if (mask & 4)
-        mods |= ShiftMask;
-    return mods;
-}
 } // namespace
 
 HotkeyProbe *HotkeyProbe::instance()
@@ -52,18 +35,13 @@ bool HotkeyProbe::isTaken(int mask, int vk) const
     const KeyCode keycode = XKeysymToKeycode(display, VirtualKeyMap::keysymFromVk(vk));
     bool taken = false;
     if (keycode != 0) {
-        const unsigned int mods = xModifiers(mask);
+        const unsigned int mods = X11GrabErrorTrap::modifiersOf(mask);
         const Window root = DefaultRootWindow(display);
-        XSync(display, False);
-        g_bAccessDenied = false;
-        XErrorHandler previous = XSetErrorHandler(onGrabError);
+        X11GrabErrorTrap trap(display);
         XGrabKey(display, keycode, mods, root, False, GrabModeAsync, GrabModeAsync);
-        XSync(display, False);
-        taken = g_bAccessDenied;
+        taken = trap.denied();
         if (!taken)
             XUngrabKey(display, keycode, mods, root);
-        XSync(display, False);
-        XSetErrorHandler(previous);
     }
     XCloseDisplay(display);
     Log("XHotkeyProbe", 1, "key %d mask %d taken:%d", vk, mask, int(taken));

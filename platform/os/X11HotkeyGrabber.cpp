@@ -6,31 +6,14 @@
 #include <QSocketNotifier>
 
 #include <X11/Xlib.h>
+
+// After Qt: Xlib defines names Qt uses.
+#include "os/X11GrabErrorTrap.h"
 #include <X11/keysym.h>
 
 // Xlib's event-type macros clash with QEvent's names.
 namespace {
 const int kXKeyPress = KeyPress;
-bool g_bAccessDenied = false;
-
-int onGrabError(Display *, XErrorEvent *error)
-{
-    if (error->error_code == BadAccess)
-        g_bAccessDenied = true;
-    return 0;
-}
-
-unsigned int xModifiers(int mask)
-{
-    unsigned int mods = 0;
-    if (mask & 1)
-        mods |= Mod1Mask;
-    if (mask & 2)
-        mods |= ControlMask;
-    if (mask & 4)
-        mods |= ShiftMask;
-    return mods;
-}
 } // namespace
 #undef KeyPress
 #undef KeyRelease
@@ -116,19 +99,16 @@ HotkeyGrabber::Result X11HotkeyGrabber::grab(int id, int mask, int vk)
         Log("XHotkeyGrabber", 1, "key %d has no key code here", vk);
         return NotGrabbed;
     }
-    const Grab grab{keycode, xModifiers(mask)};
-    XSync(m_pDisplay, False);
-    g_bAccessDenied = false;
-    XErrorHandler previous = XSetErrorHandler(onGrabError);
-    setGrabbed(grab, true);
-    XSync(m_pDisplay, False);
-    const bool bDenied = g_bAccessDenied;
-    if (bDenied) {
+    const Grab grab{keycode, X11GrabErrorTrap::modifiersOf(mask)};
+    bool bDenied = false;
+    {
+        X11GrabErrorTrap trap(m_pDisplay);
+        setGrabbed(grab, true);
+        bDenied = trap.denied();
         // Let go of the variants that were taken before the refusal.
-        setGrabbed(grab, false);
-        XSync(m_pDisplay, False);
+        if (bDenied)
+            setGrabbed(grab, false);
     }
-    XSetErrorHandler(previous);
     Log("XHotkeyGrabber", 1, "key %d mask %d id %d grabbed:%d", vk, mask, id, int(!bDenied));
     if (bDenied)
         return TakenByOther;
