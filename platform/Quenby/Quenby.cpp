@@ -1,4 +1,5 @@
 #include "Quenby/Quenby.h"
+#include "Utility/LocalTimeStamp.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,18 +58,6 @@ std::string oneField(const char *text)
     return field;
 }
 
-std::string timeStamp()
-{
-    timeval tv{};
-    gettimeofday(&tv, nullptr);
-    tm local{};
-    localtime_r(&tv.tv_sec, &local);
-    char buf[40];
-    size_t n = strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &local);
-    snprintf(buf + n, sizeof buf - n, ".%03ld", static_cast<long>(tv.tv_usec / 1000));
-    return buf;
-}
-
 } // namespace
 
 void QuenbyInitialize(const char *credential, int reserved1, int reserved2)
@@ -86,8 +75,9 @@ void QuenbyCoreEvent(const char *category, const char *action, const char *label
     FILE *file = openEvents();
     if (!file)
         return;
-    fprintf(file, "%s\t%d\t%s\t%s\t%s\t%d\n", timeStamp().c_str(), static_cast<int>(getpid()),
-        oneField(category).c_str(), oneField(action).c_str(), oneField(label).c_str(), value);
+    fprintf(file, "%s\t%d\t%s\t%s\t%s\t%d\n", localTimeStamp("%Y-%m-%dT%H:%M:%S").c_str(),
+        static_cast<int>(getpid()), oneField(category).c_str(), oneField(action).c_str(),
+        oneField(label).c_str(), value);
     fflush(file);
 }
 

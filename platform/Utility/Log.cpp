@@ -1,4 +1,5 @@
 #include "Utility/Log.h"
+#include "Utility/LocalTimeStamp.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -12,18 +13,6 @@ namespace {
 std::mutex g_mutex;
 FILE *g_file = nullptr;
 int g_level = 1;
-
-std::string timeStamp()
-{
-    timeval tv{};
-    gettimeofday(&tv, nullptr);
-    tm local{};
-    localtime_r(&tv.tv_sec, &local);
-    char buf[40];
-    size_t n = strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
-    snprintf(buf + n, sizeof buf - n, ".%03ld", static_cast<long>(tv.tv_usec / 1000));
-    return buf;
-}
 
 } // namespace
 
@@ -49,7 +38,7 @@ void Log(const char *tag, int level, const char *format, ...)
     vsnprintf(message, sizeof message, format ? format : "", args);
     va_end(args);
 
-    const std::string stamp = timeStamp();
+    const std::string stamp = localTimeStamp("%Y-%m-%d %H:%M:%S");
     std::lock_guard<std::mutex> lock(g_mutex);
     if (level < g_level)
         return;
