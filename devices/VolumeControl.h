@@ -43,11 +43,6 @@ private:
     VolumeControl();
     ~VolumeControl() override;
 
-    // The level the engine gets for a type: 0 when muted, the microphone's
-    // doubled while its enhancement is on.
-    static int engineLevel(int type, float level);
-    static void sendLevel(int type, float level);
-
     EngineObjectPtr<CPeakMeter> m_pMicMeter;
     EngineObjectPtr<CPeakMeter> m_pSystemMeter;
 };

@@ -1,10 +1,9 @@
 #include "settings/EngineDeviceQueries.h"
 
-#include "Framework/YkSettings.h"
 #include "Utility/Log.h"
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
-#include "settings/ParameterInfo.h"
+#include "settings/RecordLevels.h"
 
 namespace {
 
@@ -96,41 +95,23 @@ void EngineDeviceQueries::audioSelectDeviceChanged(bool bMic, const QString &str
 
 void EngineDeviceQueries::getRecordVolume(int type, float *pLevel)
 {
-    if (!pLevel || (type != 0 && type != 1))
-        return;
-    YkSettings *settings = YkSettings::instance();
-    const QString key = type == 0 ? QStringLiteral("CodecVolumeRender") : QStringLiteral("CodecVolumeMic");
-    if (settings->applicationParam(key + QStringLiteral("Mute"), false).toBool())
-        *pLevel = 0.0f;
-    else
-        *pLevel = settings->applicationParam(key, 100.0f).toFloat();
+    RecordLevels::read(type, pLevel);
 }
 
 void EngineDeviceQueries::setRecordVolume(int type, float level)
 {
-    YkSettings *settings = YkSettings::instance();
-    if (type == 0) {
-        scSetSystemSoundVolume(int(level));
-        settings->setApplicationParam(QStringLiteral("CodecVolumeRender"), level);
-        settings->setApplicationParam(QStringLiteral("CodecVolumeRenderMute"), false);
-    } else if (type == 1) {
-        const float engineLevel = ParameterInfo::instance()->isMicEnhance() ? level * 2 : level;
-        scSetMicrophoneVolume(int(engineLevel));
-        settings->setApplicationParam(QStringLiteral("CodecVolumeMic"), level);
-        settings->setApplicationParam(QStringLiteral("CodecVolumeMicMute"), false);
-    }
+    RecordLevels::set(type, level);
 }
 
 void EngineDeviceQueries::getMicPitch(int *pPitch)
 {
     if (pPitch)
-        *pPitch = YkSettings::instance()->applicationParam(QStringLiteral("CodecMicphonePitch"), 0).toInt();
+        *pPitch = RecordLevels::pitch();
 }
 
 void EngineDeviceQueries::setMicPitch(int pitch)
 {
-    scSetMicrophonePitch(pitch);
-    YkSettings::instance()->setApplicationParam(QStringLiteral("CodecMicphonePitch"), pitch);
+    RecordLevels::setPitch(pitch);
 }
 
 void EngineDeviceQueries::volume(int type, bool bMute, float level)
