@@ -86,6 +86,13 @@ int loaderMain(int &argc, char **argv)
     statisticsInitialize(statisticsCredential(testMode));
     loaderEvent("start");
 
+    // The windows paint without OpenGL. On X11 Qt would otherwise load the
+    // whole OpenGL stack (with a software renderer, a large compiler library)
+    // when the first window is made, which slows start-up by a third of its
+    // work; the splash program inherits the choice. A value the user set
+    // is kept.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     auto app = std::make_unique<QApplication>(argc, argv);
     auto mainLib = std::make_unique<QLibrary>(QCoreApplication::applicationDirPath() + kMainLibraryName);
 

@@ -6,6 +6,7 @@
 #include "Framework/YkSettings.h"
 #include "MirrorManage/MirrorManager.h"
 #include "Utility/Log.h"
+#include "history/DecryptManager.h"
 #include "history/ui/EndRecord.h"
 #include "devices/CustomLEDFrame.h"
 #include "devices/DeviceManager.h"
@@ -13,10 +14,12 @@
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
 #include "preferences/OptionMenuManage.h"
+#include "recording/CountDown.h"
 #include "recording/DlgRecToolbar.h"
 #include "recording/RecToolbarHost.h"
 #include "recording/ScreenCropCallback.h"
 #include "recording/ScreenSelectCallback.h"
+#include "recording/SegmentRecordManage.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
 #include "ui_MainWindow.h"
@@ -86,6 +89,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_pWatermarkMenu, &WhaterMarkMenuDlg::sigPopViewListItemClicked, this,
         &MainWindow::onPopViewListItemClicked);
     showWatermarkName();
+    DecryptManager::instance()->startWorker();
 }
 
 MainWindow::~MainWindow()
@@ -103,6 +107,7 @@ MainWindow::~MainWindow()
     // of their instance() create them anew.
     const std::pair<const char *, std::function<void()>> steps[] = {
         {"OptionMenuManage", &OptionMenuManage::release},
+        {"CountDown", &CountDown::release},
         {"VolumeControl",
             []() {
                 VolumeControl::instance()->unregisterNotifications();
@@ -116,7 +121,9 @@ MainWindow::~MainWindow()
                 PersetRecord::release();
             }},
         {"ParameterInfo", &ParameterInfo::releaseInstance},
+        {"SegmentRecordManage", &SegmentRecordManage::release},
         {"MirrorManager", &MirrorManager::release},
+        {"DecryptManager", &DecryptManager::release},
     };
     for (const auto &step : steps) {
         if (std::strcmp(step.first, "PersetRecord") == 0)

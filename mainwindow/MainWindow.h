@@ -271,6 +271,8 @@ private:
     void connectDeviceRows();
     void connectServiceRows();
     void connectLedRows();
+    // The auto-stop button shows whether auto-stop is on.
+    void showAutoStopButton(bool bOn);
     void initPresetMenus();
     void initDisplayList();
     void applyStoredLevels();

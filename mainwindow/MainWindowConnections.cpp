@@ -8,6 +8,7 @@
 #include "devices/CustomLEDFrame.h"
 #include "devices/DeviceManager.h"
 #include "preferences/OptionMenuManage.h"
+#include "recording/SegmentRecordManage.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
 #include "ui_MainWindow.h"
@@ -97,6 +98,18 @@ void MainWindow::connectServiceRows()
 {
     connect(ui->btnTimeDuration, &QPushButton::clicked, this, &MainWindow::onShowSegmentMenu);
     connect(ui->btnTimeDurationOff, &QPushButton::clicked, this, &MainWindow::onShowSegmentMenu);
+    SegmentRecordManage *pSegments = SegmentRecordManage::instance();
+    connect(pSegments, &SegmentRecordManage::sigNotUse, this, [this]() {
+        showAutoStopButton(false);
+        SegmentRecordManage::instance()->hideMenu();
+    });
+    connect(pSegments, &SegmentRecordManage::sigSaved, this, [this]() {
+        showAutoStopButton(true);
+        refreshAutoStopTexts();
+    });
+    // The settings dialog stands in for the home window while it is open.
+    connect(pSegments, &SegmentRecordManage::sigOpenManage, this, [this]() { hideMainForDialog(nullptr, true); });
+    connect(pSegments, &SegmentRecordManage::sigCloseManage, this, &MainWindow::restoreMainOrMini);
     CameraManager *pCamera = CameraManager::instance();
     connect(pCamera, &CameraManager::showMainwindow, this, &MainWindow::restoreMainOrMini);
     connect(pCamera, &CameraManager::sigMicChange, this, &MainWindow::onBtnUseMicClicked);
@@ -108,4 +121,10 @@ void MainWindow::connectLedRows()
 {
     connect(ui->frmLEDAudio, &CustomLEDFrame::error, this, [this]() { onBtnUseAudioClicked(false); });
     connect(ui->frmLEDMic, &CustomLEDFrame::error, this, [this]() { onBtnUseMicClicked(false); });
+}
+
+void MainWindow::showAutoStopButton(bool bOn)
+{
+    ui->btnTimeDuration->setVisible(bOn);
+    ui->btnTimeDurationOff->setVisible(!bOn);
 }

@@ -10,6 +10,7 @@
 #include "devices/DeviceManager.h"
 #include "engine/EngineApi.h"
 #include "hotkeys/HotkeyManage.h"
+#include "recording/SegmentRecordManage.h"
 #include "settings/ParameterInfo.h"
 #include "screenshot/DlgSnapshot.h"
 #include "ui_MainWindow.h"
@@ -54,11 +55,18 @@ void MainWindow::updateShotMenuTexts()
 
 bool MainWindow::isSegmentDialogOpen() const
 {
-    return false;
+    return SegmentRecordManage::instance()->settingDialog() != nullptr;
 }
 
-void MainWindow::showSegmentDialog() { }
-void MainWindow::hideSegmentDialog() { }
+void MainWindow::showSegmentDialog()
+{
+    SegmentRecordManage::instance()->showSettingDlg(true);
+}
+
+void MainWindow::hideSegmentDialog()
+{
+    SegmentRecordManage::instance()->showSettingDlg(false);
+}
 
 void MainWindow::quitSnapshotTool()
 {

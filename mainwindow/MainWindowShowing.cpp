@@ -13,6 +13,7 @@
 #include "os/WindowRaiser.h"
 #include "recording/DlgLockApplication.h"
 #include "recording/DlgVideoRecordContorl.h"
+#include "recording/SegmentRecordManage.h"
 #include "screenshot/DlgSnapshot.h"
 #include "preferences/OptionDialog.h"
 #include "settings/ui/DlgPerset.h"
@@ -194,8 +195,10 @@ void MainWindow::raiseSubWindows()
     }
     showAndRaise(m_pOptionsDialog);
     showAndRaise(m_pWatermarkManager);
-    if (isSegmentDialogOpen())
+    if (isSegmentDialogOpen()) {
         showSegmentDialog();
+        WindowRaiser::instance()->bringToFront(SegmentRecordManage::instance()->settingDialog()->winId());
+    }
     showAndRaise(m_pLockAppDialog);
     if (m_pMirrorWizard && !m_pMirrorWizard->isHidden())
         showAndRaise(m_pMirrorWizard);

@@ -254,6 +254,12 @@ private slots:
         QVERIFY(waitFor([&] { return !windowsOf(program->processId(), true).isEmpty(); }, 5000));
         const QString shell = windowsOf(program->processId(), true).value(0);
         QCOMPARE(windowName(shell), QString("Tessaryn"));
+        // The windows paint without OpenGL: no driver is loaded for them,
+        // which would cost start-up a third of its work.
+        QFile maps(QString("/proc/%1/maps").arg(program->processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY2(!mapped.contains("_dri.so") && !mapped.contains("libGLX_mesa"), "an OpenGL driver is loaded");
         QVERIFY(end(program));
         QCOMPARE(program->exitCode(), 0);
 

@@ -10,9 +10,11 @@
 #include "Framework/YkSettings.h"
 #include "MirrorManage/MirrorManager.h"
 #include "devices/DeviceManager.h"
+#include "history/DecryptManager.h"
 #include "Utility/Log.h"
 #include "mainwindow/MainWindow.h"
 #include "preferences/OptionMenuManage.h"
+#include "recording/SegmentRecordManage.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
 #include "settings/ui/PersetMenuView.h"
@@ -522,9 +524,12 @@ void TestMainWindow::destructorReleasesServicesInOrder()
     QPointer<MirrorManager> pMirror = MirrorManager::instance();
     QPointer<OptionMenuManage> pOptions = OptionMenuManage::instance();
     QPointer<DeviceManager> pDevices = DeviceManager::instance();
+    QPointer<SegmentRecordManage> pSegments = SegmentRecordManage::instance();
+    QPointer<DecryptManager> pJobs = DecryptManager::instance();
     m_pWindow.reset();
     SetLogfile("");
     QVERIFY(pModel.isNull() && pStore.isNull() && pMirror.isNull() && pOptions.isNull() && pDevices.isNull());
+    QVERIFY(pSegments.isNull() && pJobs.isNull());
     QStringList lstReleases;
     for (const QString &strLine : readLines(strLog)) {
         const int nAt = strLine.indexOf("release ");
@@ -533,8 +538,9 @@ void TestMainWindow::destructorReleasesServicesInOrder()
         else if (strLine.contains("Release Map"))
             lstReleases << "Release Map";
     }
-    QCOMPARE(lstReleases, QStringList({"OptionMenuManage", "VolumeControl", "DeviceManager", "Release Map",
-                              "PersetRecord", "ParameterInfo", "MirrorManager"}));
+    QCOMPARE(lstReleases,
+        QStringList({"OptionMenuManage", "CountDown", "VolumeControl", "DeviceManager", "Release Map", "PersetRecord",
+            "ParameterInfo", "SegmentRecordManage", "MirrorManager", "DecryptManager"}));
 }
 
 QTEST_MAIN(TestMainWindow)

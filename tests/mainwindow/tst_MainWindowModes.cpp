@@ -11,6 +11,7 @@
 #include "mainwindow/MainWindow.h"
 #include "recording/DlgLockApplication.h"
 #include "recording/DlgRecToolbar.h"
+#include "recording/SegmentRecordManage.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
 #include "settings/ui/PersetMenuView.h"
@@ -109,6 +110,9 @@ private slots:
     void hideForDialog();
     void closeSubWindows_data();
     void closeSubWindows();
+    void autoStopDialogStandsInForHome_data();
+    void autoStopDialogStandsInForHome();
+    void autoStopSwitchedOff();
     void gameButtonOpensOneMenu();
     void modeGuideWaitsForNormalWindow();
 
@@ -473,6 +477,60 @@ void TestMainWindow::closeSubWindows()
     for (const QPointer<QWidget> &pGuard : lstGuards)
         delete pGuard.data();
     QVERIFY(m_pWindow->hasNoSubWindow() || !destroy);
+}
+
+void TestMainWindow::autoStopDialogStandsInForHome_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("autoStopButton");
+    QTest::newRow("saved") << int(QDialog::Accepted) << true;
+    QTest::newRow("cancelled") << int(QDialog::Rejected) << false;
+}
+
+void TestMainWindow::autoStopDialogStandsInForHome()
+{
+    QFETCH(int, result);
+    QFETCH(bool, autoStopButton);
+    ParameterInfo::instance()->setHideMain(false);
+    Ui::MainWindow *ui = m_pWindow->form();
+    ui->btnTimeDuration->hide();
+    ui->btnTimeDurationOff->show();
+    m_pShell->show();
+    SegmentRecordManage *pSegments = SegmentRecordManage::instance();
+    pSegments->openSettingDlg(0);
+    QPointer<QDialog> pDialog = pSegments->settingDialog();
+    QVERIFY(pDialog && pDialog->isVisible());
+    // The dialog stands in for the home window, which hides for it.
+    QVERIFY(!m_pShell->isVisible());
+    QVERIFY(m_pShell->lstCalls.contains("hideTrayActions"));
+    QVERIFY(!m_pWindow->hasNoSubWindow());
+    // Closing the sub-windows hides it even with HideMain off; a tray click
+    // brings it back instead of the home window.
+    m_pWindow->closeSubWindows(false);
+    QVERIFY(pDialog->isHidden());
+    m_pWindow->onTrayActivated(3);
+    QVERIFY(pDialog->isVisible());
+    QVERIFY(!m_pShell->isVisible());
+    QCOMPARE(m_pRaiser->lstWindows, QList<WId>({pDialog->winId()}));
+    // Closed: the home window comes back; only saving shows auto-stop on.
+    pDialog->done(result);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(pDialog.isNull());
+    QVERIFY(m_pShell->isVisible());
+    QVERIFY(m_pWindow->hasNoSubWindow());
+    QCOMPARE(ui->btnTimeDuration->isVisibleTo(m_pWindow.get()), autoStopButton);
+    QCOMPARE(ui->btnTimeDurationOff->isVisibleTo(m_pWindow.get()), !autoStopButton);
+}
+
+void TestMainWindow::autoStopSwitchedOff()
+{
+    Ui::MainWindow *ui = m_pWindow->form();
+    ui->btnTimeDuration->show();
+    ui->btnTimeDurationOff->hide();
+    SegmentRecordManage::instance()->onNotUse();
+    QVERIFY(!ui->btnTimeDuration->isVisibleTo(m_pWindow.get()));
+    QVERIFY(ui->btnTimeDurationOff->isVisibleTo(m_pWindow.get()));
+    QVERIFY(!SegmentRecordManage::instance()->isUseAutoStop());
 }
 
 void TestMainWindow::gameButtonOpensOneMenu()
