@@ -157,6 +157,7 @@ class TestMainWindow : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -182,6 +183,9 @@ private slots:
     void destructorReleasesServicesInOrder();
 
 private:
+    static bool sharesWindow();
+    void cleanupWindow();
+
     std::unique_ptr<FakeShell> m_pShell;
     std::unique_ptr<MainWindow> m_pWindow;
     QList<int> m_lstEvents;
@@ -196,8 +200,26 @@ void TestMainWindow::initTestCase()
         FakeEngine::makeDisplay("DISPLAY2", {1920, 0, 3200, 1024}, {1920, 0, 3200, 1024})});
 }
 
+void TestMainWindow::cleanupTestCase()
+{
+    if (m_pWindow)
+        cleanupWindow();
+}
+
+// The rows of the object-name table only read the form: they share one
+// window rather than building a whole window for each of their hundreds of
+// names.
+bool TestMainWindow::sharesWindow()
+{
+    return qstrcmp(QTest::currentTestFunction(), "everyObjectOfTheForm") == 0;
+}
+
 void TestMainWindow::init()
 {
+    if (m_pWindow && sharesWindow())
+        return;
+    if (m_pWindow)
+        cleanupWindow();
     m_lstEvents.clear();
     PersetRecord::setEventIdSender([this](int nId) { m_lstEvents << nId; });
     m_pShell = std::make_unique<FakeShell>();
@@ -208,6 +230,12 @@ void TestMainWindow::init()
 }
 
 void TestMainWindow::cleanup()
+{
+    if (!sharesWindow())
+        cleanupWindow();
+}
+
+void TestMainWindow::cleanupWindow()
 {
     m_pWindow.reset();
     m_pShell.reset();
