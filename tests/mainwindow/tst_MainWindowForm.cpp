@@ -7,6 +7,7 @@
 
 #include "Framework/Framework.h"
 #include "Framework/YkProductInfo.h"
+#include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
 #include "MirrorManage/MirrorManager.h"
 #include "devices/DeviceManager.h"
@@ -181,6 +182,8 @@ private slots:
     void machineIdStoredWhenChanged();
     void closingSavesSettingsAndPresets();
     void destructorReleasesServicesInOrder();
+    void skinChangeReachesTheEngine_data();
+    void skinChangeReachesTheEngine();
 
 private:
     static bool sharesWindow();
@@ -569,6 +572,35 @@ void TestMainWindow::destructorReleasesServicesInOrder()
     QCOMPARE(lstReleases,
         QStringList({"OptionMenuManage", "CountDown", "VolumeControl", "DeviceManager", "Release Map", "PersetRecord",
             "ParameterInfo", "SegmentRecordManage", "MirrorManager", "DecryptManager"}));
+}
+
+void TestMainWindow::skinChangeReachesTheEngine_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<quint32>("accent");
+    QTest::newRow("dark to light") << "dark" << "light" << 0xFF2F6FCAu;
+    QTest::newRow("light to dark") << "light" << "dark" << 0xFF3A7BD5u;
+}
+
+// The engine draws the area selection and the recording area's box in the
+// colours of the skin chosen last.
+void TestMainWindow::skinChangeReachesTheEngine()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(quint32, accent);
+    YkResourceMgr *pSkins = YkResourceMgr::instance();
+    QVERIFY(pSkins->setCurrentSkin(from));
+    FakeEngine::instance().clearCalls();
+    QVERIFY(pSkins->setCurrentSkin(to));
+    const quint32 fill = (accent & 0x00FFFFFFu) | 0x1A000000u;
+    const QStringList lstCalls = FakeEngine::instance().callsStartingWith("scSetSelection");
+    qApp->setStyleSheet(QString());
+    QCOMPARE(lstCalls,
+        QStringList({QString("scSetSelectionBoxColors(%1, %2)").arg(accent).arg(fill),
+            QString("scSetSelectionAnchorColors(%1, %2)").arg(0xFFFFFFFFu).arg(accent),
+            QString("scSetSelectionCornerColor(%1)").arg(accent)}));
 }
 
 QTEST_MAIN(TestMainWindow)
