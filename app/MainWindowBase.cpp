@@ -32,6 +32,7 @@
 #include <QMenuBar>
 #include <QSessionManager>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 const int kTopMostDefault = 2;
@@ -49,7 +50,10 @@ MainWindowBase::MainWindowBase(QWidget *parent)
     installEventFilter(this);
     m_pTitleTool = new TitleTool(nullptr);
     m_pTitleToolUi = m_pTitleTool->form();
-    ParameterInfo::instance()->setMainWindowHandle(ScWindow(winId()));
+    // No native window yet (no winId() here): made when the shell first
+    // shows, it starts out at the place given to it. Made now, it would be
+    // moved there while the window manager takes it, and Qt could go on
+    // believing it sat at the screen's corner.
     ParameterInfo::instance()->setMainWindow(this);
     connect(ParameterInfo::instance(), &ParameterInfo::sgCapturedAllWindowChanged, this,
         &MainWindowBase::onCapturedAllWindowChanged, Qt::QueuedConnection);
@@ -225,7 +229,22 @@ QWidget *MainWindowBase::getActiveWindow()
 
 WId MainWindowBase::getActiveWinId()
 {
-    return getActiveWindow()->winId();
+    return currentWinId(getActiveWindow());
+}
+
+// The X window a top-level has now: Qt makes a shown top-level's native
+// window anew when its stacking hint changes, and QWidget::winId() goes on
+// answering the old, destroyed one.
+WId MainWindowBase::currentWinId(QWidget *pWindow)
+{
+    QWindow *pHandle = pWindow->windowHandle();
+    return pHandle && pHandle->handle() ? pHandle->winId() : pWindow->winId();
+}
+
+// The engine is handed the shell's window as it is on the screen now.
+void MainWindowBase::publishWindowHandle()
+{
+    ParameterInfo::instance()->setMainWindowHandle(ScWindow(currentWinId(this)));
 }
 
 void MainWindowBase::hideMiniWindow()
@@ -439,6 +458,7 @@ void MainWindowBase::hideEvent(QHideEvent *pEvent)
 void MainWindowBase::showEvent(QShowEvent *pEvent)
 {
     YkMainWindowBase::showEvent(pEvent);
+    publishWindowHandle();
     // Shown by other means while the floating window stands in for it.
     if (m_bMiniMode)
         leaveMiniMode();

@@ -142,6 +142,8 @@ private:
     void warnRecording();
     void sendNoMinimize();
     void setOnTop(bool bTop);
+    static WId currentWinId(QWidget *pWindow);
+    void publishWindowHandle();
 
     void runCompletedTask(int nTask);
     void powerOffAfterCountdown();

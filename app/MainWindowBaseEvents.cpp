@@ -138,8 +138,10 @@ void MainWindowBase::setOnTop(bool bTop)
     Qt::WindowFlags flags = Qt::WindowFlags(windowFlagsValue());
     flags.setFlag(Qt::WindowStaysOnTopHint, bTop);
     setWindowFlags(flags);
-    if (bVisible)
+    if (bVisible) {
         show();
+        publishWindowHandle();
+    }
 }
 
 void MainWindowBase::onChangeTopMost(int nChoice)
@@ -270,7 +272,7 @@ void MainWindowBase::onCapturedAllWindowChanged(bool bCapture)
 {
     scExcludeOwnWindows(bCapture ? 0 : 1);
     if (bCapture)
-        scIncludeWindowInCapture(ScWindow(winId()));
+        scIncludeWindowInCapture(ScWindow(currentWinId(this)));
     if (m_pMainWindow)
         m_pMainWindow->onCapturedAllWindowChanged(bCapture);
 }

@@ -13,6 +13,8 @@ if(TARGET FakeEngine)
                     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ShellWindow.cpp LIBS ${shell_test_links})
   recorder_add_test(tst_EditCallbacks LABELS unit
                     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_EditCallbacks.cpp LIBS ${shell_test_links})
+  recorder_add_test(tst_ShellPlacement LABELS x11
+                    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ShellPlacement.cpp LIBS ${shell_test_links})
   recorder_add_test(tst_WinTitleBar LABELS unit
                     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_WinTitleBar.cpp LIBS ${shell_test_links})
 endif()
