@@ -39,6 +39,14 @@ void CameraManager::closeCamera()
     m_bShown = false;
 }
 
+void CameraManager::quitCameraRecorder()
+{
+    if (m_nMode != 1)
+        return;
+    closeCamera();
+    m_nMode = 0;
+}
+
 void CameraManager::closeSettingDlg()
 {
     if (m_nMode == 2)

@@ -30,6 +30,8 @@ public:
     bool isCameraOn() const { return false; }
     // Starts the webcam recorder's recording; false when it cannot start.
     bool startWebcamRecording();
+    // Leaves the webcam-recorder mode when it is not recording.
+    void quitCameraRecorder();
     // The menu of the home window's webcam buttons (choice of webcam and its
     // settings); created on first use.
     QMenu *getWebcamMenu();

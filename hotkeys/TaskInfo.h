@@ -15,4 +15,7 @@ struct TaskInfo
     QString name;
     // Days of a weekly task: bit 0 Sunday, bit 1 Monday, up to bit 6 Saturday.
     quint16 weekDays = 0;
+    // When the scheduling program fires it, "yyyy-MM-ddTHH:mm:ss" local time.
+    QString triggerTime;
+    bool enabled = false;
 };

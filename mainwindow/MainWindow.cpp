@@ -13,6 +13,7 @@
 #include "devices/VolumeControl.h"
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
+#include "hotkeys/ProcessServer.h"
 #include "preferences/OptionMenuManage.h"
 #include "recording/CountDown.h"
 #include "recording/DlgRecToolbar.h"
@@ -81,6 +82,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_pMeterTimer->installEventFilter(this);
     storeMachineId();
     connectServiceRows();
+    connectTaskServer();
     initBottomBar();
     connectLedRows();
     refreshAutoStopTexts();
@@ -96,6 +98,8 @@ MainWindow::~MainWindow()
 {
     delete m_pTaskTimer;
     m_pTaskTimer = nullptr;
+    delete m_pTaskDialog;
+    ProcessServer::release();
     destroyAdjustBox();
     if (m_pHistoryWindow)
         m_pHistoryWindow->deleteLater();

@@ -147,8 +147,10 @@ public:
     // Stops a running recording because a display changed, through the
     // control panel's stop, and says why.
     void stopRecordingForDeviceChange(const char *pszTag);
-    // Runs the scheduled task of that name; refused while recording or
-    // taking a screenshot.
+    // Runs the scheduled task with that identifier, when the scheduling
+    // program announced it: its preset starts a second later (a minute for
+    // an early start) with the task's auto-stop and segment settings. Held
+    // until the task list arrives; refused while the program is busy.
     void runByTask(const QString &strName);
 
 public slots:
@@ -210,6 +212,10 @@ public slots:
     void onShowSegmentMenu();
     void onCloseMirrorRecorder();
     void slFoundEnableTask(bool bFound);
+    void onRunningTaskChanged();
+    void onEarlyStartTimeout();
+    void startScheduledRecording();
+    void startWebcamTaskLater();
     void onUseLastRecordClicked(bool bChecked);
     void onShowOptionMenu();
 
@@ -252,7 +258,7 @@ signals:
     void updateWindowIcon(const QPixmap &pixmap);
     // The applied RecordType, for the floating mini window.
     void updateFolatUI(int nRecordMode);
-    // A scheduled task was started (runByTask accepted it).
+    // A scheduled task was asked to run (runByTask was called).
     void sgTaskStarted(const QString &strName);
 
 protected:
@@ -292,6 +298,9 @@ private:
     void applyStartOptions();
     void startWithPanel(RecordType type);
     void startWebcamOnly();
+    // The webcam recorder's recording, once the camera's open request has
+    // been answered; bTask: a scheduled task asked for it.
+    void startWebcamWhenReady(bool bTask);
     void destoryDlgToolBar();
     void runCountdownAndStart(RecordType type);
     void connectPanel(DlgVideoRecordContorl *pPanel);
@@ -324,6 +333,11 @@ private:
     // Deletes the sub-window, or hides it when the home window's sub-windows
     // hide with it.
     void hideOrDelete(QWidget *pWindow, bool bDestroy, bool bHideMain);
+
+    // Scheduled tasks (MainWindowTasks.cpp).
+    void connectTaskServer();
+    bool isBusyForTask() const;
+    void queueTaskStart();
 
     // What the home window asks of neighbours whose own work comes later.
     void enterWebcamMode();
@@ -399,8 +413,11 @@ private:
     QPointer<QDialog> m_pMirrorWizard;
     QPointer<QWidget> m_pWatermarkManager;
     BorderStyle m_border;
-    QTimer *m_pTaskTimer = nullptr;
+    QTimer *m_pTaskTimer = nullptr; // the early start's wait
     QUuid m_taskPresetUuid;
+    QString m_strPendingTask;
+    int m_nEarlyStartMs = 59000;
+    int m_nTaskStartDelayMs = 1000;
     bool m_bGuidePending = false;
     bool m_bMetersAllowed = true;
     int m_nBtnWatermarkWidth = 220;

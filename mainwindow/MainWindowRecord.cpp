@@ -304,12 +304,23 @@ void MainWindow::runCountdownAndStart(RecordType type)
 
 void MainWindow::startWebcamRecording()
 {
+    startWebcamWhenReady(false);
+}
+
+void MainWindow::startWebcamWhenReady(bool bTask)
+{
     CameraManager *pCamera = CameraManager::instance();
     if (pCamera->isCameraOn()) {
-        QTimer::singleShot(kCameraRetryMs, this, &MainWindow::startWebcamRecording);
+        QTimer::singleShot(kCameraRetryMs, this, [this, bTask]() { startWebcamWhenReady(bTask); });
         return;
     }
-    if (!pCamera->startWebcamRecording()) {
+    if (pCamera->startWebcamRecording())
+        return;
+    if (bTask) {
+        ParameterInfo::instance()->setTaskRecording(false);
+        Log("MainWindow", 1, "Webcam recording task failded to start");
+        RecordHost::instance()->warning(shellWindow(), tr("Webcam recording task failded to start!"));
+    } else {
         Log("MainWindow", 1, "Webcam recording failded to start");
         RecordHost::instance()->warning(shellWindow(), tr("Camera startup failed!"));
     }

@@ -68,20 +68,7 @@ void MainWindow::cancelToolbarWindowSelect()
 
 // ---- Recording, screenshots, tasks, history ------------------------------------------
 
-void MainWindow::onTaskClicked() { }
-void MainWindow::onTaskClose() { }
-void MainWindow::slFoundEnableTask(bool) { }
 void MainWindow::saveSettings() { }
-
-void MainWindow::runByTask(const QString &strName)
-{
-    if (m_bRecording || m_bScreenshot) {
-        Log("MainWindow", 1, "task %s refused: busy", qUtf8Printable(strName));
-        return;
-    }
-    Log("MainWindow", 1, "runByTask %s", qUtf8Printable(strName));
-    emit sgTaskStarted(strName);
-}
 
 // ---- Watermarks, presets, phone --------------------------------------------------------
 

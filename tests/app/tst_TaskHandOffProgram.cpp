@@ -101,7 +101,7 @@ private slots:
         QVERIFY(second->waitForFinished(20000));
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(logCount("runByTask Nightly backup"), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(logCount("TaskName : Nightly backup"), 1, 20000);
         // The copy that carried the task over has ended as well.
         QTRY_COMPARE_WITH_TIMEOUT(runningFrom(m_dirInstall.path()), 1, 20000);
         QCOMPARE(first->state(), QProcess::Running);
