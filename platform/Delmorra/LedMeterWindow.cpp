@@ -1,8 +1,11 @@
 #include "LedMeterWindow.h"
 
+#include "LoopPeakStream.h"
 #include "PulseWatcher.h"
+#include "XConnection.h"
 
 #include <QPainter>
+#include <QVariant>
 #include <QWindow>
 
 #include <cmath>
@@ -32,7 +35,7 @@ int segmentsFor(float fPeak)
 
 } // namespace
 
-LedMeterWindow::LedMeterWindow(ScWindow mainWindow, std::shared_ptr<PeakLevel> level)
+LedMeterWindow::LedMeterWindow(ScWindow mainWindow, std::shared_ptr<PeakLevel> level, bool bOwnLoop)
     : QWidget(nullptr,
         Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus
             | Qt::X11BypassWindowManagerHint)
@@ -40,6 +43,9 @@ LedMeterWindow::LedMeterWindow(ScWindow mainWindow, std::shared_ptr<PeakLevel> l
 {
     setObjectName(QStringLiteral("DelmorraLedMeter"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_PaintOnScreen);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(kSegments * (kSegmentWidth + kGap) + kGap, kHeight);
     for (QColor &color : m_colors)
         color = Qt::black;
@@ -52,8 +58,23 @@ LedMeterWindow::LedMeterWindow(ScWindow mainWindow, std::shared_ptr<PeakLevel> l
     m_fallTimer.setInterval(kFallOnItsOwnMs);
     m_fallTimer.setSingleShot(true);
     QObject::connect(&m_fallTimer, &QTimer::timeout, this, [this] { onLevel(); });
-    if (m_level)
+    setProperty("readOnWindowThread", bool(m_level && bOwnLoop));
+    if (m_level && bOwnLoop) {
+        PeakLevel *pLevel = m_level.get();
+        m_pStream = std::make_unique<LoopPeakStream>([this, pLevel](float fPeak) {
+            pLevel->set(fPeak);
+            onLevel();
+        });
+        // The watcher names the source, and a new one when the device
+        // changes; the stream follows on this thread.
+        m_level->setSourceListener([this](const std::string &strSource) {
+            QMetaObject::invokeMethod(
+                this, [this, strSource] { m_pStream->setSource(strSource); }, Qt::QueuedConnection);
+        });
+        m_pStream->setSource(m_level->source());
+    } else if (m_level) {
         m_level->setListener([this](float fPeak) { onReport(fPeak); });
+    }
     onLevel();
 }
 
@@ -61,8 +82,16 @@ LedMeterWindow::~LedMeterWindow()
 {
     // No call from the level's thread runs after this; one already posted
     // goes with the window.
-    if (m_level)
+    if (m_level) {
         m_level->setListener(nullptr);
+        m_level->setSourceListener(nullptr);
+    }
+    if (m_nGc) {
+        if (xcb_connection_t *connection = sharedXConnection()) {
+            xcb_free_gc(connection, m_nGc);
+            xcb_flush(connection);
+        }
+    }
 }
 
 void LedMeterWindow::setColor(int index, ScColor color)
@@ -96,10 +125,11 @@ void LedMeterWindow::onLevel()
         m_fallTimer.start();
 }
 
-void LedMeterWindow::paintEvent(QPaintEvent *)
+std::vector<std::pair<QRect, QColor>> LedMeterWindow::picture() const
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), m_colors[4]);
+    std::vector<std::pair<QRect, QColor>> items;
+    items.reserve(kSegments + 1);
+    items.emplace_back(rect(), m_colors[4]);
     const int nHighFrom = kSegments * 3 / 4;
     const int nFall = int(m_dFall);
     for (int i = 0; i < kSegments; ++i) {
@@ -108,8 +138,42 @@ void LedMeterWindow::paintEvent(QPaintEvent *)
             color = i >= nHighFrom ? m_colors[2] : m_colors[1];
         else if (nFall > 0 && i == nFall - 1)
             color = m_colors[3];
-        painter.fillRect(kGap + i * (kSegmentWidth + kGap), kGap, kSegmentWidth, height() - 2 * kGap, color);
+        items.emplace_back(QRect(kGap + i * (kSegmentWidth + kGap), kGap, kSegmentWidth, height() - 2 * kGap), color);
     }
+    return items;
+}
+
+void LedMeterWindow::paintEvent(QPaintEvent *)
+{
+    if (!redirected(nullptr)) {
+        paintOnX();
+        return;
+    }
+    // A grab of the widget.
+    QPainter painter(this);
+    for (const auto &item : picture())
+        painter.fillRect(item.first, item.second);
+}
+
+void LedMeterWindow::paintOnX()
+{
+    xcb_connection_t *connection = sharedXConnection();
+    const xcb_window_t window = xcb_window_t(winId());
+    if (!connection || !window)
+        return;
+    if (!m_nGc) {
+        m_nGc = xcb_generate_id(connection);
+        xcb_create_gc(connection, m_nGc, window, 0, nullptr);
+    }
+    for (const auto &item : picture()) {
+        // Opaque: the window's visual may carry an alpha channel.
+        const uint32_t nPixel = 0xff000000u | item.second.rgb();
+        xcb_change_gc(connection, m_nGc, XCB_GC_FOREGROUND, &nPixel);
+        const QRect &r = item.first;
+        const xcb_rectangle_t rectangle{int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())};
+        xcb_poly_fill_rectangle(connection, window, m_nGc, 1, &rectangle);
+    }
+    xcb_flush(connection);
 }
 
 } // namespace delmorra

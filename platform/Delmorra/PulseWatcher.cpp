@@ -3,6 +3,7 @@
 #include "CallbackThread.h"
 #include "EngineLog.h"
 #include "EngineState.h"
+#include "PeakStream.h"
 #include "SoundDevices.h"
 
 #include <QDir>
@@ -21,7 +22,6 @@ namespace {
 const char *const kVirtualSink = "quellar_virtual_speaker";
 const char *const kVirtualDescription = "Quellar Virtual Audio Device";
 constexpr int kReconnectMs = 1000;
-constexpr int kPeakRate = 10; // peak reports per second: enough for a meter, cheap to wake for
 
 // The argument of a module-null-sink of 2 (mode 1) or 6 (mode 2) channels.
 std::string nullSinkArguments(int nMode)
@@ -63,12 +63,35 @@ void PeakLevel::setListener(std::function<void(float)> listener)
     m_listener = std::move(listener);
 }
 
+std::string PeakLevel::source()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_strSource;
+}
+
+void PeakLevel::setSource(const std::string &strSource)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (strSource == m_strSource)
+        return;
+    m_strSource = strSource;
+    if (m_sourceListener)
+        m_sourceListener(strSource);
+}
+
+void PeakLevel::setSourceListener(std::function<void(const std::string &)> listener)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sourceListener = std::move(listener);
+}
+
 struct PulseWatcher::Peak
 {
     bool bSystem = false;
+    bool bOwnLoop = false; // read by the viewer, see openPeak
     std::function<void()> onLost;
     std::shared_ptr<PeakLevel> level = std::make_shared<PeakLevel>();
-    pa_stream *pStream = nullptr;
+    std::unique_ptr<PeakStream> pStream;
     std::string strSource;
     bool bLostTold = false;
 };
@@ -136,6 +159,8 @@ void PulseWatcher::connectContext()
 
 void PulseWatcher::scheduleReconnect()
 {
+    for (const std::shared_ptr<Peak> &peak : m_setPeaks)
+        disconnectPeak(*peak); // its stream goes with the connection
     if (m_pContext) {
         pa_context_set_state_callback(m_pContext, nullptr, nullptr);
         pa_context_set_subscribe_callback(m_pContext, nullptr, nullptr);
@@ -147,10 +172,6 @@ void PulseWatcher::scheduleReconnect()
     for (auto &pending : m_mapPending)
         finishRequest(pending.second, int(kHrFail));
     m_mapPending.clear();
-    for (const std::shared_ptr<Peak> &peak : m_setPeaks) {
-        peak->pStream = nullptr; // gone with the context
-        peak->level->set(0.0f);
-    }
     pa_mainloop_api *api = pa_threaded_mainloop_get_api(m_pLoop);
     struct timeval when;
     gettimeofday(&when, nullptr);
@@ -379,9 +400,10 @@ std::string PulseWatcher::peakSource(bool bSystem) const
 
 void PulseWatcher::connectPeak(Peak &peak)
 {
-    peak.strSource = peakSource(peak.bSystem);
-    if (peak.strSource.empty() || !m_bReady) {
+    peak.strSource = m_bReady ? peakSource(peak.bSystem) : std::string();
+    if (peak.strSource.empty()) {
         peak.level->set(0.0f);
+        peak.level->setSource(std::string());
         if (m_bReady && !peak.bLostTold && peak.onLost) {
             peak.bLostTold = true;
             m_pReports->post(peak.onLost);
@@ -389,59 +411,30 @@ void PulseWatcher::connectPeak(Peak &peak)
         return;
     }
     peak.bLostTold = false;
-    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, kPeakRate, 1};
-    pa_stream *stream = pa_stream_new(m_pContext, "Level meter", &format, nullptr);
-    if (!stream)
-        return;
-    pa_buffer_attr attr;
-    attr.maxlength = uint32_t(-1);
-    attr.fragsize = sizeof(float);
-    attr.tlength = attr.prebuf = attr.minreq = uint32_t(-1);
-    pa_stream_set_read_callback(
-        stream,
-        [](pa_stream *s, size_t, void *user) {
-            const void *data = nullptr;
-            size_t nBytes = 0;
-            float fPeak = 0.0f;
-            bool bGot = false;
-            while (pa_stream_readable_size(s) > 0 && pa_stream_peek(s, &data, &nBytes) == 0 && nBytes > 0) {
-                if (data) {
-                    const float *samples = static_cast<const float *>(data);
-                    for (size_t i = 0; i < nBytes / sizeof(float); ++i)
-                        fPeak = std::max(fPeak, std::fabs(samples[i]));
-                    bGot = true;
-                }
-                pa_stream_drop(s);
-            }
-            if (bGot)
-                static_cast<PeakLevel *>(user)->set(std::min(1.0f, fPeak));
-        },
-        peak.level.get());
-    const auto flags = pa_stream_flags_t(PA_STREAM_DONT_MOVE | PA_STREAM_PEAK_DETECT | PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_record(stream, peak.strSource.c_str(), &attr, flags) < 0) {
-        pa_stream_unref(stream);
+    if (peak.bOwnLoop) {
+        peak.level->setSource(peak.strSource);
         return;
     }
-    peak.pStream = stream;
+    PeakLevel *pLevel = peak.level.get();
+    peak.pStream = std::make_unique<PeakStream>(
+        m_pContext, peak.strSource, [pLevel](float fPeak) { pLevel->set(fPeak); });
+    if (!peak.pStream->isOpen())
+        peak.pStream.reset();
 }
 
 void PulseWatcher::disconnectPeak(Peak &peak)
 {
-    if (peak.pStream) {
-        pa_stream_set_read_callback(peak.pStream, nullptr, nullptr);
-        pa_stream_disconnect(peak.pStream);
-        pa_stream_unref(peak.pStream);
-        peak.pStream = nullptr;
-    }
+    peak.pStream.reset();
+    peak.strSource.clear();
     peak.level->set(0.0f);
+    peak.level->setSource(std::string());
 }
 
 void PulseWatcher::reconnectPeaks()
 {
     for (const std::shared_ptr<Peak> &peak : m_setPeaks) {
-        const bool bAlive = peak->pStream && pa_stream_get_state(peak->pStream) == PA_STREAM_READY;
-        const bool bStarting = peak->pStream && pa_stream_get_state(peak->pStream) == PA_STREAM_CREATING;
-        if ((bAlive || bStarting) && peak->strSource == peakSource(peak->bSystem))
+        const bool bAlive = peak->bOwnLoop ? !peak->strSource.empty() : peak->pStream && peak->pStream->isAlive();
+        if (bAlive && peak->strSource == peakSource(peak->bSystem))
             continue;
         disconnectPeak(*peak);
         connectPeak(*peak);
@@ -457,7 +450,7 @@ void PulseWatcher::followSelection()
     pa_threaded_mainloop_unlock(m_pLoop);
 }
 
-std::shared_ptr<PeakLevel> PulseWatcher::openPeak(bool bSystem, std::function<void()> onLost)
+std::shared_ptr<PeakLevel> PulseWatcher::openPeak(bool bSystem, std::function<void()> onLost, bool bOwnLoop)
 {
     if (!m_bRunning)
         return nullptr;
@@ -466,6 +459,7 @@ std::shared_ptr<PeakLevel> PulseWatcher::openPeak(bool bSystem, std::function<vo
     if (m_bReady) {
         auto peak = std::make_shared<Peak>();
         peak->bSystem = bSystem;
+        peak->bOwnLoop = bOwnLoop;
         peak->onLost = std::move(onLost);
         connectPeak(*peak);
         m_setPeaks.insert(peak);

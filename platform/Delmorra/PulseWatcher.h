@@ -20,7 +20,6 @@
 #include <string>
 
 struct pa_context;
-struct pa_stream;
 struct pa_threaded_mainloop;
 
 namespace delmorra {
@@ -38,10 +37,19 @@ public:
     // will come.
     void setListener(std::function<void(float)> listener);
 
+    // A level read on a loop of the viewer's own (see openPeak): the source
+    // its stream should record, empty for none. Told on the watcher's thread
+    // whenever it changes; once cleared no call is running or will come.
+    std::string source();
+    void setSource(const std::string &strSource);
+    void setSourceListener(std::function<void(const std::string &)> listener);
+
 private:
     std::atomic<float> m_fPeak{0.0f};
     std::mutex m_mutex;
     std::function<void(float)> m_listener;
+    std::string m_strSource;
+    std::function<void(const std::string &)> m_sourceListener;
 };
 
 class PulseWatcher
@@ -57,7 +65,10 @@ public:
     // A peak stream on the chosen output's monitor (bSystem) or the chosen
     // input; it follows device changes. onLost is called (on the callback
     // thread) when no device is left to meter. Null when not connected.
-    std::shared_ptr<PeakLevel> openPeak(bool bSystem, std::function<void()> onLost);
+    // bOwnLoop: the caller reads the stream on a loop of its own (the LED
+    // view on the window thread, one wake-up per peak); the watcher only
+    // names the source to record, through PeakLevel::setSource.
+    std::shared_ptr<PeakLevel> openPeak(bool bSystem, std::function<void()> onLost, bool bOwnLoop = false);
     void closePeak(const std::shared_ptr<PeakLevel> &level);
     // The program chose another device: the meters move to it.
     void followSelection();

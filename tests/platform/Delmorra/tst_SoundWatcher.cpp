@@ -16,6 +16,7 @@
 #include "devices/DevicesTestHelp.h"
 
 #include <QElapsedTimer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -152,6 +153,29 @@ struct PaintCounter : QObject
     int nCount = 0;
 };
 
+// The engine's LED view window, once shown.
+QWidget *ledView()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == "DelmorraLedMeter" && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// The colours along the middle of the LED view, as the X server shows them.
+QSet<QRgb> ledColours(QWidget *view)
+{
+    const QImage image = view->screen()->grabWindow(view->winId()).toImage();
+    QSet<QRgb> seen;
+    for (int x = 0; x < image.width(); ++x)
+        seen.insert(image.pixel(x, image.height() / 2) & 0xffffff);
+    return seen;
+}
+
+const char *const kLedStyle
+    = "CustomLEDFrame { qproperty-colorLEDNORMALBACK: #202020; qproperty-colorLEDNORMAL: #20c040;"
+      " qproperty-colorLEDHEIGH: #e03020; qproperty-colorFALL: #f0f0f0; qproperty-colorBACK: #000000; }";
+
 } // namespace
 
 class TstSoundWatcher : public QObject
@@ -166,6 +190,7 @@ private slots:
     void newDefaultOutputAtOnce();
     void systemSoundMeter();
     void ledViewPaintsWhereTheFrameIs();
+    void ledViewFollowsTheDefaultOutput();
     void microphoneLevelHalvesTheSound();
     void microphonePitchKeepsTheLength();
     void builtInSpeaker();
@@ -283,8 +308,7 @@ void TstSoundWatcher::systemSoundMeter()
 void TstSoundWatcher::ledViewPaintsWhereTheFrameIs()
 {
     QWidget main;
-    main.setStyleSheet("CustomLEDFrame { qproperty-colorLEDNORMALBACK: #202020; qproperty-colorLEDNORMAL: #20c040;"
-                       " qproperty-colorLEDHEIGH: #e03020; qproperty-colorFALL: #f0f0f0; qproperty-colorBACK: #000000; }");
+    main.setStyleSheet(kLedStyle);
     main.setGeometry(200, 150, 400, 200);
     auto *frame = new CustomLEDFrame(&main);
     frame->setGeometry(40, 60, 130, 14);
@@ -292,21 +316,14 @@ void TstSoundWatcher::ledViewPaintsWhereTheFrameIs()
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     auto tone = std::make_unique<Tone>(m_dir.path(), 10);
     QVERIFY(frame->setMeterRunning(true));
-    QWidget *view = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == "DelmorraLedMeter")
-            view = w;
+    QWidget *view = ledView();
     QVERIFY(view);
+    // Read on the window thread's own loop wherever Qt runs it on GLib's.
+    QCOMPARE(view->property("readOnWindowThread").toBool(), !qEnvironmentVariableIsSet("QT_NO_GLIB"));
     QVERIFY(QTest::qWaitForWindowExposed(view));
     QTRY_COMPARE_WITH_TIMEOUT(view->pos(), frame->mapToGlobal(QPoint(0, 0)), 10000);
 
-    auto colours = [view] {
-        const QImage image = view->grab().toImage();
-        QSet<QRgb> seen;
-        for (int x = 0; x < image.width(); ++x)
-            seen.insert(image.pixel(x, image.height() / 2) & 0xffffff);
-        return seen;
-    };
+    auto colours = [view] { return ledColours(view); };
     QVERIFY(waitUntil([&] { return colours().contains(0x20c040); }, 5000));
     QVERIFY(colours().contains(0x000000));
 
@@ -322,6 +339,36 @@ void TstSoundWatcher::ledViewPaintsWhereTheFrameIs()
     PaintCounter paints(view);
     runFor(1000);
     QCOMPARE(paints.nCount, 0);
+    frame->setMeterRunning(false);
+}
+
+// The LED view of the system sound moves to a new default output: a tone
+// played only there lights it, and it goes dark when that output goes.
+void TstSoundWatcher::ledViewFollowsTheDefaultOutput()
+{
+    DefaultsKeeper defaults;
+    QWidget main;
+    main.setStyleSheet(kLedStyle);
+    main.setGeometry(200, 150, 400, 200);
+    auto *frame = new CustomLEDFrame(&main);
+    frame->setGeometry(40, 60, 130, 14);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QVERIFY(frame->setMeterRunning(true));
+    QWidget *view = ledView();
+    QVERIFY(view);
+    QSignalSpy errors(frame, &CustomLEDFrame::error);
+    {
+        PulseModule sink({"module-null-sink", "sink_name=led_follow", "rate=48000", "channels=2"});
+        QVERIFY(sink.isLoaded());
+        pactl({"set-default-sink", "led_follow"});
+        Tone tone(m_dir.path(), 10, "led_follow");
+        QVERIFY(waitUntil([&] { return ledColours(view).contains(0x20c040); }, 8000));
+        pactl({"set-default-sink", "rec_sink"});
+    }
+    // Back on the old output, where nothing plays.
+    QVERIFY(waitUntil([&] { return !ledColours(view).contains(0x20c040); }, 8000));
+    QCOMPARE(errors.count(), 0);
     frame->setMeterRunning(false);
 }
 

@@ -4,6 +4,7 @@
 //   delmorra-bench record OUT X Y W H FPS SECONDS [preset crf threads keyint [sound]]
 //   delmorra-bench api OUT W H FPS SECONDS [sound]
 //   delmorra-bench choice W H FPS
+//   delmorra-bench meters SECONDS led|peaks
 // "record" prints one line: frames expected (one per frame slot from the
 // start to the stop, both included), written, missed slots, dropped frames,
 // the delay of the first frame and the time the set-up took; then a line
@@ -15,6 +16,10 @@
 // frame rate and the system sound are chosen), and prints the same lines.
 // "choice" prints the x264 preset and thread count the engine picks for
 // such a recording on the CPUs this process may use.
+// "meters" shows a main window and, through the public functions, either the
+// LED view of the system sound at its corner (led) or the two peak meters
+// (peaks); after a second to settle it prints the process's CPU share over
+// SECONDS, in percent of one core, and the CPU seconds by thread.
 // Every warning of FFmpeg's libraries is counted and shown at the end.
 
 #include "CaptureSession.h"
@@ -31,6 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <atomic>
@@ -308,6 +314,63 @@ int recordThroughApi(int argc, char **argv)
     return 0;
 }
 
+class MeterErrors : public CWaveletMeterSourceCallback
+{
+public:
+    void OnError(ScHResult hr) override { fprintf(stderr, "LED view error 0x%x\n", unsigned(hr)); }
+};
+
+int measureMeters(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    char16_t szNone[kScFilePathLen] = {};
+    scInit(szNone, szNone, nullptr, nullptr, 0, kScInterfaceVersion);
+    QWidget mainWindow;
+    mainWindow.setWindowTitle(QStringLiteral("Meters"));
+    mainWindow.setGeometry(100, 100, 400, 200);
+    mainWindow.show();
+    MeterErrors errors;
+    EngineObjectPtr<CWaveletMeterSource> led;
+    EngineObjectPtr<CPeakMeter> system, microphone;
+    if (QByteArray(argv[3]) == "led") {
+        ScHResult hr = kHrFail;
+        led = scCreateWaveletMeterSource(ScWindow(mainWindow.winId()), ScPoint{120, 120}, &errors, 0, &hr);
+        if (!led || hr != kHrOk) {
+            fprintf(stderr, "no LED view\n");
+            return 1;
+        }
+    } else {
+        system = scCreatePeakMeter(1);
+        microphone = scCreatePeakMeter(0);
+        if (!system || !microphone) {
+            fprintf(stderr, "no peak meters\n");
+            return 1;
+        }
+    }
+    const double fSeconds = atof(argv[2]);
+    std::map<std::string, double> cpuBefore;
+    double fCpu0 = 0;
+    int64_t nT0 = 0;
+    QTimer::singleShot(1000, [&] {
+        cpuBefore = cpuByThread();
+        fCpu0 = processCpuSec();
+        nT0 = capture::MediaClock::nowNs();
+    });
+    QTimer::singleShot(int(1000 + fSeconds * 1000), &app, &QCoreApplication::quit);
+    app.exec();
+    const double fWall = (capture::MediaClock::nowNs() - nT0) / 1e9;
+    printf("cpu %.2f %% of a core over %.1f s\n", (processCpuSec() - fCpu0) / fWall * 100.0, fWall);
+    printf("cpu seconds by thread:");
+    for (const auto &thread : cpuByThread())
+        printf(" %s %.3f", thread.first.c_str(), thread.second - cpuBefore[thread.first]);
+    printf("\n");
+    led.reset();
+    system.reset();
+    microphone.reset();
+    scUninit();
+    return 0;
+}
+
 int printChoice(char **argv)
 {
     capture::VideoSettings v;
@@ -333,9 +396,11 @@ int main(int argc, char **argv)
         return recordThroughApi(argc, argv);
     if (argc >= 5 && QByteArray(argv[1]) == "choice")
         return printChoice(argv);
+    if (argc >= 4 && QByteArray(argv[1]) == "meters")
+        return measureMeters(argc, argv);
     fprintf(stderr,
         "usage: %s animate X Y W H | record OUT X Y W H FPS SECONDS [preset crf threads keyint [sound]]"
-        " | api OUT W H FPS SECONDS [sound] | choice W H FPS\n",
+        " | api OUT W H FPS SECONDS [sound] | choice W H FPS | meters SECONDS led|peaks\n",
         argv[0]);
     return 2;
 }
