@@ -8,14 +8,18 @@
 #
 #   tools/bench-engine.sh [-s seconds] [-r runs] [-f fps] [-p preset] [-c crf]
 #                         [-k keyint_seconds] [-t threads] [-n cpus] [-W width -H height]
-#                         [-x excluded_windows] [-d] [-a] [-l busy_loops]
+#                         [-x excluded_windows] [-d] [-a] [-l busy_loops] [-e]
 # -d records through the engine's public functions with the program's default
 #    options (what a user gets: the engine chooses preset and threads; the
 #    ffmpeg peer is given the same choice, crf 23 and 5 s key frames).
 # -n 2,3 pins everything (recorders, X server, content, sound server, load) to
 #    the CPUs named (a taskset list); without it nothing is pinned.
-# -a records the system sound too, while a tone plays into it.
+# -a records the system sound too, while a tone plays into it; both recorders
+#    encode it as the engine does by default (AAC, 160 kbit/s, 48 kHz stereo)
+#    and choose their own sound buffering, as on a user's machine (the test
+#    sound server's low-latency setting is for the player only).
 # -l 4 keeps 4 busy loops running on the same CPUs (other work on the machine).
+# -e runs the engine alone (no ffmpeg peer, no ratio): for long runs.
 # -x 3 puts three windows of another program over the content and records
 #    each run a second time with them left out ("hidden" line).
 # Missed frames: the engine's own counters (missed slots + dropped pictures)
@@ -25,14 +29,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=20 runs=3 fps=30 preset=ultrafast crf=23 keyint=10 threads=2 cpus="" width=1920 height=1080
-excluded=0 defaults=0 sound=0 loops=0
-while getopts "s:r:f:p:c:k:t:n:W:H:x:dal:" opt; do
+excluded=0 defaults=0 sound=0 loops=0 peer=1
+while getopts "s:r:f:p:c:k:t:n:W:H:x:dal:e" opt; do
   case $opt in
     s) seconds=$OPTARG ;; r) runs=$OPTARG ;; f) fps=$OPTARG ;; p) preset=$OPTARG ;;
     c) crf=$OPTARG ;; k) keyint=$OPTARG ;; t) threads=$OPTARG ;; n) cpus=$OPTARG ;;
     W) width=$OPTARG ;; H) height=$OPTARG ;; x) excluded=$OPTARG ;;
-    d) defaults=1 ;; a) sound=1 ;; l) loops=$OPTARG ;;
-    *) sed -n '2,27p' "$0"; exit 2 ;;
+    d) defaults=1 ;; a) sound=1 ;; l) loops=$OPTARG ;; e) peer=0 ;;
+    *) sed -n '2,28p' "$0"; exit 2 ;;
   esac
 done
 bench=${BUILD_DIR:-$root/build}/bin/delmorra-bench
@@ -114,14 +118,14 @@ load() { cut -d' ' -f1 /proc/loadavg; }
 timed() {
   local xa ta
   xa=$(xcpu) ta=$(now)
-  /usr/bin/time -f "%U %S %M" -o "$out/time" "${pin[@]}" "$@"
+  /usr/bin/time -f "%U %S %M" -o "$out/time" env -u PULSE_LATENCY_MSEC "${pin[@]}" "$@"
   xshare=$(awk -v a="$xa" -v b="$(xcpu)" -v s="$ta" -v e="$(now)" -v r="$xrate" \
     'BEGIN { x = (b - a) - r * (e - s); printf "%.3f", x < 0 ? 0 : x }')
 }
 
 run_ffmpeg() {
   local file=$out/ffmpeg_$1.mp4 log=$out/ffmpeg_$1.log audio=()
-  [ "$sound" = 1 ] && audio=(-f pulse -i rec_sink.monitor)
+  [ "$sound" = 1 ] && audio=(-f pulse -i rec_sink.monitor -c:a aac -b:a 160k -ar 48000 -ac 2)
   timed ffmpeg -y -nostdin -loglevel error -stats \
     -f x11grab -draw_mouse 1 -framerate "$fps" -video_size "${width}x${height}" -i "$DISPLAY+0,0" "${audio[@]}" \
     -t "$seconds" -c:v libx264 -preset "$preset" -crf "$crf" -g $((keyint * fps)) -bf 0 \
@@ -176,14 +180,15 @@ echo "${width}x${height} ${fps} fps, $seconds s per run, $label" \
      "$( [ "$loops" -gt 0 ] && echo ", $loops busy loops beside" )"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); X server with the content alone: $xrate cpu/s"
 for i in $(seq "$runs"); do
-  run_ffmpeg "$i"
+  [ "$peer" = 1 ] && run_ffmpeg "$i"
   run_engine "$i"
   if [ -n "$hide" ]; then BENCH_HIDE=$hide run_engine "$i" hidden; fi
 done
 mean() { awk '{ s += $1 } END { printf "%.3f", s / NR }' "$1"; }
 maxof() { sort -n "$1" | tail -1; }
-fm=$(mean "$out/ffmpeg.cpu"); em=$(mean "$out/engine.cpu")
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+[ "$peer" = 1 ] || exit 0
+fm=$(mean "$out/ffmpeg.cpu"); em=$(mean "$out/engine.cpu")
 echo "mean cpu/s with the X server's share: ffmpeg $fm, engine $em; ratio engine/ffmpeg $(awk -v e="$em" -v f="$fm" 'BEGIN { printf "%.2f", e / f }')" \
      "; peak memory: ffmpeg $(maxof "$out/ffmpeg.rss") MB, engine $(maxof "$out/engine.rss") MB"
 if [ -n "$hide" ]; then

@@ -12,6 +12,9 @@ namespace {
 // Monitors of busy outputs can run half a second behind.
 const int64_t kStaleNs = 1200000000LL;
 const int64_t kFinalWaitNs = 700000000LL;
+// The mixer looks for new sound this often: about as often as the sources
+// deliver their chunks.
+const int kMixEveryMs = 40;
 } // namespace
 
 AudioMixer::AudioMixer(MediaClock &clock, AudioEncoder &encoder, std::vector<Input> inputs,
@@ -91,7 +94,7 @@ void AudioMixer::run()
         bool bFinish = false;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_cv.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_bFinish; });
+            m_cv.wait_for(lock, std::chrono::milliseconds(kMixEveryMs), [this] { return m_bFinish; });
             bFinish = m_bFinish;
             nEnd = m_nEndPos;
         }

@@ -10,7 +10,10 @@
 namespace capture {
 
 namespace {
-const int kChunkMs = 10;
+// Sound is read in chunks of this length: each costs the reader and the
+// sound server's client thread a wake-up, while the timeline places the
+// sound by its own time whatever the chunk's length.
+const int kChunkMs = 40;
 // A read waits this long at most, so a stop is seen soon even when the
 // device delivers nothing.
 const int kReadWaitMs = 100;

@@ -43,6 +43,13 @@ void PulseStream::signal()
     m_cv.notify_all();
 }
 
+void PulseStream::onReadable()
+{
+    const size_t nReadable = pa_stream_readable_size(m_pStream);
+    if (nReadable == size_t(-1) || nReadable >= m_nWakeBytes)
+        signal();
+}
+
 uint64_t PulseStream::eventCount()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -184,7 +191,7 @@ bool PulseStream::open(const std::string &strDevice, int nRate, int nChannels, i
         auto wake = [](pa_stream *, void *user) { static_cast<PulseStream *>(user)->signal(); };
         pa_stream_set_state_callback(m_pStream, wake, this);
         pa_stream_set_read_callback(
-            m_pStream, [](pa_stream *, size_t, void *user) { static_cast<PulseStream *>(user)->signal(); },
+            m_pStream, [](pa_stream *, size_t, void *user) { static_cast<PulseStream *>(user)->onReadable(); },
             this);
         if (pa_stream_connect_record(m_pStream, strDevice.c_str(), &attr, flags) < 0)
             strError = pa_strerror(pa_context_errno(m_pContext));
@@ -201,6 +208,7 @@ bool PulseStream::open(const std::string &strDevice, int nRate, int nChannels, i
         if (st == PA_STREAM_READY) {
             m_vecChunk.clear();
             m_nChunkFill = 0;
+            m_nWakeBytes = 0;
             return true;
         }
         if (strError.empty() && !waitEvent(nSeen, deadline))
@@ -247,8 +255,13 @@ PulseStream::ReadResult PulseStream::read(float *pOut, int nFrames, int nTimeout
                     size_t nLen = 0;
                     if (pa_stream_peek(m_pStream, &pData, &nLen) < 0)
                         return ReadFailed;
-                    if (nLen == 0)
-                        break; // nothing more yet
+                    if (nLen == 0) {
+                        // Nothing more yet: wake when the rest is there
+                        // (the server hands sound over in fragments that
+                        // may be smaller than a chunk).
+                        m_nWakeBytes = nNeed - m_nChunkFill;
+                        break;
+                    }
                     if (!pData) {
                         pa_stream_drop(m_pStream); // a hole in the stream
                         continue;

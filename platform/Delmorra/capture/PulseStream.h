@@ -71,6 +71,9 @@ private:
     uint64_t eventCount();
     // Called on the mainloop's thread whenever the server told us something.
     void signal();
+    // Called there when sound came: wakes the reader only once what it
+    // waits for is all there.
+    void onReadable();
 
     pa_threaded_mainloop *m_pLoop = nullptr;
     pa_context *m_pContext = nullptr;
@@ -84,6 +87,8 @@ private:
     // The chunk being filled; kept when a read times out half-way.
     std::vector<uint8_t> m_vecChunk;
     size_t m_nChunkFill = 0;
+    // What the waiting reader still needs (under the mainloop's lock).
+    size_t m_nWakeBytes = 0;
 
     std::mutex m_mutex;
     std::condition_variable m_cv;
