@@ -99,7 +99,6 @@ MainWindow::~MainWindow()
     delete m_pTaskTimer;
     m_pTaskTimer = nullptr;
     delete m_pTaskDialog;
-    ProcessServer::release();
     destroyAdjustBox();
     if (m_pHistoryWindow)
         m_pHistoryWindow->deleteLater();
@@ -112,6 +111,7 @@ MainWindow::~MainWindow()
     const std::pair<const char *, std::function<void()>> steps[] = {
         {"OptionMenuManage", &OptionMenuManage::release},
         {"CountDown", &CountDown::release},
+        {"ProcessServer", &ProcessServer::release},
         {"VolumeControl",
             []() {
                 VolumeControl::instance()->unregisterNotifications();

@@ -12,6 +12,7 @@
 #include "MirrorManage/MirrorManager.h"
 #include "devices/DeviceManager.h"
 #include "history/DecryptManager.h"
+#include "hotkeys/ProcessServer.h"
 #include "Utility/Log.h"
 #include "mainwindow/MainWindow.h"
 #include "preferences/OptionMenuManage.h"
@@ -557,10 +558,11 @@ void TestMainWindow::destructorReleasesServicesInOrder()
     QPointer<DeviceManager> pDevices = DeviceManager::instance();
     QPointer<SegmentRecordManage> pSegments = SegmentRecordManage::instance();
     QPointer<DecryptManager> pJobs = DecryptManager::instance();
+    QPointer<ProcessServer> pTasks = ProcessServer::instance();
     m_pWindow.reset();
     SetLogfile("");
     QVERIFY(pModel.isNull() && pStore.isNull() && pMirror.isNull() && pOptions.isNull() && pDevices.isNull());
-    QVERIFY(pSegments.isNull() && pJobs.isNull());
+    QVERIFY(pSegments.isNull() && pJobs.isNull() && pTasks.isNull());
     QStringList lstReleases;
     for (const QString &strLine : readLines(strLog)) {
         const int nAt = strLine.indexOf("release ");
@@ -570,8 +572,9 @@ void TestMainWindow::destructorReleasesServicesInOrder()
             lstReleases << "Release Map";
     }
     QCOMPARE(lstReleases,
-        QStringList({"OptionMenuManage", "CountDown", "VolumeControl", "DeviceManager", "Release Map", "PersetRecord",
-            "ParameterInfo", "SegmentRecordManage", "MirrorManager", "DecryptManager"}));
+        QStringList({"OptionMenuManage", "CountDown", "ProcessServer", "VolumeControl", "DeviceManager",
+            "Release Map", "PersetRecord", "ParameterInfo", "SegmentRecordManage", "MirrorManager",
+            "DecryptManager"}));
 }
 
 void TestMainWindow::skinChangeReachesTheEngine_data()
