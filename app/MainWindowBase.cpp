@@ -15,6 +15,7 @@
 #include "devices/DeviceManager.h"
 #include "hotkeys/HotkeyManage.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MenuAudio.h"
 #include "outreach/FeedBackDialog.h"
 #include "recording/GwFloatWindow.h"
 #include "recording/RecordTray.h"
@@ -142,6 +143,8 @@ void MainWindowBase::connectFloatWindow()
 {
     m_pFloatWindow = new GwFloatWindow(nullptr);
     GwFloatWindow *f = m_pFloatWindow;
+    // The bar's own sound menus, named like the home window's pair.
+    f->setAudioMenus(new MenuAudio(f, 0), new MenuAudio(f, 1));
     MainWindow *m = m_pMainWindow;
     connect(f, &GwFloatWindow::start, m, &MainWindow::onBtnRecClicked);
     connect(f, &GwFloatWindow::showOptions, m, &MainWindow::onActionOptionsClicked);

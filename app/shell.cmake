@@ -15,7 +15,7 @@ set(shell_sources
 )
 # Neighbours the shell calls.
 set(shell_links Guide os Qt5::Network Qt5::Xml)
-foreach(neighbour settings settingsui uikit recording mainwindow devices screenshot history hotkeys MirrorManage
+foreach(neighbour settings settingsui uikit recording recordingmini mainwindow devices screenshot history hotkeys MirrorManage
                   preferences outreach)
   if(TARGET ${neighbour})
     list(APPEND shell_links ${neighbour})

@@ -55,6 +55,11 @@ void CameraManager::closeSettingDlg()
 
 void CameraManager::onWebcamOption() { }
 
+void CameraManager::onChangeCamera(const QString &strId)
+{
+    m_strCameraId = strId;
+}
+
 void CameraManager::onCheckCamAdapter(bool bGameOrScreen)
 {
     // The webcam overlay itself comes with the webcam window.

@@ -22,6 +22,8 @@ public:
     bool isOpened() const { return m_bOpened; }
     void showCameraWindow(bool bShow, bool bRaise);
     bool isCameraWindowShown() const { return m_bShown; }
+    // The device the camera window shows; empty until one was chosen.
+    QString cameraId() const { return m_strCameraId; }
     // Opens the camera in a mode (see getCameraMode).
     void startCamera(int nMode);
     void closeCamera();
@@ -41,6 +43,8 @@ public:
 public slots:
     // The webcam's options were asked for.
     void onWebcamOption();
+    // Switches the open camera to another device (its identifier).
+    void onChangeCamera(const QString &strId);
     // A recording starts: bGameOrScreen says whether the webcam picture may
     // be laid over it (screen, locked window and game recordings).
     void onCheckCamAdapter(bool bGameOrScreen);
@@ -71,6 +75,7 @@ private:
     int m_nMode = 0;
     bool m_bOpened = false;
     bool m_bShown = false;
+    QString m_strCameraId;
     QPointer<QMenu> m_pWebcamMenu;
     QPointer<QWidget> m_pParent;
 };

@@ -1,13 +1,18 @@
 #include "recording/GwFloatWindow.h"
 
-#include "Framework/YkSettings.h"
-#include "recording/FloatDock.h"
+#include "ui_GwFloatWindow.h"
 
+#include "Framework/YkProductInfo.h"
+#include "Framework/YkSettings.h"
+#include "devices/CameraManager.h"
+#include "recording/FloatDock.h"
+#include "screenshot/DlgPaintToScreen.h"
+
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QTimer>
@@ -19,74 +24,80 @@ constexpr int kHoverMs = 50;
 constexpr int kKeepOutMs = 5000;
 constexpr int kSlideMs = 100;
 constexpr int kPictureSide = 140;
-const QPoint kPictureOffset(0, -33);
-
-// A round tab with a record dot: the part left visible at the screen edge.
-QPixmap halfPicturePixmap()
-{
-    QPixmap pixmap(kPictureSide, kPictureSide);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(40, 44, 52, 230));
-    p.drawEllipse(QRectF(4, 4, kPictureSide - 8, kPictureSide - 8));
-    p.setBrush(QColor(232, 64, 64));
-    p.drawEllipse(QPointF(kPictureSide / 2.0, kPictureSide / 2.0), 22, 22);
-    return pixmap;
-}
-
-QWidget *createHalfPicture()
-{
-    auto *pLabel = new QLabel(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint);
-    pLabel->setObjectName("FloatHalfPicture");
-    pLabel->setAttribute(Qt::WA_TranslucentBackground);
-    pLabel->setAttribute(Qt::WA_ShowWithoutActivating);
-    pLabel->setPixmap(halfPicturePixmap());
-    pLabel->setFixedSize(kPictureSide, kPictureSide);
-    return pLabel;
-}
+constexpr int kRetranslateMs = 100;
 } // namespace
 
 // The window manager is bypassed: it would keep part of the bar on the
 // screen when it slides out past an edge.
 GwFloatWindow::GwFloatWindow(QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint)
+    : YkWidgetBase(parent, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint)
+    , m_pUi(new Ui::GwFloatWindow)
 {
+    m_pUi->setupUi(this);
     setObjectName("GwFloatWindow");
+    setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
-    resize(260, 56);
+    initContextMenu();
+    buildMonitorMenu();
+    buildCameraMenu();
+    updatePresetButton();
+    connectButtons();
     m_pKeepOutTimer = new QTimer(this);
     m_pKeepOutTimer->setSingleShot(true);
     m_pKeepOutTimer->setInterval(kKeepOutMs);
     connect(m_pKeepOutTimer, &QTimer::timeout, this, &GwFloatWindow::slideIn);
+    connect(this, &GwFloatWindow::mouseMove, this, &GwFloatWindow::startNextSlide);
+    m_pUi->frmPersetMenu->show();
+    for (QWidget *pButton : {m_pUi->btnMoniter, m_pUi->btnCamera, m_pUi->btnGame, m_pUi->btnWindow})
+        pButton->installEventFilter(this);
     auto *pHover = new QTimer(this);
     pHover->setTimerType(Qt::CoarseTimer);
     connect(pHover, &QTimer::timeout, this, &GwFloatWindow::onHoverTick);
     pHover->start(kHoverMs);
+    postCreateDerivedWidget(false);
 }
 
 GwFloatWindow::~GwFloatWindow()
 {
     delete m_pHalfPicture;
+    delete m_pUi;
 }
 
-void GwFloatWindow::setRecordMode(int nRecordMode)
+QWidget *GwFloatWindow::halfPicture() const
 {
-    m_nRecordMode = nRecordMode;
+    return m_pHalfPicture;
 }
 
-void GwFloatWindow::setGameButtonIcon(const QPixmap &) { }
-void GwFloatWindow::setWindowButtonIcon(const QPixmap &) { }
-void GwFloatWindow::setMenus(QMenu *, QMenu *, QMenu *) { }
-
-void GwFloatWindow::setDisplayChecked(bool bChecked)
+void GwFloatWindow::initContextMenu()
 {
-    m_bDisplayChecked = bChecked;
+    if (!m_pContextMenu) {
+        m_pContextMenu = new QMenu(this);
+        m_pContextMenu->setObjectName("miniContextMenu");
+        m_pActStart = m_pContextMenu->addAction(QString());
+        m_pActShowMain = m_pContextMenu->addAction(QString());
+        m_pActTask = m_pContextMenu->addAction(QString());
+        m_pActExit = m_pContextMenu->addAction(QString());
+        connect(m_pActStart, &QAction::triggered, this, &GwFloatWindow::start);
+        connect(m_pActShowMain, &QAction::triggered, this, [this]() {
+            hide();
+            emit showMain();
+        });
+        connect(m_pActTask, &QAction::triggered, this, &GwFloatWindow::taskTriggered);
+        connect(m_pActExit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    }
+    m_pActStart->setText(tr("Start recording"));
+    m_pActShowMain->setText(tr("Show main window"));
+    m_pActTask->setText(tr("Task schedule"));
+    m_pActExit->setText(tr("Exit program"));
 }
 
-void GwFloatWindow::initContextMenu() { }
+void GwFloatWindow::retranslateContextMenu()
+{
+    initContextMenu();
+    m_pUi->retranslateUi(this);
+    updateStateTips();
+}
 
 void GwFloatWindow::savePosition()
 {
@@ -115,11 +126,14 @@ void GwFloatWindow::showEvent(QShowEvent *pEvent)
         m_bDocked = YkSettings::instance()->applicationParam(kOutKey, false).toBool();
     }
     if (!m_pHalfPicture)
-        m_pHalfPicture = createHalfPicture();
+        createHalfPicture();
     if (m_ptShown != QPoint(0, 0)) {
         move(m_ptShown);
         slideIn();
     }
+    updateAudioButtons(true);
+    updateAudioButtons(false);
+    CameraManager::instance()->showCameraWindow(true, true);
 }
 
 void GwFloatWindow::hideEvent(QHideEvent *pEvent)
@@ -132,11 +146,37 @@ void GwFloatWindow::hideEvent(QHideEvent *pEvent)
     }
 }
 
+void GwFloatWindow::changeEvent(QEvent *pEvent)
+{
+    YkWidgetBase::changeEvent(pEvent);
+    if (pEvent->type() == QEvent::LanguageChange) {
+        retranslateContextMenu();
+        QTimer::singleShot(kRetranslateMs, this, &GwFloatWindow::updatePresetButton);
+    }
+}
+
+// The skin's half picture (its own for the brand "Pembo") on its shadow, in a
+// pinned window that takes no input.
+void GwFloatWindow::createHalfPicture()
+{
+    m_pHalfPicture = new DlgPaintToScreen(nullptr, true);
+    m_pHalfPicture->setObjectName("FloatHalfPicture");
+    m_pHalfPicture->setWindowFlag(Qt::X11BypassWindowManagerHint);
+    m_pHalfPicture->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_pHalfPicture->setHoverCloseEnabled(false);
+    const bool bPembo = YkProductInfo::instance()->brand() == "Pembo";
+    m_pHalfPicture->setImage(bPembo ? m_imgHalfPic1 : m_imgHalfPic);
+    m_pHalfPicture->setBackgroundImage(m_imgHalfPicShadow);
+}
+
 void GwFloatWindow::mousePressEvent(QMouseEvent *pEvent)
 {
     if (pEvent->button() == Qt::LeftButton) {
         m_bPressed = true;
         m_ptPressOffset = pEvent->globalPos() - pos();
+    } else if (pEvent->button() == Qt::RightButton) {
+        m_pContextMenu->exec(QCursor::pos());
+        return;
     }
     QWidget::mousePressEvent(pEvent);
 }
@@ -176,7 +216,8 @@ void GwFloatWindow::slideIn()
     if (m_bPressed || !m_bDocked || m_bSlidOut)
         return;
     const QSize pictureSize = m_pHalfPicture ? m_pHalfPicture->size() : QSize(kPictureSide, kPictureSide);
-    const FloatDock::Slide slide = FloatDock::slideOut(m_ptShown, size(), screenArea(), pictureSize, kPictureOffset);
+    const FloatDock::Slide slide = FloatDock::slideOut(
+        m_ptShown, size(), screenArea(), pictureSize, QPoint(m_nHoverImgOffsetX, m_nHoverImgOffsetY));
     if (slide.edge == FloatDock::None || slide.edge == FloatDock::Bottom) {
         m_bDocked = false;
         return;
@@ -184,7 +225,7 @@ void GwFloatWindow::slideIn()
     m_bSlidOut = true;
     m_ptHidden = slide.hidden;
     m_ptHalfPicture = slide.picture;
-    queueSlide(m_ptShown, m_ptHidden);
+    queueSlide(m_ptShown, m_ptHidden, false);
 }
 
 // Brings a slid-out bar back into view.
@@ -194,19 +235,20 @@ void GwFloatWindow::slideOut()
     if (m_bPressed || !m_bSlidOut)
         return;
     m_bSlidOut = false;
-    queueSlide(m_ptHidden, m_ptShown);
+    queueSlide(m_ptHidden, m_ptShown, true);
 }
 
-void GwFloatWindow::queueSlide(const QPoint &from, const QPoint &to)
+void GwFloatWindow::queueSlide(const QPoint &from, const QPoint &to, bool bMouseIn)
 {
     auto *pSlide = new QPropertyAnimation(this, "pos", this);
     pSlide->setDuration(kSlideMs);
     pSlide->setEasingCurve(QEasingCurve::Linear);
     pSlide->setStartValue(from);
     pSlide->setEndValue(to);
+    pSlide->setProperty("isMouseIn", bMouseIn);
     connect(pSlide, &QPropertyAnimation::finished, this, &GwFloatWindow::onSlideFinished);
     m_lstSlides.append(pSlide);
-    startNextSlide();
+    emit mouseMove();
 }
 
 void GwFloatWindow::startNextSlide()

@@ -6,4 +6,8 @@ if(NOT TARGET FakeEngine)
   return()
 endif()
 recorder_add_test(tst_GwFloatWindow LABELS x11 SOURCES tst_GwFloatWindow.cpp
-                  LIBS recording settings devices history watermark FakeEngine Qt5::Widgets)
+                  LIBS recordingmini mainwindow FakeEngine Qt5::Widgets)
+# The bar's buttons and menus beside a real home window, and its look.
+recorder_add_test(tst_GwFloatWindowBar LABELS x11 SOURCES tst_GwFloatWindowBar.cpp
+                  LIBS recordingmini mainwindow FakeEngine Qt5::Widgets)
+set_target_properties(tst_GwFloatWindowBar PROPERTIES AUTOUIC OFF)
