@@ -4,7 +4,8 @@
 # public functions while a tone plays into the system sound: one whose level
 # keeps changing, a steady one, and silence. Prints the process's CPU in
 # percent of one core per case, with the machine's load beside it (other
-# work inflates the figures).
+# work inflates the figures), and first the same process without meters:
+# what a meter costs is the difference.
 #
 #   tools/bench-meters.sh [-s seconds] [-r runs] [-n cpus]
 # -n 2,3 pins the meters, the X server and the sound server to those CPUs.
@@ -61,8 +62,10 @@ stop_player() {
 trap 'stop_player; stop_servers' EXIT
 
 echo "meters over $seconds s$( [ -n "$cpus" ] && echo " on CPUs $cpus" ); load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-for kind in led peaks; do
-  for level in changing steady silent; do
+for kind in none led peaks; do
+  levels="changing steady silent"
+  [ "$kind" = none ] && levels=changing
+  for level in $levels; do
     for i in $(seq "$runs"); do
       play "$level"
       out=$("${pin[@]}" "$bench" meters "$seconds" "$kind" 2>"$ENV_WORK/meters.log") || { cat "$ENV_WORK/meters.log" >&2; exit 1; }

@@ -4,7 +4,7 @@
 //   delmorra-bench record OUT X Y W H FPS SECONDS [preset crf threads keyint [sound]]
 //   delmorra-bench api OUT W H FPS SECONDS [sound]
 //   delmorra-bench choice W H FPS
-//   delmorra-bench meters SECONDS led|peaks
+//   delmorra-bench meters SECONDS led|peaks|none
 // "record" prints one line: frames expected (one per frame slot from the
 // start to the stop, both included), written, missed slots, dropped frames,
 // the delay of the first frame and the time the set-up took; then a line
@@ -18,7 +18,8 @@
 // such a recording on the CPUs this process may use.
 // "meters" shows a main window and, through the public functions, either the
 // LED view of the system sound at its corner (led) or the two peak meters
-// (peaks); after a second to settle it prints the process's CPU share over
+// (peaks), or neither (none: what the rest of the process costs); after a
+// second to settle it prints the process's CPU share over
 // SECONDS, in percent of one core, and the CPU seconds by thread.
 // Every warning of FFmpeg's libraries is counted and shown at the end.
 
@@ -339,7 +340,7 @@ int measureMeters(int argc, char **argv)
             fprintf(stderr, "no LED view\n");
             return 1;
         }
-    } else {
+    } else if (QByteArray(argv[3]) == "peaks") {
         system = scCreatePeakMeter(1);
         microphone = scCreatePeakMeter(0);
         if (!system || !microphone) {
@@ -400,7 +401,7 @@ int main(int argc, char **argv)
         return measureMeters(argc, argv);
     fprintf(stderr,
         "usage: %s animate X Y W H | record OUT X Y W H FPS SECONDS [preset crf threads keyint [sound]]"
-        " | api OUT W H FPS SECONDS [sound] | choice W H FPS | meters SECONDS led|peaks\n",
+        " | api OUT W H FPS SECONDS [sound] | choice W H FPS | meters SECONDS led|peaks|none\n",
         argv[0]);
     return 2;
 }
