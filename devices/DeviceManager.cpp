@@ -3,13 +3,12 @@
 #include "Framework/YkMessageBox.h"
 #include "Framework/YkProductInfo.h"
 #include "Utility/Log.h"
+#include "devices/DebounceTimer.h"
 #include "devices/DeviceNotifies.h"
 #include "devices/SettingsDeviceQueries.h"
 #include "devices/VolumeControl.h"
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
-
-#include <QTimer>
 
 namespace {
 
@@ -45,6 +44,15 @@ QRect desktopRectOf(const DisplayInfo *info, const ScRect DisplayInfo::*which)
     return QRect(rc.left, rc.top, rc.width(), rc.height());
 }
 
+// The engine's notification adapter: one for the whole process and kept to
+// its end, since the engine may hold its interface after a manager has gone;
+// each manager connects to it anew.
+DeviceNotifies *processNotifies()
+{
+    static DeviceNotifies *const notifies = new DeviceNotifies;
+    return notifies;
+}
+
 } // namespace
 
 DeviceManager *DeviceManager::instance()
@@ -69,7 +77,7 @@ DeviceManager::DeviceManager()
     m_pCameraTimer = makeTimer(&DeviceManager::onCameraTimer);
     m_pDisplayTimer = makeTimer(&DeviceManager::onDisplayTimer);
     refillCameraList();
-    m_pNotifies = new DeviceNotifies;
+    m_pNotifies = processNotifies();
     connectNotifies();
     m_pSettingsQueries = new SettingsDeviceQueries;
     DeviceQueries::setInstance(m_pSettingsQueries);
@@ -85,36 +93,27 @@ DeviceManager::~DeviceManager()
         m_pNotifies->disconnect(this);
 }
 
-QTimer *DeviceManager::makeTimer(void (DeviceManager::*onTimeout)())
+DebounceTimer *DeviceManager::makeTimer(void (DeviceManager::*onTimeout)())
 {
-    auto *timer = new QTimer(this);
-    timer->setInterval(kDebounceMs);
-    timer->setTimerType(Qt::PreciseTimer);
-    connect(timer, &QTimer::timeout, this, onTimeout);
+    auto *timer = new DebounceTimer(kDebounceMs, this);
+    connect(timer, &DebounceTimer::sgFired, this, onTimeout);
     return timer;
-}
-
-void DeviceManager::restart(QTimer *timer)
-{
-    if (timer->isActive())
-        timer->stop();
-    timer->start(kDebounceMs);
 }
 
 void DeviceManager::connectNotifies()
 {
     const auto queued = Qt::QueuedConnection;
     DeviceNotifies *n = m_pNotifies;
-    connect(n, &DeviceNotifies::displayChanged, this, [this] { restart(m_pDisplayTimer); }, queued);
+    connect(n, &DeviceNotifies::displayChanged, this, [this] { m_pDisplayTimer->restart(); }, queued);
     connect(n, &DeviceNotifies::curDisplayRectChanged, this, &DeviceManager::curDisplayRectChanged, queued);
     connect(n, &DeviceNotifies::cameraDeviceChanged, this,
         [this] {
             refillCameraList();
-            restart(m_pCameraTimer);
+            m_pCameraTimer->restart();
         },
         queued);
     connect(n, &DeviceNotifies::audioDevicesChanged, this, &DeviceManager::onAudioDevicesChanged, queued);
-    connect(n, &DeviceNotifies::micDevicesChanged, this, [this] { restart(m_pMicTimer); }, queued);
+    connect(n, &DeviceNotifies::micDevicesChanged, this, [this] { m_pMicTimer->restart(); }, queued);
     connect(n, &DeviceNotifies::audioRenderDefultDeviceChanged, this,
         &DeviceManager::onAudioRenderDefultDeviceChanged, queued);
     connect(n, &DeviceNotifies::audioCaptureDefultDeviceChanged, this,
@@ -129,32 +128,28 @@ void DeviceManager::connectNotifies()
 
 void DeviceManager::onSpeakerTimer()
 {
-    m_pSpeakerTimer->stop();
     emit audioDeviceChanged(true);
 }
 
 void DeviceManager::onMicTimer()
 {
-    m_pMicTimer->stop();
     emit audioDeviceChanged(false);
 }
 
 void DeviceManager::onCameraTimer()
 {
-    m_pCameraTimer->stop();
     emit cameraDeviceChanged();
 }
 
 void DeviceManager::onDisplayTimer()
 {
-    m_pDisplayTimer->stop();
     emit displayChanged();
 }
 
 void DeviceManager::onAudioDevicesChanged()
 {
     Log("DeviceManager", 1, "OnAudioChanged");
-    restart(m_pSpeakerTimer);
+    m_pSpeakerTimer->restart();
 }
 
 void DeviceManager::onAudioRenderDefultDeviceChanged()

@@ -13,7 +13,7 @@
 class CDeviceNotifies;
 class DeviceNotifies;
 class SettingsDeviceQueries;
-class QTimer;
+class DebounceTimer;
 class QWidget;
 
 // The one process-wide object through which the program learns about its
@@ -88,8 +88,7 @@ private:
     DeviceManager();
     ~DeviceManager() override;
 
-    QTimer *makeTimer(void (DeviceManager::*onTimeout)());
-    static void restart(QTimer *timer);
+    DebounceTimer *makeTimer(void (DeviceManager::*onTimeout)());
     void connectNotifies();
     void refillCameraList();
 
@@ -109,10 +108,10 @@ private:
     DeviceNotifies *m_pNotifies = nullptr;
     SettingsDeviceQueries *m_pSettingsQueries = nullptr;
     QList<CameraDeviceInfo> m_lstCameras;
-    QTimer *m_pSpeakerTimer = nullptr;
-    QTimer *m_pMicTimer = nullptr;
-    QTimer *m_pCameraTimer = nullptr;
-    QTimer *m_pDisplayTimer = nullptr;
+    DebounceTimer *m_pSpeakerTimer = nullptr;
+    DebounceTimer *m_pMicTimer = nullptr;
+    DebounceTimer *m_pCameraTimer = nullptr;
+    DebounceTimer *m_pDisplayTimer = nullptr;
     bool m_bCoreTerminated = false;
     int m_nInstallTimeoutMs = 120000;
 };

@@ -1,13 +1,14 @@
 // The device manager over the fake engine: notifications gathered per kind
 // or passed on at once, the device lists and the display geometry.
 
+#include "devices/DebounceTimer.h"
 #include "devices/DeviceManager.h"
 #include "devices/DeviceNotifies.h"
 
 #include "DevicesTestHelp.h"
 #include "FakeEngine.h"
+#include "PostedEvents.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -85,7 +86,7 @@ private slots:
     void noDisplayRecord();
 
 private:
-    void recordAnnouncements(QVector<Announcement> &list, const QElapsedTimer &clock);
+    void recordAnnouncements(QVector<Announcement> &list);
 };
 
 void TestDeviceManager::init()
@@ -96,12 +97,13 @@ void TestDeviceManager::init()
 void TestDeviceManager::cleanup()
 {
     DeviceManager::releaseInstance();
+    DebounceTimer::setSteppedTime(false);
 }
 
-void TestDeviceManager::recordAnnouncements(QVector<Announcement> &list, const QElapsedTimer &clock)
+void TestDeviceManager::recordAnnouncements(QVector<Announcement> &list)
 {
     DeviceManager *dm = DeviceManager::instance();
-    auto add = [&list, &clock](const QString &what) { list.append({what, clock.elapsed()}); };
+    auto add = [&list](const QString &what) { list.append({what, DebounceTimer::steppedNowMs()}); };
     connect(dm, &DeviceManager::audioDeviceChanged, this,
         [add](bool bRender) { add(bRender ? "speakers" : "microphones"); });
     connect(dm, &DeviceManager::cameraDeviceChanged, this, [add] { add("cameras"); });
@@ -127,26 +129,27 @@ void TestDeviceManager::notificationsAreGatheredPerKind_data()
 }
 
 // A gathered kind is announced once, a second after its last notification;
-// the others at once, each time.
+// the others at once, each time. The gathering runs on stepped time: each
+// notification has reached the manager before time moves on.
 void TestDeviceManager::notificationsAreGatheredPerKind()
 {
     QFETCH(QString, script);
+    DebounceTimer::setSteppedTime(true);
     DeviceManager *dm = DeviceManager::instance();
     CDeviceNotifies *notifies = dm->getDeviceNotifies();
-    QElapsedTimer clock;
-    clock.start();
     QVector<Announcement> announced;
-    recordAnnouncements(announced, clock);
+    recordAnnouncements(announced);
 
     QVector<Announcement> expected;
     QHash<QString, qint64> lastGathered;
     for (int i = 0; i < script.size(); ++i) {
         if (i > 0)
-            QTest::qWait(300);
+            DebounceTimer::step(300);
         const NotificationKind *kind = kindOf(script.at(i).toLatin1());
         QVERIFY(kind);
-        const qint64 nSentMs = clock.elapsed();
+        const qint64 nSentMs = DebounceTimer::steppedNowMs();
         FakeEngine::fireOnThread([kind, notifies] { kind->fire(notifies); });
+        QVERIFY(waitForPostedEvents());
         if (kind->bGathered)
             lastGathered[kind->pszAnnounced] = nSentMs + 1000;
         else
@@ -155,16 +158,16 @@ void TestDeviceManager::notificationsAreGatheredPerKind()
     for (auto it = lastGathered.cbegin(); it != lastGathered.cend(); ++it)
         expected.append({it.key(), it.value()});
 
-    QTRY_VERIFY_WITH_TIMEOUT(announced.size() >= expected.size(), 5000);
-    QTest::qWait(300); // nothing more follows
+    // Long past every second of gathering: a timer that fired early, late,
+    // twice or again and again shows.
+    DebounceTimer::step(10000);
     QCOMPARE(announced.size(), expected.size());
     for (const Announcement &want : expected) {
         auto found = std::find_if(announced.cbegin(), announced.cend(),
             [&want](const Announcement &a) { return a.strWhat == want.strWhat; });
         QVERIFY2(found != announced.cend(), qPrintable(want.strWhat));
-        const qint64 nLateMs = found->nAtMs - want.nAtMs;
-        QVERIFY2(nLateMs >= -50 && nLateMs < 400,
-            qPrintable(QString("%1 %2 ms off").arg(want.strWhat).arg(nLateMs)));
+        QVERIFY2(found->nAtMs == want.nAtMs,
+            qPrintable(QString("%1 at %2 ms, not %3").arg(want.strWhat).arg(found->nAtMs).arg(want.nAtMs)));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "settings/PresetFile.h"
 #include "settings/ui/DlgPerset.h"
 #include "settings/ui/GwPrintResolution.h"
+#include "support/PointerReaches.h"
 #include "support/PostedEvents.h"
 #include "watermark/WaterMarkDataManage.h"
 
@@ -208,9 +209,8 @@ GwPrintResolution *TstDlgPerset::startCustomArea()
         qWarning("the preset window stays visible during the selection");
     QWidget *selection = nullptr;
     QTest::qWaitFor([&] { return (selection = visibleTopLevel("DelmorraSelection")) != nullptr; }, 5000);
-    if (!selection || !QTest::qWaitForWindowExposed(selection))
+    if (!selection || !QTest::qWaitForWindowExposed(selection) || !pointerReaches(selection))
         return nullptr;
-    QTest::qWait(150);
     return qobject_cast<GwPrintResolution *>([] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (w->objectName() == "GwPrintResolution")

@@ -19,6 +19,8 @@ FakeEngine::FakeEngine()
     reset();
 }
 
+FakeEngine::~FakeEngine() = default;
+
 void FakeEngine::reset()
 {
     QMutexLocker lock(&m_mutex);
@@ -332,7 +334,7 @@ void FakeEngine::objectCreated()
     ++m_nLiveObjects;
 }
 
-void FakeEngine::objectReleased()
+void FakeEngine::objectReleased(FakeObjectBase *object)
 {
     QMutexLocker lock(&m_mutex);
     if (m_nLiveObjects <= 0) {
@@ -340,4 +342,5 @@ void FakeEngine::objectReleased()
         abort();
     }
     --m_nLiveObjects;
+    m_releasedObjects.emplace_back(object);
 }

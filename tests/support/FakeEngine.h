@@ -32,6 +32,10 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
+#include <vector>
+
+class FakeObjectBase;
 
 class FakeEngine
 {
@@ -142,10 +146,13 @@ public:
     // second Release or a use after Release stops the test.
     int liveObjects() const;
     void objectCreated();
-    void objectReleased();
+    // Takes the released object into the engine's keeping: it stays readable
+    // (a later call is reported) and is freed when the test program ends.
+    void objectReleased(FakeObjectBase *object);
 
 private:
     FakeEngine();
+    ~FakeEngine();
 
     mutable QMutex m_mutex;
     QStringList m_calls;
@@ -166,4 +173,5 @@ private:
     QHash<ScWindow, ScRect> m_windowRects;
     Callbacks m_callbacks;
     int m_nLiveObjects = 0;
+    std::vector<std::unique_ptr<FakeObjectBase>> m_releasedObjects;
 };

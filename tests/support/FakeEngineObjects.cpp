@@ -38,7 +38,7 @@ void FakeObjectBase::releaseObject()
 {
     // Kept, not deleted: a later call is reported instead of corrupting memory.
     m_bReleased = true;
-    FakeEngine::instance().objectReleased();
+    FakeEngine::instance().objectReleased(this);
 }
 
 // --- Shape object ---------------------------------------------------------

@@ -87,11 +87,18 @@ void TestHotkeyFieldX11::focusedFieldRecordsKeys()
     press(keys);
     press({XK_F11});
     QTRY_COMPARE(field.text(), QString("F11"));
-    // Nothing typed reached the line edit itself: the text is exactly the capture.
+    // Nothing typed reached the line edit itself: until a marker key that
+    // the hook handles after the keys, the field shows the capture and
+    // nothing else.
     field.setText("F9");
+    QStringList shown;
+    connect(&field, &QLineEdit::textChanged, &field, [&shown](const QString &text) { shown << text; });
     press(keys);
-    QTest::qWait(150);
-    QCOMPARE(field.text(), expected);
+    press({XK_Shift_L, XK_F12});
+    QTRY_VERIFY(shown.contains("Shift+F12"));
+    const QStringList before = shown.mid(0, shown.indexOf("Shift+F12"));
+    QVERIFY2(before.count(expected) == before.size(), qPrintable(before.join(" | ")));
+    QCOMPARE(before.isEmpty() ? QString("F9") : before.last(), expected);
 }
 
 void TestHotkeyFieldX11::hotkeysFireOnlyWithoutFocusedField()

@@ -5,6 +5,8 @@
 
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
+#include "support/PointerReaches.h"
+#include "support/PostedEvents.h"
 
 #include <QImage>
 #include <QProcess>
@@ -136,7 +138,7 @@ void TstImageCapture::init()
     QVERIFY(m_capture);
     QVERIFY(window());
     QVERIFY(QTest::qWaitForWindowExposed(window()));
-    QTest::qWait(100);
+    QVERIFY(pointerReaches(window(), QPoint(960, 540)));
 }
 
 void TstImageCapture::cleanup()
@@ -263,8 +265,11 @@ void TstImageCapture::setSelectRectMovesTheFrameSilently()
     drawFirstArea();
     m_capture->SetSelectRect(10, 20, 1930, 1100); // reaches past the display
     QCOMPARE(toQRect(selectInfo().rect), QRect(10, 20, 1920, 1080));
-    QTest::qWait(100);
-    QVERIFY(m_callback.names().isEmpty());
+    // Confirming reports the moved frame, and nothing came before it.
+    QVERIFY(xdo({"key", "Return"}));
+    QTRY_VERIFY(m_callback.names().contains("SelComplete"));
+    QCOMPARE(m_callback.names(), QStringList({"SelComplete"}));
+    QCOMPARE(m_callback.events().at(0).rect, QRect(10, 20, 1920, 1080));
 }
 
 void TstImageCapture::savesTheSelectedPicture()
@@ -286,7 +291,15 @@ void TstImageCapture::releaseEndsWindowAndCallbacks()
     QVERIFY(!QWidget::find(id));
     const int count = m_callback.events().size();
     QVERIFY(xdo({"mouseup", "1"}));
-    QTest::qWait(200);
+    // A window of the test's own hears the pointer after the release: the
+    // release has been handled too.
+    QWidget marker;
+    marker.setMouseTracking(true);
+    marker.setGeometry(2250, 350, 100, 100);
+    marker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&marker));
+    QVERIFY(pointerReaches(&marker));
+    QVERIFY(waitForPostedEvents());
     QCOMPARE(m_callback.events().size(), count);
 }
 

@@ -164,12 +164,12 @@ void tst_PulseStream::namesTheDefaults()
     // is counted.
     const uint64_t before = stream.serverChanges();
     pactl({"set-default-source", "rec_sink.monitor"});
-    QTest::qWait(300);
+    // The server's report of the change is the sign it has been made.
+    const bool bCounted = QTest::qWaitFor([&] { return stream.serverChanges() > before; }, 5000);
     const std::string input = stream.defaultSource(false, 3000);
-    const uint64_t after = stream.serverChanges();
     pactl({"set-default-source", "fake_mic"});
+    QVERIFY(bCounted);
     QCOMPARE(QString::fromStdString(input), QString());
-    QVERIFY(after > before);
 }
 
 QTEST_GUILESS_MAIN(tst_PulseStream)

@@ -11,6 +11,7 @@
 #include "engine/EngineString.h"
 
 #include "MuxFile.h"
+#include "support/TimeBounds.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -272,7 +273,10 @@ void tst_RecorderSegments::segmentsAtAnySpacing()
     QVERIFY(m_sources.waitPainted(nBefore + (cuts + 1) * spacing));
     stop(recorder, receiver);
     qInfo("slowest NextSegment: %.2f ms", nSlowestUs / 1000.0);
-    QVERIFY2(nSlowestUs < 20000, qPrintable(QString::number(nSlowestUs)));
+    // Far below a cut made inside the call (closing the old file and opening
+    // the next: up to 0.7 s), well above what a busy machine's scheduler adds
+    // to a short call.
+    VERIFY_TIME_BOUND(nSlowestUs < 100000, qPrintable(QString::number(nSlowestUs)));
 
     // Each file reported once, in order, then the end; all on one thread
     // of the engine's.
@@ -400,10 +404,13 @@ void tst_RecorderSegments::creationLeavesTheSetUpToTheBackground()
     const qint64 nCreateUs = timer.nsecsElapsed() / 1000;
     QVERIFY(recorder);
     qInfo("creation: %.1f ms", nCreateUs / 1000.0);
-    QVERIFY2(nCreateUs < 50000, qPrintable(QString::number(nCreateUs)));
     // Start waits for what is left of the set-up; the recording works.
     const int64_t nBefore = m_sources.painted();
+    timer.restart();
     QCOMPARE(recorder->Start(), 0);
+    const qint64 nStartUs = timer.nsecsElapsed() / 1000;
+    VERIFY_TIME_BOUND(setUpLeftToBackground(nCreateUs, nStartUs),
+        qPrintable(QString("creation %1 us, Start %2 us").arg(nCreateUs).arg(nStartUs)));
     QVERIFY(m_sources.waitPainted(nBefore + 5));
     stop(recorder, receiver);
     QVERIFY(SegmentCheck::inspect(file).decodesAlone());

@@ -4,6 +4,7 @@
 
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
+#include "SoundDevices.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,7 +95,9 @@ void tst_SoundDevices::failedOpenIsRemembered()
     // open the microphone leaves that error for the program to classify.
     const QByteArray server = qgetenv("PULSE_SERVER");
     qputenv("PULSE_SERVER", "unix:/nonexistent/pulse.sock");
-    QTest::qWait(600); // the device list is kept for half a second
+    // The engine keeps its device list for half a second, or until the
+    // server reports a change; a server that vanished reports nothing.
+    delmorra::SoundDevices::instance().invalidate();
     QCOMPARE(scGetAudioCaptureDeviceCount(), 0);
     QVERIFY(scCheckAudioCaptureDeviceActive() != 0);
     AudioOption audio;
@@ -108,7 +111,7 @@ void tst_SoundDevices::failedOpenIsRemembered()
     QVERIFY(!QFile::exists(QDir::tempPath() + "/mic.m4a"));
 
     // Back again: the next recording opens it and clears the error.
-    QTest::qWait(600);
+    delmorra::SoundDevices::instance().invalidate();
     recorder = scCreateAudioRecorder(nullptr, MediaFormat_M4a, file.data(), audio);
     QVERIFY(recorder);
     QCOMPARE(scGetAudioDeviceError(AudioDevice_Microphone), kHrOk);

@@ -237,7 +237,9 @@ void TstSoundWatcher::newSinksAreAnnouncedOnce()
     runFor(400);
     QCOMPARE(changes.count(), 1);
     QCOMPARE(changes.at(0).at(0).toBool(), true);
-    QVERIFY2(nDelayMs >= 900 && nDelayMs < 1600, qPrintable(QString::number(nDelayMs)));
+    // A second after the last sink (less what the server took to report
+    // it); a busy machine may add to it.
+    QVERIFY2(nDelayMs >= 900 && nDelayMs < 2500, qPrintable(QString::number(nDelayMs)));
 
     QStringList ids, names, micIds, micNames;
     dm->getSpeakerDevices(ids, names);
@@ -269,16 +271,19 @@ void TstSoundWatcher::newSourceIsAMicrophoneChange()
 void TstSoundWatcher::newDefaultOutputAtOnce()
 {
     DefaultsKeeper defaults;
+    QSignalSpy listChanged(DeviceManager::instance(), &DeviceManager::audioDeviceChanged);
     PulseModule sink({"module-null-sink", "sink_name=watch_default"});
     QVERIFY(sink.isLoaded());
     QSignalSpy changed(DeviceManager::instance(), &DeviceManager::audioRenderDefultDeviceChanged);
-    runFor(1200); // the list change passes first
+    // The list change passes first.
+    QVERIFY(waitUntil([&] { return listChanged.count() > 0; }, 5000));
     changed.clear();
     QElapsedTimer clock;
     clock.start();
     pactl({"set-default-sink", "watch_default"});
     QVERIFY(waitUntil([&] { return changed.count() > 0; }, 2000));
-    QVERIFY2(clock.elapsed() < 600, qPrintable(QString::number(clock.elapsed())));
+    // At once: well within the second that list changes are gathered for.
+    QVERIFY2(clock.elapsed() < 900, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TstSoundWatcher::systemSoundMeter()

@@ -5,6 +5,7 @@
 #include "RecordingFixture.h"
 
 #include "MediaProbe.h"
+#include "support/TimeBounds.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -137,10 +138,12 @@ void tst_VideoRecorder::creationLeavesTheSlowSetUpToTheBackground()
     const qint64 nCreateUs = timer.nsecsElapsed() / 1000;
     QVERIFY(recorder);
     qInfo("scCreateVideoRecorder: %.1f ms", nCreateUs / 1000.0);
-    QVERIFY2(nCreateUs < 50000, qPrintable(QString::number(nCreateUs)));
     timer.restart();
     QCOMPARE(recorder->Start(), 0); // waits for what is left of the set-up
-    qInfo("Start: %.1f ms", timer.nsecsElapsed() / 1e6);
+    const qint64 nStartUs = timer.nsecsElapsed() / 1000;
+    qInfo("Start: %.1f ms", nStartUs / 1000.0);
+    VERIFY_TIME_BOUND(setUpLeftToBackground(nCreateUs, nStartUs),
+        qPrintable(QString("creation %1 us, Start %2 us").arg(nCreateUs).arg(nStartUs)));
     runFor(1000);
     stop(recorder);
     QVERIFY(m_pSpy->errors().isEmpty());

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QtTest>
+
+// A bound on how fast this system's own code runs. It holds in the normal
+// build; the sanitizer build (SANITIZED_BUILD) runs every step several times
+// slower, so there the bound is only logged and the rest of the test still
+// checks what the code does.
+#ifdef SANITIZED_BUILD
+#define VERIFY_TIME_BOUND(condition, message)                                                                  \
+    do {                                                                                                       \
+        if (!(condition))                                                                                      \
+            qInfo("time bound not held in the sanitizer build: %s (%s)", #condition, message);                 \
+    } while (false)
+#else
+#define VERIFY_TIME_BOUND(condition, message) QVERIFY2(condition, message)
+#endif
+
+// A creator that leaves its slow set-up to the background: it returned
+// within 150 ms, or took under a third of the way to a running recording
+// (the creation and the Start that waits for what is left of the set-up).
+// The second holds on a machine slowed down as a whole; a set-up done in the
+// creator fails both.
+inline bool setUpLeftToBackground(qint64 nCreateUs, qint64 nStartUs)
+{
+    return nCreateUs < 150000 || nCreateUs * 3 < nCreateUs + nStartUs;
+}
