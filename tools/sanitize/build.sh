@@ -19,4 +19,5 @@ else
 fi
 # Each test is the program of the same name.
 mapfile -t targets < <(cd "$build" && ctest -N -L '^(unit|audio)$' | sed -n 's/^ *Test *#[0-9]*: //p')
-cmake --build "$build" -j"${BUILD_JOBS:-$(nproc)}" --target "${targets[@]}"
+# The tests read the shipped resources beside the program.
+cmake --build "$build" -j"${BUILD_JOBS:-$(nproc)}" --target resources "${targets[@]}"
