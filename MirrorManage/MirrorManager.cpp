@@ -16,3 +16,9 @@ void MirrorManager::release()
 }
 
 void MirrorManager::showMirrorWindows() { }
+
+void MirrorManager::closeMirror()
+{
+    emit closeDlgMirrorRecorder();
+    emit showMainwindow();
+}

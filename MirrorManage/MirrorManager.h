@@ -13,12 +13,17 @@ public:
     static void release();
     // Brings the open phone mirror windows to the front.
     void showMirrorWindows();
+    // Ends the phone connection: the wizard closes and the home window
+    // comes back.
+    void closeMirror();
 
 signals:
     // The user asked for the feedback form.
     void sgfeedback();
     // The phone wizard closed: the home window comes back.
     void showMainwindow();
+    // The phone wizard is to close (a phone connected, or the user left).
+    void closeDlgMirrorRecorder();
 
 private:
     MirrorManager() = default;

@@ -24,6 +24,13 @@ public:
     bool isCameraWindowShown() const { return m_bShown; }
     // The device the camera window shows; empty until one was chosen.
     QString cameraId() const { return m_strCameraId; }
+    // Whether the camera window may be brought to the front, and whether its
+    // right-click menu works (both off while a dialog of the home window
+    // sits over it).
+    void setRaiseAllowed(bool bAllowed) { m_bRaiseAllowed = bAllowed; }
+    bool isRaiseAllowed() const { return m_bRaiseAllowed; }
+    void setContextMenuEnabled(bool bEnabled) { m_bContextMenu = bEnabled; }
+    bool isContextMenuEnabled() const { return m_bContextMenu; }
     // Opens the camera in a mode (see getCameraMode).
     void startCamera(int nMode);
     void closeCamera();
@@ -76,6 +83,8 @@ private:
     bool m_bOpened = false;
     bool m_bShown = false;
     QString m_strCameraId;
+    bool m_bRaiseAllowed = true;
+    bool m_bContextMenu = true;
     QPointer<QMenu> m_pWebcamMenu;
     QPointer<QWidget> m_pParent;
 };

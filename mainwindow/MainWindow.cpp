@@ -4,6 +4,7 @@
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
+#include "MirrorManage/DlgMirrorRecorder.h"
 #include "MirrorManage/MirrorManager.h"
 #include "Utility/Log.h"
 #include "history/DecryptManager.h"
@@ -25,8 +26,6 @@
 #include "settings/PersetRecord.h"
 #include "ui_MainWindow.h"
 #include "uikit/UiKitZoom.h"
-#include "watermark/WaterMarkDataManage.h"
-#include "watermark/WhaterMarkMenuDlg.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -85,12 +84,7 @@ MainWindow::MainWindow(QWidget *parent)
     connectTaskServer();
     initBottomBar();
     connectLedRows();
-    refreshAutoStopTexts();
-    m_pWatermarkMenu = new WhaterMarkMenuDlg(this);
-    connect(m_pWatermarkMenu, &WhaterMarkMenuDlg::sigBtnAMWaterMarkClicked, this, &MainWindow::onAMWaterMarkClicked);
-    connect(m_pWatermarkMenu, &WhaterMarkMenuDlg::sigPopViewListItemClicked, this,
-        &MainWindow::onPopViewListItemClicked);
-    showWatermarkName();
+    initEntries();
     DecryptManager::instance()->startWorker();
 }
 
@@ -282,6 +276,7 @@ void MainWindow::setElidedText(QAbstractButton *pButton, const QString &strText)
         return;
     }
     pButton->setText(strText);
+    pButton->setToolTip(QString());
 }
 
 // ---- Language, closing -----------------------------------------------------
@@ -303,36 +298,20 @@ void MainWindow::changeEvent(QEvent *event)
 
 void MainWindow::retranslateComputedTexts()
 {
-    refreshAutoStopTexts();
+    updateSegmentButton();
+    ui->actionOptions->setText(tr("&Preferences"));
     for (GwSwitchButton *pSwitch : {ui->btnUseDisplay, ui->btnUseWabcam, ui->btnUseAudio, ui->btnUseMic})
         pSwitch->retranslateUi();
-    showWatermarkName();
+    refreshWatermarkButton();
     setPresetButtonText(PersetRecord::instance()->getCurrentPreset());
     const ScRect area = ParameterInfo::instance()->getSelectArea();
     ui->actionCurrent_area->setText(
         tr("Current area (%1x%2)").arg(area.right - area.left).arg(area.bottom - area.top));
 }
 
-void MainWindow::refreshAutoStopTexts()
-{
-    // The auto-stop texts come with the auto-stop settings.
-}
-
-void MainWindow::showWatermarkName()
-{
-    WaterMarkDataManage *pLibrary = WaterMarkDataManage::instance();
-    const int nIndex = pLibrary->m_nCurIndex;
-    setElidedText(ui->btnWatermark, pLibrary->getWaterMarkName(nIndex));
-    ui->btnWatermark->setVisible(nIndex >= 0);
-    ui->btnWatermarkOff->setVisible(nIndex < 0);
-}
-
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     Q_UNUSED(event);
     destroyAdjustBox();
-    ParameterInfo::instance()->saveAll();
-    PersetRecord::instance()->saveCustomPresets();
-    if (m_pShell)
-        m_pShell->setUserAdminStart(ParameterInfo::instance()->isUserAdminStart());
+    saveSettings();
 }

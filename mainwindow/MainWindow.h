@@ -31,6 +31,7 @@ class ScreenCropCallback;
 class ScreenSelectCallback;
 class QToolButton;
 class DlgGameGuide;
+class DlgMirrorRecorder;
 class DlgWatermarkManage;
 class OptionDialog;
 class QAbstractButton;
@@ -218,6 +219,8 @@ public slots:
     void startWebcamTaskLater();
     void onUseLastRecordClicked(bool bChecked);
     void onShowOptionMenu();
+    // Leaves the home window's area and webcam and writes all settings.
+    void onBtnHomeClicked();
 
     void onPresetSelected(QUuid uuid);
     void onPresetManagerOpened();
@@ -277,8 +280,6 @@ private:
     void connectDeviceRows();
     void connectServiceRows();
     void connectLedRows();
-    // The auto-stop button shows whether auto-stop is on.
-    void showAutoStopButton(bool bOn);
     void initPresetMenus();
     void initDisplayList();
     void applyStoredLevels();
@@ -286,8 +287,15 @@ private:
     void initBottomBar();
     // The computed texts that a language change resets.
     void retranslateComputedTexts();
-    void refreshAutoStopTexts();
-    void showWatermarkName();
+
+    // Feature entry points (MainWindowEntries.cpp).
+    void initEntries();
+    void initWatermarkMenu();
+    void refreshWatermarkButton();
+    void updateSegmentButton();
+    // The screen point under the left edge of the widget that sent the
+    // signal, where its drop-down opens; false without a sending widget.
+    bool pointUnderSender(QPoint &ptGlobal) const;
 
     void onInited();
 
@@ -410,8 +418,8 @@ private:
     QPointer<OptionDialog> m_pOptionsDialog;
     QPointer<DlgLockApplication> m_pLockAppDialog;
     WhaterMarkMenuDlg *m_pWatermarkMenu = nullptr;
-    QPointer<QDialog> m_pMirrorWizard;
-    QPointer<QWidget> m_pWatermarkManager;
+    QPointer<DlgMirrorRecorder> m_pMirrorWizard;
+    QPointer<DlgWatermarkManage> m_pWatermarkManager;
     BorderStyle m_border;
     QTimer *m_pTaskTimer = nullptr; // the early start's wait
     QUuid m_taskPresetUuid;

@@ -99,14 +99,12 @@ void MainWindow::connectServiceRows()
     connect(ui->btnTimeDuration, &QPushButton::clicked, this, &MainWindow::onShowSegmentMenu);
     connect(ui->btnTimeDurationOff, &QPushButton::clicked, this, &MainWindow::onShowSegmentMenu);
     SegmentRecordManage *pSegments = SegmentRecordManage::instance();
-    connect(pSegments, &SegmentRecordManage::sigNotUse, this, [this]() {
-        showAutoStopButton(false);
-        SegmentRecordManage::instance()->hideMenu();
+    connect(pSegments, &SegmentRecordManage::sigNotUse, this, [this, pSegments]() {
+        updateSegmentButton();
+        pSegments->hideMenu();
     });
-    connect(pSegments, &SegmentRecordManage::sigSaved, this, [this]() {
-        showAutoStopButton(true);
-        refreshAutoStopTexts();
-    });
+    // The button follows what was saved: the dialog may also save auto-stop off.
+    connect(pSegments, &SegmentRecordManage::sigSaved, this, &MainWindow::updateSegmentButton);
     // The settings dialog stands in for the home window while it is open.
     connect(pSegments, &SegmentRecordManage::sigOpenManage, this, [this]() { hideMainForDialog(nullptr, true); });
     connect(pSegments, &SegmentRecordManage::sigCloseManage, this, &MainWindow::restoreMainOrMini);
@@ -121,10 +119,4 @@ void MainWindow::connectLedRows()
 {
     connect(ui->frmLEDAudio, &CustomLEDFrame::error, this, [this]() { onBtnUseAudioClicked(false); });
     connect(ui->frmLEDMic, &CustomLEDFrame::error, this, [this]() { onBtnUseMicClicked(false); });
-}
-
-void MainWindow::showAutoStopButton(bool bOn)
-{
-    ui->btnTimeDuration->setVisible(bOn);
-    ui->btnTimeDurationOff->setVisible(!bOn);
 }

@@ -16,6 +16,7 @@
 #include "recording/RecordHost.h"
 #include "screenshot/DlgPaintToScreen.h"
 #include "screenshot/DlgSnapshot.h"
+#include "watermark/DlgWatermarkManage.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
 #include "ui_MainWindow.h"

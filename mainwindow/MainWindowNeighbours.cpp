@@ -18,11 +18,6 @@
 #include <QKeySequence>
 
 
-void MainWindow::showMirrorWizard()
-{
-    Log("MainWindow", 1, "phone connection wizard requested");
-}
-
 
 bool MainWindow::hasMicDevice() const
 {

@@ -2,7 +2,6 @@
 
 #include "watermark/WaterMarkDataManage.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -68,13 +67,6 @@ void DlgWatermarkManage::onSave()
 void DlgWatermarkManage::onOk()
 {
     m_nChosenIndex = m_pList->currentRow();
-    m_bOkPressed = true;
+    m_bApplyChosen = true;
     accept();
-}
-
-void DlgWatermarkManage::closeEvent(QCloseEvent *event)
-{
-    if (!m_bOkPressed)
-        m_bApplyChosen = false;
-    YkDialogBase::closeEvent(event);
 }

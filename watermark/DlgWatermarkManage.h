@@ -8,7 +8,8 @@ class QPushButton;
 
 // The watermark manager. This form lists the library, adds text watermarks
 // by name ("Save" keeps them in the library) and chooses one with OK. After
-// it has finished its owner reads the three members below.
+// it has finished its owner reads the three members below: a watermark is
+// chosen only through OK, however else the dialog was closed.
 class DlgWatermarkManage : public YkDialogBase
 {
     Q_OBJECT
@@ -19,14 +20,11 @@ public:
     void initDialog();
 
     bool m_bLibraryChanged = false; // saved into the library without closing
-    bool m_bApplyChosen = true; // false when closed through the close button
+    bool m_bApplyChosen = false; // true once OK chose a watermark
     int m_nChosenIndex = -1; // library index chosen with OK
 
 public slots:
     void show();
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void fillList();
@@ -37,5 +35,4 @@ private:
     QLineEdit *m_pEdtName = nullptr;
     QPushButton *m_pBtnSave = nullptr;
     QPushButton *m_pBtnOk = nullptr;
-    bool m_bOkPressed = false;
 };

@@ -233,7 +233,8 @@ void TestMainWindowAudio::testAndSettingsOpenTheSoundOptions()
     auto *pMenu = m_pShell->findChild<MenuAudio *>("AudioMenu");
     QSignalSpy opens(SignalsTransfer::instance(), &SignalsTransfer::sgNowOpenOptionsAduio);
     QSignalSpy auditions(pMenu, &MenuAudio::openAudition);
-    m_pWindow->disconnect(SignalsTransfer::instance());
+    // The home window's answer (the modal sound options) is tested with its entries.
+    SignalsTransfer::instance()->disconnect(m_pWindow.get());
     for (const char *pszName : {"actAudition", "actAuditionOpt"}) {
         opens.clear();
         pMenu->findChild<QAction *>(pszName)->trigger();

@@ -17,6 +17,7 @@
 #include "settings/ui/PersetMenuView.h"
 #include "support/FakeEngine.h"
 #include "ui_MainWindow.h"
+#include "watermark/DlgWatermarkManage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -213,12 +214,14 @@ void TestMainWindow::modeRowSelectsPresetAndPages()
 
     auto *pWidget = m_pWindow->findChild<QWidget *>(widget);
     QVERIFY(pWidget);
-    // Without a camera the webcam mode says so in a box before it gives way.
+    // Without a camera the webcam mode says so in a box before it gives way;
+    // the phone mode runs its connection wizard.
     bool bWarned = false;
-    if (widget == "btnChoseWebcam")
+    const bool bDialog = widget == "btnChoseWebcam" || widget == "btnChosePhone";
+    if (bDialog)
         answerNextDialog(&bWarned);
     QTest::mouseRelease(pWidget, Qt::LeftButton);
-    QCOMPARE(bWarned, widget == "btnChoseWebcam");
+    QCOMPARE(bWarned, bDialog);
 
     QCOMPARE(PersetRecord::instance()->getCurrentPreset(), uuid);
     QCOMPARE(m_lstEvents.size(), 1);
@@ -387,10 +390,11 @@ void TestMainWindow::trayClickShowsIdleHome()
 void TestMainWindow::prepareSubWindows()
 {
     for (int i = 0; i < 5; ++i) {
-        // The history window, the lock-window dialog and the recording
-        // toolbar are their own classes.
+        // The history window, the lock-window dialog, the watermark manager
+        // and the recording toolbar are their own classes.
         QWidget *pWindow = i == 0 ? new EndRecord
             : i == 2              ? static_cast<QWidget *>(new DlgLockApplication(nullptr))
+            : i == 3              ? static_cast<QWidget *>(new DlgWatermarkManage(nullptr))
             : i == 4              ? static_cast<QWidget *>(new DlgRecToolbar)
                                   : new QWidget;
         pWindow->setWindowTitle(QString("sub %1").arg(i));
@@ -399,7 +403,7 @@ void TestMainWindow::prepareSubWindows()
     m_pWindow->m_pHistoryWindow = static_cast<EndRecord *>(m_lstSubWindows.at(0));
     m_pWindow->m_pTaskDialog = m_lstSubWindows.at(1);
     m_pWindow->m_pLockAppDialog = static_cast<DlgLockApplication *>(m_lstSubWindows.at(2));
-    m_pWindow->m_pWatermarkManager = m_lstSubWindows.at(3);
+    m_pWindow->m_pWatermarkManager = static_cast<DlgWatermarkManage *>(m_lstSubWindows.at(3));
     m_pWindow->m_pRecToolbar = static_cast<DlgRecToolbar *>(m_lstSubWindows.at(4));
 }
 
@@ -513,6 +517,12 @@ void TestMainWindow::autoStopDialogStandsInForHome()
     QVERIFY(!m_pShell->isVisible());
     QCOMPARE(m_pRaiser->lstWindows, QList<WId>({pDialog->winId()}));
     // Closed: the home window comes back; only saving shows auto-stop on.
+    // Saving hands the dialog's record, with auto-stop on, to the manager.
+    if (result == QDialog::Accepted) {
+        SegmentSetting setting = pSegments->getSegmentSetting();
+        setting.UseAutoStop = true;
+        pSegments->setSegmentSetting(setting);
+    }
     pDialog->done(result);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(pDialog.isNull());
