@@ -164,7 +164,11 @@ void MainWindow::onPopViewListItemClicked(int index, QString qsName, int oldInde
         setElidedText(ui->btnWatermark, qsName + tr(" (ON)"));
     if (m_pWatermarkMenu && m_pWatermarkMenu->isVisible())
         m_pWatermarkMenu->accept();
-    YkSettings::instance()->setApplicationParam("WatermarkIndex", index);
+    // Written only when it changes: every home window built shows the
+    // stored choice through here, and each write rewrites the store.
+    YkSettings *pStore = YkSettings::instance();
+    if (pStore->applicationParam("WatermarkIndex", -1).toInt() != index)
+        pStore->setApplicationParam("WatermarkIndex", index);
     if (m_pWatermarkMenu && sender() == m_pWatermarkMenu)
         QTimer::singleShot(1, this, [index]() { WaterMarkDataManage::instance()->updateWaterMarkImage(index); });
 }
