@@ -3,6 +3,7 @@
 // start a minute ahead), the task button and the scheduled-task window.
 #include "mainwindow/MainWindow.h"
 
+#include "MirrorManage/DlgMirrorRecorder.h"
 #include "Utility/Log.h"
 #include "devices/CameraManager.h"
 #include "hotkeys/ProcessServer.h"

@@ -15,6 +15,7 @@
 #include "HomeTestHost.h"
 #include "Utility/Log.h"
 #include "hotkeys/ProcessServer.h"
+#include "MirrorManage/DlgMirrorRecorder.h"
 #include "mainwindow/MainWindow.h"
 #include "recording/DlgVideoRecordContorl.h"
 #include "recording/RecordControl.h"
@@ -299,7 +300,7 @@ void TestMainWindow::busyProgramDropsTheTask()
     else if (busy == "screenshot")
         window()->setScreenshot(true);
     else if (busy == "wizard")
-        window()->m_pMirrorWizard = new QDialog;
+        window()->m_pMirrorWizard = new DlgMirrorRecorder(nullptr);
     else
         ProcessServer::instance()->setRunningTask(kOther);
     window()->runByTask(kTask);
