@@ -63,6 +63,12 @@ GwPrintResolution::GwPrintResolution(QWidget *parent)
 
 GwPrintResolution::~GwPrintResolution()
 {
+    // Hiding the dialog on its way out takes the focus from a size box, whose
+    // editingFinished would reach this half-destroyed dialog and its deleted form.
+    for (QObject *pSender : {static_cast<QObject *>(ui->edtWidth), static_cast<QObject *>(ui->edtHeigth),
+             static_cast<QObject *>(ui->cmbResolution)})
+        if (pSender)
+            disconnect(pSender, nullptr, this, nullptr);
     // The engine may call the callback object until its capture is released.
     m_pCapture.reset();
     delete m_pCallback;
