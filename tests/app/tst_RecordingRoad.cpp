@@ -5,6 +5,7 @@
 #include "Framework/YkSettings.h"
 #include "MediaProbe.h"
 #include "RecordingFixture.h"
+#include "support/ProgramLog.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,12 +13,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <QScopeGuard>
 #include <csignal>
-#include <unistd.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -31,23 +32,6 @@ QString findUnder(const QString &folder, const QString &pattern)
 {
     QDirIterator it(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
     return it.hasNext() ? it.next() : QString();
-}
-
-QStringList mainLog()
-{
-    const QString path = findFile("mg_log.log");
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-}
-
-int logCount(const QString &text)
-{
-    int n = 0;
-    for (const QString &line : mainLog())
-        n += line.contains(text) ? 1 : 0;
-    return n;
 }
 
 // The millisecond stamp the program writes into some of its lines.
@@ -99,7 +83,8 @@ private:
         ok = ok && QFile::copy(LUMVEY_PATH, dir.filePath("Lumvey"));
         ok = ok && QFile::copy(REAL_MAIN_PATH, dir.filePath("libmain.so"));
         ok = ok
-            && QFile::link(qEnvironmentVariable("RECORDER_SOURCE_DIR") + "/Resource", dir.filePath("Resource"));
+            && QFile::link(
+                qEnvironmentVariable("RECORDER_SOURCE_DIR") + "/Resource", dir.filePath("Resource"));
         return ok;
     }
 
@@ -176,7 +161,8 @@ private slots:
         QVERIFY(!strFile.isEmpty());
         const MediaProbeResult probe = MediaProbe::probe(strFile);
         QVERIFY2(probe.ok, qPrintable(probe.error));
-        QVERIFY2(qAbs(probe.durationSeconds() - 3.0) <= 0.3, qPrintable(QString::number(probe.durationSeconds())));
+        QVERIFY2(
+            qAbs(probe.durationSeconds() - 3.0) <= 0.3, qPrintable(QString::number(probe.durationSeconds())));
         QVERIFY(probe.first("video"));
         QCOMPARE(probe.first("video")->codec, QString("h264"));
         const recording::Decoded decoded = recording::decode(strFile);
@@ -222,7 +208,8 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] {
                 QProcess search;
-                search.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(m_pProgram->processId())});
+                search.start("xdotool",
+                    {"search", "--onlyvisible", "--pid", QString::number(m_pProgram->processId())});
                 search.waitForFinished(5000);
                 for (const QString &window :
                     QString::fromLatin1(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
@@ -349,7 +336,8 @@ private slots:
         const MediaProbeResult probe = MediaProbe::probe(volume.filePath(files.first()), true);
         QVERIFY2(probe.ok, qPrintable(probe.error));
         QVERIFY(probe.first("video"));
-        QVERIFY2(probe.first("video")->lastPtsUs > 1500000, qPrintable(QString::number(probe.first("video")->lastPtsUs)));
+        QVERIFY2(probe.first("video")->lastPtsUs > 1500000,
+            qPrintable(QString::number(probe.first("video")->lastPtsUs)));
     }
 };
 

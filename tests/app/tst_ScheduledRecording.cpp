@@ -6,6 +6,7 @@
 #include "Framework/YkSettings.h"
 #include "MediaProbe.h"
 #include "hotkeys/ProcessServer.h"
+#include "support/ProgramLog.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -24,24 +25,6 @@ namespace {
 
 const QString kTask = "{7a5c0001-0000-4000-8000-0000000c0ffe}";
 const QString kVideoPreset = "{10EBF8B5-7289-4100-B6BB-F60646E345EE}";
-
-QStringList mainLog()
-{
-    QDirIterator it(
-        qEnvironmentVariable("XDG_DATA_HOME"), {"mg_log.log"}, QDir::Files, QDirIterator::Subdirectories);
-    QFile file(it.hasNext() ? it.next() : QString());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-}
-
-int logCount(const QString &text)
-{
-    int count = 0;
-    for (const QString &line : mainLog())
-        count += line.contains(text) ? 1 : 0;
-    return count;
-}
 
 // The wall-clock stamp the program writes into its start line.
 qint64 startStamp()
@@ -72,7 +55,8 @@ private:
             && QFile::copy(QUENBY_PATH, dir.filePath("libQuenby.so"))
             && QFile::copy(LUMVEY_PATH, dir.filePath("Lumvey"))
             && QFile::copy(MAIN_PATH, dir.filePath("libmain.so"))
-            && QFile::link(qEnvironmentVariable("RECORDER_SOURCE_DIR") + "/Resource", dir.filePath("Resource"));
+            && QFile::link(
+                qEnvironmentVariable("RECORDER_SOURCE_DIR") + "/Resource", dir.filePath("Resource"));
     }
 
     QProcess *start(const QStringList &args)
@@ -116,7 +100,8 @@ private slots:
     void taskRecordsItsSegments()
     {
         QProcess *program = start({});
-        QTRY_VERIFY_WITH_TIMEOUT(logCount("listening for the scheduler") > 0 && logCount("endTime") > 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            logCount("listening for the scheduler") > 0 && logCount("endTime") > 0, 30000);
 
         QLocalSocket scheduler;
         scheduler.connectToServer(ProcessServer::serverName());

@@ -1,6 +1,7 @@
 // The whole program: a second start with "-Task NAME" hands the task to the
 // running program, which runs it, and the second start ends with 0.
 #include "Framework/YkSettings.h"
+#include "support/ProgramLog.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,24 +13,6 @@
 #include <memory>
 
 namespace {
-
-QStringList mainLog()
-{
-    QDirIterator it(
-        qEnvironmentVariable("XDG_DATA_HOME"), {"mg_log.log"}, QDir::Files, QDirIterator::Subdirectories);
-    QFile file(it.hasNext() ? it.next() : QString());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-}
-
-int logCount(const QString &text)
-{
-    int count = 0;
-    for (const QString &line : mainLog())
-        count += line.contains(text) ? 1 : 0;
-    return count;
-}
 
 // Processes started from the installed launcher that are still running.
 int runningFrom(const QString &folder)

@@ -1,0 +1,27 @@
+#pragma once
+
+// The real program's own log, mg_log.log under the test's XDG_DATA_HOME,
+// read afresh on every call: tests of the running program wait on its lines.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+inline QStringList mainLog()
+{
+    QDirIterator it(
+        qEnvironmentVariable("XDG_DATA_HOME"), {"mg_log.log"}, QDir::Files, QDirIterator::Subdirectories);
+    QFile file(it.hasNext() ? it.next() : QString());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+inline int logCount(const QString &text)
+{
+    int count = 0;
+    for (const QString &line : mainLog())
+        count += line.contains(text) ? 1 : 0;
+    return count;
+}
