@@ -5,6 +5,7 @@
 #include "Framework/YkSettings.h"
 #include "MediaProbe.h"
 #include "RecordingFixture.h"
+#include "support/ProgramInstall.h"
 #include "support/ProgramLog.h"
 
 #include <QDir>
@@ -77,15 +78,7 @@ private:
     bool install()
     {
         m_pDirInstall = std::make_unique<QTemporaryDir>();
-        QDir dir(m_pDirInstall->path());
-        bool ok = QFile::copy(LOADER_PATH, dir.filePath("loader"));
-        ok = ok && QFile::copy(QUENBY_PATH, dir.filePath("libQuenby.so"));
-        ok = ok && QFile::copy(LUMVEY_PATH, dir.filePath("Lumvey"));
-        ok = ok && QFile::copy(REAL_MAIN_PATH, dir.filePath("libmain.so"));
-        ok = ok
-            && QFile::link(
-                qEnvironmentVariable("RECORDER_SOURCE_DIR") + "/Resource", dir.filePath("Resource"));
-        return ok;
+        return installProgram(m_pDirInstall->path(), REAL_MAIN_PATH);
     }
 
     void startProgram()

@@ -6,6 +6,7 @@
 #include "Framework/YkSettings.h"
 #include "MediaProbe.h"
 #include "hotkeys/ProcessServer.h"
+#include "support/ProgramInstall.h"
 #include "support/ProgramLog.h"
 
 #include <QDateTime>
@@ -48,16 +49,7 @@ private:
     QString m_strVideoFolder;
     std::vector<std::unique_ptr<QProcess>> m_vecProcesses;
 
-    bool install()
-    {
-        QDir dir(m_dirInstall.path());
-        return QFile::copy(LOADER_PATH, dir.filePath("loader"))
-            && QFile::copy(QUENBY_PATH, dir.filePath("libQuenby.so"))
-            && QFile::copy(LUMVEY_PATH, dir.filePath("Lumvey"))
-            && QFile::copy(MAIN_PATH, dir.filePath("libmain.so"))
-            && QFile::link(
-                qEnvironmentVariable("RECORDER_SOURCE_DIR") + "/Resource", dir.filePath("Resource"));
-    }
+    bool install() { return installProgram(m_dirInstall.path(), MAIN_PATH); }
 
     QProcess *start(const QStringList &args)
     {

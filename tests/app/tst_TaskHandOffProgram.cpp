@@ -1,6 +1,7 @@
 // The whole program: a second start with "-Task NAME" hands the task to the
 // running program, which runs it, and the second start ends with 0.
 #include "Framework/YkSettings.h"
+#include "support/ProgramInstall.h"
 #include "support/ProgramLog.h"
 
 #include <QDir>
@@ -34,16 +35,7 @@ private:
     QTemporaryDir m_dirInstall;
     std::vector<std::unique_ptr<QProcess>> m_vecProcesses;
 
-    bool install()
-    {
-        QDir dir(m_dirInstall.path());
-        return QFile::copy(LOADER_PATH, dir.filePath("loader"))
-            && QFile::copy(QUENBY_PATH, dir.filePath("libQuenby.so"))
-            && QFile::copy(LUMVEY_PATH, dir.filePath("Lumvey"))
-            && QFile::copy(MAIN_PATH, dir.filePath("libmain.so"))
-            && QFile::link(
-                qEnvironmentVariable("RECORDER_SOURCE_DIR") + "/Resource", dir.filePath("Resource"));
-    }
+    bool install() { return installProgram(m_dirInstall.path(), MAIN_PATH); }
 
     QProcess *start(const QStringList &args)
     {
