@@ -15,6 +15,7 @@
 #include "settings/ui/GwPrintResolution.h"
 #include "support/PointerReaches.h"
 #include "support/PostedEvents.h"
+#include "support/XdoDrag.h"
 #include "watermark/WaterMarkDataManage.h"
 
 #include <QApplication>
@@ -81,24 +82,6 @@ void answerRename(const QString &name, QStringList *seen = nullptr)
         input->setTextValue(name);
         input->findChild<QPushButton *>("btnOk")->click();
     });
-}
-
-bool xdo(const QStringList &args)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
-}
-
-bool drag(QPoint from, QPoint to)
-{
-    QStringList args{"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"};
-    for (int i = 1; i <= 4; ++i) {
-        const QPoint p = from + (to - from) * i / 4;
-        args << "mousemove" << QString::number(p.x()) << QString::number(p.y()) << "sleep"
-             << "0.05";
-    }
-    args << "mouseup"
-         << "1";
-    return xdo(args);
 }
 
 QWidget *visibleTopLevel(const QString &objectName)

@@ -4,6 +4,7 @@
 // thread, and what a recording of the box's area holds.
 
 #include "RecordingFixture.h"
+#include "support/XdoDrag.h"
 
 #include "MediaProbe.h"
 #include "TestWindows.h"
@@ -131,24 +132,6 @@ private:
     QRgb m_color;
 };
 
-bool xdo(const QStringList &args)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
-}
-
-bool drag(QPoint from, QPoint to)
-{
-    QStringList args{"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"};
-    for (int i = 1; i <= 4; ++i) {
-        const QPoint p = from + (to - from) * i / 4;
-        args << "mousemove" << QString::number(p.x()) << QString::number(p.y()) << "sleep"
-             << "0.05";
-    }
-    args << "mouseup"
-         << "1";
-    return xdo(args);
-}
-
 QWidget *topLevel(const char *pszName)
 {
     for (QWidget *pWidget : QApplication::topLevelWidgets()) {
@@ -261,12 +244,12 @@ void tst_AreaPickers::draggingTheBox_data()
     QTest::addColumn<QRect>("expected");
     // The box frames (400,300) 640 x 360 on the left display.
     QTest::newRow("ring moves") << QPoint(600, 296) << QPoint(100, 50) << false << QRect(500, 350, 640, 360);
-    QTest::newRow("bottom-right handle resizes") << QPoint(1043, 663) << QPoint(160, 40) << false
-                                                << QRect(400, 300, 800, 400);
-    QTest::newRow("handle keeps the ratio") << QPoint(1043, 663) << QPoint(160, 200) << true
-                                           << QRect(400, 300, 800, 450);
-    QTest::newRow("moved past the edge stops at it") << QPoint(600, 662) << QPoint(-550, -650) << false
-                                                    << QRect(0, 0, 640, 360);
+    QTest::newRow("bottom-right handle resizes")
+        << QPoint(1043, 663) << QPoint(160, 40) << false << QRect(400, 300, 800, 400);
+    QTest::newRow("handle keeps the ratio")
+        << QPoint(1043, 663) << QPoint(160, 200) << true << QRect(400, 300, 800, 450);
+    QTest::newRow("moved past the edge stops at it")
+        << QPoint(600, 662) << QPoint(-550, -650) << false << QRect(0, 0, 640, 360);
 }
 
 void tst_AreaPickers::draggingTheBox()
@@ -337,7 +320,8 @@ void tst_AreaPickers::recordingOfTheBoxArea()
                 // Exactly the area, its content and nothing of the frame.
                 QCOMPARE(image.size(), QSize(640, 360));
                 for (const QPoint &pt : {QPoint(0, 0), QPoint(639, 0), QPoint(0, 359), QPoint(639, 359)})
-                    QVERIFY2(near(image.pixel(pt), kContent), qPrintable(QString::number(image.pixel(pt), 16)));
+                    QVERIFY2(
+                        near(image.pixel(pt), kContent), qPrintable(QString::number(image.pixel(pt), 16)));
                 continue;
             }
             // The whole display: where the box's ring is on the screen, the
@@ -384,11 +368,12 @@ void tst_AreaPickers::selectionClickPicksAWindow()
     QVERIFY(xdo({"mousemove", "600", "300", "click", "1"}));
     QTRY_COMPARE(spy.events(), QStringList({"Selected 0"}));
     // The window's frame, as the window manager placed it.
-    QVERIFY2(spy.rcChosen.contains(QRect(510, 260, 280, 180)), qPrintable(QString("%1,%2 %3x%4")
-                                                                         .arg(spy.rcChosen.x())
-                                                                         .arg(spy.rcChosen.y())
-                                                                         .arg(spy.rcChosen.width())
-                                                                         .arg(spy.rcChosen.height())));
+    QVERIFY2(spy.rcChosen.contains(QRect(510, 260, 280, 180)),
+        qPrintable(QString("%1,%2 %3x%4")
+                       .arg(spy.rcChosen.x())
+                       .arg(spy.rcChosen.y())
+                       .arg(spy.rcChosen.width())
+                       .arg(spy.rcChosen.height())));
 }
 
 void tst_AreaPickers::selectionEscapeEndsWithoutChoice()

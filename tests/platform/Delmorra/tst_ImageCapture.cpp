@@ -7,6 +7,7 @@
 #include "engine/EngineString.h"
 #include "support/PointerReaches.h"
 #include "support/PostedEvents.h"
+#include "support/XdoDrag.h"
 
 #include <QImage>
 #include <QProcess>
@@ -79,25 +80,6 @@ private:
     std::mutex m_mutex;
     QVector<Event> m_events;
 };
-
-bool xdo(const QStringList &args)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
-}
-
-// Presses at from, moves in steps to to, releases (desktop coordinates).
-bool drag(QPoint from, QPoint to)
-{
-    QStringList args{"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"};
-    for (int i = 1; i <= 4; ++i) {
-        const QPoint p = from + (to - from) * i / 4;
-        args << "mousemove" << QString::number(p.x()) << QString::number(p.y()) << "sleep"
-             << "0.05";
-    }
-    args << "mouseup"
-         << "1";
-    return xdo(args);
-}
 
 } // namespace
 

@@ -1,0 +1,25 @@
+#pragma once
+
+// Pointer input through xdotool on the test's X server (desktop coordinates).
+#include <QPoint>
+#include <QProcess>
+#include <QStringList>
+
+inline bool xdo(const QStringList &args)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+}
+
+// Presses at from, moves in four steps to to, releases.
+inline bool drag(QPoint from, QPoint to)
+{
+    QStringList args{"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"};
+    for (int i = 1; i <= 4; ++i) {
+        const QPoint p = from + (to - from) * i / 4;
+        args << "mousemove" << QString::number(p.x()) << QString::number(p.y()) << "sleep"
+             << "0.05";
+    }
+    args << "mouseup"
+         << "1";
+    return xdo(args);
+}
