@@ -33,19 +33,11 @@ class TestTaskHandOffProgram : public QObject
     Q_OBJECT
 private:
     QTemporaryDir m_dirInstall;
-    std::vector<std::unique_ptr<QProcess>> m_vecProcesses;
+    ProgramRuns m_runs;
 
     bool install() { return installProgram(m_dirInstall.path(), MAIN_PATH); }
 
-    QProcess *start(const QStringList &args)
-    {
-        auto process = std::make_unique<QProcess>();
-        process->setProcessChannelMode(QProcess::ForwardedChannels);
-        process->start(m_dirInstall.path() + "/loader", args);
-        process->waitForStarted(5000);
-        m_vecProcesses.push_back(std::move(process));
-        return m_vecProcesses.back().get();
-    }
+    QProcess *start(const QStringList &args) { return m_runs.start(m_dirInstall.path(), args); }
 
 private slots:
     void initTestCase()
@@ -55,16 +47,7 @@ private slots:
         QVERIFY(install());
     }
 
-    void cleanupTestCase()
-    {
-        for (auto &process : m_vecProcesses) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                if (!process->waitForFinished(10000))
-                    process->kill();
-            }
-        }
-    }
+    void cleanupTestCase() { m_runs.endAll(); }
 
     void secondStartHandsTaskOver()
     {

@@ -6,7 +6,12 @@
 // QUENBY_PATH and LUMVEY_PATH.
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
 
 inline bool installProgram(const QString &strFolder, const QString &strMainLibrary)
 {
@@ -17,3 +22,33 @@ inline bool installProgram(const QString &strFolder, const QString &strMainLibra
         && QFile::copy(strMainLibrary, dir.filePath("libmain.so"))
         && QFile::link(qEnvironmentVariable("RECORDER_SOURCE_DIR") + "/Resource", dir.filePath("Resource"));
 }
+
+// The program's processes a test started from its installed launcher; the
+// ones still running are ended at the end of the test case.
+class ProgramRuns
+{
+public:
+    QProcess *start(const QString &strFolder, const QStringList &args)
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(strFolder + "/loader", args);
+        process->waitForStarted(5000);
+        m_vecProcesses.push_back(std::move(process));
+        return m_vecProcesses.back().get();
+    }
+
+    void endAll()
+    {
+        for (auto &process : m_vecProcesses) {
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                if (!process->waitForFinished(10000))
+                    process->kill();
+            }
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_vecProcesses;
+};
