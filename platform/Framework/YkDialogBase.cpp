@@ -2,14 +2,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFrame>
 #include <QKeyEvent>
-#include <QLayout>
-#include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
 #include <QSizeGrip>
-#include <QVBoxLayout>
 
 #include "Framework/YkFrameTitleBar.h"
 
@@ -18,10 +14,9 @@ QList<YkDialogBase *> YkDialogBase::s_lstExecDialogs;
 
 YkDialogBase::YkDialogBase(QWidget *parent, Qt::WindowFlags flags, bool bResizable)
     : QDialog(parent)
+    , m_chrome(this, flags, Qt::Dialog, "ykDialogExClient", "ykDialogExHeader")
     , m_bResizable(bResizable)
 {
-    m_flags = YkFrameTitleBar::normalizedFlags(flags, Qt::Dialog);
-    applyNativeFlags();
 }
 
 YkDialogBase::~YkDialogBase()
@@ -29,62 +24,28 @@ YkDialogBase::~YkDialogBase()
     s_lstExecDialogs.removeAll(this);
 }
 
-void YkDialogBase::applyNativeFlags()
-{
-    QWidget::setWindowFlags(YkFrameTitleBar::nativeFlags(m_flags));
-}
-
 void YkDialogBase::setWindowFlags(Qt::WindowFlags flags)
 {
-    const Qt::WindowFlags normalized = YkFrameTitleBar::normalizedFlags(flags, Qt::Dialog);
-    const bool changed = normalized != m_flags;
-    m_flags = normalized;
-    applyNativeFlags();
+    const bool changed = m_chrome.setFlags(flags);
     placeSizeGrip();
     if (changed)
-        emit windowFlagsChanged(int(m_flags));
+        emit windowFlagsChanged(windowFlagsValue());
 }
 
 void YkDialogBase::setWindowFlagsEx(int flagsEx)
 {
-    if (flagsEx == m_nFlagsEx)
-        return;
-    m_nFlagsEx = flagsEx;
-    emit windowFlagsExChanged(flagsEx);
+    if (m_chrome.setFlagsEx(flagsEx))
+        emit windowFlagsExChanged(flagsEx);
 }
 
 QWidget *YkDialogBase::clientFrame()
 {
-    return YkFrameTitleBar::ensureClientFrame(this, "ykDialogExClient");
+    return m_chrome.clientFrame();
 }
 
 void YkDialogBase::postCreateDerivedDialog(bool bHasTitleBar, bool bShowIcon, QMenuBar *pMenuBar)
 {
-    if (objectName().isEmpty())
-        setObjectName(metaObject()->className());
-    clientFrame();
-    if (bHasTitleBar && !m_pTitleBar)
-        m_pTitleBar = new YkFrameTitleBar(this, bShowIcon);
-
-    // The layout's menu-bar slot sits above the content whatever kind of
-    // layout the form used.
-    QWidget *header = m_pTitleBar;
-    if (pMenuBar) {
-        if (m_pTitleBar) {
-            header = new QWidget(this);
-            header->setObjectName("ykDialogExHeader");
-            auto *column = new QVBoxLayout(header);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(0);
-            column->addWidget(m_pTitleBar);
-            column->addWidget(pMenuBar);
-        } else {
-            header = pMenuBar;
-        }
-    }
-    if (header)
-        layout()->setMenuBar(header);
-
+    m_chrome.buildFrame(bHasTitleBar, bShowIcon, pMenuBar);
     if (m_bResizable && !m_pSizeGrip) {
         m_pSizeGrip = new QSizeGrip(this);
         m_pSizeGrip->setObjectName("ykSizeGrip");
@@ -100,7 +61,7 @@ void YkDialogBase::placeSizeGrip()
     m_pSizeGrip->setGeometry(width() - hint.width(), height() - hint.height(), hint.width(), hint.height());
     m_pSizeGrip->raise();
     // Only windows that can be maximized are meant to change size.
-    const bool sizable = (m_flags & Qt::WindowMaximizeButtonHint) && minimumSize() != maximumSize();
+    const bool sizable = (m_chrome.flags() & Qt::WindowMaximizeButtonHint) && minimumSize() != maximumSize();
     m_pSizeGrip->setVisible(sizable && !isMaximized() && !isFullScreen());
 }
 
@@ -168,8 +129,8 @@ QList<YkDialogBase *> YkDialogBase::getAllExecDialogs()
 
 void YkDialogBase::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange && m_pTitleBar)
-        m_pTitleBar->retranslateUi();
+    if (event->type() == QEvent::LanguageChange && titleBar())
+        titleBar()->retranslateUi();
     if (event->type() == QEvent::WindowStateChange)
         placeSizeGrip();
     QDialog::changeEvent(event);
@@ -179,7 +140,7 @@ void YkDialogBase::closeEvent(QCloseEvent *event)
 {
     // With closing disabled the user cannot close the window (window manager
     // or keyboard); the program still can.
-    if ((m_nFlagsEx & ExCloseDisabled) && event->spontaneous()) {
+    if ((windowFlagsEx() & ExCloseDisabled) && event->spontaneous()) {
         event->ignore();
         return;
     }
@@ -188,7 +149,7 @@ void YkDialogBase::closeEvent(QCloseEvent *event)
 
 void YkDialogBase::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && (m_nFlagsEx & ExCloseDisabled)) {
+    if (event->key() == Qt::Key_Escape && (windowFlagsEx() & ExCloseDisabled)) {
         event->accept();
         return;
     }

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QList>
 
+#include "Framework/YkWindowChrome.h"
+
 class QMenuBar;
 class YkFrameTitleBar;
 
@@ -35,9 +37,9 @@ public:
     // Hides QWidget::setWindowFlags: the flags are kept as requested (they
     // decide the title-bar buttons) while the native window stays frameless.
     void setWindowFlags(Qt::WindowFlags flags);
-    int windowFlagsValue() const { return int(m_flags); }
+    int windowFlagsValue() const { return int(m_chrome.flags()); }
     void setWindowFlagsValue(int flags) { setWindowFlags(Qt::WindowFlags(flags)); }
-    int windowFlagsEx() const { return m_nFlagsEx; }
+    int windowFlagsEx() const { return m_chrome.flagsEx(); }
     void setWindowFlagsEx(int flagsEx);
 
     // Last step of a derived constructor: adds the title bar (bHasTitleBar;
@@ -49,7 +51,7 @@ public:
     // The content frame "ykDialogExClient": the form's, or one created here
     // (with a top-level layout) when the dialog has none yet.
     QWidget *clientFrame();
-    YkFrameTitleBar *titleBar() const { return m_pTitleBar; }
+    YkFrameTitleBar *titleBar() const { return m_chrome.titleBar(); }
 
     // Sizes the dialog to its contents and shows it centred over the
     // reference widget's window (or the screen), inside that screen.
@@ -75,13 +77,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void applyNativeFlags();
     void placeSizeGrip();
 
-    Qt::WindowFlags m_flags;
-    int m_nFlagsEx = 0;
+    YkWindowChrome m_chrome;
     bool m_bResizable = false;
-    YkFrameTitleBar *m_pTitleBar = nullptr;
     QWidget *m_pSizeGrip = nullptr;
     static QList<YkDialogBase *> s_lstExecDialogs;
 };

@@ -3,7 +3,6 @@
 #include <QActionGroup>
 #include <QDesktopServices>
 #include <QEvent>
-#include <QFrame>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QLocale>
@@ -12,7 +11,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include "Framework/Framework.h"
 #include "Framework/YkFrameTitleBar.h"
@@ -27,9 +25,8 @@ const char *const kPosKey = "Framework/MainWindowPos";
 
 YkMainWindowBase::YkMainWindowBase(QWidget *parent, Qt::WindowFlags flags)
     : QWidget(parent)
+    , m_chrome(this, flags, Qt::Window, "ykMainWindowClient", "ykMainWindowHeader")
 {
-    m_flags = YkFrameTitleBar::normalizedFlags(flags, Qt::Window);
-    QWidget::setWindowFlags(YkFrameTitleBar::nativeFlags(m_flags));
     setAttribute(Qt::WA_StyledBackground, true);
     connect(YkResourceMgr::instance(), &YkResourceMgr::skinChanged, this, &YkMainWindowBase::on_changeSkin);
 }
@@ -38,57 +35,31 @@ YkMainWindowBase::~YkMainWindowBase() = default;
 
 void YkMainWindowBase::setWindowFlags(Qt::WindowFlags flags)
 {
-    const Qt::WindowFlags normalized = YkFrameTitleBar::normalizedFlags(flags, Qt::Window);
-    const bool changed = normalized != m_flags;
-    m_flags = normalized;
-    QWidget::setWindowFlags(YkFrameTitleBar::nativeFlags(m_flags));
-    if (changed)
-        emit windowFlagsChanged(int(m_flags));
+    if (m_chrome.setFlags(flags))
+        emit windowFlagsChanged(windowFlagsValue());
 }
 
 void YkMainWindowBase::setWindowFlagsEx(int flagsEx)
 {
-    if (flagsEx == m_nFlagsEx)
-        return;
-    m_nFlagsEx = flagsEx;
-    emit windowFlagsExChanged(flagsEx);
+    if (m_chrome.setFlagsEx(flagsEx))
+        emit windowFlagsExChanged(flagsEx);
 }
 
 QWidget *YkMainWindowBase::clientFrame()
 {
-    return YkFrameTitleBar::ensureClientFrame(this, "ykMainWindowClient");
+    return m_chrome.clientFrame();
 }
 
 void YkMainWindowBase::postCreateDerivedMainWindow(bool bHasTitleBar, bool bShowIcon, QMenuBar *pMenuBar)
 {
-    if (objectName().isEmpty())
-        setObjectName(metaObject()->className());
-    clientFrame();
-    if (bHasTitleBar && !m_pTitleBar)
-        m_pTitleBar = new YkFrameTitleBar(this, bShowIcon && Framework::isAboutIcnShow());
-    QWidget *header = m_pTitleBar;
-    if (pMenuBar) {
-        if (m_pTitleBar) {
-            header = new QWidget(this);
-            header->setObjectName("ykMainWindowHeader");
-            auto *column = new QVBoxLayout(header);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(0);
-            column->addWidget(m_pTitleBar);
-            column->addWidget(pMenuBar);
-        } else {
-            header = pMenuBar;
-        }
-    }
-    if (header)
-        layout()->setMenuBar(header);
+    m_chrome.buildFrame(bHasTitleBar, bShowIcon && Framework::isAboutIcnShow(), pMenuBar);
     updateWindowTitle();
 }
 
 void YkMainWindowBase::setCustomTitleContents(QWidget *widget)
 {
-    if (m_pTitleBar)
-        m_pTitleBar->setCustomContents(widget);
+    if (titleBar())
+        titleBar()->setCustomContents(widget);
 }
 
 void YkMainWindowBase::appendStandardMenus(QMenuBar *pMenuBar)
@@ -140,8 +111,8 @@ QAction *YkMainWindowBase::standardAction(int id) const
 
 void YkMainWindowBase::retranslateUi()
 {
-    if (m_pTitleBar)
-        m_pTitleBar->retranslateUi();
+    if (titleBar())
+        titleBar()->retranslateUi();
     if (m_pMenuSkin)
         m_pMenuSkin->setTitle(tr("Skin"));
     if (m_pMenuLanguage)
@@ -249,10 +220,10 @@ void YkMainWindowBase::onMenuHelpToShow()
 
 void YkMainWindowBase::updateWindowTitle()
 {
-    if (!m_pTitleBar)
+    if (!titleBar())
         return;
     const QString title = windowTitle();
-    m_pTitleBar->setTitle(title.isEmpty() ? YkProductInfo::instance()->productName() : title);
+    titleBar()->setTitle(title.isEmpty() ? YkProductInfo::instance()->productName() : title);
 }
 
 void YkMainWindowBase::setLargeIcon(const QString &path)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "Framework/YkWindowChrome.h"
+
 class QAction;
 class QActionGroup;
 class QMenu;
@@ -35,9 +37,9 @@ public:
     ~YkMainWindowBase() override;
 
     void setWindowFlags(Qt::WindowFlags flags);
-    int windowFlagsValue() const { return int(m_flags); }
+    int windowFlagsValue() const { return int(m_chrome.flags()); }
     void setWindowFlagsValue(int flags) { setWindowFlags(Qt::WindowFlags(flags)); }
-    int windowFlagsEx() const { return m_nFlagsEx; }
+    int windowFlagsEx() const { return m_chrome.flagsEx(); }
     void setWindowFlagsEx(int flagsEx);
 
     // Adds the skin menu (actions carry the skin name as data), the language
@@ -50,7 +52,7 @@ public:
     // A widget shown in the title bar between the title and the buttons.
     void setCustomTitleContents(QWidget *widget);
     QWidget *clientFrame();
-    YkFrameTitleBar *titleBar() const { return m_pTitleBar; }
+    YkFrameTitleBar *titleBar() const { return m_chrome.titleBar(); }
     // What appendStandardMenus built (null before).
     QMenu *skinMenu() const { return m_pMenuSkin; }
     QMenu *languageMenu() const { return m_pMenuLanguage; }
@@ -103,9 +105,7 @@ private:
     void openSupportPage();
     void refreshMenuChecks();
 
-    Qt::WindowFlags m_flags;
-    int m_nFlagsEx = 0;
-    YkFrameTitleBar *m_pTitleBar = nullptr;
+    YkWindowChrome m_chrome;
     QString m_strLargeIcon;
     bool m_bEventLoopStarted = false;
     QMenu *m_pMenuSkin = nullptr;

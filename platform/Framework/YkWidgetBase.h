@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "Framework/YkWindowChrome.h"
+
 class YkFrameTitleBar;
 
 // Base of the framework's free-standing tool windows: frameless, with the
@@ -17,23 +19,21 @@ public:
     ~YkWidgetBase() override;
 
     void setWindowFlags(Qt::WindowFlags flags);
-    int windowFlagsValue() const { return int(m_flags); }
+    int windowFlagsValue() const { return int(m_chrome.flags()); }
     void setWindowFlagsValue(int flags) { setWindowFlags(Qt::WindowFlags(flags)); }
-    int windowFlagsEx() const { return m_nFlagsEx; }
+    int windowFlagsEx() const { return m_chrome.flagsEx(); }
     void setWindowFlagsEx(int flagsEx);
 
     // The content frame "ykWidgetExClient" (the form's, or created here).
     QWidget *clientFrame();
     // Last step of a derived constructor: adds a title bar when asked.
     void postCreateDerivedWidget(bool bHasTitleBar = false, bool bShowIcon = false);
-    YkFrameTitleBar *titleBar() const { return m_pTitleBar; }
+    YkFrameTitleBar *titleBar() const { return m_chrome.titleBar(); }
 
 signals:
     void windowFlagsChanged(int flags);
     void windowFlagsExChanged(int flagsEx);
 
 private:
-    Qt::WindowFlags m_flags;
-    int m_nFlagsEx = 0;
-    YkFrameTitleBar *m_pTitleBar = nullptr;
+    YkWindowChrome m_chrome;
 };
