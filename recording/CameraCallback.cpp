@@ -3,37 +3,11 @@
 #include "recording/CallbackConversions.h"
 
 CameraCallback::CameraCallback(QObject *parent)
-    : QObject(parent)
+    : CanvasWindowCallback(parent)
 {
-    qRegisterMetaType<CCanvasShapeObject *>("CCanvasShapeObject*");
 }
 
 CameraCallback::~CameraCallback() = default;
-
-void CameraCallback::OnCanvasEvent(ScBool undoEnabled, ScBool redoEnabled)
-{
-    emit screenCavasEvent(undoEnabled != 0, redoEnabled != 0);
-}
-
-void CameraCallback::OnNumberChanged(int number)
-{
-    emit numberChanged(number);
-}
-
-void CameraCallback::OnShapeSelected(CCanvasShapeObject *shape)
-{
-    emit shapeSelected(shape);
-}
-
-void CameraCallback::OnTextEditBegin()
-{
-    emit textEditChanged(true);
-}
-
-void CameraCallback::OnTextEditEnd()
-{
-    emit textEditChanged(false);
-}
 
 void CameraCallback::OnOpenResult(ScHResult hr)
 {
@@ -73,19 +47,4 @@ void CameraCallback::OnClosed()
 void CameraCallback::OnDisconnected()
 {
     emit disconnected();
-}
-
-void CameraCallback::OnScrollTop()
-{
-    emit sgScrollTop();
-}
-
-void CameraCallback::OnScrollBottom()
-{
-    emit sgScrollBottom();
-}
-
-void CameraCallback::OnScrollTo(int left, int top)
-{
-    emit sgScrollTo(left, top);
 }

@@ -1,37 +1,11 @@
 #include "recording/IOSCallback.h"
 
 IOSCallback::IOSCallback(QObject *parent)
-    : QObject(parent)
+    : CanvasWindowCallback(parent)
 {
-    qRegisterMetaType<CCanvasShapeObject *>("CCanvasShapeObject*");
 }
 
 IOSCallback::~IOSCallback() = default;
-
-void IOSCallback::OnCanvasEvent(ScBool undoEnabled, ScBool redoEnabled)
-{
-    emit screenCavasEvent(undoEnabled != 0, redoEnabled != 0);
-}
-
-void IOSCallback::OnNumberChanged(int number)
-{
-    emit numberChanged(number);
-}
-
-void IOSCallback::OnShapeSelected(CCanvasShapeObject *shape)
-{
-    emit shapeSelected(shape);
-}
-
-void IOSCallback::OnTextEditBegin()
-{
-    emit textEditChanged(true);
-}
-
-void IOSCallback::OnTextEditEnd()
-{
-    emit textEditChanged(false);
-}
 
 void IOSCallback::OnConnected()
 {
@@ -95,19 +69,4 @@ void IOSCallback::OnIosUsbTrustPc(bool trusted)
 void IOSCallback::OnIosUsbGetAudio()
 {
     emit iOSUSBGetAudio();
-}
-
-void IOSCallback::OnScrollTop()
-{
-    emit sgScrollTop();
-}
-
-void IOSCallback::OnScrollBottom()
-{
-    emit sgScrollBottom();
-}
-
-void IOSCallback::OnScrollTo(int left, int top)
-{
-    emit sgScrollTo(left, top);
 }

@@ -1,27 +1,17 @@
 #pragma once
 
-#include "engine/EngineCallbacks.h"
-#include "engine/EngineObjects.h"
+#include "recording/CanvasWindowCallback.h"
 
-#include <QObject>
-
-// The phone mirror's reports (and its scroll and drawing reports), one signal
-// per callback; the phone-mirror manager connects them queued.
-class IOSCallback : public QObject, public CMirrorRecorderCallback, public CWindowScrollCallback
+// The phone mirror's reports (and its scroll and drawing reports, sent by
+// the shared base), one signal per callback; the phone-mirror manager
+// connects them queued.
+class IOSCallback : public CanvasWindowCallback<CMirrorRecorderCallback>
 {
     Q_OBJECT
 public:
     explicit IOSCallback(QObject *parent = nullptr);
     ~IOSCallback() override;
 
-    CMirrorRecorderCallback *engineInterface() { return this; }
-    CWindowScrollCallback *scrollInterface() { return this; }
-
-    void OnCanvasEvent(ScBool undoEnabled, ScBool redoEnabled) override;
-    void OnNumberChanged(int number) override;
-    void OnShapeSelected(CCanvasShapeObject *shape) override;
-    void OnTextEditBegin() override;
-    void OnTextEditEnd() override;
     void OnConnected() override;
     void OnDisconnected() override;
     void OnErrorOccurred(ScHResult hr) override;
@@ -35,9 +25,6 @@ public:
     void OnHaveIosUsbDevice(bool present) override;
     void OnIosUsbTrustPc(bool trusted) override;
     void OnIosUsbGetAudio() override;
-    void OnScrollTop() override;
-    void OnScrollBottom() override;
-    void OnScrollTo(int left, int top) override;
 
 signals:
     void connected();
@@ -56,11 +43,4 @@ signals:
     void iOSUSBTrustPC(bool bTrusted);
     void iOSUSBGetAudio();
     void errorTimeStamp();
-    void sgScrollTop();
-    void sgScrollBottom();
-    void sgScrollTo(int left, int top);
-    void screenCavasEvent(bool bUndoEnabled, bool bRedoEnabled);
-    void numberChanged(int n);
-    void shapeSelected(CCanvasShapeObject *shape);
-    void textEditChanged(bool bOpen);
 };

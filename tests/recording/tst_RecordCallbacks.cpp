@@ -25,6 +25,8 @@ private slots:
     void cropMoveAndResize();
     void selectedAreaIsStoredOnTheGuiThread();
     void mirrorReservedCallbackDoesNothing();
+    void canvasAndScrollReports_data();
+    void canvasAndScrollReports();
     void pickedWindowAsWidthAndHeight();
 };
 
@@ -116,7 +118,8 @@ void tst_RecordCallbacks::mirrorReservedCallbackDoesNothing()
     IOSCallback callback;
     QList<QSignalSpy *> spies;
     const QMetaObject *meta = callback.metaObject();
-    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+    // Its own signals and those of the shared canvas and scroll base.
+    for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
         const QMetaMethod method = meta->method(i);
         if (method.methodType() == QMetaMethod::Signal)
             spies << new QSignalSpy(&callback, QByteArray("2") + method.methodSignature());
@@ -133,6 +136,57 @@ void tst_RecordCallbacks::mirrorReservedCallbackDoesNothing()
     QCOMPARE(permissions.size(), 2);
     QCOMPARE(permissions[0][0].toBool(), true);
     QCOMPARE(permissions[1][0].toBool(), false);
+}
+
+void tst_RecordCallbacks::canvasAndScrollReports_data()
+{
+    QTest::addColumn<bool>("mirror");
+    QTest::newRow("webcam window") << false;
+    QTest::newRow("phone mirror") << true;
+}
+
+// Both drawable windows report drawing and scrolling alike, from the engine's
+// thread to a queued receiver.
+void tst_RecordCallbacks::canvasAndScrollReports()
+{
+    QFETCH(bool, mirror);
+    QStringList received;
+    const auto note = [&](const QString &what) { received << what; };
+    CameraCallback camera;
+    IOSCallback phone;
+    CanvasWindowSignals *adapter = mirror ? static_cast<CanvasWindowSignals *>(&phone) : &camera;
+    CCanvasCallback *canvas = mirror ? static_cast<CCanvasCallback *>(phone.engineInterface())
+                                     : static_cast<CCanvasCallback *>(camera.engineInterface());
+    CWindowScrollCallback *scroll = mirror ? phone.scrollInterface() : camera.scrollInterface();
+
+    const auto queued = Qt::QueuedConnection;
+    connect(adapter, &CanvasWindowSignals::screenCavasEvent, this,
+        [&](bool undo, bool redo) { note(QString("canvas %1 %2").arg(undo).arg(redo)); }, queued);
+    connect(adapter, &CanvasWindowSignals::numberChanged, this, [&](int n) { note(QString("number %1").arg(n)); },
+        queued);
+    connect(adapter, &CanvasWindowSignals::shapeSelected, this,
+        [&](CCanvasShapeObject *shape) { note(shape == FakeEngine::instance().shapeObject() ? "shape" : "another shape"); },
+        queued);
+    connect(adapter, &CanvasWindowSignals::textEditChanged, this,
+        [&](bool open) { note(QString("text %1").arg(open)); }, queued);
+    connect(adapter, &CanvasWindowSignals::sgScrollTop, this, [&] { note("top"); }, queued);
+    connect(adapter, &CanvasWindowSignals::sgScrollBottom, this, [&] { note("bottom"); }, queued);
+    connect(adapter, &CanvasWindowSignals::sgScrollTo, this,
+        [&](int left, int top) { note(QString("to %1,%2").arg(left).arg(top)); }, queued);
+
+    FakeEngine::fireOnThread([canvas, scroll] {
+        canvas->OnCanvasEvent(1, 0);
+        canvas->OnNumberChanged(4);
+        canvas->OnShapeSelected(FakeEngine::instance().shapeObject());
+        canvas->OnTextEditBegin();
+        canvas->OnTextEditEnd();
+        scroll->OnScrollTop();
+        scroll->OnScrollBottom();
+        scroll->OnScrollTo(30, 120);
+    });
+    const QStringList expected{
+        "canvas 1 0", "number 4", "shape", "text 1", "text 0", "top", "bottom", "to 30,120"};
+    QTRY_COMPARE(received, expected);
 }
 
 void tst_RecordCallbacks::pickedWindowAsWidthAndHeight()
