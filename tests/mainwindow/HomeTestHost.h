@@ -2,7 +2,7 @@
 
 // A stand-in shell for the home window: a plain window that records what the
 // home window asks of it; a window raiser that records which windows were
-// brought to the front; a recording host that keeps the warnings shown.
+// brought to the front; recording hosts that keep the warnings shown.
 
 #include "mainwindow/HomeShell.h"
 #include "os/WindowRaiser.h"
@@ -67,4 +67,21 @@ public:
         return 0;
     }
     QStringList lstMessages;
+};
+
+// Answers every box at once with OK and keeps its text; recordings go to
+// folder, which counts as writable. Installed by the test.
+class QuietHost : public RecordHost
+{
+public:
+    QStringList texts;
+    QString folder;
+    QString videoFolder() override { return folder; }
+    bool isFolderWritable(const QString &) override { return true; }
+    int topWarning(QWidget *, const QString &strText, bool) override
+    {
+        texts << strText;
+        return 1024; // OK
+    }
+    void warning(QWidget *, const QString &strText) override { texts << strText; }
 };

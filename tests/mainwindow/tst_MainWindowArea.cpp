@@ -3,7 +3,7 @@
 // aspect lock, the adjust box's limits and its bounded retries, the toolbar
 // above the box and dragging it, the area selection on the screen, the
 // display choice and a display change during a recording.
-#include "HomeTestHost.h"
+#include "HomeFixture.h"
 
 #include "Framework/YkSettings.h"
 #include "devices/DeviceManager.h"
@@ -12,7 +12,6 @@
 #include "recording/DlgRecToolbar.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
-#include "settings/ui/PersetMenuView.h"
 #include "support/FakeEngine.h"
 #include "ui_DlgRecToolbar.h"
 #include "ui_MainWindow.h"
@@ -29,12 +28,6 @@
 #include <memory>
 
 namespace {
-
-void clearStore()
-{
-    for (const QString &key : YkSettings::instance()->allKeys())
-        YkSettings::instance()->removeApplicationParam(key);
-}
 
 QString areaText(const ScRect &rc)
 {
@@ -92,7 +85,7 @@ void sendMouse(QWidget *pWidget, QEvent::Type type, const QPoint &ptGlobal, Qt::
 
 } // namespace
 
-class TestMainWindow : public QObject
+class TestMainWindow : public QObject, public HomeFixture
 {
     Q_OBJECT
 private slots:
@@ -127,36 +120,26 @@ private:
     void showVideoPage();
     DlgRecToolbar *toolbar() const { return m_pWindow->recToolbar(); }
 
-    std::unique_ptr<FakeShell> m_pShell;
-    std::unique_ptr<MainWindow> m_pWindow;
-    std::unique_ptr<RecordingRaiser> m_pRaiser;
     std::unique_ptr<MessageHost> m_pHost;
     QStringList m_lstEvents;
 };
 
 void TestMainWindow::initTestCase()
 {
-    PersetMenuView::install();
-    QApplication::setQuitOnLastWindowClosed(false);
+    initTestProgram();
 }
 
 void TestMainWindow::init()
 {
-    FakeEngine::instance().reset();
+    resetEngine();
     FakeEngine::instance().setDisplays({FakeEngine::makeDisplay("DISPLAY1", {0, 0, 1920, 1080}, {0, 0, 1920, 1040}),
         FakeEngine::makeDisplay("DISPLAY2", {1920, 0, 3200, 1024}, {1920, 0, 3200, 1024})});
-    YkSettings::instance()->setApplicationParam("Remind/GameGuide", true);
     m_lstEvents.clear();
     PersetRecord::setEventSender([this](int, const QString &, const QString &strAction, const QString &, int) {
         m_lstEvents << strAction;
     });
     m_pHost = std::make_unique<MessageHost>();
-    m_pRaiser = std::make_unique<RecordingRaiser>();
-    m_pShell = std::make_unique<FakeShell>();
-    m_pWindow = std::make_unique<MainWindow>(nullptr);
-    m_pWindow->setMainWindowBase(m_pShell.get());
-    m_pWindow->initGameMenus();
-    m_pWindow->initCoreProperty();
+    createHome(InitGameMenus | InitCoreProperty);
     m_pShell->show();
     showVideoPage();
 }
@@ -174,9 +157,7 @@ void TestMainWindow::showVideoPage()
 
 void TestMainWindow::cleanup()
 {
-    m_pWindow.reset();
-    m_pShell.reset();
-    m_pRaiser.reset();
+    destroyHome();
     m_pHost.reset();
     PersetRecord::setEventSender(nullptr);
     ParameterInfo::releaseInstance();

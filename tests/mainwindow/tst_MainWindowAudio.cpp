@@ -1,9 +1,8 @@
 // The home window's sound sources over the fake engine: the stored device
 // or the default, the audio menus, the microphone's help prompt and the
 // level bars fed by the volume control's meters.
-#include "HomeTestHost.h"
+#include "HomeFixture.h"
 
-#include "Framework/YkSettings.h"
 #include "devices/DeviceManager.h"
 #include "devices/FrmAudioOptionMain.h"
 #include "devices/VolumeControl.h"
@@ -26,12 +25,6 @@
 #include <memory>
 
 namespace {
-
-void clearStore()
-{
-    for (const QString &key : YkSettings::instance()->allKeys())
-        YkSettings::instance()->removeApplicationParam(key);
-}
 
 // Answers the error report box with the given answers in turn (then 2,
 // closed), and runs a step on each answer.
@@ -92,7 +85,7 @@ int litPixels(VolumeMeasure *pBar)
 
 } // namespace
 
-class TestMainWindowAudio : public QObject
+class TestMainWindowAudio : public QObject, public HomeFixture
 {
     Q_OBJECT
 private slots:
@@ -110,36 +103,21 @@ private slots:
     void microphoneHelpPrompt();
     void levelBarsFollowTheMeters_data();
     void levelBarsFollowTheMeters();
-
-private:
-    std::unique_ptr<FakeShell> m_pShell;
-    std::unique_ptr<MainWindow> m_pWindow;
-    std::unique_ptr<RecordingRaiser> m_pRaiser;
 };
 
 void TestMainWindowAudio::init()
 {
+    resetEngine();
     FakeEngine &fake = FakeEngine::instance();
-    fake.reset();
-    fake.setDisplays({FakeEngine::makeDisplay("DISPLAY1", {0, 0, 1920, 1080}, {0, 0, 1920, 1040})});
     fake.setRenderDevices({FakeEngine::makeAudioDevice("Speakers", "out.speakers"),
         FakeEngine::makeAudioDevice("Headset", "out.headset")});
     fake.setCaptureDevices({FakeEngine::makeAudioDevice("Mic", "in.mic"), FakeEngine::makeAudioDevice("USB", "in.usb")});
-    YkSettings::instance()->setApplicationParam("Remind/GameGuide", true);
-    m_pRaiser = std::make_unique<RecordingRaiser>();
-    m_pShell = std::make_unique<FakeShell>();
-    m_pWindow = std::make_unique<MainWindow>(nullptr);
-    m_pWindow->setMainWindowBase(m_pShell.get());
-    m_pWindow->initAudioMenus();
-    m_pWindow->initCoreProperty();
-    m_pWindow->initDefaultMode();
+    createHome(InitAudioMenus | InitCoreProperty | InitDefaultMode);
 }
 
 void TestMainWindowAudio::cleanup()
 {
-    m_pWindow.reset();
-    m_pShell.reset();
-    m_pRaiser.reset();
+    destroyHome();
     clearStore();
 }
 

@@ -5,7 +5,7 @@
 // full-screen button, the preset manager and the phone wizard standing in
 // for the home window, and the settings written at the end. With
 // RECORDER_SHOTS_DIR set, a picture of each dialog in each skin is saved there.
-#include "HomeTestHost.h"
+#include "HomeFixture.h"
 
 #include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
@@ -25,7 +25,6 @@
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
 #include "settings/ui/DlgPerset.h"
-#include "settings/ui/PersetMenuView.h"
 #include "support/FakeEngine.h"
 #include "ui_MainWindow.h"
 #include "uikit/SignalsTransfer.h"
@@ -46,19 +45,12 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
 
 namespace {
-
-void clearStore()
-{
-    for (const QString &key : YkSettings::instance()->allKeys())
-        YkSettings::instance()->removeApplicationParam(key);
-}
 
 QVariant setting(const QString &key)
 {
@@ -145,7 +137,7 @@ void saveShot(QWidget *pWidget, const QString &strName)
 
 } // namespace
 
-class TestMainWindow : public QObject
+class TestMainWindow : public QObject, public HomeFixture
 {
     Q_OBJECT
 private slots:
@@ -183,25 +175,19 @@ private:
     bool homeVisible() const { return m_pShell->isVisible(); }
     QPushButton *visibleWatermarkButton() const;
 
-    std::unique_ptr<FakeShell> m_pShell;
-    std::unique_ptr<MainWindow> m_pWindow;
     QList<QStringList> m_lstEvents;
 };
 
 void TestMainWindow::initTestCase()
 {
-    PersetMenuView::install();
-    QApplication::setQuitOnLastWindowClosed(false);
+    initTestProgram();
 }
 
 void TestMainWindow::init()
 {
-    FakeEngine::instance().reset();
-    FakeEngine::instance().setDisplays(
-        {FakeEngine::makeDisplay("DISPLAY1", {0, 0, 1920, 1080}, {0, 0, 1920, 1040})});
+    resetEngine();
     FakeEngine::instance().setCaptureDevices({FakeEngine::makeAudioDevice("Desk Mic", "mic0")});
     FakeEngine::instance().setRenderDevices({FakeEngine::makeAudioDevice("Speakers", "out0")});
-    YkSettings::instance()->setApplicationParam("Remind/GameGuide", true);
     YkSettings::instance()->setApplicationParam("HotKey/HotKeyStop", "Ctrl+Alt+Y");
     m_lstEvents.clear();
     g_pWaits = new QObject;
@@ -213,16 +199,7 @@ void TestMainWindow::init()
 
 void TestMainWindow::createWindow()
 {
-    m_pShell = std::make_unique<FakeShell>();
-    m_pWindow = std::make_unique<MainWindow>(nullptr);
-    m_pWindow->setMainWindowBase(m_pShell.get());
-    m_pWindow->initGameMenus();
-    m_pWindow->connectMirrorManager();
-    m_pWindow->initCoreProperty();
-    auto *pLayout = new QVBoxLayout(m_pShell.get());
-    pLayout->setContentsMargins(0, 0, 0, 0);
-    pLayout->addWidget(m_pWindow->centralWidget());
-    m_pWindow->initDefaultMode();
+    createHome(InitGameMenus | ConnectMirrorManager | InitCoreProperty | EmbedInShell | InitDefaultMode, false);
     m_pShell->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_pShell.get()));
 }
@@ -231,8 +208,7 @@ void TestMainWindow::cleanup()
 {
     delete g_pWaits;
     g_pWaits = nullptr;
-    m_pWindow.reset();
-    m_pShell.reset();
+    destroyHome();
     PersetRecord::setEventSender(nullptr);
     SegmentRecordManage::release();
     HotkeyManage::release();

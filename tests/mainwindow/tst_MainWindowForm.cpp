@@ -3,7 +3,7 @@
 // properties the skin sets, the usage event of the snapshot button, the phone
 // entry, the machine identifier and the order in which the window releases
 // the process-wide services.
-#include "HomeTestHost.h"
+#include "HomeFixture.h"
 
 #include "Framework/Framework.h"
 #include "Framework/YkProductInfo.h"
@@ -19,7 +19,6 @@
 #include "recording/SegmentRecordManage.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
-#include "settings/ui/PersetMenuView.h"
 #include "support/FakeEngine.h"
 #include "ui_MainWindow.h"
 
@@ -138,12 +137,6 @@ const struct
     {"action2K", 2560, 1440}, {"action4K", 3840, 2160},
 };
 
-void clearStore()
-{
-    for (const QString &key : YkSettings::instance()->allKeys())
-        YkSettings::instance()->removeApplicationParam(key);
-}
-
 QStringList readLines(const QString &strPath)
 {
     QFile file(strPath);
@@ -154,7 +147,7 @@ QStringList readLines(const QString &strPath)
 
 } // namespace
 
-class TestMainWindow : public QObject
+class TestMainWindow : public QObject, public HomeFixture
 {
     Q_OBJECT
 private slots:
@@ -190,16 +183,13 @@ private:
     static bool sharesWindow();
     void cleanupWindow();
 
-    std::unique_ptr<FakeShell> m_pShell;
-    std::unique_ptr<MainWindow> m_pWindow;
     QList<int> m_lstEvents;
     QTemporaryDir m_dir;
 };
 
 void TestMainWindow::initTestCase()
 {
-    PersetMenuView::install();
-    QApplication::setQuitOnLastWindowClosed(false);
+    initTestProgram();
     FakeEngine::instance().setDisplays({FakeEngine::makeDisplay("DISPLAY1", {0, 0, 1920, 1080}, {0, 0, 1920, 1040}),
         FakeEngine::makeDisplay("DISPLAY2", {1920, 0, 3200, 1024}, {1920, 0, 3200, 1024})});
 }
@@ -226,11 +216,7 @@ void TestMainWindow::init()
         cleanupWindow();
     m_lstEvents.clear();
     PersetRecord::setEventIdSender([this](int nId) { m_lstEvents << nId; });
-    m_pShell = std::make_unique<FakeShell>();
-    m_pWindow = std::make_unique<MainWindow>(nullptr);
-    m_pWindow->setMainWindowBase(m_pShell.get());
-    m_pWindow->initGameMenus();
-    m_pWindow->initCoreProperty();
+    createHome(InitGameMenus | InitCoreProperty, false);
 }
 
 void TestMainWindow::cleanup()
@@ -241,8 +227,7 @@ void TestMainWindow::cleanup()
 
 void TestMainWindow::cleanupWindow()
 {
-    m_pWindow.reset();
-    m_pShell.reset();
+    destroyHome();
     PersetRecord::setEventIdSender(nullptr);
     clearStore();
 }

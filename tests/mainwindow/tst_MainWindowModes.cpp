@@ -2,7 +2,7 @@
 // them: the mode row selects presets and pages, special modes, the delayed
 // source states, tray clicks, hiding for dialogs, closing the sub-windows
 // and the game button's menu.
-#include "HomeTestHost.h"
+#include "HomeFixture.h"
 
 #include "Framework/YkDialogBase.h"
 #include "Framework/YkSettings.h"
@@ -14,7 +14,6 @@
 #include "recording/SegmentRecordManage.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
-#include "settings/ui/PersetMenuView.h"
 #include "support/FakeEngine.h"
 #include "ui_MainWindow.h"
 #include "watermark/DlgWatermarkManage.h"
@@ -31,12 +30,6 @@
 #include <memory>
 
 namespace {
-
-void clearStore()
-{
-    for (const QString &key : YkSettings::instance()->allKeys())
-        YkSettings::instance()->removeApplicationParam(key);
-}
 
 void setSetting(const QString &key, const QVariant &value)
 {
@@ -88,7 +81,7 @@ QList<QMenu *> visibleMenus()
 
 } // namespace
 
-class TestMainWindow : public QObject
+class TestMainWindow : public QObject, public HomeFixture
 {
     Q_OBJECT
 private slots:
@@ -120,36 +113,22 @@ private slots:
 private:
     void prepareSubWindows();
 
-    std::unique_ptr<FakeShell> m_pShell;
-    std::unique_ptr<MainWindow> m_pWindow;
-    std::unique_ptr<RecordingRaiser> m_pRaiser;
     QList<QPair<int, QUuid>> m_lstEvents;
     QList<QWidget *> m_lstSubWindows;
 };
 
 void TestMainWindow::initTestCase()
 {
-    PersetMenuView::install();
-    QApplication::setQuitOnLastWindowClosed(false);
+    initTestProgram();
 }
 
 void TestMainWindow::init()
 {
-    FakeEngine::instance().reset();
-    FakeEngine::instance().setDisplays(
-        {FakeEngine::makeDisplay("DISPLAY1", {0, 0, 1920, 1080}, {0, 0, 1920, 1040})});
-    // The game tips open by themselves once; not in these tests.
-    setSetting("Remind/GameGuide", true);
+    resetEngine();
     m_lstEvents.clear();
     PersetRecord::setEventIdSender(
         [this](int nId) { m_lstEvents << qMakePair(nId, PersetRecord::instance()->getCurrentPreset()); });
-    m_pRaiser = std::make_unique<RecordingRaiser>();
-    m_pShell = std::make_unique<FakeShell>();
-    m_pWindow = std::make_unique<MainWindow>(nullptr);
-    m_pWindow->setMainWindowBase(m_pShell.get());
-    m_pWindow->initGameMenus();
-    m_pWindow->initCoreProperty();
-    m_pWindow->initDefaultMode();
+    createHome();
 }
 
 void TestMainWindow::cleanup()
@@ -157,9 +136,7 @@ void TestMainWindow::cleanup()
     // The sub-windows first: the home window forgets them as they go.
     qDeleteAll(m_lstSubWindows);
     m_lstSubWindows.clear();
-    m_pWindow.reset();
-    m_pShell.reset();
-    m_pRaiser.reset();
+    destroyHome();
     PersetRecord::setEventIdSender(nullptr);
     clearStore();
 }

@@ -4,8 +4,7 @@
 #include <QtTest>
 
 #include "Framework/YkResourceMgr.h"
-#include "Framework/YkSettings.h"
-#include "HomeTestHost.h"
+#include "HomeFixture.h"
 #include "history/ui/EndRecord.h"
 #include "mainwindow/MainWindow.h"
 #include "os/FullScreenWatcher.h"
@@ -15,41 +14,11 @@
 #include "recording/RecordControl.h"
 #include "recording/RecordHost.h"
 #include "settings/ParameterInfo.h"
-#include "settings/PersetInfo.h"
 #include "settings/PersetRecord.h"
-#include "settings/ui/PersetMenuView.h"
 #include "support/FakeEngine.h"
 #include "uikit/SignalsTransfer.h"
 
 namespace {
-
-// Boxes answered at once, their texts kept.
-class QuietHost : public RecordHost
-{
-public:
-    QStringList texts;
-    QString folder;
-    QString videoFolder() override { return folder; }
-    bool isFolderWritable(const QString &) override { return true; }
-    int topWarning(QWidget *, const QString &strText, bool) override
-    {
-        texts << strText;
-        return 1024; // OK
-    }
-    void warning(QWidget *, const QString &strText) override { texts << strText; }
-};
-
-void setSources(bool bDisplay, bool bSystem, bool bMic)
-{
-    ParameterInfo *pModel = ParameterInfo::instance();
-    PersetInfo info = pModel->getCurrentInfo();
-    info.bStream = bDisplay;
-    info.bRender = bSystem;
-    info.bCapture = bMic;
-    info.bCameraStream = false;
-    pModel->loadCurrentInfo(&info);
-    pModel->setVideoStream(bDisplay);
-}
 
 // Other programs' windows: which exist, which are minimised, their icons;
 // activate brings a minimised one back.
@@ -88,7 +57,7 @@ const QString kNothingToRecord = "You can't record because you've turned off Dis
 // The home window's start path and its way back, over the fake engine: what
 // the user is told, whether a recording is prepared, and which window comes
 // after it.
-class TestMainWindow : public QObject
+class TestMainWindow : public QObject, public HomeFixture
 {
     Q_OBJECT
 private slots:
@@ -119,35 +88,22 @@ private:
     QuietHost m_host;
     TargetWindows m_windows;
     QTemporaryDir m_dir;
-    std::unique_ptr<FakeShell> m_pShell;
-    std::unique_ptr<MainWindow> m_pWindow;
-    std::unique_ptr<RecordingRaiser> m_pRaiser;
 };
 
 void TestMainWindow::initTestCase()
 {
-    PersetMenuView::install();
-    QApplication::setQuitOnLastWindowClosed(false);
+    initTestProgram();
     m_host.folder = m_dir.path();
     RecordHost::setInstance(&m_host);
 }
 
 void TestMainWindow::init()
 {
-    FakeEngine::instance().reset();
-    FakeEngine::instance().setDisplays(
-        {FakeEngine::makeDisplay("DISPLAY1", {0, 0, 1920, 1080}, {0, 0, 1920, 1040})});
-    YkSettings::instance()->setApplicationParam("Remind/GameGuide", true);
+    resetEngine();
     m_host.texts.clear();
     m_windows = TargetWindows();
     WindowSystem::setInstance(&m_windows);
-    m_pRaiser = std::make_unique<RecordingRaiser>();
-    m_pShell = std::make_unique<FakeShell>();
-    m_pWindow = std::make_unique<MainWindow>(nullptr);
-    m_pWindow->setMainWindowBase(m_pShell.get());
-    m_pWindow->initGameMenus();
-    m_pWindow->initCoreProperty();
-    m_pWindow->initDefaultMode();
+    createHome();
     ParameterInfo *pModel = ParameterInfo::instance();
     pModel->setCountdown(false);
     pModel->setAutoSave(false);
@@ -162,9 +118,7 @@ void TestMainWindow::cleanup()
 {
     if (RecordControl::instance()->isStarted())
         RecordControl::instance()->onStopRecord(true, true);
-    m_pWindow.reset();
-    m_pShell.reset();
-    m_pRaiser.reset();
+    destroyHome();
     WindowSystem::setInstance(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

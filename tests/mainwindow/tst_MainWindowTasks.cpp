@@ -11,8 +11,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "Framework/YkSettings.h"
-#include "HomeTestHost.h"
+#include "HomeFixture.h"
 #include "Utility/Log.h"
 #include "hotkeys/ProcessServer.h"
 #include "MirrorManage/DlgMirrorRecorder.h"
@@ -21,9 +20,7 @@
 #include "recording/RecordControl.h"
 #include "recording/RecordHost.h"
 #include "settings/ParameterInfo.h"
-#include "settings/PersetInfo.h"
 #include "settings/PersetRecord.h"
-#include "settings/ui/PersetMenuView.h"
 #include "support/FakeEngine.h"
 #include "ui_MainWindow.h"
 
@@ -36,21 +33,6 @@ const QString kAudio = "{7711463C-D6C8-49FE-AEE3-BE2E3F66B23C}";
 const QString kScreenCapture = "{6E905E88-7CC0-4FD0-A386-6782AF2C3128}";
 const QString kTask = "{5a5e0c1e-0000-4000-8000-00000000beef}";
 const QString kOther = "{5a5e0c1e-0000-4000-8000-00000000f00d}";
-
-class QuietHost : public RecordHost
-{
-public:
-    QStringList texts;
-    QString folder;
-    QString videoFolder() override { return folder; }
-    bool isFolderWritable(const QString &) override { return true; }
-    int topWarning(QWidget *, const QString &strText, bool) override
-    {
-        texts << strText;
-        return 1024;
-    }
-    void warning(QWidget *, const QString &strText) override { texts << strText; }
-};
 
 QByteArray taskRecord(const QString &strUuid, const QString &strName, const QString &strOptions, bool bEnabled = true)
 {
@@ -74,7 +56,7 @@ int recordersCreated()
 
 } // namespace
 
-class TestMainWindow : public QObject
+class TestMainWindow : public QObject, public HomeFixture
 {
     Q_OBJECT
 private slots:
@@ -102,16 +84,12 @@ private:
     QuietHost m_host;
     QTemporaryDir m_dir;
     QString m_strLog;
-    std::unique_ptr<FakeShell> m_pShell;
-    std::unique_ptr<MainWindow> m_pWindow;
-    std::unique_ptr<RecordingRaiser> m_pRaiser;
     std::unique_ptr<QLocalSocket> m_pScheduler;
 };
 
 void TestMainWindow::initTestCase()
 {
-    PersetMenuView::install();
-    QApplication::setQuitOnLastWindowClosed(false);
+    initTestProgram();
     m_host.folder = m_dir.path();
     RecordHost::setInstance(&m_host);
     m_strLog = m_dir.filePath("tasks.log");
@@ -121,30 +99,16 @@ void TestMainWindow::init()
 {
     QFile::remove(m_strLog);
     SetLogfile(QFile::encodeName(m_strLog).constData());
-    FakeEngine::instance().reset();
-    FakeEngine::instance().setDisplays(
-        {FakeEngine::makeDisplay("DISPLAY1", {0, 0, 1920, 1080}, {0, 0, 1920, 1040})});
+    resetEngine();
     FakeEngine::instance().setRenderDevices({FakeEngine::makeAudioDevice("Speakers", "out.speakers")});
-    YkSettings::instance()->setApplicationParam("Remind/GameGuide", true);
     m_host.texts.clear();
-    m_pRaiser = std::make_unique<RecordingRaiser>();
-    m_pShell = std::make_unique<FakeShell>();
-    m_pWindow = std::make_unique<MainWindow>(nullptr);
-    m_pWindow->setMainWindowBase(m_pShell.get());
-    m_pWindow->initCoreProperty();
-    m_pWindow->initDefaultMode();
+    createHome(InitCoreProperty | InitDefaultMode);
     ParameterInfo *pModel = ParameterInfo::instance();
     pModel->setCountdown(true); // a task skips it
     pModel->setAutoSave(false);
     pModel->setCompletedTask(0);
     pModel->setTaskRecording(false);
-    PersetInfo info = pModel->getCurrentInfo();
-    info.bStream = true;
-    info.bRender = true;
-    info.bCapture = false;
-    info.bCameraStream = false;
-    pModel->loadCurrentInfo(&info);
-    pModel->setVideoStream(true);
+    setSources(true, true, false);
     m_pScheduler = std::make_unique<QLocalSocket>();
     m_pScheduler->connectToServer(ProcessServer::serverName());
     QVERIFY(m_pScheduler->waitForConnected(3000));
@@ -158,9 +122,7 @@ void TestMainWindow::cleanup()
     if (RecordControl::instance()->isStarted())
         RecordControl::instance()->onStopRecord(true, true);
     m_pScheduler.reset();
-    m_pWindow.reset();
-    m_pShell.reset();
-    m_pRaiser.reset();
+    destroyHome();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetLogfile("");
 }
