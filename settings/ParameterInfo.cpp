@@ -31,6 +31,28 @@ void write(const char *key, const QVariant &value)
     YkSettings::instance()->setApplicationParam(QString::fromLatin1(key), value);
 }
 
+// The encoding of a sound track is kept under one prefix: "Audio" for sound
+// recordings, "Video/Audio" for the sound of a video.
+void readAudioEncoding(const QByteArray &prefix, AudioOption &option)
+{
+    option.quality = read(prefix + "Quality", 6).toInt();
+    option.bitRate = read(prefix + "BitRate", 128000).toInt();
+    option.cbr = readFlag(prefix + "CBR", false);
+    option.sampleRate = read(prefix + "SampleRate", 0).toInt();
+    option.channels = read(prefix + "Channels", 0).toInt();
+    option.codecType = read(prefix + "CodecType", 0).toInt();
+}
+
+void writeAudioEncoding(const QByteArray &prefix, const AudioOption &option)
+{
+    write(prefix + "Quality", option.quality);
+    write(prefix + "BitRate", option.bitRate);
+    write(prefix + "CBR", option.cbr);
+    write(prefix + "SampleRate", option.sampleRate);
+    write(prefix + "Channels", option.channels);
+    write(prefix + "CodecType", option.codecType);
+}
+
 // The framework's resources path is the "Resource" folder itself.
 QString defaultClickSound()
 {
@@ -138,25 +160,14 @@ void ParameterInfo::readVideoRates()
     m_videoOption.cfr = readFlag("VideoCFR", false);
     m_videoOption.bitRate = read("VideoBitRate", 8000000).toInt();
     m_videoOption.cbr = readFlag("VideoCBR", false);
-
-    m_videoAudioOption.quality = read("Video/AudioQuality", 6).toInt();
-    m_videoAudioOption.bitRate = read("Video/AudioBitRate", 128000).toInt();
-    m_videoAudioOption.cbr = readFlag("Video/AudioCBR", false);
-    m_videoAudioOption.sampleRate = read("Video/AudioSampleRate", 0).toInt();
-    m_videoAudioOption.channels = read("Video/AudioChannels", 0).toInt();
-    m_videoAudioOption.codecType = read("Video/AudioCodecType", 0).toInt();
+    readAudioEncoding("Video/Audio", m_videoAudioOption);
 }
 
 void ParameterInfo::readAudio()
 {
     m_audioOption.systemSound = readFlag("AudioEnable", true);
     m_audioOption.microphone = readFlag("MicEnable", false);
-    m_audioOption.quality = read("AudioQuality", 6).toInt();
-    m_audioOption.bitRate = read("AudioBitRate", 128000).toInt();
-    m_audioOption.cbr = readFlag("AudioCBR", false);
-    m_audioOption.sampleRate = read("AudioSampleRate", 0).toInt();
-    m_audioOption.channels = read("AudioChannels", 0).toInt();
-    m_audioOption.codecType = read("AudioCodecType", 0).toInt();
+    readAudioEncoding("Audio", m_audioOption);
     if (!DeviceQueries::instance()->hasSpeakerDevice())
         m_audioOption.systemSound = 0;
     if (!DeviceQueries::instance()->hasMicDevice())
@@ -241,23 +252,13 @@ void ParameterInfo::saveVideo()
     write("VideoQuality", m_videoOption.quality);
     write("CodecType", m_videoOption.codecType);
     write("VidoeFormat", m_nVideoFormat);
-    write("Video/AudioQuality", m_videoAudioOption.quality);
-    write("Video/AudioBitRate", m_videoAudioOption.bitRate);
-    write("Video/AudioCBR", m_videoAudioOption.cbr);
-    write("Video/AudioSampleRate", m_videoAudioOption.sampleRate);
-    write("Video/AudioChannels", m_videoAudioOption.channels);
-    write("Video/AudioCodecType", m_videoAudioOption.codecType);
+    writeAudioEncoding("Video/Audio", m_videoAudioOption);
 }
 
 void ParameterInfo::saveAudio()
 {
     write("AudioFormat", m_nAudioFormat);
-    write("AudioQuality", m_audioOption.quality);
-    write("AudioBitRate", m_audioOption.bitRate);
-    write("AudioCBR", m_audioOption.cbr);
-    write("AudioSampleRate", m_audioOption.sampleRate);
-    write("AudioChannels", m_audioOption.channels);
-    write("AudioCodecType", m_audioOption.codecType);
+    writeAudioEncoding("Audio", m_audioOption);
 }
 
 void ParameterInfo::saveCamera()
