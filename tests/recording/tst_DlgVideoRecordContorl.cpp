@@ -2,7 +2,7 @@
 // prepares each kind of recording, every way a recording pauses, resumes and
 // stops, the drawing and sound tools, the excluded windows, and what is left
 // of it after release.
-#include "RecordTestHost.h"
+#include "RecordTestFixture.h"
 
 #include "Framework/YkSettings.h"
 #include "Tavrilo/AlignToolbutton.h"
@@ -113,7 +113,7 @@ void tick(int nSeconds)
 
 } // namespace
 
-class tst_DlgVideoRecordContorl : public QObject
+class tst_DlgVideoRecordContorl : public QObject, public RecordTestFixture
 {
     Q_OBJECT
 private slots:
@@ -163,23 +163,13 @@ private:
     DlgVideoRecordContorl *preparedPanel();
     void startRecording(DlgVideoRecordContorl *pPanel);
 
-    RecordTestHost *m_pHost = nullptr;
-    TestDiskSpace m_disk;
     PanelWindows m_windows;
     QPointer<DlgVideoRecordContorl> m_pPanel;
 };
 
 void tst_DlgVideoRecordContorl::init()
 {
-    FakeEngine::instance().reset();
-    FakeEngine::instance().setResult("scIsHighPerformanceMode", 1);
-    YkSettings *settings = YkSettings::instance();
-    for (const QString &key : settings->allKeys())
-        settings->removeApplicationParam(key);
-    m_pHost = new RecordTestHost;
-    RecordHost::setInstance(m_pHost);
-    m_disk = TestDiskSpace();
-    DiskSpace::setInstance(&m_disk);
+    startRecordTest();
     m_windows = PanelWindows();
     WindowSystem::setInstance(&m_windows);
     ParameterInfo::instance()->setRecordRect(QRect(0, 0, 640, 480));
@@ -193,15 +183,8 @@ void tst_DlgVideoRecordContorl::cleanup()
         m_pPanel->onRelease();
         QTRY_VERIFY(m_pPanel.isNull());
     }
-    RecordControl::release();
-    SegmentRecordManage::release();
-    ParameterInfo::releaseInstance();
-    VolumeControl::releaseInstance();
+    endRecordTest();
     WindowSystem::setInstance(nullptr);
-    DiskSpace::setInstance(nullptr);
-    RecordHost::setInstance(nullptr);
-    delete m_pHost;
-    m_pHost = nullptr;
     QCOMPARE(FakeEngine::instance().liveObjects(), 0);
 }
 

@@ -2,7 +2,7 @@
 // where it appears beside the recording, the tool area folding away on the
 // first show and pushing the panel into the work area and back, the clamp
 // while it is dragged, and its look in both skins.
-#include "RecordTestHost.h"
+#include "RecordTestFixture.h"
 
 #include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
@@ -33,7 +33,7 @@ template <class T> T *child(QWidget *pPanel, const char *pszName)
 }
 } // namespace
 
-class tst_DlgVideoRecordContorlX11 : public QObject
+class tst_DlgVideoRecordContorlX11 : public QObject, public RecordTestFixture
 {
     Q_OBJECT
 private slots:
@@ -51,8 +51,6 @@ private:
     DlgVideoRecordContorl *shownPanel(const QRect &rcRecord);
     void checkNothingClipped(QWidget *pHost);
 
-    RecordTestHost *m_pHost = nullptr;
-    TestDiskSpace m_disk;
     QPointer<DlgVideoRecordContorl> m_pPanel;
 };
 
@@ -63,19 +61,10 @@ void tst_DlgVideoRecordContorlX11::initTestCase()
 
 void tst_DlgVideoRecordContorlX11::init()
 {
-    FakeEngine::instance().reset();
-    FakeEngine::instance().setResult("scIsHighPerformanceMode", 1);
-    FakeEngine::instance().setDisplays(
-        {FakeEngine::makeDisplay("DISPLAY1", {0, 0, 1920, 1080}, {0, 0, 1920, 1040})});
+    startRecordTest();
     FakeEngine::instance().setCaptureDevices({FakeEngine::makeAudioDevice("Mic", "mic0")});
     FakeEngine::instance().setRenderDevices({FakeEngine::makeAudioDevice("Out", "out0")});
-    YkSettings *settings = YkSettings::instance();
-    for (const QString &key : settings->allKeys())
-        settings->removeApplicationParam(key);
-    settings->setApplicationParam("Remind/RecTray", false);
-    m_pHost = new RecordTestHost;
-    RecordHost::setInstance(m_pHost);
-    DiskSpace::setInstance(&m_disk);
+    YkSettings::instance()->setApplicationParam("Remind/RecTray", false);
 }
 
 void tst_DlgVideoRecordContorlX11::cleanup()
@@ -84,14 +73,7 @@ void tst_DlgVideoRecordContorlX11::cleanup()
         m_pPanel->onRelease();
         QTRY_VERIFY(m_pPanel.isNull());
     }
-    RecordControl::release();
-    SegmentRecordManage::release();
-    ParameterInfo::releaseInstance();
-    VolumeControl::releaseInstance();
-    DiskSpace::setInstance(nullptr);
-    RecordHost::setInstance(nullptr);
-    delete m_pHost;
-    m_pHost = nullptr;
+    endRecordTest();
 }
 
 // A prepared screen recording of the rectangle, the panel shown and its

@@ -1,7 +1,7 @@
 // The floating recording panel over the fake engine's recorder: the time it
 // shows, growing on a resting mouse and shrinking on leave, its buttons and
 // the recorder's pause state; and the tray hint's text and place.
-#include "RecordTestHost.h"
+#include "RecordTestFixture.h"
 
 #include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
@@ -64,7 +64,7 @@ void sendMouse(QWidget *pPanel, QEvent::Type type)
 }
 } // namespace
 
-class tst_RecFloat : public QObject
+class tst_RecFloat : public QObject, public RecordTestFixture
 {
     Q_OBJECT
 private slots:
@@ -87,33 +87,17 @@ private slots:
     void trayHintRightEdgeOnTheAnchor();
 
 private:
-    RecordTestHost *m_pHost = nullptr;
-    TestDiskSpace m_disk;
 };
 
 void tst_RecFloat::init()
 {
-    FakeEngine::instance().reset();
-    FakeEngine::instance().setResult("scIsHighPerformanceMode", 1);
-    YkSettings *pSettings = YkSettings::instance();
-    for (const QString &key : pSettings->allKeys())
-        pSettings->removeApplicationParam(key);
-    m_pHost = new RecordTestHost;
-    RecordHost::setInstance(m_pHost);
-    DiskSpace::setInstance(&m_disk);
+    startRecordTest();
 }
 
 void tst_RecFloat::cleanup()
 {
-    RecordControl::release();
-    SegmentRecordManage::release();
-    ParameterInfo::releaseInstance();
+    endRecordTest();
     HotkeyManage::release();
-    RecordHost::setInstance(nullptr);
-    DiskSpace::setInstance(nullptr);
-    VolumeControl::releaseInstance();
-    delete m_pHost;
-    m_pHost = nullptr;
     QCOMPARE(FakeEngine::instance().liveObjects(), 0);
 }
 

@@ -1,7 +1,7 @@
 // The recording controller over the fake engine: preparing, the tick and its
 // limits, engine errors, segments, snapshots, sound-device hints, the
 // history record and the hidden test series.
-#include "RecordTestHost.h"
+#include "RecordTestFixture.h"
 
 #include "Framework/YkSettings.h"
 #include "devices/VolumeControl.h"
@@ -61,7 +61,7 @@ QString createdPath()
 }
 } // namespace
 
-class tst_RecordControl : public QObject
+class tst_RecordControl : public QObject, public RecordTestFixture
 {
     Q_OBJECT
 private slots:
@@ -98,34 +98,17 @@ private slots:
 
 private:
     void prepareAndStart(const VideoOption &setup = screenSetup());
-    RecordTestHost *m_pHost = nullptr;
-    TestDiskSpace m_disk;
 };
 
 void tst_RecordControl::init()
 {
-    FakeEngine::instance().reset();
-    FakeEngine::instance().setResult("scIsHighPerformanceMode", 1);
-    YkSettings *settings = YkSettings::instance();
-    for (const QString &key : settings->allKeys())
-        settings->removeApplicationParam(key);
-    m_pHost = new RecordTestHost;
-    RecordHost::setInstance(m_pHost);
-    m_disk = TestDiskSpace();
-    DiskSpace::setInstance(&m_disk);
+    startRecordTest();
     SegmentRecordManage::release();
 }
 
 void tst_RecordControl::cleanup()
 {
-    RecordControl::release();
-    SegmentRecordManage::release();
-    ParameterInfo::releaseInstance();
-    RecordHost::setInstance(nullptr);
-    DiskSpace::setInstance(nullptr);
-    VolumeControl::releaseInstance();
-    delete m_pHost;
-    m_pHost = nullptr;
+    endRecordTest();
     QCOMPARE(FakeEngine::instance().liveObjects(), 0);
 }
 
