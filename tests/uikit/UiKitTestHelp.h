@@ -43,3 +43,16 @@ inline void clickButton(QAbstractButton *button)
     const QPoint pos = bIndicator ? QPoint(6, button->height() / 2) : button->rect().center();
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, pos);
 }
+
+// Leaves a framework dialog one of the ways a user declines it: its Cancel
+// button ("cancel"), Escape ("escape") or the title bar's close button
+// (anything else).
+inline void declineDialog(YkDialogBase &dialog, const QString &how)
+{
+    if (how == "cancel")
+        clickButton(dialog.findChild<QToolButton *>("btnCancel"));
+    else if (how == "escape")
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    else
+        clickButton(titleCloseButton(dialog));
+}

@@ -21,6 +21,8 @@ private slots:
     void withoutPictureClicksSelect();
 
 private:
+    static QAbstractItemView *openPopup(QWidget &window, CustomCombox &combo);
+
     QString m_strPicture;
     QTemporaryDir m_dir;
 };
@@ -31,6 +33,24 @@ void TestCustomCombox::initTestCase()
     picture.fill(Qt::red);
     m_strPicture = m_dir.filePath("remove.png");
     QVERIFY(picture.save(m_strPicture));
+}
+
+// Shows the combo in its window and opens its list: the list's view, or null
+// when either does not come up.
+QAbstractItemView *TestCustomCombox::openPopup(QWidget &window, CustomCombox &combo)
+{
+    combo.resize(300, 30);
+    window.resize(320, 300);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return nullptr;
+    combo.grab(); // the first paint learns where the edit field starts
+    combo.showPopup();
+    QAbstractItemView *view = combo.view();
+    if (!QTest::qWaitFor([view] { return view->isVisible(); }) || !QTest::qWaitForWindowExposed(view->window()))
+        return nullptr;
+    QCoreApplication::processEvents();
+    return view;
 }
 
 void TestCustomCombox::hiddenUntilFirstEntry()
@@ -93,17 +113,8 @@ void TestCustomCombox::pressOnPictureRemovesRowAndKeepsPopupOpen()
     combo.addItem("first.log", "/tmp/first.log");
     combo.addItem("second.log", "/tmp/second.log");
     combo.addItem("third.log", "/tmp/third.log");
-    combo.resize(300, 30);
-    window.resize(320, 300);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    combo.grab(); // the first paint learns where the edit field starts
-
-    combo.showPopup();
-    QAbstractItemView *view = combo.view();
-    QTRY_VERIFY(view->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
-    QCoreApplication::processEvents();
+    QAbstractItemView *view = openPopup(window, combo);
+    QVERIFY(view);
     auto *delegate = qobject_cast<PrivateListWidgetDelegate *>(view->itemDelegate());
     QVERIFY(delegate);
     const QRect row = view->visualRect(view->model()->index(1, 0));
@@ -130,16 +141,8 @@ void TestCustomCombox::quickReleaseRemovesNothing()
     combo.listWidget()->setDeletedPicture(m_strPicture);
     combo.addItem("first.log", 1);
     combo.addItem("second.log", 2);
-    combo.resize(300, 30);
-    window.resize(320, 300);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    combo.grab();
-    combo.showPopup();
-    QAbstractItemView *view = combo.view();
-    QTRY_VERIFY(view->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
-    QCoreApplication::processEvents();
+    QAbstractItemView *view = openPopup(window, combo);
+    QVERIFY(view);
     auto *delegate = qobject_cast<PrivateListWidgetDelegate *>(view->itemDelegate());
     const QPoint picture = delegate->pictureRect(view->visualRect(view->model()->index(0, 0))).center();
     QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, picture);
@@ -156,16 +159,8 @@ void TestCustomCombox::withoutPictureClicksSelect()
     CustomCombox combo(&window);
     combo.addItem("first.log", 1);
     combo.addItem("second.log", 2);
-    combo.resize(300, 30);
-    window.resize(320, 300);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    combo.grab();
-    combo.showPopup();
-    QAbstractItemView *view = combo.view();
-    QTRY_VERIFY(view->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
-    QCoreApplication::processEvents();
+    QAbstractItemView *view = openPopup(window, combo);
+    QVERIFY(view);
     const QRect row = view->visualRect(view->model()->index(1, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
     QTRY_VERIFY(!view->isVisible());

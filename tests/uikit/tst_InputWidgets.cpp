@@ -19,8 +19,8 @@ private slots:
     void spinArrowKeysReportEachStep();
     void spinReturnThenFocusOutReportsTwice();
     void spinFocusWithoutChangeIsSilent();
+    void lineEditPlaceholder_data();
     void lineEditPlaceholder();
-    void lineEditPlaceholderHiddenOnFocusWhenAsked();
     void textEditPlaceholderFollowsFocus();
     void emptyTipDrawsNothing();
     void timeEditClickSelectsSection();
@@ -131,38 +131,34 @@ void TestInputWidgets::spinFocusWithoutChangeIsSilent()
     QCOMPARE(changed.count(), 0);
 }
 
-void TestInputWidgets::lineEditPlaceholder()
+void TestInputWidgets::lineEditPlaceholder_data()
 {
-    QWidget window;
-    QLineEdit other(&window);
-    CustomFeedbackLineEdit edit(&window);
-    edit.setGeometry(0, 40, 200, 30);
-    edit.setTipTextClr(QColor(255, 0, 0));
-    edit.setTipText("Your e-mail");
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    QVERIFY(countColour(edit.grab().toImage(), Qt::red) > 10);
-    edit.setFocus();
-    QTRY_VERIFY(edit.hasFocus());
-    QVERIFY(countColour(edit.grab().toImage(), Qt::red) > 10); // still shown while focused
-    edit.setText("me@example.org");
-    QCOMPARE(countColour(edit.grab().toImage(), Qt::red), 0);
+    QTest::addColumn<bool>("showOnFocus");
+    QTest::newRow("still shown while focused") << true;
+    QTest::newRow("hidden on focus when asked") << false;
 }
 
-void TestInputWidgets::lineEditPlaceholderHiddenOnFocusWhenAsked()
+void TestInputWidgets::lineEditPlaceholder()
 {
+    QFETCH(bool, showOnFocus);
     QWidget window;
     QLineEdit other(&window);
     CustomFeedbackLineEdit edit(&window);
     edit.setGeometry(0, 40, 200, 30);
     edit.setTipTextClr(QColor(255, 0, 0));
     edit.setTipText("Your e-mail");
-    edit.setShowTipOnFocus(false);
+    if (!showOnFocus)
+        edit.setShowTipOnFocus(false);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QVERIFY(countColour(edit.grab().toImage(), Qt::red) > 10);
     edit.setFocus();
     QTRY_VERIFY(edit.hasFocus());
+    if (showOnFocus)
+        QVERIFY(countColour(edit.grab().toImage(), Qt::red) > 10);
+    else
+        QCOMPARE(countColour(edit.grab().toImage(), Qt::red), 0);
+    edit.setText("me@example.org");
     QCOMPARE(countColour(edit.grab().toImage(), Qt::red), 0);
 }
 

@@ -112,12 +112,7 @@ void TstQuitMessage::cancelEscapeAndCloseChangeNothing()
     const int nResult = execWith(dlg, [&dlg, how]() {
         clickButton(dlg.findChild<QRadioButton *>("rdbClose"));
         dlg.findChild<QCheckBox *>("chbRemindAgain")->setChecked(true);
-        if (how == "cancel")
-            clickButton(dlg.findChild<QToolButton *>("btnCancel"));
-        else if (how == "escape")
-            QTest::keyClick(&dlg, Qt::Key_Escape);
-        else
-            clickButton(titleCloseButton(dlg));
+        declineDialog(dlg, how);
     });
     QCOMPARE(nResult, int(QDialog::Rejected));
     QCOMPARE(stored("CloseWhenClose").toBool(), false);

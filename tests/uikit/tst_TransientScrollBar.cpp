@@ -26,6 +26,7 @@ private slots:
 
 private:
     static QListWidget *newList();
+    static void addRows(QListWidget *list);
     static QScrollBar *overlay(QWidget *view, const char *name)
     {
         return view->property(name).value<QScrollBar *>();
@@ -43,6 +44,14 @@ QListWidget *TestTransientScrollBar::newList()
     list->resize(200, 150);
     list->show();
     return list;
+}
+
+// More rows than the list shows, and the view's ranges brought up to date.
+void TestTransientScrollBar::addRows(QListWidget *list)
+{
+    for (int i = 0; i < 100; ++i)
+        list->addItem(QString("row %1").arg(i));
+    QCoreApplication::processEvents();
 }
 
 void TestTransientScrollBar::fittingContentShowsNothing()
@@ -70,9 +79,7 @@ void TestTransientScrollBar::enterShowsAndPlaces()
     QFETCH(int, gap);
     QScopedPointer<QListWidget> list(newList());
     TransientScrollBar bars(list.data(), list.data(), mode);
-    for (int i = 0; i < 100; ++i)
-        list->addItem(QString("row %1").arg(i));
-    QCoreApplication::processEvents();
+    addRows(list.data());
     QScrollBar *vertical = overlay(list.data(), "VScrollBar");
     QVERIFY(vertical);
     QVERIFY(vertical->maximum() >= 1);
@@ -89,9 +96,7 @@ void TestTransientScrollBar::leaveHides()
 {
     QScopedPointer<QListWidget> list(newList());
     TransientScrollBar bars(list.data(), list.data(), 1);
-    for (int i = 0; i < 100; ++i)
-        list->addItem(QString("row %1").arg(i));
-    QCoreApplication::processEvents();
+    addRows(list.data());
     send(bars, QEvent::Enter);
     send(bars, QEvent::Leave);
     QVERIFY(!overlay(list.data(), "VScrollBar")->isVisible());
@@ -101,9 +106,7 @@ void TestTransientScrollBar::leaveWhileHoveredRechecks()
 {
     QScopedPointer<QListWidget> list(newList());
     TransientScrollBar bars(list.data(), list.data(), 1);
-    for (int i = 0; i < 100; ++i)
-        list->addItem(QString("row %1").arg(i));
-    QCoreApplication::processEvents();
+    addRows(list.data());
     QScrollBar *vertical = overlay(list.data(), "VScrollBar");
     send(bars, QEvent::Enter);
     list->setAttribute(Qt::WA_UnderMouse, true); // the pointer is still over the view
@@ -118,9 +121,7 @@ void TestTransientScrollBar::leaveWhileHoveredRechecks()
 void TestTransientScrollBar::filledBeforeAttachKeepsZeroRange()
 {
     QScopedPointer<QListWidget> list(newList());
-    for (int i = 0; i < 100; ++i)
-        list->addItem(QString("row %1").arg(i));
-    QCoreApplication::processEvents();
+    addRows(list.data());
     TransientScrollBar bars(list.data(), list.data(), 1);
     QScrollBar *vertical = overlay(list.data(), "VScrollBar");
     QCOMPARE(vertical->maximum(), 0);
@@ -137,9 +138,7 @@ void TestTransientScrollBar::resizeOnlyMovesShownBars()
 {
     QScopedPointer<QListWidget> list(newList());
     TransientScrollBar bars(list.data(), list.data(), 2);
-    for (int i = 0; i < 100; ++i)
-        list->addItem(QString("row %1").arg(i));
-    QCoreApplication::processEvents();
+    addRows(list.data());
     QScrollBar *vertical = overlay(list.data(), "VScrollBar");
     list->resize(260, 150);
     send(bars, QEvent::Resize);
@@ -175,9 +174,7 @@ void TestTransientScrollBar::overlayAndViewScrollTogether()
 {
     QScopedPointer<QListWidget> list(newList());
     TransientScrollBar bars(list.data(), list.data(), 1);
-    for (int i = 0; i < 100; ++i)
-        list->addItem(QString("row %1").arg(i));
-    QCoreApplication::processEvents();
+    addRows(list.data());
     QScrollBar *vertical = overlay(list.data(), "VScrollBar");
     vertical->setValue(10);
     QCOMPARE(list->verticalScrollBar()->value(), 10);

@@ -187,12 +187,7 @@ void TstWarningRemind::cancelEscapeAndCloseStoreNothing()
     DlgWarningRemind dlg(nullptr, type);
     const int nResult = execWith(dlg, [&dlg, how]() {
         dlg.findChild<QCheckBox *>("chbRemindAgain")->setChecked(true);
-        if (how == "cancel")
-            clickButton(dlg.findChild<QToolButton *>("btnCancel"));
-        else if (how == "escape")
-            QTest::keyClick(&dlg, Qt::Key_Escape);
-        else
-            clickButton(titleCloseButton(dlg));
+        declineDialog(dlg, how);
     });
     QCOMPARE(nResult, int(QDialog::Rejected));
     QVERIFY(YkSettings::instance()->allKeys().isEmpty());
