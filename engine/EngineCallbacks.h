@@ -9,22 +9,11 @@
 
 class CCanvasShapeObject;
 
-#define SC_CALLBACK_INTERFACE(Name)                                                                          \
-public:                                                                                                      \
-    Name() = default;                                                                                        \
-    Name(const Name &) = delete;                                                                             \
-    Name &operator=(const Name &) = delete;                                                                  \
-                                                                                                             \
-protected:                                                                                                   \
-    virtual ~Name() = default;                                                                               \
-                                                                                                             \
-public:
-
 // Drawing events of a canvas; base of the recorder, camera, mirror and image
 // capture callbacks, whose own methods start at position 5.
 class CCanvasCallback
 {
-    SC_CALLBACK_INTERFACE(CCanvasCallback)
+    SC_INTERFACE(CCanvasCallback)
     /* 0 */ virtual void OnCanvasEvent(ScBool undoEnabled, ScBool redoEnabled) = 0;
     /* 1 */ virtual void OnNumberChanged(int number) = 0;
     /* 2 */ virtual void OnShapeSelected(CCanvasShapeObject *shape) = 0;
@@ -34,7 +23,7 @@ class CCanvasCallback
 
 class CWindowScrollCallback
 {
-    SC_CALLBACK_INTERFACE(CWindowScrollCallback)
+    SC_INTERFACE(CWindowScrollCallback)
     /* 0 */ virtual void OnScrollTop() = 0;
     /* 1 */ virtual void OnScrollBottom() = 0;
     /* 2 */ virtual void OnScrollTo(int left, int top) = 0;
@@ -42,7 +31,7 @@ class CWindowScrollCallback
 
 class CRecoderCallback : public CCanvasCallback
 {
-    SC_CALLBACK_INTERFACE(CRecoderCallback)
+    SC_INTERFACE(CRecoderCallback)
     /* 5 */ virtual void OnError(int code) = 0; // RecorderError
     /* 6 */ virtual void OnRecordingRegionBeginDrag() = 0;
     /* 7 */ virtual void OnRecordingRegionEndDrag(ScRect rect) = 0;
@@ -59,13 +48,13 @@ class CRecoderCallback : public CCanvasCallback
 
 class CNextSegmentCallback
 {
-    SC_CALLBACK_INTERFACE(CNextSegmentCallback)
+    SC_INTERFACE(CNextSegmentCallback)
     /* 0 */ virtual void OnPreSegmentCompleted(const NextSegmentInfo *info) = 0;
 };
 
 class CCameraCallback : public CCanvasCallback
 {
-    SC_CALLBACK_INTERFACE(CCameraCallback)
+    SC_INTERFACE(CCameraCallback)
     /* 5 */ virtual void OnOpenResult(ScHResult hr) = 0;
     /* 6 */ virtual void OnErrorOccurred(ScHResult hr) = 0;
     /* 7 */ virtual void OnResolutionChanged(int width, int height) = 0;
@@ -78,7 +67,7 @@ class CCameraCallback : public CCanvasCallback
 
 class CMirrorRecorderCallback : public CCanvasCallback
 {
-    SC_CALLBACK_INTERFACE(CMirrorRecorderCallback)
+    SC_INTERFACE(CMirrorRecorderCallback)
     /* 5 */ virtual void OnConnected() = 0;
     /* 6 */ virtual void OnDisconnected() = 0;
     /* 7 */ virtual void OnErrorOccurred(ScHResult hr) = 0;
@@ -97,7 +86,7 @@ class CMirrorRecorderCallback : public CCanvasCallback
 // Rectangles are display-local with right and bottom exclusive.
 class CImageCaptureCallback : public CCanvasCallback
 {
-    SC_CALLBACK_INTERFACE(CImageCaptureCallback)
+    SC_INTERFACE(CImageCaptureCallback)
     /* 5 */ virtual void OnClose() = 0;
     /* 6 */ virtual void OnBeginResize() = 0;
     /* 7 */ virtual void OnScreenSelChanged(ScRect rect) = 0;
@@ -107,14 +96,14 @@ class CImageCaptureCallback : public CCanvasCallback
 
 class CWindowSelectionCallback
 {
-    SC_CALLBACK_INTERFACE(CWindowSelectionCallback)
+    SC_INTERFACE(CWindowSelectionCallback)
     /* 0 */ virtual void OnWindowSelChanged(ScWindow window, std::int64_t unused, ScRect rect) = 0;
     /* 1 */ virtual void OnWindowSelComplete() = 0;
 };
 
 class CWindowCropCallback : public CWindowScrollCallback
 {
-    SC_CALLBACK_INTERFACE(CWindowCropCallback)
+    SC_INTERFACE(CWindowCropCallback)
     /* 3 */ virtual void OnWindowCropChanged(ScRect rect) = 0;
     /* 4 */ virtual void OnWindowResize(int width, int height) = 0;
     /* 5 */ virtual void OnWindowDestroy() = 0;
@@ -124,7 +113,7 @@ class CWindowCropCallback : public CWindowScrollCallback
 
 class CMenushotCallback
 {
-    SC_CALLBACK_INTERFACE(CMenushotCallback)
+    SC_INTERFACE(CMenushotCallback)
     /* 0 */ virtual void OnComplete(ScHResult hr) = 0;
     /* 1 */ virtual void OnWindowPicked(int displayIndex, const ScRect *rect) = 0;
     /* 2 */ virtual void OnMouseMove(int unused, ScPoint point) = 0;
@@ -132,13 +121,13 @@ class CMenushotCallback
 
 class CScreenshotWholeCallback
 {
-    SC_CALLBACK_INTERFACE(CScreenshotWholeCallback)
+    SC_INTERFACE(CScreenshotWholeCallback)
     /* 0 */ virtual void OnCompleted(int code) = 0; // ScrollShotResult
 };
 
 class CScreenCropCallback
 {
-    SC_CALLBACK_INTERFACE(CScreenCropCallback)
+    SC_INTERFACE(CScreenCropCallback)
     /* 0 */ virtual void OnCropDragBegin() = 0;
     /* 1 */ virtual void OnCropDragEnd() = 0;
     /* 2 */ virtual void OnCropChanged(const ScRect *rect) = 0;
@@ -146,14 +135,14 @@ class CScreenCropCallback
 
 class CScreenSelectionCallback
 {
-    SC_CALLBACK_INTERFACE(CScreenSelectionCallback)
+    SC_INTERFACE(CScreenSelectionCallback)
     /* 0 */ virtual void OnScreenSelected(int displayIndex, const ScRect *rect) = 0;
     /* 1 */ virtual void OnSelectionEnd() = 0;
 };
 
 class CVLCPlayerCallback
 {
-    SC_CALLBACK_INTERFACE(CVLCPlayerCallback)
+    SC_INTERFACE(CVLCPlayerCallback)
     /* 0 */ virtual void OnFileOpen(ScHResult hr) = 0; // 0 = opened
     /* 1 */ virtual void OnPlayerCompleted() = 0;
     /* 2 */ virtual void OnPlayerError(ScHResult hr) = 0;
@@ -162,7 +151,7 @@ class CVLCPlayerCallback
 
 class CAuditionCallback
 {
-    SC_CALLBACK_INTERFACE(CAuditionCallback)
+    SC_INTERFACE(CAuditionCallback)
     /* 0 */ virtual void OnCaptureError(ScHResult hr) = 0;
     /* 1 */ virtual void OnCaptureStop(std::uint32_t duration) = 0;
     /* 2 */ virtual void OnPlayerCompleted() = 0;
@@ -172,13 +161,13 @@ class CAuditionCallback
 // the program must restart.
 class CVadInstallCallback
 {
-    SC_CALLBACK_INTERFACE(CVadInstallCallback)
+    SC_INTERFACE(CVadInstallCallback)
     /* 0 */ virtual void OnInstallCompleted(int result) = 0;
 };
 
 class CVadUninstallCallback
 {
-    SC_CALLBACK_INTERFACE(CVadUninstallCallback)
+    SC_INTERFACE(CVadUninstallCallback)
     /* 0 */ virtual void OnUninstallCompleted(int result) = 0;
 };
 
@@ -186,7 +175,7 @@ class CVadUninstallCallback
 // values failure.
 class CTrimCallback
 {
-    SC_CALLBACK_INTERFACE(CTrimCallback)
+    SC_INTERFACE(CTrimCallback)
     /* 0 */ virtual void OnProgress(int percent) = 0;
     /* 1 */ virtual void OnComplete(ScHResult hr) = 0;
 };
@@ -194,14 +183,14 @@ class CTrimCallback
 // Keys pressed anywhere; the key is a Windows virtual-key code. Returns 0.
 class CKeyboardHookCallback
 {
-    SC_CALLBACK_INTERFACE(CKeyboardHookCallback)
+    SC_INTERFACE(CKeyboardHookCallback)
     /* 0 */ virtual int OnKeyDown(ScBool ctrl, ScBool alt, ScBool shift, ScBool win, std::uint32_t vkCode)
         = 0;
 };
 
 class CWaveletMeterSourceCallback
 {
-    SC_CALLBACK_INTERFACE(CWaveletMeterSourceCallback)
+    SC_INTERFACE(CWaveletMeterSourceCallback)
     /* 0 */ virtual void OnError(ScHResult hr) = 0;
 };
 
@@ -209,7 +198,7 @@ class CWaveletMeterSourceCallback
 // default device is unusable.
 class CDeviceNotifies
 {
-    SC_CALLBACK_INTERFACE(CDeviceNotifies)
+    SC_INTERFACE(CDeviceNotifies)
     /* 0 */ virtual void OnDisplayChanged() = 0;
     /* 1 */ virtual void OnCurDisplayRectChanged() = 0;
     /* 2 */ virtual void OnCameraDeviceChanged() = 0;
@@ -222,5 +211,3 @@ class CDeviceNotifies
     /* 9 */ virtual void OnCoreTerminated(unsigned long exitCode) = 0; // once
     /* 10 */ virtual void OnIntegratedGpuNotPrimary() = 0;
 };
-
-#undef SC_CALLBACK_INTERFACE

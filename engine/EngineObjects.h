@@ -15,21 +15,10 @@
 
 class CNextSegmentCallback;
 
-#define SC_ENGINE_INTERFACE(Name)                                                                            \
-public:                                                                                                      \
-    Name() = default;                                                                                        \
-    Name(const Name &) = delete;                                                                             \
-    Name &operator=(const Name &) = delete;                                                                  \
-                                                                                                             \
-protected:                                                                                                   \
-    virtual ~Name() = default;                                                                               \
-                                                                                                             \
-public:
-
 // Base of every object the program owns: Release ends it (and frees it).
 class CEngineObject
 {
-    SC_ENGINE_INTERFACE(CEngineObject)
+    SC_INTERFACE(CEngineObject)
     /* 1 */ virtual void Release() = 0;
 };
 
@@ -39,7 +28,7 @@ class CEngineObject
 
 class CCanvasShapeObject
 {
-    SC_ENGINE_INTERFACE(CCanvasShapeObject)
+    SC_INTERFACE(CCanvasShapeObject)
     /* 0 */ virtual int GetType() = 0; // CanvasShape
     /* 3 */ virtual void SetSize(int pixels) = 0;
     /* 4 */ virtual int GetSize() = 0;
@@ -57,7 +46,7 @@ class CCanvasShapeObject
 
 class CCanvas
 {
-    SC_ENGINE_INTERFACE(CCanvas)
+    SC_INTERFACE(CCanvas)
     /* 0 */ virtual void SetTool(int shape) = 0; // CanvasShape, 0 = none
     /* 1 */ virtual void Redo() = 0;
     /* 2 */ virtual void Undo() = 0;
@@ -78,7 +67,7 @@ class CCanvas
 
 class CWaveletMeterView
 {
-    SC_ENGINE_INTERFACE(CWaveletMeterView)
+    SC_INTERFACE(CWaveletMeterView)
     /* 0 */ virtual void Move(ScPoint screenPos) = 0;
     /* 1 */ virtual void SetColor(int index, ScColor color) = 0; // index 0..4
 };
@@ -89,7 +78,7 @@ class CWaveletMeterView
 
 class CVideoRecorder : public CEngineObject
 {
-    SC_ENGINE_INTERFACE(CVideoRecorder)
+    SC_INTERFACE(CVideoRecorder)
     // Asynchronous: the file is finished, then CRecoderCallback::OnQuitRecorder.
     /* 2 */ virtual void Stop() = 0;
     /* 3 */ virtual int Start() = 0;
@@ -113,7 +102,7 @@ class CVideoRecorder : public CEngineObject
 // Release finishes the file; there is no Stop.
 class CAudioRecorder : public CEngineObject
 {
-    SC_ENGINE_INTERFACE(CAudioRecorder)
+    SC_INTERFACE(CAudioRecorder)
     /* 2 */ virtual int Start() = 0;
     /* 3 */ virtual int Pause() = 0;
     /* 4 */ virtual int Resume() = 0;
@@ -129,7 +118,7 @@ class CAudioRecorder : public CEngineObject
 
 class CCameraWindow : public CEngineObject
 {
-    SC_ENGINE_INTERFACE(CCameraWindow)
+    SC_INTERFACE(CCameraWindow)
     /* 2 */ virtual int TakePhoto(int imageFormat, const char16_t path[kScFilePathLen])
         = 0; // nonzero = failed
     // Slots 3 and 4 are not used.
@@ -163,7 +152,7 @@ class CCameraWindow : public CEngineObject
 
 class CMirrorRecorder : public CEngineObject
 {
-    SC_ENGINE_INTERFACE(CMirrorRecorder)
+    SC_INTERFACE(CMirrorRecorder)
     /* 2 */ virtual int Snapshot(int imageFormat, const char16_t path[kScNameLen]) = 0; // 0 = written
     /* 3 */ virtual void Enable(bool render) = 0;
     /* 4 */ virtual void SetDisplayRect(ScRect screenRect) = 0;
@@ -172,7 +161,7 @@ class CMirrorRecorder : public CEngineObject
 
 class CMediaPlayer : public CEngineObject
 {
-    SC_ENGINE_INTERFACE(CMediaPlayer)
+    SC_INTERFACE(CMediaPlayer)
     /* 2 */ virtual int Snapshot(const char16_t path[kScFilePathLen]) = 0; // 0 = written
     /* 3 */ virtual void Pause() = 0;
     /* 4 */ virtual void Play() = 0;
@@ -192,7 +181,7 @@ class CMediaPlayer : public CEngineObject
 
 class CImageCapture : public CEngineObject
 {
-    SC_ENGINE_INTERFACE(CImageCapture)
+    SC_INTERFACE(CImageCapture)
     /* 2 */ virtual int SaveImage(int imageFormat, const char16_t path[kScFilePathLen]) = 0;
     /* 3 */ virtual void CopyToClipboard() = 0;
     /* 4 */ virtual void SetBlurLevel(int level) = 0; // 1..16
@@ -209,7 +198,7 @@ class CImageCapture : public CEngineObject
 // Pixels of GetImageBits are 32-bit RGB (QImage::Format_RGB32).
 class CScrollCapture : public CEngineObject
 {
-    SC_ENGINE_INTERFACE(CScrollCapture)
+    SC_INTERFACE(CScrollCapture)
     /* 2 */ virtual ScHResult SaveImage(int imageFormat, const char16_t path[kScFilePathLen]) = 0;
     /* 3 */ virtual void CopyToClipboard() = 0;
     /* 4 */ virtual void GetImageSize(int *width, int *height) = 0;
@@ -218,7 +207,7 @@ class CScrollCapture : public CEngineObject
 
 class CMenuCapture : public CEngineObject
 {
-    SC_ENGINE_INTERFACE(CMenuCapture)
+    SC_INTERFACE(CMenuCapture)
     /* 2 */ virtual ScHResult SaveImage(int imageFormat, const char16_t path[kScFilePathLen]) = 0;
     /* 3 */ virtual void CopyToClipboard() = 0;
     /* 4 */ virtual void GetImageSize(int *width, int *height) = 0;
@@ -227,7 +216,7 @@ class CMenuCapture : public CEngineObject
 
 class CMagnifier : public CEngineObject
 {
-    SC_ENGINE_INTERFACE(CMagnifier)
+    SC_INTERFACE(CMagnifier)
     /* 2 */ virtual void SetMagnification(int magnification) = 0; // 1..6
     /* 3 */ virtual void SetSize(int size) = 0; // 0 large, 1 medium, 2 small
     /* 4 */ virtual void SetBorder(int border) = 0; // 0 convex, 1 flat
@@ -240,7 +229,7 @@ class CMagnifier : public CEngineObject
 
 class CScreenCropBox : public CEngineObject
 {
-    SC_ENGINE_INTERFACE(CScreenCropBox)
+    SC_INTERFACE(CScreenCropBox)
     /* 2 */ virtual int SetRect(int left, int top, int right, int bottom) = 0; // 0 = success
     /* 3 */ virtual void SetAspectRatio(ScSize ratio) = 0; // {0, 0} = free
     /* 4 */ virtual void Show(bool show) = 0;
@@ -248,7 +237,7 @@ class CScreenCropBox : public CEngineObject
 
 class CWindowCrop : public CEngineObject
 {
-    SC_ENGINE_INTERFACE(CWindowCrop)
+    SC_INTERFACE(CWindowCrop)
     /* 2 */ virtual void ScrollTo(int x, int y) = 0;
     /* 3 */ virtual void SetViewRect(const ScRect *screenRect) = 0;
     /* 4 */ virtual void Show(bool show) = 0;
@@ -257,7 +246,7 @@ class CWindowCrop : public CEngineObject
 // Windows in the engine's order.
 class CWindowList : public CEngineObject
 {
-    SC_ENGINE_INTERFACE(CWindowList)
+    SC_INTERFACE(CWindowList)
     /* 2 */ virtual int Count() = 0;
     /* 3 */ virtual ScWindow At(int index) = 0;
 };
@@ -265,7 +254,7 @@ class CWindowList : public CEngineObject
 // Reports keys until released.
 class CKeyboardHook : public CEngineObject
 {
-    SC_ENGINE_INTERFACE(CKeyboardHook)
+    SC_INTERFACE(CKeyboardHook)
     /* 2 */ virtual void SetEditMode(bool editing) = 0;
 };
 
@@ -275,20 +264,20 @@ class CKeyboardHook : public CEngineObject
 
 class CWaveletMeterSource : public CEngineObject
 {
-    SC_ENGINE_INTERFACE(CWaveletMeterSource)
+    SC_INTERFACE(CWaveletMeterSource)
     /* 2 */ virtual CWaveletMeterView *GetMeterView() = 0; // borrowed
 };
 
 class CPeakMeter : public CEngineObject
 {
-    SC_ENGINE_INTERFACE(CPeakMeter)
+    SC_INTERFACE(CPeakMeter)
     /* 2 */ virtual float GetPeak() = 0;
 };
 
 // Records and plays back a short sound test; reports through CAuditionCallback.
 class CAuditionTest : public CEngineObject
 {
-    SC_ENGINE_INTERFACE(CAuditionTest)
+    SC_INTERFACE(CAuditionTest)
 };
 
 // ---------------------------------------------------------------------------
@@ -298,7 +287,7 @@ class CAuditionTest : public CEngineObject
 // A picture shown on screen over the recorded display (the countdown).
 class COverlayImage : public CEngineObject
 {
-    SC_ENGINE_INTERFACE(COverlayImage)
+    SC_INTERFACE(COverlayImage)
     /* 2 */ virtual void SetImage(const char16_t path[kScFilePathLen]) = 0;
 };
 
@@ -306,7 +295,5 @@ class COverlayImage : public CEngineObject
 // released after its completion.
 class CTrimTask : public CEngineObject
 {
-    SC_ENGINE_INTERFACE(CTrimTask)
+    SC_INTERFACE(CTrimTask)
 };
-
-#undef SC_ENGINE_INTERFACE

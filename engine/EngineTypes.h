@@ -59,6 +59,19 @@ struct ScSize
 };
 static_assert(sizeof(ScSize) == 8, "SIZE is two int32");
 
+// Opens the declaration of an interface that crosses the boundary (an engine
+// object or a callback): not copyable, and not deleted through the interface.
+#define SC_INTERFACE(Name)                                                                                   \
+public:                                                                                                      \
+    Name() = default;                                                                                        \
+    Name(const Name &) = delete;                                                                             \
+    Name &operator=(const Name &) = delete;                                                                  \
+                                                                                                             \
+protected:                                                                                                   \
+    virtual ~Name() = default;                                                                               \
+                                                                                                             \
+public:
+
 // ---------------------------------------------------------------------------
 // Capacities of the zero-filled UTF-16 buffers (in characters, the last one
 // always the terminating zero).
