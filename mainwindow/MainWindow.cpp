@@ -59,6 +59,7 @@ MainWindow::MainWindow(QWidget *parent)
     , ui(new Ui::MainWindow)
 {
     ui->setupUi(this);
+    UiKitZoom::zoomForm(ui->centralWidget);
     VolumeControl::instance()->initCoreAudio();
     VolumeControl::instance()->resetLevelMeter(true);
     VolumeControl::instance()->resetLevelMeter(false);

@@ -152,7 +152,9 @@ void MainWindow::setPresetButtonText(const QUuid &uuid)
 {
     const QString strName = PersetRecord::instance()->getPresetName(uuid);
     const QFontMetrics metrics(ui->btnPersetMenu->font());
-    ui->btnPersetMenu->setText(metrics.elidedText(strName, Qt::ElideRight, m_nMaxPresetContWidth));
+    // The skin gives the width at 100 %; the font grows with the zoom.
+    const int nWidth = int(m_nMaxPresetContWidth * YkResourceMgr::getZoomDPI());
+    ui->btnPersetMenu->setText(metrics.elidedText(strName, Qt::ElideRight, nWidth));
 }
 
 void MainWindow::updateModeState(RecordType type)

@@ -1,5 +1,7 @@
 #include "preferences/OptionDialog.h"
 
+#include "Framework/YkResourceMgr.h"
+
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -12,13 +14,17 @@ OptionDialog::OptionDialog(QWidget *parent)
     setWindowTitle(tr("Preferences"));
     QWidget *pClient = clientFrame();
     auto *pLayout = new QVBoxLayout;
-    pLayout->setContentsMargins(16, 12, 16, 12);
+    const int nSide = YkResourceMgr::zoomedPixels(16);
+    const int nTop = YkResourceMgr::zoomedPixels(12);
+    pLayout->setContentsMargins(nSide, nTop, nSide, nTop);
     pClient->setLayout(pLayout);
     m_pPages = new QListWidget(pClient);
     m_pPages->setObjectName("lstPages");
     m_pPages->addItems({tr("Mouse and Keystroke"), tr("Output"), tr("Sound"), tr("Camera"), tr("Hotkeys"),
         tr("General")});
     m_pPages->setCurrentRow(0);
+    // A list's own size hint is fixed pixels; the page names grow with the zoom.
+    m_pPages->setMinimumSize(YkResourceMgr::zoomedPixels(QSize(256, 192)));
     pLayout->addWidget(m_pPages);
     auto *pButtons = new QDialogButtonBox(QDialogButtonBox::Close, pClient);
     pButtons->button(QDialogButtonBox::Close)->setText(tr("Close"));

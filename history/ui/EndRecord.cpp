@@ -1,6 +1,7 @@
 #include "history/ui/EndRecord.h"
 
 #include "Framework/YkProductInfo.h"
+#include "Framework/YkResourceMgr.h"
 #include "Utility/Log.h"
 #include "os/DesktopOpener.h"
 
@@ -40,7 +41,7 @@ EndRecord::EndRecord(QWidget *parent)
 
     auto *pFacts = new QHBoxLayout;
     pFacts->addWidget(m_pLblDuration);
-    pFacts->addSpacing(24);
+    pFacts->addSpacing(YkResourceMgr::zoomedPixels(24));
     pFacts->addWidget(m_pLblSize);
     pFacts->addStretch(1);
     auto *pButtons = new QHBoxLayout;
@@ -53,7 +54,7 @@ EndRecord::EndRecord(QWidget *parent)
     pLayout->addLayout(pButtons);
     pLayout->addWidget(new QLabel(tr("History"), this));
     pLayout->addWidget(m_pLstHistory, 1);
-    resize(560, 420);
+    resize(YkResourceMgr::zoomedPixels(QSize(560, 420)));
 
     connect(m_pBtnOpenFolder, &QPushButton::clicked, this, &EndRecord::onOpenFolder);
     connect(m_pBtnRecordAgain, &QPushButton::clicked, this, &EndRecord::onRecordAgain);

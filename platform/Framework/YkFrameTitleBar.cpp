@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QVariant>
 
+#include <cmath>
+
 #include "Framework/YkResourceMgr.h"
 
 YkFrameTitleBar::YkFrameTitleBar(QWidget *window, bool bShowIcon)
@@ -21,8 +23,8 @@ YkFrameTitleBar::YkFrameTitleBar(QWidget *window, bool bShowIcon)
     setAttribute(Qt::WA_StyledBackground, true);
     setMinimumHeight(int(30 * YkResourceMgr::getZoomDPI()));
     m_pLayout = new QHBoxLayout(this);
-    m_pLayout->setContentsMargins(8, 0, 0, 0);
-    m_pLayout->setSpacing(4);
+    m_pLayout->setContentsMargins(YkResourceMgr::zoomedPixels(8), 0, 0, 0);
+    m_pLayout->setSpacing(YkResourceMgr::zoomedPixels(4));
 
     m_pIcon = new QLabel(this);
     m_pIcon->setObjectName("lblAppIcon");
@@ -117,8 +119,22 @@ void YkFrameTitleBar::retranslateUi()
             {m_pBtnMaximize, QStyle::SP_TitleBarMaxButton}, {m_pBtnClose, QStyle::SP_TitleBarCloseButton}};
     for (const auto &entry : icons) {
         if (entry.button->icon().isNull())
-            entry.button->setIcon(style()->standardIcon(entry.pixmap, nullptr, entry.button));
+            entry.button->setIcon(zoomedStandardIcon(entry.pixmap, entry.button));
     }
+}
+
+// The style's title-bar glyphs are small fixed pictures: above 125 % they
+// are enlarged by the zoom like the skins' pictures, whole-number zooms
+// pixel for pixel so that they stay sharp.
+QIcon YkFrameTitleBar::zoomedStandardIcon(QStyle::StandardPixmap which, QWidget *button) const
+{
+    const QIcon icon = style()->standardIcon(which, nullptr, button);
+    const double zoom = YkResourceMgr::getZoomDPI();
+    if (zoom <= 1.25 || icon.isNull())
+        return icon;
+    const QPixmap pixmap = icon.pixmap(icon.actualSize(QSize(256, 256)));
+    const Qt::TransformationMode mode = zoom == std::floor(zoom) ? Qt::FastTransformation : Qt::SmoothTransformation;
+    return QIcon(pixmap.scaled(pixmap.size() * zoom, Qt::KeepAspectRatio, mode));
 }
 
 void YkFrameTitleBar::setTitle(const QString &title)

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QPoint>
 #include <QPointer>
+#include <QStyle>
 
 class QHBoxLayout;
 class QLabel;
@@ -57,6 +58,7 @@ protected:
 
 private:
     QToolButton *makeButton(const char *name);
+    QIcon zoomedStandardIcon(QStyle::StandardPixmap which, QWidget *button) const;
     void toggleMaximized();
     bool canMaximize() const;
     void refreshClientMaxProperty();

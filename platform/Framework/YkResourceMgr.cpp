@@ -32,6 +32,74 @@ QString ensureDir(const QString &path)
     return path;
 }
 
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == '_' || c == '-' || c == '.';
+}
+
+// End of a comment, quoted text or url(...) starting at i (to the end of the
+// sheet when it is not closed); i itself when none starts there.
+int skippedTextEnd(const QString &sheet, int i)
+{
+    const QChar c = sheet.at(i);
+    int close = -1;
+    if (sheet.midRef(i, 2) == QLatin1String("/*")) {
+        close = sheet.indexOf("*/", i + 2);
+        close = close < 0 ? -1 : close + 2;
+    } else if (c == '"' || c == '\'') {
+        close = sheet.indexOf(c, i + 1);
+        close = close < 0 ? -1 : close + 1;
+    } else if (sheet.midRef(i, 4).compare(QLatin1String("url("), Qt::CaseInsensitive) == 0
+               && (i == 0 || !isWordChar(sheet.at(i - 1)))) {
+        close = sheet.indexOf(')', i + 4);
+        close = close < 0 ? -1 : close + 1;
+    } else {
+        return i;
+    }
+    return close < 0 ? sheet.size() : close;
+}
+
+// End of a number ("-12", "1.5", ".5") starting at i that is not the tail
+// of a longer word; i when none starts there.
+int lengthNumberEnd(const QString &sheet, int i)
+{
+    if (i > 0 && isWordChar(sheet.at(i - 1)))
+        return i;
+    int end = i;
+    if (end < sheet.size() && sheet.at(end) == '-')
+        ++end;
+    const int digitsStart = end;
+    bool point = false;
+    while (end < sheet.size() && (sheet.at(end).isDigit() || (sheet.at(end) == '.' && !point))) {
+        point = point || sheet.at(end) == '.';
+        ++end;
+    }
+    const int digits = end - digitsStart - (point ? 1 : 0);
+    return digits > 0 ? end : i;
+}
+
+bool isPxUnit(const QString &sheet, int i)
+{
+    return sheet.midRef(i, 2).compare(QLatin1String("px"), Qt::CaseInsensitive) == 0
+        && (i + 2 >= sheet.size() || !isWordChar(sheet.at(i + 2)));
+}
+
+long zoomedWhole(double value, double zoom)
+{
+    long rounded = std::lround(value * zoom);
+    if (rounded == 0 && std::fabs(value) >= 1)
+        rounded = value < 0 ? -1 : 1;
+    return rounded;
+}
+
+QString zoomedLength(const QString &number, double zoom)
+{
+    const double value = number.toDouble();
+    if (number.contains('.'))
+        return QString::number(value * zoom, 'g', 6);
+    return QString::number(zoomedWhole(value, zoom));
+}
+
 } // namespace
 
 YkResourceMgr::YkResourceMgr() = default;
@@ -49,6 +117,50 @@ double YkResourceMgr::zoomForDpi(double logicalDpi)
     // Two decimals are plenty and keep sizes derived from the zoom stable.
     const double zoom = std::round(logicalDpi / 96.0 * 100.0) / 100.0;
     return qMax(zoom, 0.5);
+}
+
+// One pass over the text, so a sheet of any size or with unclosed comments,
+// quotes or url( costs linear time.
+QString YkResourceMgr::zoomStyleSheet(const QString &sheet, double zoom)
+{
+    if (zoom <= 0 || zoom == 1.0)
+        return sheet;
+    QString result;
+    result.reserve(sheet.size() + sheet.size() / 8);
+    const int size = sheet.size();
+    int i = 0;
+    while (i < size) {
+        const int skipEnd = skippedTextEnd(sheet, i);
+        if (skipEnd > i) {
+            result += sheet.midRef(i, skipEnd - i);
+            i = skipEnd;
+            continue;
+        }
+        const int numberEnd = lengthNumberEnd(sheet, i);
+        if (numberEnd > i && isPxUnit(sheet, numberEnd)) {
+            result += zoomedLength(sheet.mid(i, numberEnd - i), zoom);
+            i = numberEnd;
+            continue;
+        }
+        // A word or number that is not a length in px is copied whole, so
+        // its digits are never taken for the start of a length.
+        int wordEnd = i + 1;
+        while (wordEnd < size && isWordChar(sheet.at(wordEnd)) && isWordChar(sheet.at(i)))
+            ++wordEnd;
+        result += sheet.midRef(i, wordEnd - i);
+        i = wordEnd;
+    }
+    return result;
+}
+
+int YkResourceMgr::zoomedPixels(int pixels)
+{
+    return int(zoomedWhole(pixels, getZoomDPI()));
+}
+
+QSize YkResourceMgr::zoomedPixels(const QSize &size)
+{
+    return QSize(zoomedPixels(size.width()), zoomedPixels(size.height()));
 }
 
 double YkResourceMgr::getZoomDPI()
@@ -197,7 +309,7 @@ QString YkResourceMgr::readStyleSheet(const QString &skin) const
     QString sheet = QString::fromUtf8(file.readAll());
     sheet.replace("@skin@", skinPath(skin));
     sheet.replace("@res@", resourcesPath());
-    return sheet;
+    return zoomStyleSheet(sheet, getZoomDPI());
 }
 
 bool YkResourceMgr::setCurrentSkin(const QString &skin)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,15 @@ public:
     // The zoom the windows were designed for.
     static double getBaseZoomDPI();
     static double zoomForDpi(double logicalDpi);
+    // The style sheet with every length in px multiplied by the zoom: the
+    // skins are written for 100 %, while fonts in points grow with the DPI.
+    // Text in url(...), quotes and comments is left alone; a length of at
+    // least 1 px stays at least 1 px.
+    static QString zoomStyleSheet(const QString &sheet, double zoom);
+    // A size in pixels given at 100 %, at the display's zoom (rounded; a
+    // non-zero length stays at least 1).
+    static int zoomedPixels(int pixels);
+    static QSize zoomedPixels(const QSize &size);
 
     QString resourcesPath() const;
     QString productResourceRoot() const;

@@ -46,9 +46,11 @@ void GwButtonGifBg::setNormalIcon(const QString &strPath)
     m_pLabel->setScaledContents(true);
 }
 
+// The skin gives the radius at 100 %: it grows with the label's picture, so
+// the whole ring answers the pointer at any zoom.
 void GwButtonGifBg::setRadius(int nRadius)
 {
-    m_nRadius = nRadius;
+    m_nRadius = UiKitZoom::zoomedLength(nRadius);
 }
 
 // The skin's pictures are drawn at twice their size: the label takes half,

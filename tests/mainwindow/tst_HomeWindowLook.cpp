@@ -1,12 +1,15 @@
 // The home window as it looks in each skin: every page shown in turn, no
-// text cut off, every icon of the page drawn. With RECORDER_SHOTS_DIR set,
-// a picture of each page is saved there to be looked at.
+// text cut off or shortened, every icon of the page drawn at the display's
+// zoom, the Record button whole. With RECORDER_SHOTS_DIR set, a picture of
+// each page is saved there to be looked at. The test runs twice: at the test
+// server's 100 % and at 200 % (QT_FONT_DPI=192).
 #include "HomeTestHost.h"
 
 #include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
 #include "mainwindow/MainWindow.h"
 #include "settings/PersetRecord.h"
+#include "settings/ui/GwButtonGifBg.h"
 #include "settings/ui/PersetMenuView.h"
 #include "support/FakeEngine.h"
 #include "ui_MainWindow.h"
@@ -31,6 +34,7 @@ private slots:
 private:
     void checkNothingClipped(QWidget *pPage);
     void checkIconsDrawn(QWidget *pPage);
+    void checkRecordButtonWhole(Ui::MainWindow *ui);
 };
 
 void TestHomeWindowLook::initTestCase()
@@ -81,10 +85,14 @@ void TestHomeWindowLook::pagesInEachSkin()
     QWidget *pPage = ui->frmContent->currentWidget();
     checkNothingClipped(&shell);
     checkIconsDrawn(pPage);
+    if (type >= 0)
+        checkRecordButtonWhole(ui);
     const QString strShots = qEnvironmentVariable("RECORDER_SHOTS_DIR");
     if (!strShots.isEmpty()) {
         QDir().mkpath(strShots);
-        const QString strName = QString("%1/home_%2_%3.png").arg(strShots, skin, type < 0 ? "chooser" : QString::number(type));
+        const QString strName = QString("%1/home_%2_%3_zoom%4.png")
+                                    .arg(strShots, skin, type < 0 ? "chooser" : QString::number(type))
+                                    .arg(YkResourceMgr::getZoomDPI());
         QVERIFY(shell.grab().save(strName));
     }
     pWindow.reset();
@@ -92,8 +100,13 @@ void TestHomeWindowLook::pagesInEachSkin()
 
 void TestHomeWindowLook::checkNothingClipped(QWidget *pHost)
 {
+    const bool bZoomed = YkResourceMgr::getZoomDPI() != 1.0;
     for (QWidget *pWidget : pHost->findChildren<QWidget *>()) {
         if (!pWidget->isVisible())
+            continue;
+        // Windows the page opens (the locked-window chooser) are sized by
+        // their own code; only the home window itself is zoomed here.
+        if (bZoomed && pWidget->window() != pHost)
             continue;
         QString strText;
         if (auto *pLabel = qobject_cast<QLabel *>(pWidget); pLabel && !pLabel->wordWrap())
@@ -105,15 +118,36 @@ void TestHomeWindowLook::checkNothingClipped(QWidget *pHost)
         const int nNeeded = pWidget->minimumSizeHint().width();
         QVERIFY2(pWidget->width() >= nNeeded,
             qPrintable(QString("%1 \"%2\": %3 < %4").arg(pWidget->objectName(), strText).arg(pWidget->width()).arg(nNeeded)));
+        if (pWidget->window() == pHost)
+            QVERIFY2(!strText.contains(QChar(0x2026)), qPrintable(pWidget->objectName() + " \"" + strText + "\""));
     }
+}
+
+// The ring and its hover picture fit in the button, and no parent cuts it.
+void TestHomeWindowLook::checkRecordButtonWhole(Ui::MainWindow *ui)
+{
+    auto *pRing = ui->frmGif->findChild<QLabel *>();
+    QVERIFY(pRing);
+    const QSize ring = pRing->size();
+    QVERIFY2(ring.width() >= int(60 * YkResourceMgr::getZoomDPI()), qPrintable(QString::number(ring.width())));
+    QVERIFY(ui->frmGif->rect().contains(pRing->geometry()));
+    QCOMPARE(pRing->visibleRegion().boundingRect(), pRing->rect());
+    // The circle that answers the pointer grows with the ring (the skin's 32
+    // of a 64-pixel ring at 100 %).
+    QVERIFY2(ui->frmGif->radius() * 2 >= ring.width() * 9 / 10, qPrintable(QString::number(ui->frmGif->radius())));
 }
 
 void TestHomeWindowLook::checkIconsDrawn(QWidget *pPage)
 {
+    const int nSmallest = int(16 * YkResourceMgr::getZoomDPI());
     for (QAbstractButton *pButton : pPage->findChildren<QAbstractButton *>()) {
-        if (!pButton->isVisible() || !pButton->text().isEmpty())
+        if (!pButton->isVisible())
             continue;
-        QVERIFY2(!pButton->icon().isNull(), qPrintable(pButton->objectName()));
+        if (pButton->text().isEmpty())
+            QVERIFY2(!pButton->icon().isNull(), qPrintable(pButton->objectName()));
+        if (!pButton->icon().isNull())
+            QVERIFY2(pButton->iconSize().width() >= nSmallest,
+                qPrintable(QString("%1: %2").arg(pButton->objectName()).arg(pButton->iconSize().width())));
     }
 }
 

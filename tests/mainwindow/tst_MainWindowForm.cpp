@@ -345,7 +345,7 @@ void TestMainWindow::languageChangeReappliesComputedTexts()
     QCOMPARE(ui->btnPersetMenu->text(),
         QFontMetrics(ui->btnPersetMenu->font())
             .elidedText(PersetRecord::instance()->getPresetName(PersetRecord::presetUuid(RecordType_Audio)),
-                Qt::ElideRight, 100));
+                Qt::ElideRight, int(100 * YkResourceMgr::getZoomDPI())));
     QVERIFY(!ui->btnPersetMenu->text().isEmpty());
     QCOMPARE(ui->actionCurrent_area->text(), QString("Current area (800x600)"));
     QCOMPARE(ui->btnUseDisplay->findChild<QToolButton *>("btnOn")->text(), QString("ON"));

@@ -5,6 +5,7 @@
 #include "HomeFixture.h"
 
 #include "Framework/YkDialogBase.h"
+#include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
 #include "Framework/YkSingleInstance.h"
 #include "history/ui/EndRecord.h"
@@ -306,7 +307,9 @@ void TestMainWindow::presetNameElided()
     m_pWindow->applyRecordType(RecordType_Video);
     const QString strShown = ui->btnPersetMenu->text();
     QVERIFY(!strShown.isEmpty());
-    QVERIFY(QFontMetrics(ui->btnPersetMenu->font()).horizontalAdvance(strShown) <= 100);
+    // The width is the skin's at 100 %, so it grows with the display zoom.
+    const int nWidth = int(100 * YkResourceMgr::getZoomDPI());
+    QVERIFY(QFontMetrics(ui->btnPersetMenu->font()).horizontalAdvance(strShown) <= nWidth);
     m_pWindow->setProperty("maxPresetContWidth", 20);
     m_pWindow->applyRecordType(RecordType_Video);
     QVERIFY(ui->btnPersetMenu->text().endsWith(QChar(0x2026)));

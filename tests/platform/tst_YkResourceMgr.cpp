@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QDomDocument>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,6 +24,11 @@ private slots:
     void zoomFollowsLogicalDpi_data();
     void zoomFollowsLogicalDpi();
     void zoomOfThisScreen();
+    void styleSheetLengthsFollowTheZoom_data();
+    void styleSheetLengthsFollowTheZoom();
+    void hostileStyleSheetsStayLinear_data();
+    void hostileStyleSheetsStayLinear();
+    void shippedSkinsScaleToTheirDoubleAtZoomTwo();
     void shippedSkinsAreListedWithNativeNames();
     void skinSwitchRestylesAnOpenDialog();
     void unknownSkinChangesNothing();
@@ -91,6 +98,84 @@ void TstYkResourceMgr::zoomOfThisScreen()
     const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInch();
     QCOMPARE(YkResourceMgr::getZoomDPI(), YkResourceMgr::zoomForDpi(dpi));
     QCOMPARE(YkResourceMgr::instance()->getBaseZoomDPI(), 1.0);
+}
+
+void TstYkResourceMgr::styleSheetLengthsFollowTheZoom_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QString>("zoomed");
+    QTest::newRow("100 % leaves the text alone") << "a { margin: 3px; }" << 1.0 << "a { margin: 3px; }";
+    QTest::newRow("px") << "a { min-width: 44px; padding: 5px 16px; }" << 2.0
+                        << "a { min-width: 88px; padding: 10px 32px; }";
+    QTest::newRow("icon size property") << "a { qproperty-iconSize: 20px 20px; }" << 2.0
+                                        << "a { qproperty-iconSize: 40px 40px; }";
+    QTest::newRow("negative") << "a { margin:-2px; margin-top: -3px }" << 2.0
+                              << "a { margin:-4px; margin-top: -6px }";
+    QTest::newRow("150 % rounds") << "a { padding: 3px 1px 5px 10px; }" << 1.5
+                                  << "a { padding: 5px 2px 8px 15px; }";
+    QTest::newRow("fractional") << "a { border: 0.5px solid; width: .5px }" << 1.5
+                                << "a { border: 0.75px solid; width: 0.75px }";
+    QTest::newRow("1 px stays at least 1") << "a { border: 1px solid red; margin: 0px -1px; }" << 0.4
+                                           << "a { border: 1px solid red; margin: 0px -1px; }";
+    QTest::newRow("upper case unit") << "a { width: 7PX }" << 2.0 << "a { width: 14PX }";
+    QTest::newRow("other units untouched") << "a { font-size: 9pt; width: 2em; height: 50%; b: 3 }" << 2.0
+                                           << "a { font-size: 9pt; width: 2em; height: 50%; b: 3 }";
+    QTest::newRow("url untouched") << "a { image: url(/r/icon_24px.svg); border-image: URL(12px.png) 4px; }"
+                                   << 2.0
+                                   << "a { image: url(/r/icon_24px.svg); border-image: URL(12px.png) 8px; }";
+    QTest::newRow("quoted and comments untouched")
+        << "/* 11 px: 11px */ a { qproperty-p: \"x 5px\"; qproperty-q: '6px'; radius: 32; w: 2px }" << 2.0
+        << "/* 11 px: 11px */ a { qproperty-p: \"x 5px\"; qproperty-q: '6px'; radius: 32; w: 4px }";
+    QTest::newRow("names and colours untouched") << "#frmLine_2px, #a3px { color: #3a7bd5; x-4px: 1px }" << 2.0
+                                                 << "#frmLine_2px, #a3px { color: #3a7bd5; x-4px: 2px }";
+}
+
+void TstYkResourceMgr::styleSheetLengthsFollowTheZoom()
+{
+    QFETCH(QString, sheet);
+    QFETCH(double, zoom);
+    QFETCH(QString, zoomed);
+    QCOMPARE(YkResourceMgr::zoomStyleSheet(sheet, zoom), zoomed);
+}
+
+void TstYkResourceMgr::hostileStyleSheetsStayLinear_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("unclosed comment") << "a { w: 2px } /* " + QString("1px ").repeated(50000);
+    QTest::newRow("unclosed quote") << "a { w: 2px; q: \"" + QString("1px ").repeated(50000);
+    QTest::newRow("unclosed url") << "a { w: 2px; image: url(" + QString("1px ").repeated(50000);
+    QTest::newRow("many comment starts") << QString("/*").repeated(100000);
+    QTest::newRow("many lengths") << QString("1px ").repeated(100000);
+    QTest::newRow("digits and dots") << QString("1.2.3.-.-4").repeated(50000);
+}
+
+void TstYkResourceMgr::hostileStyleSheetsStayLinear()
+{
+    QFETCH(QString, sheet);
+    QElapsedTimer timer;
+    timer.start();
+    const QString zoomed = YkResourceMgr::zoomStyleSheet(sheet, 2.0);
+    QVERIFY(zoomed.size() >= sheet.size());
+    // Quadratic work on these sizes would take minutes.
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+}
+
+// The shipped skins at 200 %: every px length doubled, nothing else changed.
+void TstYkResourceMgr::shippedSkinsScaleToTheirDoubleAtZoomTwo()
+{
+    YkResourceMgr *mgr = YkResourceMgr::instance();
+    for (const QString &skin : mgr->installSkins()) {
+        QFile file(mgr->skinPath(skin) + "/style.qss");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString sheet = QString::fromUtf8(file.readAll());
+        const QString zoomed = YkResourceMgr::zoomStyleSheet(sheet, 2.0);
+        QCOMPARE(zoomed.count("px"), sheet.count("px"));
+        QVERIFY(zoomed.contains("qproperty-iconSize: 36px 36px") == sheet.contains("qproperty-iconSize: 18px 18px"));
+        QVERIFY(zoomed.contains("@res@/images/"));
+        QCOMPARE(zoomed.count("url("), sheet.count("url("));
+        QCOMPARE(QString(zoomed).remove(QRegularExpression("\\d")), QString(sheet).remove(QRegularExpression("\\d")));
+    }
 }
 
 void TstYkResourceMgr::shippedSkinsAreListedWithNativeNames()
