@@ -6,6 +6,7 @@
 #include "Framework/YkResourceMgr.h"
 #include "Utility/Log.h"
 #include "uikit/UiKitPaths.h"
+#include "uikit/UiKitZoom.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -29,6 +30,7 @@ DlgGuide::DlgGuide(int guideType, QString helpText, QWidget *parent)
     , m_nGuideType(guideType)
 {
     m_pUi->setupUi(this);
+    UiKitZoom::zoomForm(this);
     YkDialogBase::setWindowFlags(Qt::WindowFlags(windowFlagsValue()) | Qt::WindowCloseButtonHint);
     ensurePolished();
     setWindowTitle(YkProductInfo::instance()->productName(QString()));

@@ -2,6 +2,7 @@
 
 #include "Framework/YkColorDialog.h"
 #include "Framework/YkResourceMgr.h"
+#include "uikit/UiKitZoom.h"
 
 #include "ui_PickClrDlg.h"
 
@@ -27,6 +28,7 @@ PickClrDlg::PickClrDlg(QWidget *parent)
     , ui(new Ui::PickClrDlg)
 {
     ui->setupUi(this);
+    UiKitZoom::zoomForm(this);
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     setAttribute(Qt::WA_TranslucentBackground, true);
     m_pGroup = new QButtonGroup(this);

@@ -1,5 +1,6 @@
 #include "uikit/TopMostHintDlg.h"
 
+#include "uikit/UiKitZoom.h"
 #include "ui_TopMostHintDlg.h"
 
 TopMostHintDlg::TopMostHintDlg(QString text, QWidget *parent)
@@ -9,6 +10,7 @@ TopMostHintDlg::TopMostHintDlg(QString text, QWidget *parent)
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
     m_pUi->setupUi(this);
+    UiKitZoom::zoomForm(this);
     if (!text.isEmpty()) {
         m_pUi->label->setText(text);
     }
