@@ -140,8 +140,10 @@ void TstTitleTools::longHintWrapsInsideTheBubble()
     QLabel *pLabel = hint.findChild<QLabel *>("label");
     QVERIFY(pLabel->wordWrap());
     QCOMPARE(hint.width(), 494);
-    QCOMPARE(pLabel->geometry().left(), 15);
-    QCOMPARE(hint.width() - pLabel->geometry().right() - 1, 15);
+    // The form's 15-pixel sides, at the display's zoom.
+    const int nSide = YkResourceMgr::zoomedPixels(15);
+    QCOMPARE(pLabel->geometry().left(), nSide);
+    QCOMPARE(hint.width() - pLabel->geometry().right() - 1, nSide);
     QVERIFY(pLabel->heightForWidth(pLabel->width()) <= pLabel->height());
 }
 
