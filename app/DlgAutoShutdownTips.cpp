@@ -1,5 +1,7 @@
 #include "app/DlgAutoShutdownTips.h"
 
+#include "Framework/YkResourceMgr.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,7 +70,7 @@ void DlgAutoShutdownTips::setTickInterval(int nMs)
 void DlgAutoShutdownTips::buildForm()
 {
     setObjectName("DlgAutoShutdownTips");
-    resize(400, 300);
+    resize(YkResourceMgr::zoomedPixels(QSize(400, 300)));
     auto *pMain = plainLayout<QVBoxLayout>(this, "verticalLayout");
     QFrame *pContent = plainFrame(this, "frmContent");
     pMain->addWidget(pContent);
