@@ -7,7 +7,6 @@
 #include "EngineOptions.h"
 #include "EngineText.h"
 #include "LedMeterWindow.h"
-#include "LoopPeakStream.h"
 #include "PulseWatcher.h"
 
 #include <QApplication>
@@ -107,10 +106,10 @@ class WaveletMeterSource : public CWaveletMeterSource, public CWaveletMeterView
 {
 public:
     WaveletMeterSource(
-        ScWindow mainWindow, std::shared_ptr<PeakLevel> level, bool bOwnLoop, std::shared_ptr<ErrorTarget> target)
+        ScWindow mainWindow, std::shared_ptr<PeakLevel> level, std::shared_ptr<ErrorTarget> target)
         : m_level(level)
         , m_target(std::move(target))
-        , m_window(mainWindow, std::move(level), bOwnLoop)
+        , m_window(mainWindow, std::move(level))
     {
     }
     // The window manager may place a new window itself: it is put at the
@@ -161,15 +160,13 @@ EngineObjectPtr<CWaveletMeterSource> scCreateWaveletMeterSource(ScWindow mainWin
     }
     auto target = std::make_shared<ErrorTarget>();
     target->pCallback = callback;
-    // Read on this thread's loop where it can: one wake-up per peak.
-    const bool bOwnLoop = LoopPeakStream::available();
-    std::shared_ptr<PeakLevel> level = PulseWatcher::instance().openPeak(
-        kind == 0, [target] { target->report(kHrAudioDeviceInvalidated); }, bOwnLoop);
+    std::shared_ptr<PeakLevel> level
+        = PulseWatcher::instance().openPeak(kind == 0, [target] { target->report(kHrAudioDeviceInvalidated); });
     if (!level) {
         engineLog("scCreateWaveletMeterSource %d: no sound server", kind);
         return {};
     }
-    auto *source = new WaveletMeterSource(mainWindow, level, bOwnLoop, target);
+    auto *source = new WaveletMeterSource(mainWindow, level, target);
     source->show(screenCorner);
     if (result)
         *result = kHrOk;

@@ -20,7 +20,8 @@ PeakStream::PeakStream(pa_context *pContext, const std::string &strSource, std::
     attr.fragsize = sizeof(float); // every peak as it comes
     attr.tlength = attr.prebuf = attr.minreq = uint32_t(-1);
     pa_stream_set_read_callback(
-        stream, [](pa_stream *, size_t, void *user) { static_cast<PeakStream *>(user)->onReadable(); }, this);
+        stream, [](pa_stream *, size_t nBytes, void *user) { static_cast<PeakStream *>(user)->onReadable(nBytes); },
+        this);
     const auto flags = pa_stream_flags_t(PA_STREAM_DONT_MOVE | PA_STREAM_PEAK_DETECT | PA_STREAM_ADJUST_LATENCY);
     if (pa_stream_connect_record(stream, strSource.c_str(), &attr, flags) < 0) {
         pa_stream_set_read_callback(stream, nullptr, nullptr);
@@ -47,13 +48,14 @@ bool PeakStream::isAlive() const
     return state == PA_STREAM_READY || state == PA_STREAM_CREATING;
 }
 
-void PeakStream::onReadable()
+void PeakStream::onReadable(size_t nReadable)
 {
+    // nReadable is all there is: the stream need not be asked again.
     const void *data = nullptr;
     size_t nBytes = 0;
     float fPeak = 0.0f;
     bool bGot = false;
-    while (pa_stream_readable_size(m_pStream) > 0 && pa_stream_peek(m_pStream, &data, &nBytes) == 0 && nBytes > 0) {
+    while (nReadable > 0 && pa_stream_peek(m_pStream, &data, &nBytes) == 0 && nBytes > 0) {
         if (data) {
             const float *samples = static_cast<const float *>(data);
             for (size_t i = 0; i < nBytes / sizeof(float); ++i)
@@ -61,6 +63,7 @@ void PeakStream::onReadable()
             bGot = true;
         }
         pa_stream_drop(m_pStream);
+        nReadable -= std::min(nReadable, nBytes);
     }
     if (bGot && m_onPeak)
         m_onPeak(std::min(1.0f, fPeak));

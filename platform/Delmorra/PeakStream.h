@@ -6,6 +6,7 @@
 // and calls back there; it is made, used and ended on that loop (or with the
 // loop locked).
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -32,7 +33,7 @@ public:
     static constexpr int kReportsPerSecond = 10;
 
 private:
-    void onReadable();
+    void onReadable(size_t nReadable);
 
     pa_stream *m_pStream = nullptr;
     std::string m_strSource;

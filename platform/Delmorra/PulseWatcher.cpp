@@ -57,38 +57,23 @@ void PeakLevel::set(float fPeak)
         m_listener(fPeak);
 }
 
+void PeakLevel::lose()
+{
+    m_fPeak = 0.0f;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_listener)
+        m_listener(-1.0f);
+}
+
 void PeakLevel::setListener(std::function<void(float)> listener)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_listener = std::move(listener);
 }
 
-std::string PeakLevel::source()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_strSource;
-}
-
-void PeakLevel::setSource(const std::string &strSource)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (strSource == m_strSource)
-        return;
-    m_strSource = strSource;
-    if (m_sourceListener)
-        m_sourceListener(strSource);
-}
-
-void PeakLevel::setSourceListener(std::function<void(const std::string &)> listener)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_sourceListener = std::move(listener);
-}
-
 struct PulseWatcher::Peak
 {
     bool bSystem = false;
-    bool bOwnLoop = false; // read by the viewer, see openPeak
     std::function<void()> onLost;
     std::shared_ptr<PeakLevel> level = std::make_shared<PeakLevel>();
     std::unique_ptr<PeakStream> pStream;
@@ -402,8 +387,7 @@ void PulseWatcher::connectPeak(Peak &peak)
 {
     peak.strSource = m_bReady ? peakSource(peak.bSystem) : std::string();
     if (peak.strSource.empty()) {
-        peak.level->set(0.0f);
-        peak.level->setSource(std::string());
+        peak.level->lose();
         if (m_bReady && !peak.bLostTold && peak.onLost) {
             peak.bLostTold = true;
             m_pReports->post(peak.onLost);
@@ -411,10 +395,6 @@ void PulseWatcher::connectPeak(Peak &peak)
         return;
     }
     peak.bLostTold = false;
-    if (peak.bOwnLoop) {
-        peak.level->setSource(peak.strSource);
-        return;
-    }
     PeakLevel *pLevel = peak.level.get();
     peak.pStream = std::make_unique<PeakStream>(
         m_pContext, peak.strSource, [pLevel](float fPeak) { pLevel->set(fPeak); });
@@ -426,14 +406,13 @@ void PulseWatcher::disconnectPeak(Peak &peak)
 {
     peak.pStream.reset();
     peak.strSource.clear();
-    peak.level->set(0.0f);
-    peak.level->setSource(std::string());
+    peak.level->lose();
 }
 
 void PulseWatcher::reconnectPeaks()
 {
     for (const std::shared_ptr<Peak> &peak : m_setPeaks) {
-        const bool bAlive = peak->bOwnLoop ? !peak->strSource.empty() : peak->pStream && peak->pStream->isAlive();
+        const bool bAlive = peak->pStream && peak->pStream->isAlive();
         if (bAlive && peak->strSource == peakSource(peak->bSystem))
             continue;
         disconnectPeak(*peak);
@@ -450,7 +429,7 @@ void PulseWatcher::followSelection()
     pa_threaded_mainloop_unlock(m_pLoop);
 }
 
-std::shared_ptr<PeakLevel> PulseWatcher::openPeak(bool bSystem, std::function<void()> onLost, bool bOwnLoop)
+std::shared_ptr<PeakLevel> PulseWatcher::openPeak(bool bSystem, std::function<void()> onLost)
 {
     if (!m_bRunning)
         return nullptr;
@@ -459,7 +438,6 @@ std::shared_ptr<PeakLevel> PulseWatcher::openPeak(bool bSystem, std::function<vo
     if (m_bReady) {
         auto peak = std::make_shared<Peak>();
         peak->bSystem = bSystem;
-        peak->bOwnLoop = bOwnLoop;
         peak->onLost = std::move(onLost);
         connectPeak(*peak);
         m_setPeaks.insert(peak);

@@ -32,24 +32,17 @@ class PeakLevel
 public:
     float peak() const { return m_fPeak.load(); }
     void set(float fPeak);
-    // Called on the watcher's thread with every new peak, so that a view
-    // need not poll; once cleared (an empty function) no call is running or
-    // will come.
+    // The source went away: the peak is 0 until a new stream reports.
+    void lose();
+    // Called on the watcher's thread with every new peak, or with -1 when
+    // the source went away, so that a view need not poll; once cleared (an
+    // empty function) no call is running or will come.
     void setListener(std::function<void(float)> listener);
-
-    // A level read on a loop of the viewer's own (see openPeak): the source
-    // its stream should record, empty for none. Told on the watcher's thread
-    // whenever it changes; once cleared no call is running or will come.
-    std::string source();
-    void setSource(const std::string &strSource);
-    void setSourceListener(std::function<void(const std::string &)> listener);
 
 private:
     std::atomic<float> m_fPeak{0.0f};
     std::mutex m_mutex;
     std::function<void(float)> m_listener;
-    std::string m_strSource;
-    std::function<void(const std::string &)> m_sourceListener;
 };
 
 class PulseWatcher
@@ -65,10 +58,7 @@ public:
     // A peak stream on the chosen output's monitor (bSystem) or the chosen
     // input; it follows device changes. onLost is called (on the callback
     // thread) when no device is left to meter. Null when not connected.
-    // bOwnLoop: the caller reads the stream on a loop of its own (the LED
-    // view on the window thread, one wake-up per peak); the watcher only
-    // names the source to record, through PeakLevel::setSource.
-    std::shared_ptr<PeakLevel> openPeak(bool bSystem, std::function<void()> onLost, bool bOwnLoop = false);
+    std::shared_ptr<PeakLevel> openPeak(bool bSystem, std::function<void()> onLost);
     void closePeak(const std::shared_ptr<PeakLevel> &level);
     // The program chose another device: the meters move to it.
     void followSelection();

@@ -12,6 +12,7 @@
 #include "engine/EngineString.h"
 #include "uikit/SignalsTransfer.h"
 
+#include "LedMeterWindow.h"
 #include "RecordingFixture.h"
 #include "devices/DevicesTestHelp.h"
 
@@ -323,8 +324,6 @@ void TstSoundWatcher::ledViewPaintsWhereTheFrameIs()
     QVERIFY(frame->setMeterRunning(true));
     QWidget *view = ledView();
     QVERIFY(view);
-    // Read on the window thread's own loop wherever Qt runs it on GLib's.
-    QCOMPARE(view->property("readOnWindowThread").toBool(), !qEnvironmentVariableIsSet("QT_NO_GLIB"));
     QVERIFY(QTest::qWaitForWindowExposed(view));
     QTRY_COMPARE_WITH_TIMEOUT(view->pos(), frame->mapToGlobal(QPoint(0, 0)), 10000);
 
@@ -341,9 +340,13 @@ void TstSoundWatcher::ledViewPaintsWhereTheFrameIs()
     // source paints nothing more.
     tone.reset();
     QVERIFY(waitUntil([&] { return !colours().contains(0x20c040) && !colours().contains(0xf0f0f0); }, 8000));
+    auto *led = dynamic_cast<delmorra::LedMeterWindow *>(view);
+    QVERIFY(led);
     PaintCounter paints(view);
+    const int nPainted = led->paintCount();
     runFor(1000);
     QCOMPARE(paints.nCount, 0);
+    QCOMPARE(led->paintCount(), nPainted);
     frame->setMeterRunning(false);
 }
 
