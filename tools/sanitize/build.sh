@@ -17,7 +17,13 @@ if [ ! -f "$build/build.ninja" ]; then
 else
   cmake "$build" >/dev/null
 fi
-# Each test is the program of the same name.
-mapfile -t targets < <(cd "$build" && ctest -N -L '^(unit|audio)$' | sed -n 's/^ *Test *#[0-9]*: //p')
+# Each test is the program of the same name, or runs one under another name
+# (a second way of running the same program), which is built anyway.
+mapfile -t tests < <(cd "$build" && ctest -N -L '^(unit|audio)$' | sed -n 's/^ *Test *#[0-9]*: //p')
+known=$(ninja -C "$build" -t targets all | sed 's/:.*//')
+targets=()
+for test in "${tests[@]}"; do
+  if grep -qx "$test" <<<"$known"; then targets+=("$test"); fi
+done
 # The tests read the shipped resources beside the program.
 cmake --build "$build" -j"${BUILD_JOBS:-$(nproc)}" --target resources "${targets[@]}"
