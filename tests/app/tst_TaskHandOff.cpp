@@ -199,8 +199,6 @@ void TestTaskHandOff::refusalsAreLoggedOnceABurst()
     const QString logPath = logDir.filePath("mg_log.log");
     SetLogfile(QFile::encodeName(logPath).constData());
     TaskServer server;
-    server.setRefusalLogInterval(400);
-    QVERIFY(server.start(freeBase(1)));
     auto knock = [&server](int times) {
         for (int i = 0; i < times; ++i) {
             QTcpSocket socket;
@@ -217,12 +215,27 @@ void TestTaskHandOff::refusalsAreLoggedOnceABurst()
         // Every line of the hand-off, accepted or refused.
         return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts).filter("TASKCONNET");
     };
+    // A burst inside one interval, however slowly it comes, is one line with
+    // its count: nothing while it lasts, the line when the interval ends
+    // (here when the server closes, which ends it early).
+    server.setRefusalLogInterval(10 * 60 * 1000);
+    QVERIFY(server.start(freeBase(1)));
+    QElapsedTimer burst;
+    burst.start();
     knock(25);
-    QTRY_COMPARE(logLines().size(), 1);
+    QVERIFY(burst.elapsed() < 10 * 60 * 1000);
+    QCOMPARE(logLines().size(), 0);
+    server.close();
+    QCOMPARE(logLines().size(), 1);
     QVERIFY2(logLines().first().contains("refused 25 connection(s)"), qPrintable(logLines().first()));
-    knock(3);
-    QTRY_COMPARE(logLines().size(), 2);
-    QVERIFY2(logLines().last().contains("refused 3 connection(s)"), qPrintable(logLines().last()));
+    // An interval ends by itself, and the next refusal starts a new one.
+    server.setRefusalLogInterval(200);
+    QVERIFY(server.start(freeBase(1)));
+    for (int line = 2; line <= 3; ++line) {
+        knock(1);
+        QTRY_COMPARE(logLines().size(), line);
+        QVERIFY2(logLines().last().contains("refused 1 connection(s)"), qPrintable(logLines().last()));
+    }
     SetLogfile(nullptr);
 }
 
