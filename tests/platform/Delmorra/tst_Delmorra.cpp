@@ -316,11 +316,18 @@ void TstDelmorra::stopsNotifyingAfterUninit()
     const int before = m_notifies.displayChanged;
     m_bExtraMonitor = xrandr({QStringLiteral("--setmonitor"), QStringLiteral("extra"),
         QStringLiteral("800/200x600/150+100+100"), QStringLiteral("none")});
-    QTest::qWait(500);
-    QCOMPARE(int(m_notifies.displayChanged), before);
+    QVERIFY(m_bExtraMonitor);
+    // A restarted engine sees the monitor without reporting it as a change and
+    // reports the next one. Had the stopped engine still been watching, it
+    // would have reported the added monitor before that (or, reading both
+    // changes at once, nothing at all), so the restarted engine's single
+    // report ends the quiet period and shows that nothing came in it.
+    initEngine();
+    QCOMPARE(scGetDisplayCount(), 3);
     QVERIFY(xrandr({QStringLiteral("--delmonitor"), QStringLiteral("extra")}));
     m_bExtraMonitor = false;
-    initEngine(); // a restarted engine works again
+    QTRY_VERIFY_WITH_TIMEOUT(m_notifies.displayChanged > before, 3000);
+    QCOMPARE(int(m_notifies.displayChanged), before + 1);
     QCOMPARE(scGetDisplayCount(), 2);
 }
 
