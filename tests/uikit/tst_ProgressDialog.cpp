@@ -1,6 +1,7 @@
 #include <QFutureWatcher>
 #include <QLabel>
 #include <QMovie>
+#include <QSemaphore>
 #include <QThread>
 #include <QToolButton>
 #include <QtConcurrent>
@@ -49,11 +50,11 @@ void TestProgressDialog::showsWhileWorkRunsElsewhere()
 {
     useSkin(m_strGif, QString());
     ProgressDialog dialog(nullptr, 0);
-    int ticks = 0;
+    QSemaphore ticks;
     bool visibleDuringWork = false;
     QTimer heartbeat;
     connect(&heartbeat, &QTimer::timeout, [&]() {
-        ++ticks;
+        ticks.release();
         visibleDuringWork = visibleDuringWork || dialog.isVisible();
     });
     heartbeat.start(20);
@@ -61,17 +62,16 @@ void TestProgressDialog::showsWhileWorkRunsElsewhere()
     connect(&watcher, &QFutureWatcher<int>::finished, &dialog, &QDialog::accept);
     const QThread *guiThread = QThread::currentThread();
     bool ranElsewhere = false;
+    // The work lasts until the GUI thread has run its timer eight times, so
+    // it ends only if that thread kept running meanwhile.
     watcher.setFuture(QtConcurrent::run([&]() {
         ranElsewhere = QThread::currentThread() != guiThread;
-        QThread::msleep(400);
-        return 7;
+        return ticks.tryAcquire(8, 20000) ? 7 : -1;
     }));
     const int result = dialog.exec();
     QCOMPARE(result, int(QDialog::Accepted));
     QVERIFY(ranElsewhere);
     QVERIFY(visibleDuringWork);
-    // The GUI thread kept running its timers the whole time.
-    QVERIFY2(ticks >= 8, qPrintable(QString::number(ticks)));
     QVERIFY(dialog.movie());
     QCOMPARE(dialog.movie()->state(), QMovie::Running);
     QCOMPARE(watcher.result(), 7);
