@@ -76,6 +76,8 @@ DlgRecToolbar::~DlgRecToolbar()
 {
     ui->btnMagnifier->setChecked(false);
     m_pMagnifier.reset();
+    // The closing hint has no owner but its timer here: it goes with the bar.
+    delete m_pHint.data();
     delete ui;
 }
 

@@ -16,6 +16,7 @@
 #include "ui_DlgRecToolbar.h"
 #include "ui_MainWindow.h"
 #include "uikit/DlgVWarning.h"
+#include "uikit/TopMostHintDlg.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -399,6 +400,16 @@ void TestMainWindow::toolbarFollowsItsSetting()
     QVERIFY(toolbar()->isClosed());
     QVERIFY(!ParameterInfo::instance()->isRecToolBar());
     QTRY_VERIFY(m_lstEvents.contains("close_banner"));
+    // The hint goes with the bar, however soon the bar goes.
+    auto hints = [] {
+        int count = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            count += qobject_cast<TopMostHintDlg *>(widget) && widget->isVisible() ? 1 : 0;
+        return count;
+    };
+    QCOMPARE(hints(), 1);
+    m_pWindow.reset();
+    QCOMPARE(hints(), 0);
 }
 
 void TestMainWindow::toolbarMenus()
