@@ -103,7 +103,8 @@ bool DeviceManager::checkVadRebootPending(QWidget *parent)
 
 int DeviceManager::installVirtualSpeaker(int channelMode, QWidget *parent)
 {
-    // The engine may still call it after a time-out, so it is never deleted.
+    // The engine answers every request once, possibly after the time-out:
+    // the callback lives until then. Its signal comes on this thread.
     auto *callback = new VadInstallCallback;
     int nResult = kInstallTimedOut;
     {
@@ -111,20 +112,18 @@ int DeviceManager::installVirtualSpeaker(int channelMode, QWidget *parent)
         dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowCloseButtonHint);
         dialog.setText(tr("Installing, please wait..."));
         bool bCompleted = false;
-        connect(
-            callback, &VadInstallCallback::sgVadInstallCompleted, &dialog,
-            [&dialog, &bCompleted] {
+        connect(callback, &VadInstallCallback::sgVadInstallCompleted, &dialog,
+            [&dialog, &bCompleted, &nResult, callback] {
                 bCompleted = true;
+                nResult = callback->getResult();
                 dialog.accept();
-            },
-            Qt::QueuedConnection);
+            });
+        connect(callback, &VadInstallCallback::sgVadInstallCompleted, callback, &QObject::deleteLater);
         QTimer::singleShot(m_nInstallTimeoutMs, &dialog, [&dialog] { dialog.reject(); });
         Log("DeviceManager", 1, "onVadInstall begain");
         scInstallVirtualAudioDevice(callback, channelMode, 0);
         dialog.exec();
-        if (bCompleted)
-            nResult = callback->getResult();
-        else
+        if (!bCompleted)
             Log("DeviceManager", 1, "onVadInstall: no answer within %d ms", m_nInstallTimeoutMs);
     }
     Log("DeviceManager", 1, "onVadInstall :%d", nResult);

@@ -5,8 +5,10 @@ VadInstallCallback::VadInstallCallback(QObject *parent)
 {
 }
 
+// On an engine thread: the signal is sent from this object's own thread, so
+// that a receiver may delete it there without racing the engine's call.
 void VadInstallCallback::OnInstallCompleted(int result)
 {
     m_nResult = result;
-    emit sgVadInstallCompleted();
+    QMetaObject::invokeMethod(this, [this] { emit sgVadInstallCompleted(); }, Qt::QueuedConnection);
 }

@@ -6,7 +6,7 @@
 #include <atomic>
 
 // Receives the result of installing the built-in speaker, on an engine
-// thread: stores it and emits sgVadInstallCompleted.
+// thread: stores it and emits sgVadInstallCompleted on its own thread.
 class VadInstallCallback : public QObject, public CVadInstallCallback
 {
     Q_OBJECT

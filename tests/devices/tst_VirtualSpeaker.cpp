@@ -5,6 +5,7 @@
 
 #include "devices/DeviceManager.h"
 #include "devices/VadEnableRequestDlg.h"
+#include "devices/VadInstallCallback.h"
 
 #include "DevicesTestHelp.h"
 #include "FakeEngine.h"
@@ -14,6 +15,7 @@
 #include "settings/ParameterInfo.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -139,6 +141,15 @@ void TestVirtualSpeaker::installWithoutAnswerEnds()
     QCOMPARE(nExit, kNoExit);
     QCOMPARE(answerer.lstTexts.size(), 1);
     QVERIFY(answerer.lstTexts.at(0).startsWith("The built-in speaker could not be changed."));
+    QVERIFY(m_power.lstCalls.isEmpty());
+    // The answer that comes after all changes nothing and frees what waited
+    // for it.
+    auto *late = dynamic_cast<VadInstallCallback *>(FakeEngine::instance().callbacks().vadInstall);
+    QVERIFY(late);
+    QPointer<VadInstallCallback> waiting(late);
+    FakeEngine::fireOnThread([late] { late->OnInstallCompleted(0); });
+    QTRY_VERIFY(waiting.isNull());
+    QCOMPARE(answerer.lstTexts.size(), 1);
     QVERIFY(m_power.lstCalls.isEmpty());
 }
 
