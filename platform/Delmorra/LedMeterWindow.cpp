@@ -50,8 +50,11 @@ LedMeterWindow::LedMeterWindow(ScWindow mainWindow, std::shared_ptr<PeakLevel> l
     if (mainWindow) {
         // Belongs to the main window.
         create();
-        if (QWindow *parent = QWindow::fromWinId(WId(mainWindow)))
+        if (QWindow *parent = QWindow::fromWinId(WId(mainWindow))) {
             windowHandle()->setTransientParent(parent);
+            // Qt's stand-in for the main window goes with this one.
+            static_cast<QObject *>(parent)->setParent(this);
+        }
     }
     if (m_level)
         m_level->setListener([this](float fPeak) { onReport(fPeak); });
