@@ -146,12 +146,13 @@ run_engine() {
       "$sound" >"$out/line" 2>"$out/engine_$1.log"
   fi
   line=$(cat "$out/line")
-  local expected missed dropped first setup waited n gap
-  expected=$(sed -n 's/^expected \([0-9]*\).*/\1/p' <<<"$line")
-  missed=$(sed -n 's/.* missed \([0-9]*\).*/\1/p' <<<"$line")
-  dropped=$(sed -n 's/.* dropped \([0-9]*\).*/\1/p' <<<"$line")
-  setup=$(sed -n 's/.*create_ms \([0-9.]*\).*/\1/p' <<<"$line")
-  waited=$(sed -n 's/.*start_ms \([0-9.]*\).*/\1/p' <<<"$line")
+  local expected missed dropped first setup waited n gap counts
+  counts=$(grep -m1 '^expected ' <<<"$line")
+  expected=$(sed -n 's/^expected \([0-9]*\).*/\1/p' <<<"$counts")
+  missed=$(sed -n 's/.* missed \([0-9]*\).*/\1/p' <<<"$counts")
+  dropped=$(sed -n 's/.* dropped \([0-9]*\).*/\1/p' <<<"$counts")
+  setup=$(sed -n 's/.*create_ms \([0-9.]*\).*/\1/p' <<<"$counts")
+  waited=$(sed -n 's/.*start_ms \([0-9.]*\).*/\1/p' <<<"$counts")
   n=$(frames "$file")
   gap=$(gaps "$file")
   report "$name" "$file" "$n" "$((missed + dropped))" \

@@ -3,6 +3,7 @@
 #include "FormatTable.h"
 #include "PulseDevices.h"
 #include "ThreadName.h"
+#include "ThreadPriority.h"
 #include "Utility/Log.h"
 
 namespace capture {
@@ -177,8 +178,11 @@ void CaptureSession::setUp()
     std::string strEncodeError;
     int nEncodeError = -1;
     std::thread encoder([this, &strEncodeError, &nEncodeError] {
-        // The encoder's own threads, started here, keep this name.
+        // The encoder's own threads, started here, keep this name and
+        // priority.
         nameThisThread("rec-encoder");
+        if (m_pVideoEncoder)
+            ThreadPriority::raiseForEncoder("video encoder set-up");
         if (m_pVideoEncoder && !m_pVideoEncoder->openCodec(strEncodeError))
             nEncodeError = ErrEncode;
         else if (!MuxFile::check(*m_pSpec, m_pVideoEncoder ? m_pVideoEncoder->context() : nullptr,
@@ -348,6 +352,7 @@ int64_t CaptureSession::passCuts(int64_t nPts)
 void CaptureSession::encodeLoop()
 {
     nameThisThread("rec-encode");
+    ThreadPriority::raiseForEncoder("video encoder");
     auto sink = [this](AVPacket *pkt) { return m_pWriter->push(pkt, StreamVideo); };
     CapturedFrame frame;
     int64_t nLastPts = -1;

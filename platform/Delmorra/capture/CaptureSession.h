@@ -33,12 +33,13 @@ namespace capture {
 //                slow half of the set-up (screen buffers, sound streams,
 //                removal of leftovers), with rec-encoder, which opens and
 //                warms up the video encoder (whose own threads carry its
-//                name). Owns the opening of m_pCapture, the sources and the
+//                name and its raised priority). Owns the opening of m_pCapture, the sources and the
 //                video encoder, and m_nSetupError.
 //   rec-grab     VideoCapture's frame clock: grabs into its screen buffer
 //                and converts into the free pictures of its pool.
 //   rec-encode   encodeLoop(): the video encoder and m_nLastEncodedPts; the
-//                pictures it took until it gives them back.
+//                pictures it took until it gives them back. Runs a little
+//                above normal priority, as rec-encoder.
 //   rec-sound-*  one per AudioSource: reads a device into its timeline.
 //   rec-mix      AudioMixer: mixes the sources, owns the sound encoder.
 //   rec-write    MediaWriter: muxes packets into the current file.

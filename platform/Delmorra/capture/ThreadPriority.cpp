@@ -22,6 +22,11 @@ void ThreadPriority::raiseForClock(const char *szName)
     niceAtBest(szName, -10);
 }
 
+void ThreadPriority::raiseForEncoder(const char *szName)
+{
+    niceAtBest(szName, -5);
+}
+
 // Nice values belong to single threads on Linux; threads started from this
 // one later inherit it.
 bool ThreadPriority::niceAtBest(const char *szName, int nBest)

@@ -2,9 +2,7 @@
 
 namespace capture {
 
-// Scheduling of the pipeline's own threads on a busy machine. The heavy
-// ones (the encoder) keep their normal priority: raised, they would take
-// the X server's time, which every grab waits for. Only what the
+// Scheduling of the pipeline's own threads on a busy machine. Only what the
 // process is allowed (root, or the user's RLIMIT_RTPRIO / RLIMIT_NICE) is
 // taken; otherwise the thread keeps its normal priority. Each call logs what
 // the calling thread got.
@@ -15,6 +13,13 @@ public:
     // and must wake on time. A real-time slot, else the best nice value
     // allowed.
     static void raiseForClock(const char *szName);
+    // The video encoder: a little above normal, so that programs that would
+    // take every CPU they get do not starve it. What it takes is bounded by
+    // the frame rate (a fifth to a third of one CPU at 1080p30); a real-time
+    // slot would let a slow picture hold up the X server, which every grab
+    // waits for. Threads the caller starts later (the encoder's own) inherit
+    // it.
+    static void raiseForEncoder(const char *szName);
 
 private:
     static bool niceAtBest(const char *szName, int nBest);

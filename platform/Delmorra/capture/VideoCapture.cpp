@@ -17,6 +17,11 @@ namespace {
 const int kMaxPictures = 8;
 const int kSmallPictures = 6;
 const size_t kLargeFrameBytes = 6u << 20;
+// When the encoder falls behind (its thread kept from the CPU for a while
+// on a busy machine) the pool grows, picture by picture, up to this much
+// memory (a third of a second at 1080p30) or this many pictures.
+const size_t kPoolBytes = 32u << 20;
+const int kMostPictures = 12;
 
 int pictureCount(const VideoSettings &settings)
 {
@@ -24,6 +29,13 @@ int pictureCount(const VideoSettings &settings)
     const int nForTime = (std::max(1, settings.nFps) * 2 + 14) / 15;
     const int nLeast = nFrameBytes >= kLargeFrameBytes ? 4 : kSmallPictures;
     return std::max(nLeast, std::min(kMaxPictures, nForTime));
+}
+
+int pictureLimit(const VideoSettings &settings)
+{
+    const size_t nPictureBytes = std::max<size_t>(1, size_t(settings.nWidth) * settings.nHeight * 3 / 2);
+    const int nForMemory = int(std::min<size_t>(kMostPictures, kPoolBytes / nPictureBytes));
+    return std::max(pictureCount(settings), nForMemory);
 }
 } // namespace
 
@@ -34,8 +46,8 @@ VideoCapture::VideoCapture(MediaClock &clock, const VideoSettings &settings, AVP
     , m_events(events)
     , m_paint(paint)
     , m_converter(settings.nWidth, settings.nHeight, nFormat)
-    , m_queFrames(size_t(pictureCount(settings)))
-    , m_queFree(size_t(pictureCount(settings)))
+    , m_queFrames(size_t(pictureLimit(settings)))
+    , m_queFree(size_t(pictureLimit(settings)))
 {
     m_nPeriodNs = 1000000000LL / std::max(1, settings.nFps);
 }
@@ -51,6 +63,7 @@ void VideoCapture::freePictures()
     for (AVFrame *&pPicture : m_vecPictures)
         av_frame_free(&pPicture);
     m_vecPictures.clear();
+    m_nPictures = 0;
 }
 
 bool VideoCapture::prepare(std::string &strError)
@@ -72,19 +85,46 @@ bool VideoCapture::open(std::string &strError)
         m_vecPainted.assign(nFrameBytes, 0);
     else if (!m_grabber.createBuffers(1, strError))
         return false;
+    // Room for every picture the pool may grow to, made now: the encoder
+    // reads this list while the frame clock adds to it.
+    m_vecPictures.assign(size_t(pictureLimit(m_settings)), nullptr);
     for (int i = 0; i < nPictures; ++i) {
-        AVFrame *pPicture = m_converter.newPicture();
-        if (!pPicture) {
+        int nPicture = -1;
+        if (!addPicture(nPicture)) {
             strError = "out of memory for the pictures";
             return false;
         }
-        m_vecPictures.push_back(pPicture);
-        m_queFree.tryPush(i);
+        m_queFree.tryPush(nPicture);
     }
     if (!m_paint && m_settings.hiddenWindows) {
         m_pHider = std::make_unique<WindowHider>(m_settings.hiddenWindows);
         m_grabber.setHider(m_pHider.get());
     }
+    return true;
+}
+
+bool VideoCapture::addPicture(int &nPicture)
+{
+    if (m_nPictures >= int(m_vecPictures.size()))
+        return false;
+    AVFrame *pPicture = m_converter.newPicture();
+    if (!pPicture)
+        return false;
+    nPicture = m_nPictures++;
+    m_vecPictures[size_t(nPicture)] = pPicture;
+    return true;
+}
+
+// No free picture: the encoder is behind. The pool grows while it may, so
+// that a stall of the encoder's thread costs memory rather than pictures.
+bool VideoCapture::takeSparePicture(int64_t nSlot, int &nPicture)
+{
+    if (!addPicture(nPicture)) {
+        noteDropped(nSlot);
+        return false;
+    }
+    Log("Delmorra", 1, "frame clock: the encoder is behind at slot %lld (%zu pictures waiting); %d pictures now",
+        (long long)nSlot, m_queFrames.size(), m_nPictures);
     return true;
 }
 
@@ -103,15 +143,42 @@ void VideoCapture::noteWakeUp(int64_t nLateNs)
         ++m_nLateWakeUps;
 }
 
-// Each miss says whether the clock woke late or the grab before it was slow,
-// for the first few of a recording.
-void VideoCapture::noteMissed(int64_t nSlot, int64_t nCount, int64_t nLateNs)
+void VideoCapture::releasePicture(int nIndex)
 {
+    m_nLastReleaseNs = MediaClock::nowNs();
+    m_queFree.tryPush(nIndex);
+}
+
+// Each miss says whether the grab before it overran its slot or the clock
+// itself woke late, for the first few of a recording; the counts of both
+// are logged at the stop.
+void VideoCapture::noteMissed(int64_t nSlot, int64_t nCount, int64_t nLateNs, int64_t nDeadlineNs)
+{
+    const bool bAfterGrab = m_nLastGrabEndNs > nDeadlineNs;
+    (bAfterGrab ? m_nMissedAfterGrab : m_nMissedAfterWakeUp) += nCount;
     const int kLogged = 10;
     if (m_nMissEvents++ >= kLogged)
         return;
-    Log("Delmorra", 1, "frame clock missed %lld slot(s) at slot %lld: woke %.1f ms after it, the grab before took %.1f ms",
-        (long long)nCount, (long long)nSlot, nLateNs / 1e6, m_nLastGrabNs / 1e6);
+    Log("Delmorra", 1,
+        "frame clock missed %lld slot(s) at slot %lld: woke %.1f ms after it, %s; the grab before took %.1f ms "
+        "(screen %.1f ms, conversion %.1f ms)",
+        (long long)nCount, (long long)nSlot, nLateNs / 1e6,
+        bAfterGrab ? "the grab before ran past the slot" : "the wake-up came late",
+        (m_nLastScreenNs + m_nLastConvertNs) / 1e6, m_nLastScreenNs / 1e6, m_nLastConvertNs / 1e6);
+}
+
+// A drop: every picture is with the encoder or waiting for it.
+void VideoCapture::noteDropped(int64_t nSlot)
+{
+    ++m_nNoFreePicture;
+    const int kLogged = 10;
+    if (m_nDropEvents++ >= kLogged)
+        return;
+    const int64_t nRelease = m_nLastReleaseNs;
+    Log("Delmorra", 1,
+        "frame clock dropped slot %lld: no free picture, %zu waiting for the encoder, which gave the last one "
+        "back %.1f ms ago",
+        (long long)nSlot, m_queFrames.size(), nRelease > 0 ? (MediaClock::nowNs() - nRelease) / 1e6 : -1.0);
 }
 
 void VideoCapture::stop()
@@ -121,8 +188,12 @@ void VideoCapture::stop()
     if (m_thread.joinable()) {
         m_thread.join();
         Log("Delmorra", 1,
-            "frame clock: %lld wake-ups more than half a period late, the latest %.1f ms; the longest grab %.1f ms",
-            (long long)m_nLateWakeUps, m_nLongestLateNs / 1e6, m_nLongestGrabNs / 1e6);
+            "frame clock: %lld wake-ups more than half a period late, the latest %.1f ms; the longest grab %.1f ms; "
+            "missed slots %lld after a grab that ran past its slot, %lld after a late wake-up; "
+            "dropped %lld with no free picture, %lld failed grabs; %d of at most %zu pictures",
+            (long long)m_nLateWakeUps, m_nLongestLateNs / 1e6, m_nLongestGrabNs / 1e6,
+            (long long)m_nMissedAfterGrab, (long long)m_nMissedAfterWakeUp, (long long)m_nNoFreePicture,
+            (long long)(m_nDropped - m_nNoFreePicture), m_nPictures, m_vecPictures.size());
     }
     if (m_pOverlay)
         m_pOverlay->stop();
@@ -177,15 +248,25 @@ bool VideoCapture::trackWindow(int &x, int &y, bool &bVisible)
 bool VideoCapture::grab(int nPicture, int &x, int &y, int64_t nSlot)
 {
     AVFrame *pPicture = m_vecPictures[size_t(nPicture)];
-    if (m_paint) {
+    const int64_t nStart = MediaClock::nowNs();
+    const uint8_t *pScreen = m_vecPainted.data();
+    bool bOk = true;
+    if (m_paint)
         m_paint(m_vecPainted.data(), stride(), m_settings.nWidth, m_settings.nHeight, nSlot);
-        return m_converter.convert(m_vecPainted.data(), stride(), pPicture);
+    else {
+        // Pointer effects, zoom and area following go through the overlay
+        // stage; without them the plain grab.
+        bOk = m_pOverlay->isIdle() ? m_grabber.grab(0, x, y, m_settings.bCursor)
+                                   : m_pOverlay->grab(m_grabber, 0, x, y, m_settings.bCursor);
+        pScreen = m_grabber.buffer(0);
     }
-    // Pointer effects, zoom and area following go through the overlay
-    // stage; without them the plain grab.
-    const bool bOk = m_pOverlay->isIdle() ? m_grabber.grab(0, x, y, m_settings.bCursor)
-                                          : m_pOverlay->grab(m_grabber, 0, x, y, m_settings.bCursor);
-    return bOk && m_converter.convert(m_grabber.buffer(0), stride(), pPicture);
+    const int64_t nGrabbed = MediaClock::nowNs();
+    bOk = bOk && m_converter.convert(pScreen, stride(), pPicture);
+    m_nLastGrabEndNs = MediaClock::nowNs();
+    m_nLastScreenNs = nGrabbed - nStart;
+    m_nLastConvertNs = m_nLastGrabEndNs - nGrabbed;
+    m_nLongestGrabNs = std::max(m_nLongestGrabNs, m_nLastGrabEndNs - nStart);
+    return bOk;
 }
 
 void VideoCapture::run()
@@ -200,6 +281,7 @@ void VideoCapture::run()
             m_cvWake.wait_for(lock, std::chrono::milliseconds(20));
             continue;
         }
+        const int64_t nDeadlineNs = m_clock.realNsForMedia((nSlot + 1) * m_nPeriodNs);
         sleepUntil(m_clock.realNsForMedia(nSlot * m_nPeriodNs));
         if (m_bStop)
             break;
@@ -210,7 +292,7 @@ void VideoCapture::run()
         const int64_t nDue = nMedia / m_nPeriodNs;
         noteWakeUp(nMedia - nSlot * m_nPeriodNs);
         if (nDue > nSlot) {
-            noteMissed(nSlot, nDue - nSlot, nMedia - nSlot * m_nPeriodNs);
+            noteMissed(nSlot, nDue - nSlot, nMedia - nSlot * m_nPeriodNs, nDeadlineNs);
             m_nMissed += nDue - nSlot;
             nSlot = nDue;
         }
@@ -234,16 +316,12 @@ void VideoCapture::run()
             continue;
         }
         int nPicture = -1;
-        if (!m_queFree.pop(nPicture, 0)) {
+        if (!m_queFree.pop(nPicture, 0) && !takeSparePicture(nSlot, nPicture)) {
             ++m_nDropped;
             ++nSlot;
             continue;
         }
-        const int64_t nGrabStart = MediaClock::nowNs();
-        const bool bGrabbed = grab(nPicture, x, y, nSlot);
-        m_nLastGrabNs = MediaClock::nowNs() - nGrabStart;
-        m_nLongestGrabNs = std::max(m_nLongestGrabNs, m_nLastGrabNs);
-        if (!bGrabbed) {
+        if (!grab(nPicture, x, y, nSlot)) {
             m_queFree.tryPush(nPicture);
             ++m_nDropped;
             ++nSlot;

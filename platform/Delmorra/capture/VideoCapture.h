@@ -26,7 +26,8 @@ struct CapturedFrame
 // The frame clock: wakes at fixed slots of media time, grabs the screen area
 // (or the followed window), converts it into a free picture of the
 // encoder's format and hands that on. A late wake-up skips the slots it
-// missed; no free picture drops the frame. Both are counted; neither ever
+// missed; with no free picture the pool grows within a memory bound, and
+// beyond it the frame is dropped. Both are counted; neither ever
 // makes the clock wait.
 class VideoCapture
 {
@@ -48,7 +49,7 @@ public:
     BoundedQueue<CapturedFrame> &frames() { return m_queFrames; }
     // A picture handed on; it stays the taker's until released.
     AVFrame *picture(int nIndex) const { return m_vecPictures[size_t(nIndex)]; }
-    void releasePicture(int nIndex) { m_queFree.tryPush(nIndex); }
+    void releasePicture(int nIndex);
     // Once stopped and every picture handed on is back: their memory goes.
     void freePictures();
     int stride() const { return m_settings.nWidth * 4; }
@@ -70,9 +71,15 @@ private:
     // that follows the pointer moves (x, y).
     bool grab(int nPicture, int &x, int &y, int64_t nSlot);
     // Timing of the frame clock, logged when it stops: how late it woke and
-    // how long its grabs took, and the cause of each missed slot.
+    // how long its grabs took, and the cause of each missed slot and drop.
     void noteWakeUp(int64_t nLateNs);
-    void noteMissed(int64_t nSlot, int64_t nCount, int64_t nLateNs);
+    void noteMissed(int64_t nSlot, int64_t nCount, int64_t nLateNs, int64_t nDeadlineNs);
+    void noteDropped(int64_t nSlot);
+    // A new picture in the pool, while it has room; false when full or out
+    // of memory.
+    bool addPicture(int &nPicture);
+    // When no picture is free: a new one, or false (counted as a drop).
+    bool takeSparePicture(int64_t nSlot, int &nPicture);
 
     MediaClock &m_clock;
     VideoSettings m_settings;
@@ -81,7 +88,10 @@ private:
     decltype(SyntheticSources::paint) m_paint;
     std::vector<uint8_t> m_vecPainted; // the buffer of made-up pictures
     PictureConverter m_converter;
+    // Sized once at open() to the most the pool may hold; the first
+    // m_nPictures are made. Only the frame clock adds pictures.
     std::vector<AVFrame *> m_vecPictures;
+    int m_nPictures = 0;
     std::unique_ptr<WindowHider> m_pHider;
     std::shared_ptr<OverlayStage> m_pOverlay;
     BoundedQueue<CapturedFrame> m_queFrames;
@@ -92,8 +102,16 @@ private:
     std::condition_variable m_cvWake;
     int64_t m_nPeriodNs = 0;
     std::atomic<int64_t> m_nMissed{0}, m_nDropped{0}, m_nCaptured{0};
-    int64_t m_nLateWakeUps = 0, m_nLongestLateNs = 0, m_nLastGrabNs = 0, m_nLongestGrabNs = 0;
-    int m_nMissEvents = 0;
+    int64_t m_nLateWakeUps = 0, m_nLongestLateNs = 0, m_nLongestGrabNs = 0;
+    // The last grab: the X server's part (the screen and the pointer), the
+    // conversion, and when it ended.
+    int64_t m_nLastScreenNs = 0, m_nLastConvertNs = 0, m_nLastGrabEndNs = 0;
+    // Missed slots after a grab that overran its slot, and after a late
+    // wake-up; drops with no free picture.
+    int64_t m_nMissedAfterGrab = 0, m_nMissedAfterWakeUp = 0, m_nNoFreePicture = 0;
+    // When the encoder last gave a picture back.
+    std::atomic<int64_t> m_nLastReleaseNs{0};
+    int m_nMissEvents = 0, m_nDropEvents = 0;
     bool m_bWindowVisible = true;
     bool m_bWindowGone = false;
 };

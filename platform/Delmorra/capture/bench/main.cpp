@@ -232,6 +232,8 @@ struct EngineTally
 {
     double fLengthSec = 0;
     long long nFrames = 0, nMissed = 0, nDropped = 0;
+    // What the frame clock says of its timing, its missed slots and drops.
+    std::vector<std::string> vecClock;
 };
 
 EngineTally readTally(const QString &strLog)
@@ -245,6 +247,9 @@ EngineTally readTally(const QString &strLog)
         if (nAt >= 0)
             sscanf(line.constData() + nAt, "finished at %lf s: %lld frames, %lld missed slots, %lld dropped",
                 &tally.fLengthSec, &tally.nFrames, &tally.nMissed, &tally.nDropped);
+        const int nClock = line.indexOf("frame clock");
+        if (nClock >= 0 && !line.contains("priority") && !line.contains(" nice "))
+            tally.vecClock.push_back(line.mid(nClock).toStdString());
     }
     return tally;
 }
@@ -310,6 +315,8 @@ int recordThroughApi(int argc, char **argv)
         printf(" %s %.2f", thread.first.c_str(), thread.second);
     printf("\nstop: %.0f ms; peak memory %ld MB while recording, %ld MB after the stop\n", fStopMs,
         nPeakRecording, peakMb());
+    for (const std::string &strLine : tally.vecClock)
+        printf("        %s\n", strLine.c_str());
     printWarnings();
     scUninit();
     return 0;
