@@ -22,6 +22,8 @@
 # -e runs the engine alone (no ffmpeg peer, no ratio): for long runs.
 # -x 3 puts three windows of another program over the content and records
 #    each run a second time with them left out ("hidden" line).
+# "moving" is the share of pictures in which the content changed: both
+# recorders should see the same, or their CPU figures are not like for like.
 # Missed frames: the engine's own counters (missed slots + dropped pictures)
 # and the gaps in the file's timestamps; ffmpeg's drop + dup counters.
 # Expected frames follow the engine's rule: one per frame slot from the start
@@ -36,7 +38,7 @@ while getopts "s:r:f:p:c:k:t:n:W:H:x:dal:e" opt; do
     c) crf=$OPTARG ;; k) keyint=$OPTARG ;; t) threads=$OPTARG ;; n) cpus=$OPTARG ;;
     W) width=$OPTARG ;; H) height=$OPTARG ;; x) excluded=$OPTARG ;;
     d) defaults=1 ;; a) sound=1 ;; l) loops=$OPTARG ;; e) peer=0 ;;
-    *) sed -n '2,28p' "$0"; exit 2 ;;
+    *) sed -n '2,30p' "$0"; exit 2 ;;
   esac
 done
 bench=${BUILD_DIR:-$root/build}/bin/delmorra-bench
@@ -107,6 +109,13 @@ gaps() {
   ffprobe -v error -select_streams v:0 -show_entries packet=pts_time -of csv=p=0 "$1" |
     awk -v f="$fps" 'NF { s = int($1 * f + 0.5); if (s > last) last = s; n++ } END { print last + 1 - n }'
 }
+# Pictures in which the content moved, in percent: x264 codes a picture
+# that repeats the one before in a few dozen bytes. A recorder whose pictures
+# mostly repeat had less to encode: its CPU figure is then not comparable.
+moving() {
+  ffprobe -v error -select_streams v:0 -show_entries packet=size -of csv=p=0 "$1" |
+    awk 'NF { n++; if ($1 >= 200) m++ } END { printf "%.0f", n ? 100 * m / n : 0 }'
+}
 # Where the sound ends against the picture, in ms (drift shows here).
 soundOffset() {
   ffprobe -v error -show_entries stream=codec_type,start_time,duration -of csv=p=0 "$1" |
@@ -168,10 +177,13 @@ report() {
   [ -n "$expected" ] || expected=$(awk -v d="$dur" -v f="$fps" 'BEGIN { printf "%d", d * f + 0.5 }')
   cpu=$(awk -v u="$user" -v s="$sys" -v d="$dur" 'BEGIN { printf "%.3f", (u + s) / d }')
   x=$(awk -v x="$xshare" -v d="$dur" 'BEGIN { printf "%.3f", x / d }')
-  printf "%-7s cpu/s %s + X %s = %s  peak %4d MB  frames %d expected / %d written / %d missed  %s kbit/s  sound end %s ms  load %s  (%s)\n" \
+  local mov
+  mov=$(moving "$2")
+  printf "%-7s cpu/s %s + X %s = %s  peak %4d MB  frames %d expected / %d written / %d missed  moving %s %%  %s kbit/s  sound end %s ms  load %s  (%s)\n" \
     "$1" "$cpu" "$x" "$(awk -v a="$cpu" -v b="$x" 'BEGIN { printf "%.3f", a + b }')" $((rss / 1024)) \
-    "$expected" "$3" "$4" "$(awk -v b="$(stat -c %s "$2")" -v d="$dur" 'BEGIN { printf "%.0f", b * 8 / 1000 / d }')" \
+    "$expected" "$3" "$4" "$mov" "$(awk -v b="$(stat -c %s "$2")" -v d="$dur" 'BEGIN { printf "%.0f", b * 8 / 1000 / d }')" \
     "$(soundOffset "$2")" "$(load)" "$5"
+  echo "$mov" >>"$out/$1.moving"
   awk -v a="$cpu" -v b="$x" 'BEGIN { printf "%.3f\n", a + b }' >>"$out/$1.cpu"
   echo $((rss / 1024)) >>"$out/$1.rss"
 }
@@ -192,6 +204,9 @@ echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 fm=$(mean "$out/ffmpeg.cpu"); em=$(mean "$out/engine.cpu")
 echo "mean cpu/s with the X server's share: ffmpeg $fm, engine $em; ratio engine/ffmpeg $(awk -v e="$em" -v f="$fm" 'BEGIN { printf "%.2f", e / f }')" \
      "; peak memory: ffmpeg $(maxof "$out/ffmpeg.rss") MB, engine $(maxof "$out/engine.rss") MB"
+fmov=$(mean "$out/ffmpeg.moving"); emov=$(mean "$out/engine.moving")
+echo "content moving in ${fmov%.*} % of ffmpeg's pictures and ${emov%.*} % of the engine's" \
+     "$(awk -v f="$fmov" -v e="$emov" 'BEGIN { if (f < e * 0.8) print "(ffmpeg recorded fewer moving pictures: its encoder had less to do, and the ratio favours it)" }')"
 if [ -n "$hide" ]; then
   hm=$(mean "$out/hidden.cpu")
   echo "with $excluded windows left out: engine $hm cpu/s, $(awk -v h="$hm" -v e="$em" 'BEGIN { printf "%+.1f", (h / e - 1) * 100 }') % against the plain recording"
