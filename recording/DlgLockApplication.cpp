@@ -6,11 +6,13 @@
 #include "recording/WindowText.h"
 
 #include "Framework/YkProductInfo.h"
+#include "Framework/YkResourceMgr.h"
 #include "Utility/Log.h"
 #include "devices/DeviceManager.h"
 #include "engine/EngineApi.h"
 #include "os/WindowSystem.h"
 #include "uikit/SignalsTransfer.h"
+#include "uikit/UiKitZoom.h"
 
 #include <QCloseEvent>
 #include <QScrollBar>
@@ -30,6 +32,9 @@ DlgLockApplication::DlgLockApplication(QWidget *parent)
     , m_pCallback(new WindowCallback)
 {
     m_pUi->setupUi(this);
+    // The form is laid out at 100 %; its text grows with the display zoom.
+    UiKitZoom::zoomForm(this);
+    resize(YkResourceMgr::zoomedPixels(size()));
     m_pUi->btnOK->setEnabled(false);
     connect(m_pUi->btnOK, &QToolButton::clicked, this, &DlgLockApplication::onBtnOKClicked);
     connect(m_pUi->btnCancel, &QToolButton::clicked, this, &DlgLockApplication::close);

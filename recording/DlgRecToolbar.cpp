@@ -1,6 +1,7 @@
 #include "recording/DlgRecToolbar.h"
 
 #include "Framework/YkProductInfo.h"
+#include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
 #include "Utility/Log.h"
 #include "devices/DeviceManager.h"
@@ -16,6 +17,7 @@
 #include "uikit/SignalsTransfer.h"
 #include "uikit/ToolBarMenu.h"
 #include "uikit/TopMostHintDlg.h"
+#include "uikit/UiKitZoom.h"
 
 #include <QActionGroup>
 #include <QCoreApplication>
@@ -54,6 +56,9 @@ DlgRecToolbar::DlgRecToolbar(QWidget *parent)
     , ui(new Ui::DlgRecToolbar)
 {
     ui->setupUi(this);
+    // The form is laid out at 100 %; its text grows with the display zoom.
+    UiKitZoom::zoomForm(this);
+    resize(YkResourceMgr::zoomedPixels(size()));
     setWindowTitle(YkProductInfo::instance()->productName());
     const QString strIcon = QCoreApplication::applicationDirPath() + "/app_recorder.png";
     if (QFileInfo::exists(strIcon))

@@ -7,6 +7,7 @@
 #include "devices/CameraManager.h"
 #include "recording/FloatDock.h"
 #include "screenshot/DlgPaintToScreen.h"
+#include "uikit/UiKitZoom.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +35,7 @@ GwFloatWindow::GwFloatWindow(QWidget *parent)
     , m_pUi(new Ui::GwFloatWindow)
 {
     m_pUi->setupUi(this);
+    UiKitZoom::zoomForm(this);
     setObjectName("GwFloatWindow");
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);

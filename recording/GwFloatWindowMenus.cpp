@@ -7,6 +7,7 @@
 #include "devices/CameraManager.h"
 #include "devices/DeviceManager.h"
 #include "engine/EngineApi.h"
+#include "Framework/YkResourceMgr.h"
 #include "recording/RecordHost.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
@@ -342,7 +343,9 @@ void GwFloatWindow::updatePresetButton()
     m_pUi->btnPersetMenu->setMenu(pPresets->getMenu());
     const QString strName = pPresets->getPresetName(pPresets->getCurrentPreset());
     const QFontMetrics metrics(m_pUi->btnPersetMenu->font());
-    m_pUi->btnPersetMenu->setText(metrics.elidedText(strName, Qt::ElideRight, m_nMaxPresetButtonLen));
+    // The skin gives the width at 100 %; the font grows with the zoom.
+    const int nWidth = int(m_nMaxPresetButtonLen * YkResourceMgr::getZoomDPI());
+    m_pUi->btnPersetMenu->setText(metrics.elidedText(strName, Qt::ElideRight, nWidth));
 }
 
 void GwFloatWindow::showByCount(QToolButton *pOn, QToolButton *pOff, int nCount)

@@ -100,13 +100,9 @@ void TestHomeWindowLook::pagesInEachSkin()
 
 void TestHomeWindowLook::checkNothingClipped(QWidget *pHost)
 {
-    const bool bZoomed = YkResourceMgr::getZoomDPI() != 1.0;
+    // The windows a page opens (the lock-window dialog) are checked too.
     for (QWidget *pWidget : pHost->findChildren<QWidget *>()) {
         if (!pWidget->isVisible())
-            continue;
-        // Windows the page opens (the locked-window chooser) are sized by
-        // their own code; only the home window itself is zoomed here.
-        if (bZoomed && pWidget->window() != pHost)
             continue;
         QString strText;
         if (auto *pLabel = qobject_cast<QLabel *>(pWidget); pLabel && !pLabel->wordWrap())

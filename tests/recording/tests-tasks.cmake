@@ -11,3 +11,9 @@ recorder_add_test(tst_GwFloatWindow LABELS x11 SOURCES tst_GwFloatWindow.cpp
 recorder_add_test(tst_GwFloatWindowBar LABELS x11 SOURCES tst_GwFloatWindowBar.cpp
                   LIBS recordingmini mainwindow FakeEngine Qt5::Widgets)
 set_target_properties(tst_GwFloatWindowBar PROPERTIES AUTOUIC OFF)
+# The bar's look again at 200 % (the X screen's 96 DPI read as 192): the
+# preset name whole, nothing clipped.
+add_test(NAME tst_GwFloatWindowBarZoom2
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/support/sandbox-run.sh x11 $<TARGET_FILE:tst_GwFloatWindowBar> look)
+set_tests_properties(tst_GwFloatWindowBarZoom2 PROPERTIES LABELS x11 TIMEOUT 120 ENVIRONMENT
+                     "RECORDER_BIN_DIR=${RECORDER_BIN_DIR};RECORDER_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_FONT_DPI=192")
