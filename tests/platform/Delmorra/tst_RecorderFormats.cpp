@@ -140,8 +140,14 @@ void tst_RecorderFormats::videoFormats()
         return;
     }
     QVERIFY(recorder);
+    if (!audioName.isEmpty())
+        recorder->StartAudioMeter();
     recorder->Start();
     runFor(1200);
+    // On a busy machine the tone can reach the recorder after the picture has run
+    // for a while: stop only once the recorder has heard it.
+    if (!audioName.isEmpty())
+        QVERIFY(waitUntil([&spy] { return spy.fMaxSystemLevel > 0.05f; }, 10000));
     recorder->Pause();
     recorder->Stop();
     QVERIFY(waitUntil([&spy] { return spy.nQuit > 0; }, 20000));
