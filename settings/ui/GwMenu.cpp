@@ -1,5 +1,6 @@
 #include "settings/ui/GwMenu.h"
 
+#include "Framework/YkResourceMgr.h"
 #include "settings/PersetRecord.h"
 
 #include <QAbstractButton>
@@ -14,7 +15,7 @@ GwMenu::GwMenu(QWidget *parent, bool settingsText)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("GwMenu"));
-    resize(126, 89);
+    resize(YkResourceMgr::zoomedPixels(QSize(126, 89)));
 
     auto *verticalLayout = new QVBoxLayout(this);
     verticalLayout->setSpacing(0);

@@ -28,6 +28,11 @@ const char *const kCustom = QT_TRANSLATE_NOOP("PersetRecord", "Custom");
 const char *const kNoCustom
     = QT_TRANSLATE_NOOP("PersetRecord", "Click \"Manage\" button to add your custom recording preset.");
 
+// The widest a preset's name is shown at 100 %: the built-in names fit whole,
+// and only a long custom name ends in an ellipsis. The panel grows to the
+// widest button, so the name never has to fit the panel's first width.
+const int kMaxNameWidth = 200;
+
 } // namespace
 
 void PersetMenuView::install()
@@ -111,8 +116,9 @@ void PersetMenuView::setNoCustomHint(bool bShown)
     m_pPanel->addItemWidget(m_pNoCustomFrame);
 }
 
-QString PersetMenuView::elided(QPushButton *button, const QString &strName, int width) const
+QString PersetMenuView::elided(QPushButton *button, const QString &strName) const
 {
+    const int width = YkResourceMgr::zoomedPixels(kMaxNameWidth);
     return button->fontMetrics().elidedText(strName, Qt::ElideRight, width);
 }
 
@@ -125,8 +131,7 @@ void PersetMenuView::addPresetButton(const QUuid &uuid, const QString &strName)
         = type == RecordType_ScreenCapture || type == RecordType_Camera || type == RecordType_Phone;
     button->setCheckable(!notCheckable);
     button->setToolTip(strName);
-    const int width = int(m_pPanel->width() - 40 * YkResourceMgr::getZoomDPI());
-    button->setText(elided(button, strName, width));
+    button->setText(elided(button, strName));
     button->setFocusPolicy(Qt::NoFocus);
     button->setProperty("Uuid", uuid);
     m_pPanel->addPresetButton(button);
@@ -145,8 +150,7 @@ void PersetMenuView::setPresetButtonName(const QUuid &uuid, const QString &strNa
     if (!button)
         return;
     button->setToolTip(strName);
-    const int width = int(YkResourceMgr::getZoomDPI() * m_pPanel->width());
-    button->setText(elided(button, strName, width));
+    button->setText(elided(button, strName));
 }
 
 void PersetMenuView::checkPresetButton(const QUuid &uuid)

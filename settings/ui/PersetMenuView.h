@@ -45,7 +45,8 @@ public slots:
 
 private:
     QFrame *createGroupHeader(QLabel *pLabel);
-    QString elided(QPushButton *button, const QString &strName, int width) const;
+    // The name shortened with an ellipsis only past the widest a name is shown.
+    QString elided(QPushButton *button, const QString &strName) const;
     QPushButton *button(int type) const;
 
     PersetRecord *m_pStore = nullptr;

@@ -10,6 +10,7 @@
 #include "mainwindow/MainWindow.h"
 #include "settings/PersetRecord.h"
 #include "settings/ui/GwButtonGifBg.h"
+#include "settings/ui/GwMenu.h"
 #include "settings/ui/PersetMenuView.h"
 #include "support/FakeEngine.h"
 #include "ui_MainWindow.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -30,6 +33,8 @@ private slots:
     void initTestCase();
     void pagesInEachSkin_data();
     void pagesInEachSkin();
+    void presetMenuInEachSkin_data();
+    void presetMenuInEachSkin();
 
 private:
     void checkNothingClipped(QWidget *pPage);
@@ -117,6 +122,85 @@ void TestHomeWindowLook::checkNothingClipped(QWidget *pHost)
         if (pWidget->window() == pHost)
             QVERIFY2(!strText.contains(QChar(0x2026)), qPrintable(pWidget->objectName() + " \"" + strText + "\""));
     }
+}
+
+void TestHomeWindowLook::presetMenuInEachSkin_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::newRow("dark") << "dark";
+    QTest::newRow("light") << "light";
+}
+
+namespace {
+
+// The colour most pixels of the picture have.
+QRgb mostCommonColour(const QImage &image)
+{
+    QHash<QRgb, int> hashCount;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            ++hashCount[image.pixel(x, y)];
+    QRgb best = 0;
+    for (auto it = hashCount.cbegin(); it != hashCount.cend(); ++it)
+        if (it.value() > hashCount.value(best))
+            best = it.key();
+    return best;
+}
+
+int lightness(QRgb rgb)
+{
+    return QColor(rgb).lightness();
+}
+
+} // namespace
+
+// The drop-down of presets: in the skin's colours, only the chosen preset
+// highlighted, the names whole, the group titles readable.
+void TestHomeWindowLook::presetMenuInEachSkin()
+{
+    QFETCH(QString, skin);
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin(skin));
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRgb windowBg = mostCommonColour(window.grab().toImage());
+    PersetRecord *pStore = PersetRecord::instance();
+    pStore->selectPreset(PersetRecord::presetUuid(RecordType_Video));
+    QMenu *pMenu = pStore->getMenu();
+    QCursor::setPos(0, 0);
+    pMenu->popup(QPoint(40, 40));
+    QVERIFY(QTest::qWaitForWindowExposed(pMenu));
+    auto *pPanel = pMenu->findChild<GwMenu *>();
+    QVERIFY(pPanel);
+    const QImage panel = pPanel->grab().toImage();
+    const QRgb panelBg = mostCommonColour(panel);
+    QVERIFY2(qAbs(lightness(panelBg) - lightness(windowBg)) < 64,
+        qPrintable(QString("panel %1, window %2").arg(QColor(panelBg).name(), QColor(windowBg).name())));
+
+    int nHighlighted = 0;
+    for (QPushButton *pButton : pPanel->findChildren<QPushButton *>()) {
+        if (!pButton->isVisible())
+            continue;
+        QVERIFY2(!pButton->text().contains(QChar(0x2026)), qPrintable(pButton->text()));
+        QVERIFY2(pButton->width() >= pButton->sizeHint().width(), qPrintable(pButton->text()));
+        const QPoint edge = pButton->mapTo(pPanel, QPoint(3, pButton->height() / 2));
+        const bool bHighlighted = panel.pixel(edge) != panelBg;
+        nHighlighted += bHighlighted ? 1 : 0;
+        if (pButton->isChecked())
+            QVERIFY2(bHighlighted, qPrintable(pButton->text()));
+    }
+    QCOMPARE(nHighlighted, 1);
+
+    for (QLabel *pLabel : pPanel->findChildren<QLabel *>()) {
+        const QColor text = pLabel->palette().color(pLabel->foregroundRole());
+        QVERIFY2(qAbs(text.lightness() - lightness(panelBg)) >= 80,
+            qPrintable(QString("%1: %2 on %3").arg(pLabel->text(), text.name(), QColor(panelBg).name())));
+    }
+    const QString strShots = qEnvironmentVariable("RECORDER_SHOTS_DIR");
+    if (!strShots.isEmpty())
+        QVERIFY(pMenu->grab().save(QString("%1/presetmenu_%2_zoom%3.png").arg(strShots, skin).arg(YkResourceMgr::getZoomDPI())));
+    pMenu->hide();
 }
 
 // The ring and its hover picture fit in the button, and no parent cuts it.
