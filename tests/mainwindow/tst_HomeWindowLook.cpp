@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -160,7 +161,7 @@ void TestHomeWindowLook::presetMenuInEachSkin()
 {
     QFETCH(QString, skin);
     QVERIFY(YkResourceMgr::instance()->setCurrentSkin(skin));
-    QWidget window;
+    QDialog window; // the skin's window colour
     window.resize(200, 100);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
