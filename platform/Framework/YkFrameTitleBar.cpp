@@ -90,7 +90,10 @@ Qt::WindowFlags YkFrameTitleBar::normalizedFlags(Qt::WindowFlags flags, Qt::Wind
 
 Qt::WindowFlags YkFrameTitleBar::nativeFlags(Qt::WindowFlags flags)
 {
-    return flags | Qt::FramelessWindowHint;
+    // Qt takes "customize" with any title-bar button as a request for a
+    // frame and drops the frameless hint; our own title bar draws those
+    // buttons, so the native window never carries it.
+    return (flags & ~Qt::CustomizeWindowHint) | Qt::FramelessWindowHint;
 }
 
 QToolButton *YkFrameTitleBar::makeButton(const char *name)

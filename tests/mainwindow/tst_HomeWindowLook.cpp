@@ -8,11 +8,13 @@
 #include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
 #include "mainwindow/MainWindow.h"
+#include "recording/DlgLockApplication.h"
 #include "settings/PersetRecord.h"
 #include "settings/ui/GwButtonGifBg.h"
 #include "settings/ui/GwMenu.h"
 #include "settings/ui/PersetMenuView.h"
 #include "support/FakeEngine.h"
+#include "support/WidgetLook.h"
 #include "ui_MainWindow.h"
 
 #include <QAbstractButton>
@@ -20,9 +22,13 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSizeGrip>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -41,6 +47,7 @@ private:
     void checkNothingClipped(QWidget *pPage);
     void checkIconsDrawn(QWidget *pPage);
     void checkRecordButtonWhole(Ui::MainWindow *ui);
+    void checkLockDialogLook(bool bDark);
 };
 
 void TestHomeWindowLook::initTestCase()
@@ -93,6 +100,8 @@ void TestHomeWindowLook::pagesInEachSkin()
     checkIconsDrawn(pPage);
     if (type >= 0)
         checkRecordButtonWhole(ui);
+    if (type == 5)
+        checkLockDialogLook(skin == "dark");
     const QString strShots = qEnvironmentVariable("RECORDER_SHOTS_DIR");
     if (!strShots.isEmpty()) {
         QDir().mkpath(strShots);
@@ -230,6 +239,46 @@ void TestHomeWindowLook::checkIconsDrawn(QWidget *pPage)
             QVERIFY2(pButton->iconSize().width() >= nSmallest,
                 qPrintable(QString("%1: %2").arg(pButton->objectName()).arg(pButton->iconSize().width())));
     }
+}
+
+// The lock-window dialog the window page opens draws its own title bar only
+// (no window-manager frame), its window list and buttons in the skin's
+// colours, and keeps "OK" clear of the size grip.
+void TestHomeWindowLook::checkLockDialogLook(bool bDark)
+{
+    DlgLockApplication *pDialog = nullptr;
+    for (QWidget *pTop : QApplication::topLevelWidgets()) {
+        if (auto *pFound = qobject_cast<DlgLockApplication *>(pTop); pFound && pFound->isVisible())
+            pDialog = pFound;
+    }
+    QVERIFY(pDialog);
+    QVERIFY(QTest::qWaitForWindowExposed(pDialog));
+    QVERIFY(pDialog->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(pDialog->windowHandle()->frameMargins(), QMargins());
+    auto isDark = [](QWidget *pWidget) {
+        const QImage image = pWidget->grab().toImage();
+        return QColor(image.pixel(2, image.height() - 3)).lightness() < 128;
+    };
+    auto *pList = pDialog->findChild<QListWidget *>("listWidgetGame");
+    QVERIFY(pList && pList->isVisible());
+    QCOMPARE(isDark(pList), bDark);
+    for (const char *pszButton : {"btnShowList", "btnCancel"})
+        QCOMPARE(isDark(pDialog->findChild<QToolButton *>(pszButton)), bDark);
+    auto *pCatcher = pDialog->findChild<QToolButton *>("btnDragToSelect2");
+    QVERIFY(!pCatcher->icon().isNull());
+    // No label or button of the dialog is too small for its text.
+    const QString strClipped = clippedText(pDialog);
+    QVERIFY2(strClipped.isEmpty(), qPrintable(strClipped));
+    QWidget *pOK = pDialog->findChild<QToolButton *>("btnOK");
+    const QRect rcOK(pOK->mapTo(pDialog, QPoint(0, 0)), pOK->size());
+    for (QSizeGrip *pGrip : pDialog->findChildren<QSizeGrip *>()) {
+        if (pGrip->isVisible())
+            QVERIFY2(!pGrip->geometry().intersects(rcOK), qPrintable(pGrip->objectName()));
+    }
+    const QString strShots = qEnvironmentVariable("RECORDER_SHOTS_DIR");
+    if (!strShots.isEmpty())
+        pDialog->grab().save(QString("%1/lockwin_%2_zoom%3.png").arg(strShots, bDark ? "dark" : "light")
+                                 .arg(YkResourceMgr::getZoomDPI()));
 }
 
 QTEST_MAIN(TestHomeWindowLook)
