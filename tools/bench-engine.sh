@@ -8,7 +8,7 @@
 #
 #   tools/bench-engine.sh [-s seconds] [-r runs] [-f fps] [-p preset] [-c crf]
 #                         [-k keyint_seconds] [-t threads] [-n cpus] [-W width -H height]
-#                         [-x excluded_windows] [-d] [-a] [-l busy_loops] [-e]
+#                         [-x excluded_windows] [-d] [-a] [-l busy_loops] [-e] [-L]
 # -d records through the engine's public functions with the program's default
 #    options (what a user gets: the engine chooses preset and threads; the
 #    ffmpeg peer is given the same choice, crf 23 and 5 s key frames).
@@ -20,6 +20,9 @@
 #    sound server's low-latency setting is for the player only).
 # -l 4 keeps 4 busy loops running on the same CPUs (other work on the machine).
 # -e runs the engine alone (no ffmpeg peer, no ratio): for long runs.
+# -L with -d gives the ffmpeg peer the x264 options the engine adds to its
+#    preset for a live recording (look-ahead, B-pictures, sub-pixel search):
+#    both encoders then do the same work per picture.
 # -x 3 puts three windows of another program over the content and records
 #    each run a second time with them left out ("hidden" line).
 # "moving" is the share of pictures in which the content changed: both
@@ -31,13 +34,13 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=20 runs=3 fps=30 preset=ultrafast crf=23 keyint=10 threads=2 cpus="" width=1920 height=1080
-excluded=0 defaults=0 sound=0 loops=0 peer=1
-while getopts "s:r:f:p:c:k:t:n:W:H:x:dal:e" opt; do
+excluded=0 defaults=0 sound=0 loops=0 peer=1 same=0 peerparams=
+while getopts "s:r:f:p:c:k:t:n:W:H:x:dal:eL" opt; do
   case $opt in
     s) seconds=$OPTARG ;; r) runs=$OPTARG ;; f) fps=$OPTARG ;; p) preset=$OPTARG ;;
     c) crf=$OPTARG ;; k) keyint=$OPTARG ;; t) threads=$OPTARG ;; n) cpus=$OPTARG ;;
     W) width=$OPTARG ;; H) height=$OPTARG ;; x) excluded=$OPTARG ;;
-    d) defaults=1 ;; a) sound=1 ;; l) loops=$OPTARG ;; e) peer=0 ;;
+    d) defaults=1 ;; a) sound=1 ;; l) loops=$OPTARG ;; e) peer=0 ;; L) same=1 ;;
     *) sed -n '2,30p' "$0"; exit 2 ;;
   esac
 done
@@ -95,9 +98,13 @@ sleep 3
 xrate=$(awk -v a="$x0" -v b="$(xcpu)" -v s="$t0" -v e="$(now)" 'BEGIN { printf "%.4f", (b - a) / (e - s) }')
 
 if [ "$defaults" = 1 ]; then
-  read -r preset threads usable < <("${pin[@]}" "$bench" choice "$width" "$height" "$fps")
+  read -r preset threads usable x264params < <("${pin[@]}" "$bench" choice "$width" "$height" "$fps")
   crf=23 keyint=5
-  label="the program's default options (engine's choice on $usable usable CPUs: $preset, $threads thread(s))"
+  label="the program's default options (engine's choice on $usable usable CPUs: $preset ${x264params:+$x264params }$threads thread(s))"
+  if [ "$same" = 1 ]; then
+    peerparams=$x264params
+    label="$label; ffmpeg given the same x264 options"
+  fi
 else
   label="x264 $preset crf $crf keyint ${keyint}s threads $threads"
 fi
@@ -137,7 +144,7 @@ run_ffmpeg() {
   [ "$sound" = 1 ] && audio=(-f pulse -i rec_sink.monitor -c:a aac -b:a 160k -ar 48000 -ac 2)
   timed ffmpeg -y -nostdin -loglevel error -stats \
     -f x11grab -draw_mouse 1 -framerate "$fps" -video_size "${width}x${height}" -i "$DISPLAY+0,0" "${audio[@]}" \
-    -t "$seconds" -c:v libx264 -preset "$preset" -crf "$crf" -g $((keyint * fps)) -bf 0 \
+    -t "$seconds" -c:v libx264 -preset "$preset" ${peerparams:+-x264-params "$peerparams"} -crf "$crf" -g $((keyint * fps)) -bf 0 \
     -threads "$threads" -pix_fmt yuv420p "$file" 2>"$log"
   local stats drop dup n
   stats=$(tr '\r' '\n' <"$log" | grep 'frame=' | tail -1)

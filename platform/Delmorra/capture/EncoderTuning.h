@@ -23,6 +23,13 @@ public:
         int nThreads = 1;
         // Pictures the rate control looks ahead; -1 leaves the preset's.
         int nLookahead = -1;
+        // B-pictures between references and the sub-pixel search level;
+        // -1 leaves the preset's.
+        int nBFrames = -1;
+        int nSubme = -1;
+
+        // The x264 options beyond the preset, "key=value:…" (empty: none).
+        std::string x264Params() const;
     };
 
     // What the settings ask for wins (a preset, a thread count); the rest

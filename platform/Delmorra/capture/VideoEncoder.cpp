@@ -74,16 +74,13 @@ void VideoEncoder::configureQuality(const VideoSettings &s, AVDictionary **ppOpt
             av_dict_set_int(ppOpts, "crf", s.nCrf >= 0 ? s.nCrf : crfFor(s.nQuality, id), 0);
         if (id == AV_CODEC_ID_HEVC)
             av_dict_set(ppOpts, "x265-params", "log-level=error:bframes=0", 0);
-        if (choice.nLookahead >= 0 && id == AV_CODEC_ID_H264) {
-            av_dict_set_int(ppOpts, "rc-lookahead", choice.nLookahead, 0);
-            // The macroblock tree lives on the look-ahead; without one x264
-            // turns it off itself, with a warning.
-            if (choice.nLookahead == 0)
-                av_dict_set(ppOpts, "mbtree", "0", 0);
-        }
+        const std::string strParams = id == AV_CODEC_ID_H264 ? choice.x264Params() : std::string();
+        if (!strParams.empty())
+            av_dict_set(ppOpts, "x264-params", strParams.c_str(), 0);
         m_pCtx->thread_count = choice.nThreads;
-        Log("Delmorra", 1, "video encoder %s: %dx%d at %d fps, %s, %d thread(s) on %d usable CPU(s)",
-            avcodec_get_name(id), s.nWidth, s.nHeight, s.nFps, choice.strPreset.c_str(), choice.nThreads, nCpus);
+        Log("Delmorra", 1, "video encoder %s: %dx%d at %d fps, %s%s%s, %d thread(s) on %d usable CPU(s)",
+            avcodec_get_name(id), s.nWidth, s.nHeight, s.nFps, choice.strPreset.c_str(),
+            strParams.empty() ? "" : " ", strParams.c_str(), choice.nThreads, nCpus);
         break;
     }
     case AV_CODEC_ID_AV1:

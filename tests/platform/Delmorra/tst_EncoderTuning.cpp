@@ -1,10 +1,12 @@
 // The encoder's threads and speed follow the CPUs the process may really use:
 // the affinity mask, capped by a control group's CPU quota (read from files a
 // container or a service manager writes, so strange ones are tried too); and
-// an encoder opened for 1, 2 or 8 such CPUs runs with what was chosen.
+// an encoder opened for 1, 2 or 8 such CPUs runs with what was chosen, as the
+// settings x264 writes into the stream show.
 
 #include "CpuBudget.h"
 #include "EncoderTuning.h"
+#include "PictureConverter.h"
 #include "VideoEncoder.h"
 
 #include <QtTest>
@@ -48,6 +50,25 @@ std::string privateOption(const AVCodecContext *pCtx, const char *szName)
     return strValue;
 }
 
+// The settings line x264 writes into the stream's first picture ("options:
+// cabac=1 ref=1 …"), as any player or probe of the file reads it.
+std::string streamOptions(capture::VideoEncoder &encoder)
+{
+    AVCodecContext *pCtx = encoder.context();
+    AVFrame *pPicture = capture::PictureConverter(pCtx->width, pCtx->height, pCtx->pix_fmt).newPicture();
+    std::string strBytes;
+    auto sink = [&strBytes](AVPacket *pkt) {
+        strBytes.append(reinterpret_cast<const char *>(pkt->data), size_t(pkt->size));
+        return true;
+    };
+    const bool bOk = pPicture && encoder.encode(pPicture, 0, true, sink) && encoder.flush(sink);
+    av_frame_free(&pPicture);
+    const size_t nAt = strBytes.find("options: ");
+    if (!bOk || nAt == std::string::npos)
+        return std::string();
+    return " " + strBytes.substr(nAt + 9, strBytes.find('\0', nAt) - nAt - 9) + " ";
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Files)
@@ -76,10 +97,14 @@ void tst_EncoderTuning::usableCpus_data()
     QTest::newRow("v2 root, no quota file") << 8 << Files{{v2, "0::/\n"}} << 8;
     QTest::newRow("v2 unlimited") << 8 << Files{{v2, "0::/app\n"}, {app, "max 100000\n"}} << 8;
     QTest::newRow("v2 quota of 1 CPU") << 8 << Files{{v2, "0::/app\n"}, {app, "100000 100000\n"}} << 1;
-    QTest::newRow("v2 quota of 1.5 CPUs rounds up") << 8 << Files{{v2, "0::/app\n"}, {app, "150000 100000"}} << 2;
-    QTest::newRow("v2 quota of 1.4 CPUs rounds down") << 8 << Files{{v2, "0::/app\n"}, {app, "140000 100000"}} << 1;
-    QTest::newRow("v2 tiny quota is still one CPU") << 8 << Files{{v2, "0::/app\n"}, {app, "1000 100000"}} << 1;
-    QTest::newRow("v2 quota above the affinity") << 2 << Files{{v2, "0::/app\n"}, {app, "400000 100000"}} << 2;
+    QTest::newRow("v2 quota of 1.5 CPUs rounds up")
+        << 8 << Files{{v2, "0::/app\n"}, {app, "150000 100000"}} << 2;
+    QTest::newRow("v2 quota of 1.4 CPUs rounds down")
+        << 8 << Files{{v2, "0::/app\n"}, {app, "140000 100000"}} << 1;
+    QTest::newRow("v2 tiny quota is still one CPU")
+        << 8 << Files{{v2, "0::/app\n"}, {app, "1000 100000"}} << 1;
+    QTest::newRow("v2 quota above the affinity")
+        << 2 << Files{{v2, "0::/app\n"}, {app, "400000 100000"}} << 2;
     QTest::newRow("v2 a parent's quota is tighter")
         << 8
         << Files{{v2, "0::/app/sub/leaf\n"}, {"/sys/fs/cgroup/app/sub/leaf/cpu.max", "max 100000"},
@@ -112,16 +137,20 @@ void tst_EncoderTuning::usableCpus_data()
     QTest::newRow("zero quota") << 8 << Files{{v2, "0::/app\n"}, {app, "0 100000"}} << 8;
     QTest::newRow("zero period") << 8 << Files{{v2, "0::/app\n"}, {app, "100000 0"}} << 8;
     QTest::newRow("negative quota") << 8 << Files{{v2, "0::/app\n"}, {app, "-100000 100000"}} << 8;
-    QTest::newRow("number too large") << 8 << Files{{v2, "0::/app\n"}, {app, "99999999999999999999999 1"}} << 8;
+    QTest::newRow("number too large")
+        << 8 << Files{{v2, "0::/app\n"}, {app, "99999999999999999999999 1"}} << 8;
     QTest::newRow("third field") << 8 << Files{{v2, "0::/app\n"}, {app, "100000 100000 7"}} << 8;
     QTest::newRow("truncated quota") << 8 << Files{{v2, "0::/app\n"}, {app, "1000"}} << 8;
     QTest::newRow("digits then junk") << 8 << Files{{v2, "0::/app\n"}, {app, "100000x 100000"}} << 8;
-    QTest::newRow("NUL inside") << 8 << Files{{v2, "0::/app\n"}, {app, std::string("100000\0 100000", 14)}} << 8;
-    QTest::newRow("group file of junk") << 8 << Files{{v2, std::string(60000, ':') + "\n\n::\nno colon\n"}} << 8;
+    QTest::newRow("NUL inside") << 8 << Files{{v2, "0::/app\n"}, {app, std::string("100000\0 100000", 14)}}
+                                << 8;
+    QTest::newRow("group file of junk")
+        << 8 << Files{{v2, std::string(60000, ':') + "\n\n::\nno colon\n"}} << 8;
     QTest::newRow("group climbing out")
         << 8 << Files{{v2, "0::/../../etc\n"}, {"/sys/fs/cgroup/../../etc/cpu.max", "100000 100000"}} << 8;
     QTest::newRow("group nested too deep")
-        << 8 << Files{{v2, "0::" + deepGroup(5000) + "\n"}, {"/sys/fs/cgroup/g/cpu.max", "100000 100000"}} << 8;
+        << 8 << Files{{v2, "0::" + deepGroup(5000) + "\n"}, {"/sys/fs/cgroup/g/cpu.max", "100000 100000"}}
+        << 8;
     QTest::newRow("duplicate lines: the tighter")
         << 8
         << Files{{v2, "0::/app\n0::/other\n0::/app\n"}, {app, "200000 100000"},
@@ -150,22 +179,24 @@ void tst_EncoderTuning::choice_data()
     QTest::addColumn<bool>("hevc");
     QTest::addColumn<QString>("preset");
     QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("subme");
     // 1080p30, the program's everyday recording, and around it.
-    QTest::newRow("1080p30, 8 CPUs") << 8 << 1920 << 1080 << 30 << "" << 0 << false << "veryfast" << 1;
-    QTest::newRow("1080p30, 4 CPUs") << 4 << 1920 << 1080 << 30 << "" << 0 << false << "veryfast" << 1;
-    QTest::newRow("1080p30, 2 CPUs") << 2 << 1920 << 1080 << 30 << "" << 0 << false << "ultrafast" << 1;
-    QTest::newRow("1080p30, 1 CPU") << 1 << 1920 << 1080 << 30 << "" << 0 << false << "ultrafast" << 1;
-    QTest::newRow("720p30, 2 CPUs") << 2 << 1280 << 720 << 30 << "" << 0 << false << "veryfast" << 1;
-    QTest::newRow("720p30, 1 CPU") << 1 << 1280 << 720 << 30 << "" << 0 << false << "ultrafast" << 1;
-    QTest::newRow("1080p60, 8 CPUs") << 8 << 1920 << 1080 << 60 << "" << 0 << false << "ultrafast" << 2;
-    QTest::newRow("1080p60, 2 CPUs") << 2 << 1920 << 1080 << 60 << "" << 0 << false << "ultrafast" << 2;
-    QTest::newRow("1080p60, 1 CPU") << 1 << 1920 << 1080 << 60 << "" << 0 << false << "ultrafast" << 1;
-    QTest::newRow("1440p30, 8 CPUs") << 8 << 2560 << 1440 << 30 << "" << 0 << false << "veryfast" << 2;
-    QTest::newRow("1440p30, 2 CPUs") << 2 << 2560 << 1440 << 30 << "" << 0 << false << "ultrafast" << 2;
-    QTest::newRow("2160p60, 8 CPUs") << 8 << 3840 << 2160 << 60 << "" << 0 << false << "ultrafast" << 4;
-    QTest::newRow("2160p60, 2 CPUs") << 2 << 3840 << 2160 << 60 << "" << 0 << false << "ultrafast" << 2;
-    QTest::newRow("asked for, kept") << 2 << 1920 << 1080 << 30 << "medium" << 3 << false << "medium" << 3;
-    QTest::newRow("H.265, 8 CPUs") << 8 << 1920 << 1080 << 30 << "" << 0 << true << "ultrafast" << 1;
+    QTest::newRow("1080p30, 8 CPUs") << 8 << 1920 << 1080 << 30 << "" << 0 << false << "veryfast" << 1 << 1;
+    QTest::newRow("1080p30, 4 CPUs") << 4 << 1920 << 1080 << 30 << "" << 0 << false << "veryfast" << 1 << 1;
+    QTest::newRow("1080p30, 2 CPUs") << 2 << 1920 << 1080 << 30 << "" << 0 << false << "ultrafast" << 1 << -1;
+    QTest::newRow("1080p30, 1 CPU") << 1 << 1920 << 1080 << 30 << "" << 0 << false << "ultrafast" << 1 << -1;
+    QTest::newRow("720p30, 2 CPUs") << 2 << 1280 << 720 << 30 << "" << 0 << false << "veryfast" << 1 << 1;
+    QTest::newRow("720p30, 1 CPU") << 1 << 1280 << 720 << 30 << "" << 0 << false << "ultrafast" << 1 << -1;
+    QTest::newRow("1080p60, 8 CPUs") << 8 << 1920 << 1080 << 60 << "" << 0 << false << "ultrafast" << 2 << -1;
+    QTest::newRow("1080p60, 2 CPUs") << 2 << 1920 << 1080 << 60 << "" << 0 << false << "ultrafast" << 2 << -1;
+    QTest::newRow("1080p60, 1 CPU") << 1 << 1920 << 1080 << 60 << "" << 0 << false << "ultrafast" << 1 << -1;
+    QTest::newRow("1440p30, 8 CPUs") << 8 << 2560 << 1440 << 30 << "" << 0 << false << "veryfast" << 2 << 1;
+    QTest::newRow("1440p30, 2 CPUs") << 2 << 2560 << 1440 << 30 << "" << 0 << false << "ultrafast" << 2 << -1;
+    QTest::newRow("2160p60, 8 CPUs") << 8 << 3840 << 2160 << 60 << "" << 0 << false << "ultrafast" << 4 << -1;
+    QTest::newRow("2160p60, 2 CPUs") << 2 << 3840 << 2160 << 60 << "" << 0 << false << "ultrafast" << 2 << -1;
+    QTest::newRow("asked for, kept") << 2 << 1920 << 1080 << 30 << "medium" << 3 << false << "medium" << 3
+                                     << -1;
+    QTest::newRow("H.265, 8 CPUs") << 8 << 1920 << 1080 << 30 << "" << 0 << true << "ultrafast" << 1 << -1;
 }
 
 void tst_EncoderTuning::choice()
@@ -179,6 +210,7 @@ void tst_EncoderTuning::choice()
     QFETCH(bool, hevc);
     QFETCH(QString, preset);
     QFETCH(int, threads);
+    QFETCH(int, subme);
     capture::VideoSettings settings;
     settings.nWidth = width;
     settings.nHeight = height;
@@ -190,8 +222,10 @@ void tst_EncoderTuning::choice()
     QCOMPARE(QString::fromStdString(choice.strPreset), preset);
     QCOMPARE(choice.nThreads, threads);
     QVERIFY(choice.nThreads <= std::max(cpus, askedThreads));
-    // H.264 never keeps pictures back for a look-ahead.
+    // H.264 never keeps pictures back, for a look-ahead or for B-pictures.
     QCOMPARE(choice.nLookahead, hevc ? -1 : 0);
+    QCOMPARE(choice.nBFrames, hevc ? -1 : 0);
+    QCOMPARE(choice.nSubme, subme);
 }
 
 void tst_EncoderTuning::openedEncoderRunsTheChoice_data()
@@ -201,12 +235,15 @@ void tst_EncoderTuning::openedEncoderRunsTheChoice_data()
     QTest::addColumn<int>("fps");
     QTest::addColumn<QString>("preset");
     QTest::addColumn<int>("threads");
+    // x264's own words for the preset's search: veryfast's one sub-pixel
+    // pass, ultrafast's none.
+    QTest::addColumn<QString>("search");
     const Files quota1{{"/proc/self/cgroup", "0::/box\n"}, {"/sys/fs/cgroup/box/cpu.max", "100000 100000"}};
-    QTest::newRow("8 CPUs, 30 fps") << 8 << Files{} << 30 << "veryfast" << 1;
-    QTest::newRow("pinned to 2, 60 fps") << 2 << Files{} << 60 << "ultrafast" << 2;
-    QTest::newRow("pinned to 2, 30 fps") << 2 << Files{} << 30 << "ultrafast" << 1;
-    QTest::newRow("quota of 1 on 8, 60 fps") << 8 << quota1 << 60 << "ultrafast" << 1;
-    QTest::newRow("quota of 1 on 8, 30 fps") << 8 << quota1 << 30 << "ultrafast" << 1;
+    QTest::newRow("8 CPUs, 30 fps") << 8 << Files{} << 30 << "veryfast" << 1 << "me=hex subme=1";
+    QTest::newRow("pinned to 2, 60 fps") << 2 << Files{} << 60 << "ultrafast" << 2 << "me=dia subme=0";
+    QTest::newRow("pinned to 2, 30 fps") << 2 << Files{} << 30 << "ultrafast" << 1 << "me=dia subme=0";
+    QTest::newRow("quota of 1 on 8, 60 fps") << 8 << quota1 << 60 << "ultrafast" << 1 << "me=dia subme=0";
+    QTest::newRow("quota of 1 on 8, 30 fps") << 8 << quota1 << 30 << "ultrafast" << 1 << "me=dia subme=0";
 }
 
 void tst_EncoderTuning::openedEncoderRunsTheChoice()
@@ -216,6 +253,7 @@ void tst_EncoderTuning::openedEncoderRunsTheChoice()
     QFETCH(int, fps);
     QFETCH(QString, preset);
     QFETCH(int, threads);
+    QFETCH(QString, search);
     const capture::CpuBudget::Sources sources = fakeSources(affinity, files);
     capture::VideoEncoder encoder([sources] { return capture::CpuBudget::usableCpus(sources); });
     capture::VideoSettings settings;
@@ -226,7 +264,15 @@ void tst_EncoderTuning::openedEncoderRunsTheChoice()
     QVERIFY2(encoder.open(settings, AV_CODEC_ID_H264, true, strError), strError.c_str());
     QCOMPARE(QString::fromStdString(privateOption(encoder.context(), "preset")), preset);
     QCOMPARE(encoder.context()->thread_count, threads);
-    QCOMPARE(privateOption(encoder.context(), "rc-lookahead"), std::string("0"));
+    const std::string strOptions = streamOptions(encoder);
+    QVERIFY2(!strOptions.empty(), "no x264 settings in the stream");
+    // A live recording: no picture held back (no B-pictures, no look-ahead
+    // and so no macroblock tree), the search of the preset or less.
+    for (const std::string &strWanted : {std::string(" threads=") + std::to_string(threads) + " ",
+             std::string(" bframes=0 "), std::string(" mbtree=0 "), " " + search.toStdString() + " "})
+        QVERIFY2(
+            strOptions.find(strWanted) != std::string::npos, (strWanted + "not in" + strOptions).c_str());
+    QVERIFY2(strOptions.find("rc_lookahead=") == std::string::npos, strOptions.c_str());
 }
 
 QTEST_GUILESS_MAIN(tst_EncoderTuning)

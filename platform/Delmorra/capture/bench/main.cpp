@@ -38,16 +38,16 @@
 #include <QFile>
 #include <QThread>
 #include <QTimer>
-#include <cstdio>
-#include <cstdlib>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
-#include <vector>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -387,7 +387,7 @@ int printChoice(char **argv)
     v.nFps = atoi(argv[4]);
     const int nCpus = capture::CpuBudget::usableCpus();
     const capture::EncoderTuning::Choice choice = capture::EncoderTuning::choose(v, AV_CODEC_ID_H264, nCpus);
-    printf("%s %d %d\n", choice.strPreset.c_str(), choice.nThreads, nCpus);
+    printf("%s %d %d %s\n", choice.strPreset.c_str(), choice.nThreads, nCpus, choice.x264Params().c_str());
     return 0;
 }
 
