@@ -14,9 +14,9 @@ namespace {
 // sound server's client thread a wake-up, while the timeline places the
 // sound by its own time whatever the chunk's length.
 const int kChunkMs = 40;
-// A read waits this long at most, so a stop is seen soon even when the
-// device delivers nothing.
-const int kReadWaitMs = 100;
+// The stream is looked after at least this often; a failure, a change of the
+// server's defaults and a stop wake its thread at once.
+const int kWatchMs = 1000;
 const int kOpenTimeoutMs = 3000;
 // A device that is back must answer quickly; a slow one is tried again.
 const int kReopenTimeoutMs = 1500;
@@ -63,11 +63,15 @@ bool AudioSource::openStream(const std::string &strSource, std::string &strError
 
 bool AudioSource::open(std::string &strError)
 {
-    if (!m_synthetic && !openStream(m_strPulseName, strError))
-        return false;
+    // The stream delivers from the moment it is open.
     if (!m_timeline.init(strError))
         return false;
     m_strCurrent = m_strPulseName;
+    m_nLastMeter = MediaClock::nowNs();
+    m_stream.deliverTo(m_nDeviceRate * kChunkMs / 1000,
+        [this](const float *pSamples, int nFrames, int64_t nLatency) { deliver(pSamples, nFrames, nLatency); });
+    if (!m_synthetic && !openStream(m_strPulseName, strError))
+        return false;
     m_nSeenChanges = m_stream.serverChanges();
     m_thread = std::thread(&AudioSource::run, this);
     return true;
@@ -81,13 +85,14 @@ void AudioSource::stop()
     }
     m_stopCv.notify_all();
     m_stream.interrupt();
-    if (m_thread.joinable()) {
+    const bool bRan = m_thread.joinable();
+    if (bRan)
         m_thread.join();
+    m_stream.disconnect();
+    if (bRan)
         Log("Delmorra", 1, "sound stream %s: %lld samples added by drift correction, %lld of gaps, %lld cut",
             m_strCurrent.c_str(), (long long)m_timeline.driftCorrected(), (long long)m_timeline.gapSamples(),
             (long long)m_timeline.cutSamples());
-    }
-    m_stream.disconnect();
 }
 
 bool AudioSource::sleepFor(int ms)
@@ -121,16 +126,10 @@ void AudioSource::tellLost()
 void AudioSource::run()
 {
     nameThisThread(m_device == System ? "rec-sound-sys" : "rec-sound-mic");
-    // A reader that comes late loses sound the server could not keep.
-    ThreadPriority::raiseForClock(m_device == System ? "system sound reader" : "microphone reader");
     if (m_synthetic) {
         runSynthetic();
         return;
     }
-    const int nFrames = m_nDeviceRate * kChunkMs / 1000;
-    std::vector<float> in(size_t(nFrames) * m_nDeviceChannels);
-    float fPeak = 0;
-    int64_t nLastMeter = MediaClock::nowNs();
     while (!m_bStop) {
         if (!m_stream.isOpen()) {
             tryAgain();
@@ -140,17 +139,8 @@ void AudioSource::run()
             followDefault();
             continue;
         }
-        switch (m_stream.read(in.data(), nFrames, kReadWaitMs)) {
-        case PulseStream::ReadOk:
-            deliver(in.data(), nFrames, fPeak, nLastMeter, m_stream.latencyNs());
-            break;
-        case PulseStream::ReadTimeout:
-            break;
-        case PulseStream::ReadFailed:
-            if (!m_bStop)
-                onStreamFailed();
-            break;
-        }
+        if (m_stream.watch(kWatchMs) == PulseStream::ReadFailed && !m_bStop)
+            onStreamFailed();
     }
 }
 
@@ -160,15 +150,13 @@ void AudioSource::runSynthetic()
     const int nFrames = m_nDeviceRate * kChunkMs / 1000;
     std::vector<float> in(size_t(nFrames) * m_nDeviceChannels);
     const int64_t nStart = MediaClock::nowNs();
-    float fPeak = 0;
-    int64_t nLastMeter = nStart;
     for (int64_t nChunk = 1; !m_bStop; ++nChunk) {
         const int64_t nDue = nStart + nChunk * kChunkMs * 1000000LL;
         const int64_t nWait = nDue - MediaClock::nowNs();
         if (nWait > 0 && !sleepFor(int((nWait + 999999) / 1000000)))
             return;
         m_synthetic(m_device, in.data(), nFrames, (nChunk - 1) * nFrames);
-        deliver(in.data(), nFrames, fPeak, nLastMeter, 0);
+        deliver(in.data(), nFrames, 0);
     }
 }
 
@@ -179,9 +167,14 @@ void AudioSource::setPitch(int nPitch)
         m_pPitch = std::make_unique<PitchShifter>(m_nDeviceRate, m_nDeviceChannels, nPitch);
 }
 
-void AudioSource::deliver(
-    const float *pSamples, int nFrames, float &fPeak, int64_t &nLastMeter, int64_t nLatency)
+void AudioSource::deliver(const float *pSamples, int nFrames, int64_t nLatency)
 {
+    // A thread that comes late loses sound the server could not keep: the
+    // connection's thread (a new one with each connection) is raised once.
+    static thread_local bool bRaised = false;
+    if (!bRaised)
+        ThreadPriority::raiseForClock(m_device == System ? "system sound reader" : "microphone reader");
+    bRaised = true;
     if (m_pPitch) {
         // As many frames come out as went in, a fixed time late: the
         // timeline places them that much earlier.
@@ -193,22 +186,26 @@ void AudioSource::deliver(
     const int64_t nRead = MediaClock::nowNs();
     if (m_pending != PendingNone) {
         // The stream that took over delivers: the device is usable again.
+        // Its sound goes where its own time says.
+        m_timeline.restart(m_stream.openedNs());
         m_bFailed = false;
         Log("Delmorra", 1, "sound device %s delivers", m_strCurrent.c_str());
+        if (m_pending == PendingReinitialized)
+            tellSwitching(); // another device than the one lost took over
         report(
             m_pending == PendingReconnected ? m_events.onAudioReconnected : m_events.onAudioReinitializeOk);
         m_pending = PendingNone;
         m_told = ToldFine;
     }
     for (int i = 0; i < nFrames * m_nDeviceChannels; ++i)
-        fPeak = std::max(fPeak, std::fabs(pSamples[i]));
-    if (m_bMeter && nRead - nLastMeter >= 100000000LL) {
+        m_fPeak = std::max(m_fPeak, std::fabs(pSamples[i]));
+    if (m_bMeter && nRead - m_nLastMeter >= 100000000LL) {
         if (m_events.onAudioMeter)
-            m_events.onAudioMeter(m_device, std::min(1.0f, fPeak));
-        fPeak = 0;
-        nLastMeter = nRead;
+            m_events.onAudioMeter(m_device, std::min(1.0f, m_fPeak));
+        m_fPeak = 0;
+        m_nLastMeter = nRead;
     } else if (!m_bMeter) {
-        fPeak = 0;
+        m_fPeak = 0;
     }
     m_timeline.add(pSamples, nFrames, nRead, nLatency);
 }
@@ -232,12 +229,9 @@ void AudioSource::onStreamFailed()
         for (int i = 0; i < kDefaultTries && sleepFor(kRetryMs / 2); ++i) {
             const std::string strSource = currentDefault();
             std::string strError;
-            if (!strSource.empty() && strSource != m_strCurrent && openStream(strSource, strError)) {
+            if (!strSource.empty() && strSource != m_strCurrent
+                && reopen(strSource, PendingReinitialized, strError)) {
                 Log("Delmorra", 1, "sound now from the default %s", strSource.c_str());
-                m_strCurrent = strSource;
-                m_nSeenChanges = m_stream.serverChanges();
-                m_timeline.restart(MediaClock::nowNs());
-                m_pending = PendingReinitialized;
                 return;
             }
         }
@@ -254,24 +248,32 @@ void AudioSource::tryAgain()
     const std::string strSource = m_bFollowDefault ? currentDefault() : m_strPulseName;
     if (strSource.empty())
         return;
+    // Another default than the one lost: the recording moves over.
+    const Pending pending = strSource == m_strCurrent ? PendingReconnected : PendingReinitialized;
     std::string strError;
-    if (!openStream(strSource, strError)) {
+    if (!reopen(strSource, pending, strError)) {
         if (!m_bRetryLogged)
             Log("Delmorra", 1, "sound device not back yet: %s", strError.c_str());
         m_bRetryLogged = true;
         return;
     }
-    if (strSource == m_strCurrent) {
-        m_pending = PendingReconnected;
-    } else {
-        // Another default than the one lost: the recording moves over.
-        tellSwitching();
-        m_pending = PendingReinitialized;
-        m_strCurrent = strSource;
-    }
     Log("Delmorra", 1, "sound device %s opened again", strSource.c_str());
+}
+
+bool AudioSource::reopen(const std::string &strSource, Pending pending, std::string &strError)
+{
+    // The new stream delivers on the connection's thread as soon as it is
+    // open: what its first sound tells is set before.
+    const std::string strBefore = m_strCurrent;
+    m_strCurrent = strSource;
+    m_pending = pending;
+    if (!openStream(strSource, strError)) {
+        m_strCurrent = strBefore;
+        m_pending = PendingNone;
+        return false;
+    }
     m_nSeenChanges = m_stream.serverChanges();
-    m_timeline.restart(MediaClock::nowNs());
+    return true;
 }
 
 void AudioSource::followDefault()
@@ -281,21 +283,16 @@ void AudioSource::followDefault()
     if (strSource.empty() || strSource == m_strCurrent)
         return; // no default (the stream fails by itself if its device went), or the same one
     Log("Delmorra", 1, "the default device changed from %s to %s", m_strCurrent.c_str(), strSource.c_str());
-    tellSwitching();
     m_stream.close();
     m_bFailed = true;
-    m_strCurrent = strSource;
+    tellSwitching();
     std::string strError;
-    if (!openStream(strSource, strError)) {
+    if (!reopen(strSource, PendingReinitialized, strError)) {
         Log("Delmorra", 1, "%s", strError.c_str());
+        m_strCurrent = strSource; // it is the default now: its return is a reconnection
         m_bRetryLogged = true;
-        m_pending = PendingNone;
         tellLost();
-        return;
     }
-    m_nSeenChanges = m_stream.serverChanges();
-    m_timeline.restart(MediaClock::nowNs());
-    m_pending = PendingReinitialized;
 }
 
 } // namespace capture

@@ -15,8 +15,10 @@
 
 namespace capture {
 
-// One PulseAudio capture stream (an output's monitor or an input) on its own
-// thread. Its samples go onto the media timeline through a SoundTimeline
+// One PulseAudio capture stream (an output's monitor or an input). Its
+// samples go onto the media timeline as they come, on the sound server
+// connection's own thread; the source's thread only looks after the stream
+// (a lost device, a new default). The samples go through a SoundTimeline
 // (converted to the recording's rate and channels, laid end to end, steered
 // by the read times and the stream's latency against the monotonic clock).
 //
@@ -78,9 +80,14 @@ private:
     void run();
     void runSynthetic();
     bool openStream(const std::string &strSource, std::string &strError);
-    void deliver(const float *pSamples, int nFrames, float &fPeak, int64_t &nLastMeter, int64_t nLatency);
+    // Each chunk of sound, on the thread that has it: the connection's (or
+    // the made-up sound's).
+    void deliver(const float *pSamples, int nFrames, int64_t nLatency);
     void onStreamFailed();
     void tryAgain();
+    // Opens strSource in place of the stream that is gone; its first sound
+    // tells the owner pending.
+    bool reopen(const std::string &strSource, Pending pending, std::string &strError);
     void followDefault();
     std::string currentDefault();
     // Sleeps for ms unless stopped; false when stopped.
@@ -99,10 +106,16 @@ private:
     std::vector<float> m_vecPitched;
     PulseStream m_stream;
     decltype(SyntheticSources::sound) m_synthetic;
-    std::string m_strCurrent; // the source the stream is (or was last) on
-    uint64_t m_nSeenChanges = 0;
+    // The source the stream is (or was last) on, what its first sound tells
+    // and what the owner was told: set by the source's thread while no
+    // stream is open, by the one that delivers while one is.
+    std::string m_strCurrent;
     Pending m_pending = PendingNone;
     Told m_told = ToldFine;
+    uint64_t m_nSeenChanges = 0;
+    // The level meter, on the delivering thread.
+    float m_fPeak = 0;
+    int64_t m_nLastMeter = 0;
     bool m_bRetryLogged = false;
     std::thread m_thread;
     std::atomic<bool> m_bStop{false};

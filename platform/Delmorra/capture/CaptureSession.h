@@ -40,7 +40,11 @@ namespace capture {
 //   rec-encode   encodeLoop(): the video encoder and m_nLastEncodedPts; the
 //                pictures it took until it gives them back. Runs a little
 //                above normal priority, as rec-encoder.
-//   rec-sound-*  one per AudioSource: reads a device into its timeline.
+//   rec-sound-*  one per AudioSource: looks after its device (a lost
+//                device, a new default). The sound itself goes into the
+//                source's timeline on the thread of its sound server
+//                connection (libpulse's, "threaded-ml"), as it comes, or on
+//                rec-sound-* for made-up sound.
 //   rec-mix      AudioMixer: mixes the sources, owns the sound encoder.
 //   rec-write    MediaWriter: muxes packets into the current file.
 //   rec-segments SegmentFinisher: finishes the files that cuts ended, in
@@ -55,7 +59,8 @@ namespace capture {
 //   onError            rec-grab, rec-encode, rec-mix, rec-write, rec-stop
 //                      or the caller of start(); once per recording.
 //   onWindowMinimized/onWindowRestored   rec-grab.
-//   onAudio*           rec-sound-*.
+//   onAudio*           rec-sound-* or the source's sound server
+//                      connection thread, under that connection's lock.
 //   onFinished         rec-stop.
 //   SegmentDoneFn      rec-segments, once per ended file, in order; at the
 //                      end of a recording the caller of release() or

@@ -1,5 +1,7 @@
 #include "PulseStream.h"
 
+#include "MediaClock.h"
+
 #include <algorithm>
 #include <cstring>
 #include <pulse/pulseaudio.h>
@@ -43,17 +45,46 @@ void PulseStream::signal()
     m_cv.notify_all();
 }
 
-void PulseStream::onReadable()
+void PulseStream::onReadable(size_t nReadable)
 {
-    const size_t nReadable = pa_stream_readable_size(m_pStream);
-    if (nReadable == size_t(-1) || nReadable >= m_nWakeBytes)
-        signal();
+    // The server sends sound in small fragments, each of which lands here.
+    // They are left with the server's library until a chunk is complete:
+    // the fragments taken are given back to the server in one message
+    // once this thread is done, so taking each as it comes would cost a
+    // message (and a wake-up of the server) per fragment.
+    if (!m_fnChunk) {
+        if (nReadable >= m_nWakeBytes)
+            signal();
+        return;
+    }
+    // Bytes of the fragment in hand that were taken already are counted in
+    // nReadable as well.
+    if (m_bDelivering && m_nChunkFill + nReadable >= size_t(m_nChunkFrames) * m_nFrameBytes + m_nPeekIndex)
+        pushChunks();
 }
 
 uint64_t PulseStream::eventCount()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_nEvents;
+}
+
+void PulseStream::deliverTo(int nFrames, ChunkFn fn)
+{
+    m_nChunkFrames = std::max(1, nFrames);
+    m_fnChunk = std::move(fn);
+}
+
+void PulseStream::pushChunks()
+{
+    const size_t nNeed = size_t(m_nChunkFrames) * m_nFrameBytes;
+    m_vecChunk.resize(nNeed);
+    // Everything there is goes out at once: one wake-up of this thread for
+    // all the fragments the server sent since the last.
+    while (fillChunk(nNeed) && m_nChunkFill == nNeed) {
+        m_nChunkFill = 0;
+        m_fnChunk(reinterpret_cast<const float *>(m_vecChunk.data()), m_nChunkFrames, latencyLocked());
+    }
 }
 
 void PulseStream::interrupt()
@@ -174,6 +205,7 @@ bool PulseStream::open(const std::string &strDevice, int nRate, int nChannels, i
         return false;
     }
     m_nFrameBytes = pa_frame_size(&sampleFormat);
+    m_nRate = nRate;
     pa_buffer_attr attr;
     memset(&attr, 0xff, sizeof attr);
     attr.fragsize = uint32_t(pa_usec_to_bytes(pa_usec_t(nFragmentMs) * 1000, &sampleFormat));
@@ -183,6 +215,7 @@ bool PulseStream::open(const std::string &strDevice, int nRate, int nChannels, i
         | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_DONT_MOVE);
     {
         LoopLock lock(m_pLoop);
+        m_bDelivering = false;
         m_pStream = pa_stream_new(m_pContext, "recording", &sampleFormat, nullptr);
         if (!m_pStream) {
             strError = pa_strerror(pa_context_errno(m_pContext));
@@ -191,7 +224,10 @@ bool PulseStream::open(const std::string &strDevice, int nRate, int nChannels, i
         auto wake = [](pa_stream *, void *user) { static_cast<PulseStream *>(user)->signal(); };
         pa_stream_set_state_callback(m_pStream, wake, this);
         pa_stream_set_read_callback(
-            m_pStream, [](pa_stream *, size_t, void *user) { static_cast<PulseStream *>(user)->onReadable(); },
+            m_pStream,
+            [](pa_stream *, size_t nReadable, void *user) {
+                static_cast<PulseStream *>(user)->onReadable(nReadable);
+            },
             this);
         if (pa_stream_connect_record(m_pStream, strDevice.c_str(), &attr, flags) < 0)
             strError = pa_strerror(pa_context_errno(m_pContext));
@@ -204,12 +240,15 @@ bool PulseStream::open(const std::string &strDevice, int nRate, int nChannels, i
             st = pa_stream_get_state(m_pStream);
             if (st == PA_STREAM_FAILED || st == PA_STREAM_TERMINATED)
                 strError = pa_strerror(pa_context_errno(m_pContext));
-        }
-        if (st == PA_STREAM_READY) {
-            m_vecChunk.clear();
-            m_nChunkFill = 0;
-            m_nWakeBytes = 0;
-            return true;
+            if (st == PA_STREAM_READY) {
+                m_vecChunk.clear();
+                m_nChunkFill = 0;
+                m_nWakeBytes = 0;
+                m_nOpenedNs = MediaClock::nowNs();
+                // What came before is handed out with the next fragment.
+                m_bDelivering = true;
+                return true;
+            }
         }
         if (strError.empty() && !waitEvent(nSeen, deadline))
             strError = "the device does not answer";
@@ -225,6 +264,7 @@ void PulseStream::close()
         return;
     {
         LoopLock lock(m_pLoop);
+        m_bDelivering = false;
         pa_stream_set_state_callback(m_pStream, nullptr, nullptr);
         pa_stream_set_read_callback(m_pStream, nullptr, nullptr);
         pa_stream_disconnect(m_pStream);
@@ -236,9 +276,40 @@ void PulseStream::close()
     m_nChunkFill = 0;
 }
 
+bool PulseStream::fillChunk(size_t nNeed)
+{
+    while (m_nChunkFill < nNeed) {
+        if (!m_pPeek) {
+            const void *pData = nullptr;
+            size_t nLen = 0;
+            if (pa_stream_peek(m_pStream, &pData, &nLen) < 0)
+                return false;
+            if (nLen == 0)
+                return true; // nothing more yet
+            if (!pData) {
+                pa_stream_drop(m_pStream); // a hole in the stream
+                continue;
+            }
+            m_pPeek = static_cast<const uint8_t *>(pData);
+            m_nPeekLen = nLen;
+            m_nPeekIndex = 0;
+        }
+        const size_t n = std::min(nNeed - m_nChunkFill, m_nPeekLen - m_nPeekIndex);
+        memcpy(m_vecChunk.data() + m_nChunkFill, m_pPeek + m_nPeekIndex, n);
+        m_nChunkFill += n;
+        m_nPeekIndex += n;
+        if (m_nPeekIndex == m_nPeekLen) {
+            pa_stream_drop(m_pStream);
+            m_pPeek = nullptr;
+            m_nPeekLen = m_nPeekIndex = 0;
+        }
+    }
+    return true;
+}
+
 PulseStream::ReadResult PulseStream::read(float *pOut, int nFrames, int nTimeoutMs)
 {
-    if (!m_pStream)
+    if (!m_pStream || m_fnChunk)
         return ReadFailed;
     const size_t nNeed = size_t(std::max(0, nFrames)) * m_nFrameBytes;
     m_vecChunk.resize(nNeed);
@@ -247,39 +318,12 @@ PulseStream::ReadResult PulseStream::read(float *pOut, int nFrames, int nTimeout
         const uint64_t nSeen = eventCount();
         {
             LoopLock lock(m_pLoop);
-            if (pa_stream_get_state(m_pStream) != PA_STREAM_READY)
+            if (pa_stream_get_state(m_pStream) != PA_STREAM_READY || !fillChunk(nNeed))
                 return ReadFailed;
-            while (m_nChunkFill < nNeed) {
-                if (!m_pPeek) {
-                    const void *pData = nullptr;
-                    size_t nLen = 0;
-                    if (pa_stream_peek(m_pStream, &pData, &nLen) < 0)
-                        return ReadFailed;
-                    if (nLen == 0) {
-                        // Nothing more yet: wake when the rest is there
-                        // (the server hands sound over in fragments that
-                        // may be smaller than a chunk).
-                        m_nWakeBytes = nNeed - m_nChunkFill;
-                        break;
-                    }
-                    if (!pData) {
-                        pa_stream_drop(m_pStream); // a hole in the stream
-                        continue;
-                    }
-                    m_pPeek = static_cast<const uint8_t *>(pData);
-                    m_nPeekLen = nLen;
-                    m_nPeekIndex = 0;
-                }
-                const size_t n = std::min(nNeed - m_nChunkFill, m_nPeekLen - m_nPeekIndex);
-                memcpy(m_vecChunk.data() + m_nChunkFill, m_pPeek + m_nPeekIndex, n);
-                m_nChunkFill += n;
-                m_nPeekIndex += n;
-                if (m_nPeekIndex == m_nPeekLen) {
-                    pa_stream_drop(m_pStream);
-                    m_pPeek = nullptr;
-                    m_nPeekLen = m_nPeekIndex = 0;
-                }
-            }
+            // The server hands sound over in fragments that may be smaller
+            // than a chunk: wake when the rest is there.
+            if (m_nChunkFill < nNeed)
+                m_nWakeBytes = nNeed - m_nChunkFill;
         }
         if (m_nChunkFill == nNeed) {
             memcpy(pOut, m_vecChunk.data(), nNeed);
@@ -291,11 +335,32 @@ PulseStream::ReadResult PulseStream::read(float *pOut, int nFrames, int nTimeout
     }
 }
 
+PulseStream::ReadResult PulseStream::watch(int nTimeoutMs)
+{
+    if (!m_pStream)
+        return ReadFailed;
+    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    auto usable = [this] {
+        LoopLock lock(m_pLoop);
+        return pa_stream_get_state(m_pStream) == PA_STREAM_READY;
+    };
+    const uint64_t nSeen = eventCount();
+    if (!usable())
+        return ReadFailed;
+    waitEvent(nSeen, deadline);
+    return usable() ? ReadTimeout : ReadFailed;
+}
+
 int64_t PulseStream::latencyNs()
 {
     if (!m_pStream)
         return -1;
     LoopLock lock(m_pLoop);
+    return latencyLocked();
+}
+
+int64_t PulseStream::latencyLocked()
+{
     pa_usec_t nLatency = 0;
     int bNegative = 0;
     if (pa_stream_get_latency(m_pStream, &nLatency, &bNegative) < 0)
@@ -305,10 +370,7 @@ int64_t PulseStream::latencyNs()
     // What the server handed over but we have not passed on yet is older
     // still.
     const size_t nUnread = (m_pPeek ? m_nPeekLen - m_nPeekIndex : 0) + m_nChunkFill;
-    const pa_sample_spec *sampleFormat = pa_stream_get_sample_spec(m_pStream);
-    if (sampleFormat)
-        nLatency += pa_bytes_to_usec(nUnread, sampleFormat);
-    return int64_t(nLatency) * 1000;
+    return int64_t(nLatency) * 1000 + int64_t(nUnread / m_nFrameBytes) * 1000000000LL / m_nRate;
 }
 
 bool PulseStream::waitOperation(pa_operation *op, Deadline deadline)

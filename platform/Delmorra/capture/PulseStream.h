@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,11 +23,18 @@ namespace capture {
 // away the stream fails (the server does not quietly move it to another
 // device), which is how a lost device is noticed. The connection also counts
 // changes of the server's defaults.
+// The sound is either read() by the thread that uses the stream, or handed
+// out as it comes on the connection's own thread (deliverTo()), so that no
+// other thread wakes for it; the user's thread then only watch()es.
 // One thread uses a stream; interrupt() may come from any thread.
 class PulseStream
 {
 public:
     enum ReadResult { ReadOk, ReadTimeout, ReadFailed };
+    // nFrames frames, and how long ago the sound after them was heard (-1:
+    // the server has not told yet). Called under the connection's lock: it
+    // must not call the stream.
+    using ChunkFn = std::function<void(const float *pSamples, int nFrames, int64_t nLatencyNs)>;
 
     PulseStream();
     ~PulseStream();
@@ -40,8 +48,19 @@ public:
     void close();
     bool isOpen() const { return m_pStream != nullptr; }
 
+    // Streams opened from now on hand every nFrames frames to fn on the
+    // connection's thread as soon as they are there, from the moment open()
+    // returns; read() then gives nothing.
+    void deliverTo(int nFrames, ChunkFn fn);
+    // The monotonic time at which the stream was open, as deliverTo's fn
+    // may read it.
+    int64_t openedNs() const { return m_nOpenedNs; }
+
     // Fills pOut with nFrames frames; waits at most nTimeoutMs for them.
     ReadResult read(float *pOut, int nFrames, int nTimeoutMs);
+    // Waits at most nTimeoutMs for news (the stream failed, the server's
+    // settings changed, interrupt()); ReadFailed once the stream has failed.
+    ReadResult watch(int nTimeoutMs);
     // How long ago the first sample not yet read was heard, or -1 when the
     // server has not told yet.
     int64_t latencyNs();
@@ -71,14 +90,26 @@ private:
     uint64_t eventCount();
     // Called on the mainloop's thread whenever the server told us something.
     void signal();
-    // Called there when sound came: wakes the reader only once what it
-    // waits for is all there.
-    void onReadable();
+    // Called there when sound came (nReadable bytes are there): wakes the
+    // reader only once what it waits for is all there, or hands out the
+    // chunks that are complete.
+    void onReadable(size_t nReadable);
+    // Under the mainloop's lock: moves what the server handed over into the
+    // chunk until it holds nNeed bytes; false when the stream failed.
+    bool fillChunk(size_t nNeed);
+    void pushChunks();
+    int64_t latencyLocked();
 
     pa_threaded_mainloop *m_pLoop = nullptr;
     pa_context *m_pContext = nullptr;
     pa_stream *m_pStream = nullptr;
     size_t m_nFrameBytes = 4;
+    int m_nRate = 48000;
+    ChunkFn m_fnChunk;
+    int m_nChunkFrames = 0;
+    // Under the mainloop's lock: the stream is open and hands out its sound.
+    bool m_bDelivering = false;
+    int64_t m_nOpenedNs = 0;
 
     // The fragment being read, handed out by the server.
     const uint8_t *m_pPeek = nullptr;

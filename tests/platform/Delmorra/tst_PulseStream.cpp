@@ -1,6 +1,7 @@
-// A sound stream on the test sound server: it reads, it never waits beyond
-// its bound (and a stop cuts a wait short), it fails when its device goes
-// instead of moving to another one, and it names the defaults.
+// A sound stream on the test sound server: it reads, or hands out its sound
+// as it comes on a thread of its own; it never waits beyond its bound (and a
+// stop cuts a wait short), it fails when its device goes instead of moving to
+// another one, and it names the defaults.
 
 #include "PulseStream.h"
 
@@ -8,6 +9,7 @@
 #include <QProcess>
 #include <QTest>
 #include <cmath>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -70,6 +72,7 @@ private slots:
     void unknownDeviceFailsAtOnce();
     void silentDeviceTimesOutAndStopCutsTheWaitShort();
     void goneDeviceFailsTheStream();
+    void handsOutChunksAsTheyCome();
     void namesTheDefaults();
 };
 
@@ -153,6 +156,78 @@ void tst_PulseStream::goneDeviceFailsTheStream()
         result = stream.read(buffer.data(), 480, 100);
     QCOMPARE(result, PulseStream::ReadFailed);
     QVERIFY(!pactl({"list", "short", "source-outputs"}).contains("\t"));
+}
+
+void tst_PulseStream::handsOutChunksAsTheyCome()
+{
+    OwnSource source;
+    QVERIFY(source.isLoaded());
+    struct Seen
+    {
+        std::mutex mutex;
+        int nChunks = 0;
+        bool bWrongSize = false;
+        bool bOnCaller = false;
+        float fPeak = 0;
+        int64_t nLatency = -1;
+    } seen;
+    const std::thread::id caller = std::this_thread::get_id();
+    PulseStream stream;
+    stream.deliverTo(480, [&](const float *pSamples, int nFrames, int64_t nLatency) {
+        std::lock_guard<std::mutex> lock(seen.mutex);
+        ++seen.nChunks;
+        seen.bWrongSize |= nFrames != 480;
+        seen.bOnCaller |= std::this_thread::get_id() == caller;
+        for (int i = 0; i < nFrames * 2; ++i)
+            seen.fPeak = std::max(seen.fPeak, std::abs(pSamples[i]));
+        seen.nLatency = nLatency;
+    });
+    std::string error;
+    QVERIFY2(stream.open("ps_mic", 48000, 2, 10, 3000, error), error.c_str());
+    QVERIFY(stream.openedNs() > 0);
+    // 10 ms chunks: a second of sound is plenty of them.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            std::lock_guard<std::mutex> lock(seen.mutex);
+            return seen.nChunks >= 50;
+        },
+        5000));
+    {
+        std::lock_guard<std::mutex> lock(seen.mutex);
+        QVERIFY(!seen.bWrongSize);
+        QVERIFY(!seen.bOnCaller);
+        QVERIFY(seen.fPeak > 0.05f);
+        QVERIFY(seen.nLatency >= 0 && seen.nLatency < 2000000000LL);
+    }
+    // The sound goes out, not to read().
+    std::vector<float> buffer(480 * 2);
+    QCOMPARE(stream.read(buffer.data(), 480, 100), PulseStream::ReadFailed);
+
+    QCOMPARE(stream.watch(50), PulseStream::ReadTimeout);
+
+    // The device goes: the watch says so.
+    source.unload();
+    QElapsedTimer timer;
+    timer.start();
+    PulseStream::ReadResult gone = PulseStream::ReadTimeout;
+    while (gone != PulseStream::ReadFailed && timer.elapsed() < 3000)
+        gone = stream.watch(100);
+    QCOMPARE(gone, PulseStream::ReadFailed);
+
+    // A stop cuts a watch short.
+    PulseStream other;
+    other.deliverTo(480, [](const float *, int, int64_t) {});
+    QVERIFY2(other.open("fake_mic", 48000, 2, 10, 3000, error), error.c_str());
+    std::thread stopper([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        other.interrupt();
+    });
+    timer.restart();
+    const PulseStream::ReadResult result = other.watch(5000);
+    const qint64 waited = timer.elapsed();
+    stopper.join();
+    QCOMPARE(result, PulseStream::ReadTimeout);
+    QVERIFY2(waited < 1000, qPrintable(QString::number(waited)));
 }
 
 void tst_PulseStream::namesTheDefaults()
