@@ -1,8 +1,10 @@
 // A stand-in main library for the launcher tests. It notes every call in
 // "calls.txt" beside the program and returns what FIXTURE_MAIN_RESULT asks:
 // a number, "741once" for a restart request on the first call only, or
-// "741late" for a restart request after a pause.
+// "741late" for a restart request once the test has created "proceed"
+// beside the program (it may change the installation first).
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
@@ -20,8 +22,12 @@ extern "C" __attribute__((visibility("default"))) int main_entry(int argc, char 
     const QByteArray mode = qgetenv("FIXTURE_MAIN_RESULT");
     if (mode == "741once")
         return calledBefore ? 0 : 741;
-    if (mode == "741late") { // gives the test time to change the installation
-        QThread::msleep(1500);
+    if (mode == "741late") {
+        const QString proceed = QCoreApplication::applicationDirPath() + "/proceed";
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(proceed) && waited.elapsed() < 20000)
+            QThread::msleep(10);
         return 741;
     }
     return mode.toInt();

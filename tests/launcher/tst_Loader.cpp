@@ -200,6 +200,9 @@ private slots:
         auto process = startLoader(*install, "741late");
         // The launcher file can no longer be started once the first copy runs.
         QVERIFY(QFile::setPermissions(install->path("loader"), QFile::ReadOwner | QFile::WriteOwner));
+        QFile proceed(install->path("proceed"));
+        QVERIFY(proceed.open(QIODevice::WriteOnly));
+        proceed.close();
         QVERIFY(process->waitForFinished(20000));
         QCOMPARE(resultValues(install->path("results.txt")), QStringList({"741"}));
         QCOMPARE(readLines(install->path("calls.txt")).size(), 1);

@@ -9,6 +9,7 @@
 #include <QLocalSocket>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include "HomeFixture.h"
@@ -80,6 +81,8 @@ private:
     MainWindow *window() const { return m_pWindow.get(); }
     void announce(const QByteArray &wire);
     QStringList logLines();
+    void waitPastTaskStart(bool bEarly = false);
+    void waitPast(int nMs);
 
     QuietHost m_host;
     QTemporaryDir m_dir;
@@ -134,6 +137,27 @@ void TestMainWindow::announce(const QByteArray &wire)
     m_pScheduler->flush();
     QVERIFY(spy.wait(3000));
     QCoreApplication::processEvents(); // the queued slot of the home window
+}
+
+// Waits until every start the window may have queued for a task has come
+// due. A marker timer due after the window's own wait fires only after it
+// (due timers fire in the order of their deadlines), however late the
+// event loop runs; an early start is a chain of two waits, so is the marker.
+void TestMainWindow::waitPastTaskStart(bool bEarly)
+{
+    if (bEarly)
+        waitPast(window()->m_nEarlyStartMs);
+    waitPast(window()->m_nTaskStartDelayMs);
+}
+
+void TestMainWindow::waitPast(int nMs)
+{
+    QTimer marker;
+    marker.setSingleShot(true);
+    marker.setTimerType(Qt::PreciseTimer);
+    QSignalSpy due(&marker, &QTimer::timeout);
+    marker.start(2 * nMs); // twice: a coarse timer may come due a little late
+    QVERIFY(due.wait(2 * nMs + 30000));
 }
 
 QStringList TestMainWindow::logLines()
@@ -218,7 +242,7 @@ void TestMainWindow::taskThatCannotRun()
     window()->runByTask(asked);
     QTRY_VERIFY_WITH_TIMEOUT(!logLines().filter(logLine).isEmpty(), 3000);
     QCOMPARE(PersetRecord::instance()->getCurrentPreset(), QUuid(presetAfter));
-    QTest::qWait(300); // past the moment a start would have come
+    waitPastTaskStart();
     QCOMPARE(recordersCreated(), 0);
     QVERIFY(!ParameterInfo::instance()->isTaskRecording());
     QVERIFY(!ProcessServer::instance()->isTaskRunning());
@@ -238,8 +262,9 @@ void TestMainWindow::taskAskedBeforeTheList()
     RecordControl::instance()->onStopRecord(true, true);
     window()->m_nTaskStartDelayMs = 100;
     announce(taskRecord(kTask, "Evening", segmentTask(kAudio)));
-    QTest::qWait(300);
+    waitPastTaskStart();
     QCOMPARE(recordersCreated(), 1);
+    QVERIFY(logLines().filter("the task's recording cannot start now").isEmpty());
 }
 
 void TestMainWindow::busyProgramDropsTheTask_data()
@@ -272,8 +297,12 @@ void TestMainWindow::busyProgramDropsTheTask()
                                        : busy == "screenshot" ? "Recodering:0 m_bScreenshot:1"
                                                               : "Recodering:0 m_bScreenshot:0"));
     QCOMPARE(PersetRecord::instance()->getCurrentPreset(), QUuid(kVideo));
-    QTest::qWait(300);
+    waitPastTaskStart();
+    // No start came: none would have recorded, or been turned away by the
+    // busy program, or ended the other task's wait.
     QCOMPARE(recordersCreated(), 0);
+    QVERIFY(logLines().filter("the task's recording cannot start now").isEmpty());
+    QCOMPARE(ProcessServer::instance()->isTaskRunning(), busy == "task");
     window()->setRecording(false);
     window()->setScreenshot(false);
     delete window()->m_pMirrorWizard;
@@ -303,8 +332,9 @@ void TestMainWindow::earlyStartCancelledByTheScheduler()
     // The task was changed in the meantime.
     ProcessServer::instance()->checkRunningTask(kTask);
     QTRY_VERIFY(!ProcessServer::instance()->isTaskRunning());
-    QTest::qWait(800);
+    waitPastTaskStart(true);
     QCOMPARE(recordersCreated(), 0);
+    QVERIFY(logLines().filter("the task's recording cannot start now").isEmpty());
 }
 
 void TestMainWindow::taskButton_data()
