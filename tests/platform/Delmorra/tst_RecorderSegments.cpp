@@ -37,8 +37,13 @@ namespace {
 class Sources
 {
 public:
+    // Sources for the next recording (its slots count from 0 again).
     capture::SyntheticSources make()
     {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_nLastPts = -1;
+        }
         capture::SyntheticSources s;
         s.paint = [this](uint8_t *p, int nStride, int, int nHeight, int64_t nPts) {
             memset(p, int(40 + (nPts * 7) % 180), size_t(nStride) * size_t(std::min(16, nHeight)));
@@ -61,6 +66,13 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_cv.wait_for(lock, std::chrono::seconds(20), [&] { return m_nPainted >= n; });
+    }
+    // Waits until the picture of slot n has been painted (not before the
+    // slot's time); false after 20 s.
+    bool waitSlot(int64_t n)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::seconds(20), [&] { return m_nLastPts >= n; });
     }
     // Waits until n samples of sound have been made; false after 20 s.
     bool waitSound(int64_t n)
@@ -99,14 +111,28 @@ QString threadName()
     return QString::fromLatin1(name);
 }
 
-// Every callback the program would get, with the thread it came on; each
-// may take its time, like a busy receiver.
+// Every callback the program would get, with the thread it came on. Once
+// held, the next call stays in the receiver until it is released, like a
+// receiver busy with something else.
 class Receiver : public CRecoderCallback, public CNextSegmentCallback
 {
 public:
-    explicit Receiver(int nDelayMs = 0)
-        : m_nDelayMs(nDelayMs)
+    void hold()
     {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bHold = true;
+    }
+    // Waits until a call is being held; false after 20 s.
+    bool waitHeld()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::seconds(20), [this] { return m_bHeld; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bHold = false;
+        m_cv.notify_all();
     }
     void OnCanvasEvent(int, int) override { }
     void OnNumberChanged(int) override { }
@@ -148,17 +174,21 @@ public:
 private:
     void note(const QString &call)
     {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_calls << call;
-            m_threads << QString("%1 %2").arg(quintptr(pthread_self())).arg(threadName());
-        }
-        if (m_nDelayMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(m_nDelayMs));
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_calls << call;
+        m_threads << QString("%1 %2").arg(quintptr(pthread_self())).arg(threadName());
+        if (!m_bHold)
+            return;
+        m_bHeld = true;
+        m_cv.notify_all();
+        m_cv.wait(lock, [this] { return !m_bHold; });
+        m_bHeld = false;
     }
 
-    const int m_nDelayMs;
     mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_bHold = false;
+    bool m_bHeld = false;
     QStringList m_calls;
     QSet<QString> m_threads;
 };
@@ -257,20 +287,29 @@ void tst_RecorderSegments::segmentsAtAnySpacing()
     const int nFps = 60;
     QStringList files{m_pDir->filePath("cut.mp4")};
     Receiver receiver;
+    // The recording's time starts after this clock: the clock's time after
+    // a cut is past the cut's slot, however late this thread runs.
+    QElapsedTimer sinceCreation;
+    sinceCreation.start();
     RecorderPtr recorder = create(receiver, config(files[0], 320, 240, nFps));
     QVERIFY(recorder);
     const int64_t nBefore = m_sources.painted();
     QCOMPARE(recorder->Start(), 0);
+    // (+ 2: the cut is the slot after the one under way, and the clock reads
+    // whole milliseconds)
+    auto nextCutSlot = [&] { return sinceCreation.elapsed() * nFps / 1000 + 2 + spacing; };
+    int64_t nNextCut = spacing;
     qint64 nSlowestUs = 0;
     for (int i = 1; i <= cuts; ++i) {
-        QVERIFY(m_sources.waitPainted(nBefore + i * spacing));
+        QVERIFY(m_sources.waitSlot(nNextCut));
         files << m_pDir->filePath(QString("cut_Segment(%1).mp4").arg(i));
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(recorder->NextSegment(&receiver, enginePath(files.last()).data()), 0);
         nSlowestUs = std::max(nSlowestUs, timer.nsecsElapsed() / 1000);
+        nNextCut = nextCutSlot();
     }
-    QVERIFY(m_sources.waitPainted(nBefore + (cuts + 1) * spacing));
+    QVERIFY(m_sources.waitSlot(nNextCut));
     stop(recorder, receiver);
     qInfo("slowest NextSegment: %.2f ms", nSlowestUs / 1000.0);
     // Far below a cut made inside the call (closing the old file and opening
@@ -319,6 +358,9 @@ void tst_RecorderSegments::soundOnlySegments()
     c.nFormat = capture::FormatM4a;
     c.bVideo = false;
     Receiver receiver;
+    const int64_t nBefore = m_sources.samples();
+    QElapsedTimer sinceCreation;
+    sinceCreation.start();
     std::unique_ptr<delmorra::AudioRecorder, void (*)(delmorra::AudioRecorder *)> recorder(
         delmorra::AudioRecorder::create(&receiver, c), [](delmorra::AudioRecorder *p) {
             if (p)
@@ -327,17 +369,22 @@ void tst_RecorderSegments::soundOnlySegments()
     QVERIFY(recorder);
     QStringList files{QString::fromStdString(c.strPath)};
     QCOMPARE(recorder->Start(), 0);
-    // A cut every quarter of a second of sound made.
-    const int64_t nQuarter = 12000;
-    const int64_t nBefore = m_sources.samples();
+    // A cut every quarter of a second or more. Sound is made once its time
+    // has passed, and its time starts after this clock's: when the clock
+    // read t after a cut, sound made up to t + a quarter means the next cut
+    // is a quarter later, however late this thread runs.
+    const int64_t nQuarterMs = 250;
+    auto nextCutSound = [&] { return nBefore + (sinceCreation.elapsed() + nQuarterMs) * 48; };
+    int64_t nNextCut = nBefore + nQuarterMs * 48;
     QElapsedTimer clock;
     clock.start();
     for (int i = 1; i <= 3; ++i) {
-        QVERIFY(m_sources.waitSound(nBefore + i * nQuarter));
+        QVERIFY(m_sources.waitSound(nNextCut));
         files << m_pDir->filePath(QString("talk_Segment(%1).m4a").arg(i));
         QCOMPARE(recorder->NextSegment(&receiver, enginePath(files.last()).data()), 0);
+        nNextCut = nextCutSound();
     }
-    QVERIFY(m_sources.waitSound(nBefore + 4 * nQuarter));
+    QVERIFY(m_sources.waitSound(nNextCut));
     recorder->Pause();
     const double fWhole = clock.elapsed() / 1000.0;
     recorder.reset();
@@ -362,12 +409,18 @@ void tst_RecorderSegments::soundOnlySegments()
 void tst_RecorderSegments::slowReceiverCostsNoPicture()
 {
     const QString file = m_pDir->filePath("slow.mp4");
-    Receiver receiver(200);
+    Receiver receiver;
     RecorderPtr recorder = create(receiver, config(file, 1920, 1080, 30));
     QVERIFY(recorder);
+    // The first level report stays in the receiver for the whole recording.
+    receiver.hold();
     recorder->StartAudioMeter();
-    const int64_t nBefore = m_sources.painted();
+    const int64_t nAtStart = m_sources.painted();
     QCOMPARE(recorder->Start(), 0);
+    QVERIFY(receiver.waitHeld());
+    // Pictures keep coming and the cuts are made while the receiver is busy:
+    // a frame clock or a cut that waited for the receiver would stop here.
+    const int64_t nBefore = m_sources.painted();
     QStringList files{file};
     for (int i = 1; i <= 2; ++i) {
         QVERIFY(m_sources.waitPainted(nBefore + i * 20));
@@ -375,22 +428,18 @@ void tst_RecorderSegments::slowReceiverCostsNoPicture()
         QCOMPARE(recorder->NextSegment(&receiver, enginePath(files.last()).data()), 0);
     }
     QVERIFY(m_sources.waitPainted(nBefore + 60));
+    QCOMPARE(receiver.calls("segment ").size(), 0);
+    receiver.release();
     stop(recorder, receiver);
 
-    // Every picture painted is in the files, and the frame clock kept its
-    // slots: a machine busy with other work may wake it late now and then,
-    // while a clock held up by the receiver would lose six slots a call.
-    const int64_t nSlots = m_sources.lastPts() + 1;
-    const int64_t nPainted = m_sources.painted() - nBefore;
-    qInfo("%lld of %lld slots painted", (long long)nPainted, (long long)nSlots);
-    QVERIFY2(
-        nSlots - nPainted <= nSlots / 10, qPrintable(QString("%1 of %2 slots").arg(nPainted).arg(nSlots)));
+    // Every picture painted is in the files; what waited for the receiver
+    // reaches it afterwards, in order.
     int64_t nWritten = 0;
     for (const QString &f : files)
         nWritten += SegmentCheck::inspect(f).videoPackets;
-    QCOMPARE(nWritten, nPainted);
-    QVERIFY(receiver.calls("meter").size() > 0);
-    QCOMPARE(receiver.calls("segment ").size(), 2);
+    QCOMPARE(nWritten, m_sources.painted() - nAtStart);
+    QVERIFY(receiver.calls("meter").size() > 1);
+    QCOMPARE(receiver.calls("segment "), QStringList({"segment " + files[0], "segment " + files[1]}));
     QCOMPARE(receiver.calls("error").size(), 0);
 }
 

@@ -472,7 +472,9 @@ void TstSoundWatcher::builtInSpeaker()
     VadUninstallCallback uninstall;
     QSignalSpy done(&uninstall, &VadUninstallCallback::sgVadUnInstallCompleted);
     scUninstallVirtualAudioDevice(&uninstall);
-    QVERIFY(done.wait(5000));
+    // The answer comes on an engine thread and may come before a wait for
+    // it would begin: count it rather than wait for the next one.
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 5000);
     QCOMPARE(uninstall.getResult(), 0);
     QCOMPARE(scIsVirtualAudioDeviceInstalled(), 0);
     QVERIFY(sinkInfo("quellar_virtual_speaker").isEmpty());
