@@ -239,10 +239,16 @@ private slots:
         startByHotkey(0);
         QVERIFY(QTest::qWaitFor([] { return logCount("add file----") > 0; }, 10000));
         // The file holds whole one-second fragments, each written once the
-        // sound beside it has come in: a kill loses the fragment in progress
-        // and the sound server's lag, so the recording runs 4.5 s.
-        QTest::qWait(2500);
+        // sound beside it has come in: killed once more than two seconds are
+        // on disk, it keeps them.
         const QString strFile = newestRecording();
+        QVERIFY(QTest::qWaitFor(
+            [&strFile] {
+                const MediaProbeResult partial = MediaProbe::probe(strFile, true);
+                const MediaStreamInfo *video = partial.ok ? partial.first("video") : nullptr;
+                return video && video->lastPtsUs > 2000000;
+            },
+            20000));
         ::kill(pid_t(m_pProgram->processId()), SIGKILL);
         QVERIFY(m_pProgram->waitForFinished(5000));
         startProgram();
