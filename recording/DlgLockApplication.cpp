@@ -15,12 +15,14 @@
 #include "uikit/UiKitZoom.h"
 
 #include <QCloseEvent>
+#include <QImageReader>
 #include <QScrollBar>
 #include <QTimer>
 
 namespace {
 const char *const kTag = "DlgLockApplication";
 const int kMinSide = 64;
+const int kHelpPictureSide = 48;
 } // namespace
 
 DlgLockApplication::DlgLockApplication(QWidget *parent)
@@ -35,6 +37,10 @@ DlgLockApplication::DlgLockApplication(QWidget *parent)
     // The form is laid out at 100 %; its text grows with the display zoom.
     UiKitZoom::zoomForm(this);
     resize(YkResourceMgr::zoomedPixels(size()));
+    // Drawn at the zoomed size rather than enlarged, so it stays sharp.
+    QImageReader picture(YkResourceMgr::instance()->resourcesPath() + "/images/home/window.svg");
+    picture.setScaledSize(YkResourceMgr::zoomedPixels(QSize(kHelpPictureSide, kHelpPictureSide)));
+    m_pUi->labLockWindowIcon->setPixmap(QPixmap::fromImage(picture.read()));
     m_pUi->btnOK->setEnabled(false);
     connect(m_pUi->btnOK, &QToolButton::clicked, this, &DlgLockApplication::onBtnOKClicked);
     connect(m_pUi->btnCancel, &QToolButton::clicked, this, &DlgLockApplication::close);
