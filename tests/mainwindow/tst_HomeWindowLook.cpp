@@ -132,6 +132,8 @@ void TestHomeWindowLook::checkNothingClipped(QWidget *pHost)
         if (pWidget->window() == pHost)
             QVERIFY2(!strText.contains(QChar(0x2026)), qPrintable(pWidget->objectName() + " \"" + strText + "\""));
     }
+    const QString strHidden = hiddenText(pHost);
+    QVERIFY2(strHidden.isEmpty(), qPrintable(strHidden));
 }
 
 void TestHomeWindowLook::presetMenuInEachSkin_data()
@@ -201,6 +203,8 @@ void TestHomeWindowLook::presetMenuInEachSkin()
             QVERIFY2(bHighlighted, qPrintable(pButton->text()));
     }
     QCOMPARE(nHighlighted, 1);
+    const QString strHidden = hiddenText(pPanel);
+    QVERIFY2(strHidden.isEmpty(), qPrintable(strHidden));
 
     for (QLabel *pLabel : pPanel->findChildren<QLabel *>()) {
         const QColor text = pLabel->palette().color(pLabel->foregroundRole());
@@ -243,7 +247,8 @@ void TestHomeWindowLook::checkIconsDrawn(QWidget *pPage)
 
 // The lock-window dialog the window page opens draws its own title bar only
 // (no window-manager frame), its window list and buttons in the skin's
-// colours, and keeps "OK" clear of the size grip.
+// colours, its help picture at the zoom, and keeps "OK" clear of the size
+// grip.
 void TestHomeWindowLook::checkLockDialogLook(bool bDark)
 {
     DlgLockApplication *pDialog = nullptr;
@@ -266,6 +271,14 @@ void TestHomeWindowLook::checkLockDialogLook(bool bDark)
         QCOMPARE(isDark(pDialog->findChild<QToolButton *>(pszButton)), bDark);
     auto *pCatcher = pDialog->findChild<QToolButton *>("btnDragToSelect2");
     QVERIFY(!pCatcher->icon().isNull());
+    // The help picture grows with the zoom like the text around it, and is
+    // shown whole.
+    auto *pPicture = pDialog->findChild<QLabel *>("labLockWindowIcon");
+    QVERIFY(pPicture && pPicture->isVisible() && pPicture->pixmap());
+    const int nPictureSide = YkResourceMgr::zoomedPixels(48);
+    QCOMPARE(pPicture->pixmap()->size(), QSize(nPictureSide, nPictureSide));
+    QVERIFY2(pPicture->contentsRect().width() >= nPictureSide && pPicture->contentsRect().height() >= nPictureSide,
+        qPrintable(QString("%1x%2").arg(pPicture->contentsRect().width()).arg(pPicture->contentsRect().height())));
     // No label or button of the dialog is too small for its text.
     const QString strClipped = clippedText(pDialog);
     QVERIFY2(strClipped.isEmpty(), qPrintable(strClipped));

@@ -211,6 +211,9 @@ void tst_RecordingPanelsLook::taskRows()
         QTRY_VERIFY(pRow->isVisible() && pRow->width() > 600);
         pRow->setTaskInfo(pItem);
     }
+    // The list places its rows a little later.
+    for (int i = 0; i < list.count(); ++i)
+        QTRY_COMPARE(list.itemWidget(list.item(i))->geometry(), list.visualItemRect(list.item(i)));
     QCOMPARE(clippedText(&list), QString());
     QVERIFY(saveShot(&list, "taskrows_" + skin));
 }

@@ -8,15 +8,85 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <QtTest>
 
 // Checks of how a window looks, for the tests that show windows in each skin.
 
+// The part of a widget that its parents leave in view: each parent up to the
+// window cuts it to its own rectangle (a scroll area's viewport to what is
+// scrolled into view), in the widget's own coordinates. pCutBy, when given,
+// is set to the first parent that cuts it (or null).
+inline QRect shownPart(const QWidget *pWidget, const QWidget **pCutBy = nullptr)
+{
+    QRect rcShown = pWidget->rect();
+    QPoint offset; // the widget's origin in the ancestor's coordinates
+    if (pCutBy)
+        *pCutBy = nullptr;
+    for (const QWidget *pAncestor = pWidget; !pAncestor->isWindow() && pAncestor->parentWidget();) {
+        offset += pAncestor->pos();
+        pAncestor = pAncestor->parentWidget();
+        const QRect rcLeft = rcShown & pAncestor->rect().translated(-offset);
+        if (pCutBy && !*pCutBy && rcLeft != rcShown)
+            *pCutBy = pAncestor;
+        rcShown = rcLeft;
+    }
+    return rcShown;
+}
+
+// Whether the widget sits in a container parked wholly outside its parent
+// (a sliding page stack keeps the page it slid away from shown out of view):
+// nothing of it is seen, and nothing of it is cut.
+inline bool isParkedAway(const QWidget *pWidget)
+{
+    for (const QWidget *p = pWidget->parentWidget(); p && !p->isWindow() && p->parentWidget(); p = p->parentWidget()) {
+        if (!p->geometry().intersects(p->parentWidget()->rect()))
+            return true;
+    }
+    return false;
+}
+
+// Every visible label, button and combo box with text lies whole within each
+// of its parents: a widget big enough for its text still hides it when the
+// page around it is smaller. Returns the first such widget's description,
+// empty when none is cut.
+inline QString hiddenText(QWidget *pWindow)
+{
+    for (QWidget *pWidget : pWindow->findChildren<QWidget *>()) {
+        if (!pWidget->isVisible())
+            continue;
+        QString strText;
+        if (auto *pLabel = qobject_cast<QLabel *>(pWidget))
+            strText = pLabel->text();
+        else if (auto *pButton = qobject_cast<QAbstractButton *>(pWidget))
+            strText = pButton->text();
+        else if (auto *pCombo = qobject_cast<QComboBox *>(pWidget))
+            strText = pCombo->currentText();
+        if (strText.isEmpty())
+            continue;
+        const QWidget *pCutBy = nullptr;
+        const QRect rcShown = shownPart(pWidget, &pCutBy);
+        if (pCutBy && !isParkedAway(pWidget)) {
+            return QString("%1 \"%2\" %3x%4 cut by %5 (%6x%7): only %8x%9 shown")
+                .arg(pWidget->objectName(), strText)
+                .arg(pWidget->width())
+                .arg(pWidget->height())
+                .arg(pCutBy->objectName().isEmpty() ? pCutBy->metaObject()->className() : pCutBy->objectName())
+                .arg(pCutBy->width())
+                .arg(pCutBy->height())
+                .arg(rcShown.width())
+                .arg(rcShown.height());
+        }
+    }
+    return QString();
+}
+
 // Every visible label, button and combo box is wide enough for the glyphs of
-// its text, and a word-wrapped label as tall as its lines need. Returns the
-// first clipped widget's description, empty when nothing is clipped.
+// its text, a word-wrapped label as tall as its lines need, and none is cut
+// by a parent (hiddenText). Returns the first clipped widget's description,
+// empty when nothing is clipped.
 inline QString clippedText(QWidget *pWindow)
 {
     for (QWidget *pWidget : pWindow->findChildren<QWidget *>()) {
@@ -56,7 +126,7 @@ inline QString clippedText(QWidget *pWindow)
             return strWhat + QString(" needs width %1").arg(nNeeded);
         }
     }
-    return QString();
+    return hiddenText(pWindow);
 }
 
 // Saves a picture of the widget into the test pictures folder:
