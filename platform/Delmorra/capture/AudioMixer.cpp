@@ -12,19 +12,24 @@ namespace {
 // Monitors of busy outputs can run half a second behind.
 const int64_t kStaleNs = 1200000000LL;
 const int64_t kFinalWaitNs = 700000000LL;
-// The mixer looks for new sound this often: about as often as the sources
-// deliver their chunks.
-const int kMixEveryMs = 40;
+// The mixer looks for new sound this often. Each round wakes the mixer and
+// the writer once; the sound waits in the sources' timelines meanwhile, and
+// a stop mixes up to its end at once.
+const int kMixEveryMs = 100;
 } // namespace
 
-AudioMixer::AudioMixer(MediaClock &clock, AudioEncoder &encoder, std::vector<Input> inputs,
-    AudioEncoder::PacketSink sink, const SessionEvents &events)
+AudioMixer::AudioMixer(MediaClock &clock, AudioEncoder &encoder, std::vector<Input> inputs, PacketsSink sink,
+    const SessionEvents &events)
     : m_clock(clock)
     , m_encoder(encoder)
     , m_vecInputs(std::move(inputs))
     , m_sink(std::move(sink))
     , m_events(events)
 {
+    m_collect = [this](AVPacket *pkt) {
+        m_vecPackets.push_back(pkt);
+        return true;
+    };
 }
 
 AudioMixer::~AudioMixer()
@@ -38,6 +43,8 @@ AudioMixer::~AudioMixer()
         m_cv.notify_all();
         m_thread.join();
     }
+    for (AVPacket *pkt : m_vecPackets)
+        av_packet_free(&pkt);
 }
 
 void AudioMixer::start()
@@ -75,7 +82,7 @@ void AudioMixer::mixTo(int64_t nPos)
             in.pSource->mixInto(m_nMixed, nCount, in.volume ? in.volume() : 1.0f, m_vecMix.data());
         for (float &s : m_vecMix)
             s = std::max(-1.0f, std::min(1.0f, s));
-        if (!m_encoder.push(m_vecMix.data(), nCount, m_sink)) {
+        if (!m_encoder.push(m_vecMix.data(), nCount, m_collect) || !handOver()) {
             m_bFailed = true;
             Log("Delmorra", 1, "sound encoding failed");
             if (m_events.onError)
@@ -83,6 +90,11 @@ void AudioMixer::mixTo(int64_t nPos)
         }
         m_nMixed += nCount;
     }
+}
+
+bool AudioMixer::handOver()
+{
+    return m_vecPackets.empty() || m_sink(m_vecPackets);
 }
 
 void AudioMixer::run()
@@ -109,7 +121,7 @@ void AudioMixer::run()
             for (const Input &in : m_vecInputs)
                 in.pSource->padTo(nEnd);
             mixTo(nEnd);
-            if (!m_bFailed && !m_encoder.flush(m_sink) && m_events.onError)
+            if (!m_bFailed && !(m_encoder.flush(m_collect) && handOver()) && m_events.onError)
                 m_events.onError(ErrEncode);
             return;
         }

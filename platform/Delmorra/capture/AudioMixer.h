@@ -26,8 +26,12 @@ public:
         std::function<float()> volume;
     };
 
-    AudioMixer(MediaClock &clock, AudioEncoder &encoder, std::vector<Input> inputs,
-        AudioEncoder::PacketSink sink, const SessionEvents &events);
+    // Takes the packets (and frees those it cannot keep) and empties the
+    // vector; false when the packets cannot go anywhere any more.
+    using PacketsSink = std::function<bool(std::vector<AVPacket *> &pkts)>;
+
+    AudioMixer(MediaClock &clock, AudioEncoder &encoder, std::vector<Input> inputs, PacketsSink sink,
+        const SessionEvents &events);
     ~AudioMixer();
 
     void start();
@@ -43,11 +47,16 @@ public:
 private:
     void run();
     void mixTo(int64_t nPos);
+    // Passes the packets of one round to the sink together, so that the
+    // writer wakes once for them rather than once per packet.
+    bool handOver();
 
     MediaClock &m_clock;
     AudioEncoder &m_encoder;
     std::vector<Input> m_vecInputs;
-    AudioEncoder::PacketSink m_sink;
+    PacketsSink m_sink;
+    AudioEncoder::PacketSink m_collect; // keeps the round's packets
+    std::vector<AVPacket *> m_vecPackets;
     SessionEvents m_events;
     std::thread m_thread;
     std::mutex m_mutex;

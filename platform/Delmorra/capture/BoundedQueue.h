@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 namespace capture {
 
@@ -38,6 +39,27 @@ public:
         m_deque.push_back(std::move(item));
         m_cvNotEmpty.notify_one();
         return true;
+    }
+
+    // Pushes the items in order, waiting for room as push does, and wakes
+    // the consumer once for all of them; how many went in (fewer only when
+    // the queue was closed).
+    size_t pushAll(std::vector<T> &items)
+    {
+        size_t n = 0;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (; n < items.size(); ++n) {
+            if (m_deque.size() >= m_nCapacity) {
+                m_cvNotEmpty.notify_one(); // the consumer makes room
+                m_cvNotFull.wait(lock, [this] { return m_bClosed || m_deque.size() < m_nCapacity; });
+            }
+            if (m_bClosed)
+                break;
+            m_deque.push_back(std::move(items[n]));
+        }
+        if (n > 0)
+            m_cvNotEmpty.notify_one();
+        return n;
     }
 
     // Waits up to nTimeoutMs (negative: for ever) for an item.

@@ -123,7 +123,8 @@ bool CaptureSession::createAudio(std::string &strError)
     }
     m_pMixer = std::make_unique<AudioMixer>(
         m_clock, *m_pAudioEncoder, inputs,
-        [this](AVPacket *pkt) { return m_pWriter->push(pkt, StreamAudio); }, m_eventsInner);
+        [this](std::vector<AVPacket *> &pkts) { return m_pWriter->pushAll(pkts, StreamAudio); },
+        m_eventsInner);
     return true;
 }
 

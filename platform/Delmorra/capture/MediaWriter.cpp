@@ -55,6 +55,19 @@ bool MediaWriter::push(AVPacket *pkt, StreamKind kind)
     return true;
 }
 
+bool MediaWriter::pushAll(std::vector<AVPacket *> &pkts, StreamKind kind)
+{
+    std::vector<PacketItem> items;
+    items.reserve(pkts.size());
+    for (AVPacket *pkt : pkts)
+        items.push_back({pkt, kind});
+    pkts.clear();
+    const size_t n = m_queue.pushAll(items);
+    for (size_t i = n; i < items.size(); ++i)
+        av_packet_free(&items[i].pkt);
+    return n == items.size();
+}
+
 int64_t MediaWriter::bytes() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

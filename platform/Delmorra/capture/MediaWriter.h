@@ -43,6 +43,10 @@ public:
     // Blocks while the queue is full (the encoders then fall behind and the
     // frame clock drops pictures); false once the writer has ended.
     bool push(AVPacket *pkt, StreamKind kind);
+    // Queues the packets of one stream together (the writer wakes once for
+    // them) and empties pkts; false when the writer is closed (the packets
+    // it did not take are freed).
+    bool pushAll(std::vector<AVPacket *> &pkts, StreamKind kind);
 
     // Arms a cut: video packets from nVideoCut on and sound packets from
     // nAudioCut on go to file (cuts in each encoder's time base, later than

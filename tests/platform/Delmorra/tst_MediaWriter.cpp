@@ -1,5 +1,7 @@
 // The writer on its own, fed by real encoders with made-up pictures and
-// sound: cuts armed before the packets reach them split the streams there,
+// sound (its packets one by one, or a round of them at once as the mixer
+// hands them over): cuts armed before the packets reach them split the
+// streams there,
 // the ended files are finished and reported in order on one thread, without
 // a warning from the libraries on the way, and a file whose header cannot be
 // written is not left behind.
@@ -64,6 +66,7 @@ class tst_MediaWriter : public QObject
 
 private slots:
     void init();
+    void cutsSplitTheStreams_data();
     void cutsSplitTheStreams();
     void unwritableHeaderLeavesNoFile();
 
@@ -77,8 +80,18 @@ void tst_MediaWriter::init()
     QVERIFY(m_pDir->isValid());
 }
 
+void tst_MediaWriter::cutsSplitTheStreams_data()
+{
+    // Sound packets handed over together, every so many pictures (0: one
+    // by one).
+    QTest::addColumn<int>("soundRound");
+    QTest::newRow("one by one") << 0;
+    QTest::newRow("rounds of three pictures") << 3;
+}
+
 void tst_MediaWriter::cutsSplitTheStreams()
 {
+    QFETCH(int, soundRound);
     const LibavWarnings warnings;
     Encoders enc;
     QVERIFY(enc.open());
@@ -105,7 +118,13 @@ void tst_MediaWriter::cutsSplitTheStreams()
         QVERIFY(writer.addSegment(std::move(file), 10 * i, kRate / 3 * i, done));
     }
     auto videoSink = [&writer](AVPacket *pkt) { return writer.push(pkt, StreamVideo); };
-    auto audioSink = [&writer](AVPacket *pkt) { return writer.push(pkt, StreamAudio); };
+    std::vector<AVPacket *> round;
+    auto audioSink = [&](AVPacket *pkt) {
+        if (soundRound == 0)
+            return writer.push(pkt, StreamAudio);
+        round.push_back(pkt);
+        return true;
+    };
     std::vector<uint8_t> picture(64 * 48 * 4, 0);
     std::vector<float> sound(size_t(kRate / kFps) * 2, 0.25f);
     PictureConverter converter(64, 48, enc.video.context()->pix_fmt);
@@ -115,12 +134,22 @@ void tst_MediaWriter::cutsSplitTheStreams()
         QVERIFY(converter.convert(picture.data(), 64 * 4, pPicture));
         QVERIFY(enc.video.encode(pPicture, n, n % 10 == 0, videoSink));
         QVERIFY(enc.audio.push(sound.data(), kRate / kFps, audioSink));
+        if (soundRound > 0 && n % soundRound == soundRound - 1) {
+            QVERIFY(writer.pushAll(round, StreamAudio));
+            QVERIFY(round.empty());
+        }
     }
     av_frame_free(&pPicture);
     QVERIFY(enc.video.flush(videoSink));
     QVERIFY(enc.audio.flush(audioSink));
+    QVERIFY(writer.pushAll(round, StreamAudio));
     writer.finish();
     QVERIFY(!writer.hasFailed());
+    // Once finished, the writer takes nothing more (and frees what it was
+    // given).
+    round.push_back(av_packet_alloc());
+    QVERIFY(!writer.pushAll(round, StreamAudio));
+    QVERIFY(round.empty());
 
     // The two ended files, in order, from one thread that is not ours.
     QCOMPARE(reports.size(), 2);
