@@ -5,12 +5,16 @@
 #include "Framework/YkResourceMgr.h"
 #include "hotkeys/HotkeyManage.h"
 #include "hotkeys/HotkeyType.h"
+#include "uikit/UiKitZoom.h"
 
 DlgTrayHelp::DlgTrayHelp(QWidget *parent)
     : QDialog(parent)
     , m_pUi(new Ui::DlgTrayHelp)
 {
     m_pUi->setupUi(this);
+    // The form is laid out at 100 %; its text grows with the display zoom.
+    UiKitZoom::zoomForm(this);
+    resize(YkResourceMgr::zoomedPixels(size()));
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     ensurePolished();
