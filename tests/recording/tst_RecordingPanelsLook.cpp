@@ -184,7 +184,7 @@ void tst_RecordingPanelsLook::taskRows()
     QFETCH(QString, skin);
     QVERIFY(YkResourceMgr::instance()->setCurrentSkin(skin));
     QListWidget list;
-    list.resize(766, 200);
+    list.resize(YkResourceMgr::zoomedPixels(QSize(766, 200)));
     const QDateTime start(QDate(2031, 3, 4), QTime(5, 6, 7));
     SegmentSetting segments;
     segments.UseAutoStop = true;
@@ -208,7 +208,7 @@ void tst_RecordingPanelsLook::taskRows()
         pItem->setSizeHint(QSize(0, pRow->sizeHint().height()));
         list.setItemWidget(pItem, pRow);
         pRow->setChecked(task.first.type != TaskInfo::Daily);
-        QTRY_VERIFY(pRow->isVisible() && pRow->width() > 600);
+        QTRY_VERIFY(pRow->isVisible() && pRow->width() > YkResourceMgr::zoomedPixels(600));
         pRow->setTaskInfo(pItem);
     }
     // The list places its rows a little later.
