@@ -106,6 +106,8 @@ public:
     int64_t missedSlots() const { return m_pCapture ? m_pCapture->missedSlots() : 0; }
     int64_t droppedFrames() const { return m_pCapture ? m_pCapture->droppedFrames() : 0; }
     int64_t capturedFrames() const { return m_pCapture ? m_pCapture->capturedFrames() : 0; }
+    // The share of the picture the screen grabs took, on average (0 to 1).
+    double grabbedShare() const { return m_pCapture ? m_pCapture->grabbedShare() : 0.0; }
     int64_t encodedFrames() const { return m_nEncoded; }
     int64_t firstFrameDelayNs() const { return m_nFirstFrameNs; }
     // Media time from the start to the stop, once stopped.

@@ -53,6 +53,25 @@ public:
     // buffer nIndex; the area is moved inside the screen when it pokes out.
     bool grab(int nIndex, int x, int y, bool bCursor);
 
+    // Grabs that bring a picture up to date with what changed on the screen
+    // (XDamage), in steps:
+    // watches the screen for changes from now on; false when the X server
+    // cannot tell them;
+    bool watchChanges();
+    bool watchingChanges() const { return m_nDamage != 0; }
+    // the rectangles that changed since the last call (or since watching
+    // began), in the coordinates of the area whose top-left is (x, y); they
+    // count as seen from here on, so that what is drawn after this lands in
+    // the next call. False when the server did not answer;
+    bool takeChanges(int x, int y, std::vector<AreaRect> &vecChanged);
+    // those rectangles of the area (picture coordinates) into buffer nIndex;
+    // the rest of the buffer is left as it was. No pointer, no hiding.
+    bool grabRects(int nIndex, int x, int y, const std::vector<AreaRect> &vecRects);
+    // Where the pointer's picture lies in the area whose top-left is (x, y).
+    static AreaRect cursorBox(const xcb_xfixes_get_cursor_image_reply_t *pCursor, int x, int y);
+    // The top-left of the area grabbed for (x, y): moved inside the screen.
+    void clampOrigin(int &x, int &y) const;
+
     // For pictures with pointer effects, in steps:
     // where the pointer is (root coordinates); false when it is elsewhere;
     bool pointer(int &x, int &y);
@@ -92,6 +111,9 @@ private:
     std::vector<Buffer> m_vecBuffers;
     Buffer m_source; // whole-screen grabs that are scaled (zoom)
     Buffer m_scratch; // parts of other drawables
+    Buffer m_patch; // changed rectangles, rows packed, on their way to a buffer
+    uint32_t m_nDamage = 0; // the root window's changes
+    uint32_t m_nChanged = 0; // the XFixes region they are taken into
     size_t m_nScratchBytes = 0;
     WindowHider *m_pHider = nullptr;
 };
