@@ -36,7 +36,9 @@ namespace capture {
 //                name and its raised priority). Owns the opening of m_pCapture, the sources and the
 //                video encoder, and m_nSetupError.
 //   rec-grab     VideoCapture's frame clock: grabs into its screen buffer
-//                and converts into the free pictures of its pool.
+//                (only what changed, where it can) and converts into the
+//                free pictures of its pool, through a kept picture of its
+//                own when it grabbed only parts.
 //   rec-encode   encodeLoop(): the video encoder and m_nLastEncodedPts; the
 //                pictures it took until it gives them back. Runs a little
 //                above normal priority, as rec-encoder.

@@ -232,15 +232,20 @@ bool ScreenGrabber::watchChanges()
     return true;
 }
 
-bool ScreenGrabber::takeChanges(int x, int y, std::vector<AreaRect> &vecChanged)
+bool ScreenGrabber::takeChanges(int x, int y, std::vector<AreaRect> &vecChanged, CursorImage *pCursor)
 {
     vecChanged.clear();
     if (!m_nDamage)
         return false;
     clampOrigin(x, y);
     xcb_damage_subtract(m_pConn, m_nDamage, XCB_NONE, m_nChanged);
-    xcb_xfixes_fetch_region_reply_t *reply
-        = xcb_xfixes_fetch_region_reply(m_pConn, xcb_xfixes_fetch_region(m_pConn, m_nChanged), nullptr);
+    xcb_xfixes_fetch_region_cookie_t ck = xcb_xfixes_fetch_region(m_pConn, m_nChanged);
+    xcb_xfixes_get_cursor_image_cookie_t ckCursor{};
+    if (pCursor)
+        ckCursor = xcb_xfixes_get_cursor_image(m_pConn);
+    xcb_xfixes_fetch_region_reply_t *reply = xcb_xfixes_fetch_region_reply(m_pConn, ck, nullptr);
+    if (pCursor)
+        pCursor->reset(xcb_xfixes_get_cursor_image_reply(m_pConn, ckCursor, nullptr));
     // The notices of new changes pile up on the connection otherwise.
     while (xcb_generic_event_t *ev = xcb_poll_for_event(m_pConn))
         free(ev);

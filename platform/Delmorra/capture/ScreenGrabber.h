@@ -62,8 +62,10 @@ public:
     // the rectangles that changed since the last call (or since watching
     // began), in the coordinates of the area whose top-left is (x, y); they
     // count as seen from here on, so that what is drawn after this lands in
-    // the next call. False when the server did not answer;
-    bool takeChanges(int x, int y, std::vector<AreaRect> &vecChanged);
+    // the next call. False when the server did not answer. With pCursor,
+    // the pointer's picture comes in the same round trip;
+    using CursorImage = std::unique_ptr<xcb_xfixes_get_cursor_image_reply_t, decltype(&free)>;
+    bool takeChanges(int x, int y, std::vector<AreaRect> &vecChanged, CursorImage *pCursor);
     // those rectangles of the area (picture coordinates) into buffer nIndex;
     // the rest of the buffer is left as it was. No pointer, no hiding.
     bool grabRects(int nIndex, int x, int y, const std::vector<AreaRect> &vecRects);
@@ -76,7 +78,6 @@ public:
     // where the pointer is (root coordinates); false when it is elsewhere;
     bool pointer(int &x, int &y);
     // the pointer's picture and place now (null without XFixes);
-    using CursorImage = std::unique_ptr<xcb_xfixes_get_cursor_image_reply_t, decltype(&free)>;
     CursorImage cursorImage();
     // the source rectangle (moved inside the screen) into buffer nIndex,
     // scaled to the buffer's size when it has another size; no pointer;

@@ -312,20 +312,24 @@ bool VideoCapture::grabChanges(AVFrame *pPicture, int x, int y, int64_t &nGrabbe
     // What changed is taken before the grab: whatever is drawn from here on
     // is in the next picture's changes, even if this grab shows it too.
     std::vector<AreaRect> vecChanged;
-    const bool bKnown = m_grabber.takeChanges(x, y, vecChanged);
-    ScreenGrabber::CursorImage cursor
-        = m_settings.bCursor ? m_grabber.cursorImage() : ScreenGrabber::CursorImage(nullptr, &free);
+    ScreenGrabber::CursorImage cursor(nullptr, &free);
+    const bool bKnown = m_grabber.takeChanges(x, y, vecChanged, m_settings.bCursor ? &cursor : nullptr);
     const AreaRect rcCursor = ScreenGrabber::cursorBox(cursor.get(), x, y);
     // The pointer is drawn here, not by the X server: its old place is
     // grabbed again to take it away, its new one to draw it on a clean spot.
     vecChanged.push_back(m_rcKeptCursor);
     vecChanged.push_back(rcCursor);
-    // Whole: at the first picture, after a failure, when the area moved, and
-    // once a second, so that a change the server failed to tell can never
-    // stay in the recording for longer.
-    const bool bWhole = !bKnown || !m_bKeptValid || x != m_nKeptX || y != m_nKeptY
-        || m_nSinceWhole + 1 >= std::max(1, m_settings.nFps);
-    const GrabPlan plan = bWhole ? GrabPlan::whole(w, h) : GrabPlan::make(vecChanged, w, h);
+    GrabPlan plan = bKnown ? GrabPlan::make(vecChanged, w, h) : GrabPlan::whole(w, h);
+    // While most of the screen changes, pictures are grabbed and converted
+    // whole straight into the encoder's picture, as without watching
+    // changes; the kept picture is then out of date.
+    const bool bStraight = plan.bWhole;
+    // Whole into the kept picture: at the first picture of a quiet screen,
+    // after a failure, when the area moved, and once a second, so that a
+    // change the server failed to tell can never stay in the recording for
+    // longer.
+    if (!m_bKeptValid || x != m_nKeptX || y != m_nKeptY || m_nSinceWhole + 1 >= std::max(1, m_settings.nFps))
+        plan = GrabPlan::whole(w, h);
     m_bKeptValid = false;
     const bool bGrabbed
         = plan.bWhole ? m_grabber.grab(0, x, y, false) : m_grabber.grabRects(0, x, y, plan.vecRects);
@@ -334,7 +338,10 @@ bool VideoCapture::grabChanges(AVFrame *pPicture, int x, int y, int64_t &nGrabbe
     if (cursor)
         m_grabber.drawCursor(0, cursor->x - x, cursor->y - y, cursor.get());
     nGrabbedNs = MediaClock::nowNs();
+    noteGrabbed(plan.nPixels, plan.bWhole);
     const uint8_t *pScreen = m_grabber.buffer(0);
+    if (bStraight)
+        return m_converter.convert(pScreen, stride(), pPicture);
     const bool bConverted = plan.bWhole ? m_converter.convert(pScreen, stride(), m_pKept)
                                         : m_converter.convertRects(pScreen, stride(), plan.vecRects, m_pKept);
     if (!bConverted || !PictureConverter::copy(m_pKept, pPicture))
@@ -344,7 +351,6 @@ bool VideoCapture::grabChanges(AVFrame *pPicture, int x, int y, int64_t &nGrabbe
     m_nKeptY = y;
     m_rcKeptCursor = rcCursor;
     m_nSinceWhole = plan.bWhole ? 0 : m_nSinceWhole + 1;
-    noteGrabbed(plan.nPixels, plan.bWhole);
     return true;
 }
 

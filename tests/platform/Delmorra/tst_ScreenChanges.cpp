@@ -1,7 +1,8 @@
 // Recordings of a screen that changes in places, while the frame clock
 // grabs only what changed (and, to compare, with every grab taking the whole
 // area): windows that change colour, move, map and unmap, a popup that opens
-// and closes over them, text lines that scroll, thousands of dots drawn at
+// and closes over them, text lines that scroll, most of the area changing
+// at once between small changes, thousands of dots drawn at
 // once, and the pointer jumping about. Every decoded picture must show the
 // screen as it was at one step of the scene or the next (a grab may fall
 // between the two), never a part left from an older step, and every step
@@ -67,6 +68,10 @@ Step stepOf(const QString &scene, int k)
         step.boxes.push_back({QRect(60, 60, 200, 160), 0x4060e0});
         step.boxes.push_back({QRect(220, 150, 180, 140), 0xd04040});
         step.boxes.push_back({QRect(120 + (k % 4) * 40, 100 + (k % 3) * 30, 150, 110), 0xf0f0f0, k % 2 == 1});
+    } else if (scene == "large") {
+        // Most of the area changes at some steps, a little at the others.
+        step.boxes.push_back({QRect(40, 40, 380, 280), k % 3 == 1 ? 0x40c040 : 0x4060e0});
+        step.boxes.push_back({QRect(100 + k * 20, 100, 60, 60), palette[k % 8]});
     } else if (scene == "scroll") {
         step.boxes.push_back({QRect(60, 60, 120, 100), 0x40c040});
         for (int i = 0; i < kLines.height() / kLineHeight; ++i)
@@ -306,7 +311,7 @@ void TstScreenChanges::picturesShowTheScreenAsItWas_data()
 {
     QTest::addColumn<QString>("scene");
     QTest::addColumn<bool>("bChangedOnly");
-    for (const char *scene : {"colours", "moves", "popup", "scroll"}) {
+    for (const char *scene : {"colours", "moves", "popup", "scroll", "large"}) {
         QTest::addRow("%s, changed parts", scene) << QString(scene) << true;
         QTest::addRow("%s, whole grabs", scene) << QString(scene) << false;
     }
