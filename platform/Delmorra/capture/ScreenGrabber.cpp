@@ -267,13 +267,8 @@ bool ScreenGrabber::grabRects(int nIndex, int x, int y, const std::vector<AreaRe
 {
     clampOrigin(x, y);
     const size_t nCapacity = size_t(m_nWidth) * m_nHeight * 4;
-    if (!m_patch.pData) {
-        std::string strError;
-        if (!createBuffer(nCapacity, m_patch, strError)) {
-            Log("Delmorra", 1, "changed parts of the screen: %s", strError.c_str());
-            return false;
-        }
-    }
+    if (!ensurePatch())
+        return false;
     uint8_t *pDst = m_vecBuffers[nIndex].pData;
     // The requests of a batch go out together (one wait for all of them),
     // each into its own part of the patch segment.
@@ -314,6 +309,43 @@ bool ScreenGrabber::grabRects(int nIndex, int x, int y, const std::vector<AreaRe
                     size_t(r.nWidth) * 4);
         }
         nNext = nEnd;
+    }
+    return true;
+}
+
+bool ScreenGrabber::ensurePatch()
+{
+    if (m_patch.pData)
+        return true;
+    std::string strError;
+    if (createBuffer(size_t(m_nWidth) * m_nHeight * 4, m_patch, strError))
+        return true;
+    Log("Delmorra", 1, "changed parts of the screen: %s", strError.c_str());
+    return false;
+}
+
+bool ScreenGrabber::grabChecked(int nIndex, int x, int y, const std::vector<AreaRect> &vecTold, bool &bUntold)
+{
+    bUntold = false;
+    clampOrigin(x, y);
+    if (!ensurePatch() || !shmGrab(m_patch, AreaRect{x, y, m_nWidth, m_nHeight}))
+        return false;
+    uint8_t *pDst = m_vecBuffers[nIndex].pData;
+    const size_t nRow = size_t(m_nWidth) * 4;
+    for (int row = 0; row < m_nHeight; ++row) {
+        const uint32_t *pNew = reinterpret_cast<const uint32_t *>(m_patch.pData + row * nRow);
+        uint32_t *pOld = reinterpret_cast<uint32_t *>(pDst + row * nRow);
+        if (!bUntold && memcmp(pNew, pOld, nRow) != 0) {
+            for (int col = 0; col < m_nWidth && !bUntold; ++col) {
+                if ((pNew[col] & 0xffffff) == (pOld[col] & 0xffffff))
+                    continue;
+                bool bTold = false;
+                for (const AreaRect &r : vecTold)
+                    bTold = bTold || r.contains(col, row);
+                bUntold = !bTold;
+            }
+        }
+        memcpy(pOld, pNew, nRow);
     }
     return true;
 }

@@ -69,6 +69,11 @@ public:
     // those rectangles of the area (picture coordinates) into buffer nIndex;
     // the rest of the buffer is left as it was. No pointer, no hiding.
     bool grabRects(int nIndex, int x, int y, const std::vector<AreaRect> &vecRects);
+    // the whole area into buffer nIndex, which showed it up to date but for
+    // the rectangles of vecTold (picture coordinates); false in bUntold
+    // when nothing else changed, that is when the X server told every
+    // change. No pointer, no hiding.
+    bool grabChecked(int nIndex, int x, int y, const std::vector<AreaRect> &vecTold, bool &bUntold);
     // Where the pointer's picture lies in the area whose top-left is (x, y).
     static AreaRect cursorBox(const xcb_xfixes_get_cursor_image_reply_t *pCursor, int x, int y);
     // The top-left of the area grabbed for (x, y): moved inside the screen.
@@ -102,6 +107,7 @@ private:
     bool createBuffer(size_t nBytes, Buffer &buf, std::string &strError);
     void freeBuffer(Buffer &buf);
     bool shmGrab(const Buffer &buf, const AreaRect &area);
+    bool ensurePatch();
     void hideWindows(int nIndex, const FrameMapping &map);
 
     xcb_connection_t *m_pConn = nullptr;

@@ -108,15 +108,13 @@ bool VideoCapture::open(std::string &strError)
     return true;
 }
 
-// A still desktop then costs next to nothing to grab. Not with windows left
-// out (where they are and what lies under them changes without the screen
-// changing) nor for pictures made up or converted by libswscale; and never
-// when DELMORRA_FULL_GRAB is set (to compare, or should the X server's
-// changes ever be wrong).
+// A still desktop then costs next to nothing to grab. Not for pictures made
+// up or converted by libswscale; and never when DELMORRA_FULL_GRAB is set
+// (to compare, or should the X server's changes ever be wrong).
 void VideoCapture::watchChanges()
 {
     const char *pszFull = getenv("DELMORRA_FULL_GRAB");
-    if (m_paint || m_pHider || !m_converter.convertsRects() || (pszFull && *pszFull && strcmp(pszFull, "0") != 0))
+    if (m_paint || !m_converter.convertsRects() || (pszFull && *pszFull && strcmp(pszFull, "0") != 0))
         return;
     if (!m_grabber.watchChanges()) {
         Log("Delmorra", 1, "frame clock: the X server cannot tell what changed; every grab takes the whole area");
@@ -276,10 +274,8 @@ bool VideoCapture::grab(int nPicture, int &x, int &y, int64_t nSlot)
     AVFrame *pPicture = m_vecPictures[size_t(nPicture)];
     const int64_t nStart = MediaClock::nowNs();
     int64_t nGrabbed = nStart;
-    // Pointer effects, zoom and area following paint over the grab: their
-    // pictures are grabbed whole.
-    const bool bOk = m_pKept && m_pOverlay->isIdle() ? grabChanges(pPicture, x, y, nGrabbed)
-                                                     : grabWhole(pPicture, x, y, nSlot, nGrabbed);
+    const bool bOk = m_pKept && changesTold() ? grabChanges(pPicture, x, y, nGrabbed)
+                                              : grabWhole(pPicture, x, y, nSlot, nGrabbed);
     m_nLastGrabEndNs = MediaClock::nowNs();
     m_nLastScreenNs = nGrabbed - nStart;
     m_nLastConvertNs = m_nLastGrabEndNs - nGrabbed;
@@ -328,11 +324,19 @@ bool VideoCapture::grabChanges(AVFrame *pPicture, int x, int y, int64_t &nGrabbe
     // after a failure, when the area moved, and once a second, so that a
     // change the server failed to tell can never stay in the recording for
     // longer.
-    if (!m_bKeptValid || x != m_nKeptX || y != m_nKeptY || m_nSinceWhole + 1 >= std::max(1, m_settings.nFps))
+    const bool bKept = m_bKeptValid && x == m_nKeptX && y == m_nKeptY;
+    if (!bKept || m_nSinceWhole + 1 >= std::max(1, m_settings.nFps))
         plan = GrabPlan::whole(w, h);
     m_bKeptValid = false;
-    const bool bGrabbed
-        = plan.bWhole ? m_grabber.grab(0, x, y, false) : m_grabber.grabRects(0, x, y, plan.vecRects);
+    bool bGrabbed = false;
+    if (plan.bWhole && bKept) {
+        // The once-a-second grab also proves the server told every change.
+        bool bUntold = false;
+        bGrabbed = m_grabber.grabChecked(0, x, y, vecChanged, bUntold);
+        if (bGrabbed && bUntold)
+            noteUntold();
+    } else
+        bGrabbed = plan.bWhole ? m_grabber.grab(0, x, y, false) : m_grabber.grabRects(0, x, y, plan.vecRects);
     if (!bGrabbed)
         return false;
     if (cursor)
@@ -352,6 +356,30 @@ bool VideoCapture::grabChanges(AVFrame *pPicture, int x, int y, int64_t &nGrabbe
     m_rcKeptCursor = rcCursor;
     m_nSinceWhole = plan.bWhole ? 0 : m_nSinceWhole + 1;
     return true;
+}
+
+// Pointer effects, zoom and area following paint over the grab, and windows
+// left out change the picture where the screen did not change: their
+// pictures are grabbed whole. So are all pictures once windows are
+// redirected automatically (as the hider and the engine do to read hidden
+// windows' pictures): what is drawn in them then reaches the screen without
+// the X server telling of the change.
+bool VideoCapture::changesTold() const
+{
+    if (m_bUntold || !m_pOverlay->isIdle() || WindowHider::redirectedInProcess())
+        return false;
+    return !m_pHider || (!m_pHider->redirected() && !m_pHider->wantsAny());
+}
+
+// The screen changed where the X server said nothing (another program may
+// have windows redirected automatically): the recording's pictures are
+// grabbed whole from here on.
+void VideoCapture::noteUntold()
+{
+    m_bUntold = true;
+    Log("Delmorra", 1,
+        "frame clock: the screen changed where the X server told no change; every grab takes the whole area "
+        "from here on");
 }
 
 void VideoCapture::noteGrabbed(int64_t nPixels, bool bWhole)

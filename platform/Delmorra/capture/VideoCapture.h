@@ -80,6 +80,9 @@ private:
     // new place), into the kept picture, which is then copied to pPicture.
     bool grabChanges(AVFrame *pPicture, int x, int y, int64_t &nGrabbedNs);
     void noteGrabbed(int64_t nPixels, bool bWhole);
+    // Whether the X server's changes tell all that the picture needs.
+    bool changesTold() const;
+    void noteUntold();
     // Sets up grabs of what changed where they serve (after the hider).
     void watchChanges();
     // Timing of the frame clock, logged when it stops: how late it woke and
@@ -133,6 +136,7 @@ private:
     int m_nKeptX = 0, m_nKeptY = 0;
     AreaRect m_rcKeptCursor;
     int64_t m_nSinceWhole = 0;
+    bool m_bUntold = false; // a change was found that the server did not tell
     // Pixels the grabs took; whole grabs, grabs of parts, grabs of nothing.
     std::atomic<int64_t> m_nGrabbedPixels{0}, m_nGrabs{0};
     int64_t m_nWholeGrabs = 0, m_nPartGrabs = 0, m_nEmptyGrabs = 0;

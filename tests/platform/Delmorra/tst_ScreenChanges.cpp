@@ -2,7 +2,8 @@
 // grabs only what changed (and, to compare, with every grab taking the whole
 // area): windows that change colour, move, map and unmap, a popup that opens
 // and closes over them, text lines that scroll, most of the area changing
-// at once between small changes, thousands of dots drawn at
+// at once between small changes, a window left out of the recording moving
+// over others, thousands of dots drawn at
 // once, and the pointer jumping about. Every decoded picture must show the
 // screen as it was at one step of the scene or the next (a grab may fall
 // between the two), never a part left from an older step, and every step
@@ -14,6 +15,7 @@
 #include <QtTest>
 
 #include <xcb/xcb.h>
+#include <xcb/composite.h>
 #include <xcb/xtest.h>
 
 using namespace capture;
@@ -29,6 +31,7 @@ struct Box
     QRect rc; // root coordinates
     quint32 rgb = 0;
     bool bMapped = true;
+    bool bHidden = false; // left out of the recording
 };
 
 // One step of a scene: boxes from the bottom up (the last is the popup),
@@ -72,6 +75,16 @@ Step stepOf(const QString &scene, int k)
         // Most of the area changes at some steps, a little at the others.
         step.boxes.push_back({QRect(40, 40, 380, 280), k % 3 == 1 ? 0x40c040 : 0x4060e0});
         step.boxes.push_back({QRect(100 + k * 20, 100, 60, 60), palette[k % 8]});
+    } else if (scene == "hidden") {
+        // A window left out of the recording, over another, beside one that
+        // changes colour; a window over part of it goes away, and the part
+        // of it the screen then shows must stay out too. (It stays where it
+        // is: a window left out is found after the grab, so one that moves
+        // at that moment shows in one picture.)
+        step.boxes.push_back({QRect(80, 80, 200, 150), 0x40c040});
+        step.boxes.push_back({QRect(320, 200, 100, 100), palette[k % 8]});
+        step.boxes.push_back({QRect(100, 100, 120, 90), 0xf0f0f0, true, true});
+        step.boxes.push_back({QRect(150, 130, 100, 80), 0xc040c0, k < 3});
     } else if (scene == "scroll") {
         step.boxes.push_back({QRect(60, 60, 120, 100), 0x40c040});
         for (int i = 0; i < kLines.height() / kLineHeight; ++i)
@@ -86,7 +99,7 @@ quint32 colourAt(const Step &step, const QPoint &p)
     if (!step.lines.isEmpty() && kLines.contains(p))
         return step.lines[(p.y() - kLines.y()) / kLineHeight];
     for (int i = step.boxes.size() - 1; i >= 0; --i)
-        if (step.boxes[i].bMapped && step.boxes[i].rc.contains(p))
+        if (step.boxes[i].bMapped && !step.boxes[i].bHidden && step.boxes[i].rc.contains(p))
             return step.boxes[i].rgb;
     return kBase;
 }
@@ -135,6 +148,23 @@ public:
         xcb_disconnect(m_pConn);
     }
     bool ok() const { return m_pConn && !xcb_connection_has_error(m_pConn); }
+    // As some programs do to read windows' pictures: what is drawn in them
+    // then reaches the screen without the X server telling of the change.
+    void redirectWindows()
+    {
+        free(xcb_composite_query_version_reply(m_pConn, xcb_composite_query_version(m_pConn, 0, 4), nullptr));
+        xcb_composite_redirect_subwindows(m_pConn, m_screen->root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        xcb_flush(m_pConn);
+    }
+    // The windows left out, once shown.
+    HiddenWindows hidden() const
+    {
+        HiddenWindows windows;
+        for (const Shown &s : m_vecBoxes)
+            if (s.box.bHidden)
+                windows.vecWindows.push_back(s.nId);
+        return windows;
+    }
 
     void show(const Step &step)
     {
@@ -261,7 +291,8 @@ private slots:
 
 private:
     // Records while tick(n) runs every step, nSteps steps.
-    bool record(bool bChangedOnly, int nSteps, const std::function<void(int)> &tick, Recording &out);
+    bool record(bool bChangedOnly, int nSteps, const std::function<void(int)> &tick, Recording &out,
+        const HiddenWindows &hidden = HiddenWindows());
     QTemporaryDir m_dir;
 };
 
@@ -270,7 +301,8 @@ void TstScreenChanges::init()
     QVERIFY(m_dir.isValid());
 }
 
-bool TstScreenChanges::record(bool bChangedOnly, int nSteps, const std::function<void(int)> &tick, Recording &out)
+bool TstScreenChanges::record(bool bChangedOnly, int nSteps, const std::function<void(int)> &tick, Recording &out,
+    const HiddenWindows &hidden)
 {
     if (bChangedOnly)
         qunsetenv("DELMORRA_FULL_GRAB");
@@ -288,6 +320,8 @@ bool TstScreenChanges::record(bool bChangedOnly, int nSteps, const std::function
     config.video.strPreset = "ultrafast";
     config.video.nCrf = 12;
     config.video.bCursor = true;
+    if (!hidden.empty())
+        config.video.hiddenWindows = [hidden] { return hidden; };
     std::atomic<int> nError{0};
     SessionEvents events;
     events.onError = [&nError](int nCode) { nError = nCode; };
@@ -311,11 +345,12 @@ void TstScreenChanges::picturesShowTheScreenAsItWas_data()
 {
     QTest::addColumn<QString>("scene");
     QTest::addColumn<bool>("bChangedOnly");
-    for (const char *scene : {"colours", "moves", "popup", "scroll", "large"}) {
+    for (const char *scene : {"colours", "moves", "popup", "scroll", "large", "hidden"}) {
         QTest::addRow("%s, changed parts", scene) << QString(scene) << true;
         QTest::addRow("%s, whole grabs", scene) << QString(scene) << false;
     }
     QTest::addRow("thousands of dots, changed parts") << QString("dots") << true;
+    QTest::addRow("windows redirected by another program, changed parts") << QString("redirected") << true;
 }
 
 void TstScreenChanges::picturesShowTheScreenAsItWas()
@@ -325,7 +360,10 @@ void TstScreenChanges::picturesShowTheScreenAsItWas()
     Scene x;
     QVERIFY(x.ok());
     const bool bDots = scene == "dots";
-    const QString strSteps = bDots ? QString("colours") : scene;
+    const bool bRedirected = scene == "redirected";
+    if (bRedirected)
+        x.redirectWindows();
+    const QString strSteps = bDots || bRedirected ? QString("colours") : scene;
     const int nSteps = 7;
     QVector<Step> steps;
     for (int k = 0; k < nSteps; ++k) {
@@ -342,7 +380,7 @@ void TstScreenChanges::picturesShowTheScreenAsItWas()
         sprinkler.start(10);
     }
     Recording rec;
-    QVERIFY(record(bChangedOnly, nSteps, [&](int k) { x.show(steps[k]); }, rec));
+    QVERIFY(record(bChangedOnly, nSteps, [&](int k) { x.show(steps[k]); }, rec, x.hidden()));
     sprinkler.stop();
 
     // Points every 20 px, and where the pointer sat at each step (they
@@ -372,6 +410,10 @@ void TstScreenChanges::picturesShowTheScreenAsItWas()
     for (int i = 0; i < frames.size(); ++i) {
         const QImage &img = frames[i].image;
         QCOMPARE(img.size(), kArea.size());
+        // Untold changes are found by the whole grab after a second (the
+        // first picture's is straight after the start).
+        if (bRedirected && frames[i].ptsUs < 1100000)
+            continue;
         // The steps the picture shows whole, from the one reached on (steps
         // may look alike where the picture is sampled).
         int nFirst = -1;
@@ -387,16 +429,22 @@ void TstScreenChanges::picturesShowTheScreenAsItWas()
         for (int j = std::max(0, nAt - 1); j < nSteps && !bOk; ++j)
             bOk = matches(img, j, std::min(nSteps - 1, j + 1));
         if (!bOk)
-            img.save(QString("%1/stale-%2.png").arg(m_dir.path()).arg(i));
+            img.save(QString("%1/stale-%2.png").arg(qEnvironmentVariable("STALE_DIR", m_dir.path())).arg(i));
         QVERIFY2(bOk, qPrintable(QString("picture %1 of %2 (step %3 reached) shows a part of an older step")
                                       .arg(i)
                                       .arg(frames.size())
                                       .arg(nAt)));
     }
-    for (int j = 0; j < nSteps; ++j)
+    for (int j = bRedirected ? 3 : 0; j < nSteps; ++j)
         QVERIFY2(firstWhole[j] >= 0, qPrintable(QString("step %1 never shows whole").arg(j)));
-    if (!bChangedOnly)
+    // Windows left out are redirected, and what is drawn in redirected
+    // windows reaches the screen untold: such pictures are grabbed whole.
+    if (!bChangedOnly || scene == "hidden")
         QCOMPARE(rec.fGrabbed, 1.0);
+    else if (bRedirected)
+        QVERIFY2(rec.fGrabbed > 0.5, qPrintable(QString("grabbed %1 of the picture on average").arg(rec.fGrabbed)));
+    else
+        QVERIFY2(rec.fGrabbed < 0.5, qPrintable(QString("grabbed %1 of the picture on average").arg(rec.fGrabbed)));
 }
 
 void TstScreenChanges::stillScreenIsHardlyGrabbed_data()
