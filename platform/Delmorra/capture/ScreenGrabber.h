@@ -58,7 +58,6 @@ public:
     // watches the screen for changes from now on; false when the X server
     // cannot tell them;
     bool watchChanges();
-    bool watchingChanges() const { return m_nDamage != 0; }
     // the rectangles that changed since the last call (or since watching
     // began), in the coordinates of the area whose top-left is (x, y); they
     // count as seen from here on, so that what is drawn after this lands in

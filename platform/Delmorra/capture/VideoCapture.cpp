@@ -291,6 +291,8 @@ bool VideoCapture::grabWhole(AVFrame *pPicture, int &x, int &y, int64_t nSlot, i
     if (m_paint)
         m_paint(m_vecPainted.data(), stride(), m_settings.nWidth, m_settings.nHeight, nSlot);
     else {
+        // Pointer effects, zoom and area following go through the overlay
+        // stage; without them the plain grab.
         bOk = m_pOverlay->isIdle() ? m_grabber.grab(0, x, y, m_settings.bCursor)
                                    : m_pOverlay->grab(m_grabber, 0, x, y, m_settings.bCursor);
         pScreen = m_grabber.buffer(0);
