@@ -8,7 +8,7 @@
 #
 #   tools/bench-engine.sh [-s seconds] [-r runs] [-f fps] [-p preset] [-c crf]
 #                         [-k keyint_seconds] [-t threads] [-n cpus] [-W width -H height]
-#                         [-x excluded_windows] [-d] [-a] [-l busy_loops] [-e] [-L] [-q] [-g]
+#                         [-x excluded_windows] [-d] [-a] [-l busy_loops] [-e] [-L]
 # -d records through the engine's public functions with the program's default
 #    options (what a user gets: the engine chooses preset and threads; the
 #    ffmpeg peer is given the same choice, crf 23 and 5 s key frames).
@@ -25,11 +25,6 @@
 #    both encoders then do the same work per picture.
 # -x 3 puts three windows of another program over the content and records
 #    each run a second time with them left out ("hidden" line).
-# -q shows a quiet desk instead of a screen that changes all over: a text
-#    panel, the moving box and part of the strip change, the rest stays
-#    still (about a tenth of the screen changes per picture).
-# -g makes the engine grab the whole area for every picture, as it did
-#    before it grabbed only what changed (DELMORRA_FULL_GRAB=1): to compare.
 # "moving" is the share of pictures in which the content changed: both
 # recorders should see the same, or their CPU figures are not like for like.
 # Missed frames: the engine's own counters (missed slots + dropped pictures)
@@ -39,15 +34,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=20 runs=3 fps=30 preset=ultrafast crf=23 keyint=10 threads=2 cpus="" width=1920 height=1080
-excluded=0 defaults=0 sound=0 loops=0 peer=1 same=0 peerparams= content=
-while getopts "s:r:f:p:c:k:t:n:W:H:x:dal:eLqg" opt; do
+excluded=0 defaults=0 sound=0 loops=0 peer=1 same=0 peerparams=
+while getopts "s:r:f:p:c:k:t:n:W:H:x:dal:eL" opt; do
   case $opt in
     s) seconds=$OPTARG ;; r) runs=$OPTARG ;; f) fps=$OPTARG ;; p) preset=$OPTARG ;;
     c) crf=$OPTARG ;; k) keyint=$OPTARG ;; t) threads=$OPTARG ;; n) cpus=$OPTARG ;;
     W) width=$OPTARG ;; H) height=$OPTARG ;; x) excluded=$OPTARG ;;
     d) defaults=1 ;; a) sound=1 ;; l) loops=$OPTARG ;; e) peer=0 ;; L) same=1 ;;
-    q) content=desk ;; g) export DELMORRA_FULL_GRAB=1 ;;
-    *) sed -n '2,36p' "$0"; exit 2 ;;
+    *) sed -n '2,30p' "$0"; exit 2 ;;
   esac
 done
 bench=${BUILD_DIR:-$root/build}/bin/delmorra-bench
@@ -67,7 +61,7 @@ if [ -n "$cpus" ]; then
   pin=(taskset -c "$cpus")
   for pid in "${ENV_PIDS[@]}"; do taskset -a -p -c "$cpus" "$pid" >/dev/null 2>&1 || true; done
 fi
-"${pin[@]}" "$bench" animate 0 0 "$width" "$height" $content &
+"${pin[@]}" "$bench" animate 0 0 "$width" "$height" &
 ENV_PIDS+=($!)
 for _ in $(seq "$loops"); do
   "${pin[@]}" sh -c 'while :; do :; done' &
@@ -114,8 +108,6 @@ if [ "$defaults" = 1 ]; then
 else
   label="x264 $preset crf $crf keyint ${keyint}s threads $threads"
 fi
-[ "$content" = desk ] && label="$label; a quiet desk"
-[ -n "${DELMORRA_FULL_GRAB:-}" ] && label="$label; the engine grabs the whole area every picture"
 
 duration() { ffprobe -v error -show_entries format=duration -of csv=p=0 "$1"; }
 frames() { ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$1"; }

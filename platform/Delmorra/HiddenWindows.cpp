@@ -4,7 +4,6 @@
 #include "EngineOptions.h"
 #include "OwnWindows.h"
 #include "XConnection.h"
-#include "WindowHider.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -39,8 +38,6 @@ void keepWindowPictures()
         engineLog("window pictures: no composition, hidden windows are filled");
         return;
     }
-    // Screen grabs can no longer rely on the X server's changes alone.
-    capture::WindowHider::noteRedirectedInProcess();
     xcb_generic_error_t *err = xcb_request_check(
         c, xcb_composite_redirect_subwindows_checked(c, sharedXRoot(), XCB_COMPOSITE_REDIRECT_AUTOMATIC));
     if (err)

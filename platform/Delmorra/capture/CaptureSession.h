@@ -36,9 +36,7 @@ namespace capture {
 //                name and its raised priority). Owns the opening of m_pCapture, the sources and the
 //                video encoder, and m_nSetupError.
 //   rec-grab     VideoCapture's frame clock: grabs into its screen buffer
-//                (only what changed, where it can) and converts into the
-//                free pictures of its pool, through a kept picture of its
-//                own when it grabbed only parts.
+//                and converts into the free pictures of its pool.
 //   rec-encode   encodeLoop(): the video encoder and m_nLastEncodedPts; the
 //                pictures it took until it gives them back. Runs a little
 //                above normal priority, as rec-encoder.
@@ -108,8 +106,6 @@ public:
     int64_t missedSlots() const { return m_pCapture ? m_pCapture->missedSlots() : 0; }
     int64_t droppedFrames() const { return m_pCapture ? m_pCapture->droppedFrames() : 0; }
     int64_t capturedFrames() const { return m_pCapture ? m_pCapture->capturedFrames() : 0; }
-    // The share of the picture the screen grabs took, on average (0 to 1).
-    double grabbedShare() const { return m_pCapture ? m_pCapture->grabbedShare() : 0.0; }
     int64_t encodedFrames() const { return m_nEncoded; }
     int64_t firstFrameDelayNs() const { return m_nFirstFrameNs; }
     // Media time from the start to the stop, once stopped.

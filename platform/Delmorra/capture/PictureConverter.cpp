@@ -1,6 +1,5 @@
 #include "PictureConverter.h"
 
-#include <algorithm>
 #include <cstring>
 #include <libyuv.h>
 
@@ -60,32 +59,6 @@ bool PictureConverter::convert(const uint8_t *pBgrx, int nStride, AVFrame *pDst)
     return libyuv::ARGBToI420(pBgrx, nStride, pDst->data[0], pDst->linesize[0], pDst->data[1], pDst->linesize[1],
                pDst->data[2], pDst->linesize[2], m_nWidth, m_nHeight)
         == 0;
-}
-
-bool PictureConverter::convertRects(
-    const uint8_t *pBgrx, int nStride, const std::vector<AreaRect> &vecRects, AVFrame *pDst)
-{
-    if (m_pSws)
-        return false;
-    for (const AreaRect &r : vecRects) {
-        const int x = r.x & ~1, y = r.y & ~1;
-        const int w = std::min(m_nWidth, r.x + r.nWidth) - x, h = std::min(m_nHeight, r.y + r.nHeight) - y;
-        if (w <= 0 || h <= 0)
-            continue;
-        uint8_t *pY = pDst->data[0] + size_t(y) * pDst->linesize[0] + x;
-        uint8_t *pU = pDst->data[1] + size_t(y / 2) * pDst->linesize[1] + x / 2;
-        uint8_t *pV = pDst->data[2] + size_t(y / 2) * pDst->linesize[2] + x / 2;
-        if (libyuv::ARGBToI420(pBgrx + size_t(y) * nStride + size_t(x) * 4, nStride, pY, pDst->linesize[0], pU,
-                pDst->linesize[1], pV, pDst->linesize[2], w, h)
-            != 0)
-            return false;
-    }
-    return true;
-}
-
-bool PictureConverter::copy(const AVFrame *pSrc, AVFrame *pDst)
-{
-    return av_frame_make_writable(pDst) >= 0 && av_frame_copy(pDst, pSrc) >= 0;
 }
 
 } // namespace capture

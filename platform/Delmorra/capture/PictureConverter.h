@@ -1,9 +1,6 @@
 #pragma once
 
-#include "CaptureTypes.h"
-
 #include <cstdint>
-#include <vector>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -32,14 +29,6 @@ public:
     // Into pDst, which may still be held by an encoder (it then gets memory
     // of its own first).
     bool convert(const uint8_t *pBgrx, int nStride, AVFrame *pDst);
-    // Only the rectangles given (even on every side but the picture's own
-    // right and bottom edges) into pDst, a picture of this converter's that
-    // no encoder holds; I420 only. The rest of pDst is left as it was.
-    bool convertRects(const uint8_t *pBgrx, int nStride, const std::vector<AreaRect> &vecRects, AVFrame *pDst);
-    // Whether convertRects() serves this format.
-    bool convertsRects() const { return m_pSws == nullptr; }
-    // pSrc into pDst, which may still be held by an encoder.
-    static bool copy(const AVFrame *pSrc, AVFrame *pDst);
 
 private:
     int m_nWidth;

@@ -1,7 +1,6 @@
 #include "ScreenGrabber.h"
 
 #include "Utility/Log.h"
-#include "RectList.h"
 #include "WindowHider.h"
 
 #include <libyuv/scale_argb.h>
@@ -11,7 +10,6 @@
 #include <cstring>
 #include <sys/ipc.h>
 #include <sys/shm.h>
-#include <xcb/damage.h>
 #include <xcb/shm.h>
 
 namespace capture {
@@ -126,13 +124,7 @@ void ScreenGrabber::close()
     m_vecBuffers.clear();
     freeBuffer(m_source);
     freeBuffer(m_scratch);
-    freeBuffer(m_patch);
     m_nScratchBytes = 0;
-    if (m_pConn && m_nDamage)
-        xcb_damage_destroy(m_pConn, m_nDamage);
-    if (m_pConn && m_nChanged)
-        xcb_xfixes_destroy_region(m_pConn, m_nChanged);
-    m_nDamage = m_nChanged = 0;
     if (m_pConn) {
         xcb_flush(m_pConn);
         xcb_disconnect(m_pConn);
@@ -166,15 +158,10 @@ bool ScreenGrabber::windowArea(uint64_t nWindow, int &x, int &y, int &nWidth, in
     return bOk;
 }
 
-void ScreenGrabber::clampOrigin(int &x, int &y) const
+bool ScreenGrabber::grab(int nIndex, int x, int y, bool bCursor)
 {
     x = std::max(0, std::min(x, m_nScreenWidth - m_nWidth));
     y = std::max(0, std::min(y, m_nScreenHeight - m_nHeight));
-}
-
-bool ScreenGrabber::grab(int nIndex, int x, int y, bool bCursor)
-{
-    clampOrigin(x, y);
     const Buffer &buf = m_vecBuffers[nIndex];
     xcb_shm_get_image_cookie_t ck = xcb_shm_get_image(m_pConn, m_nRoot, int16_t(x), int16_t(y),
         uint16_t(m_nWidth), uint16_t(m_nHeight), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, buf.nSeg, 0);
@@ -197,164 +184,6 @@ bool ScreenGrabber::grab(int nIndex, int x, int y, bool bCursor)
         drawCursor(nIndex, cursor->x - x, cursor->y - y, cursor);
     free(cursor);
     return bOk;
-}
-
-bool ScreenGrabber::watchChanges()
-{
-    if (!m_pConn || !m_bXFixes)
-        return false;
-    if (m_nDamage)
-        return true;
-    const xcb_query_extension_reply_t *ext = xcb_get_extension_data(m_pConn, &xcb_damage_id);
-    if (!ext || !ext->present)
-        return false;
-    xcb_damage_query_version_reply_t *version = xcb_damage_query_version_reply(m_pConn,
-        xcb_damage_query_version(m_pConn, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr);
-    if (!version)
-        return false;
-    free(version);
-    const uint32_t nRegion = xcb_generate_id(m_pConn);
-    const uint32_t nDamage = xcb_generate_id(m_pConn);
-    xcb_void_cookie_t ckRegion = xcb_xfixes_create_region_checked(m_pConn, nRegion, 0, nullptr);
-    // One notice each time changes begin to gather: the fewest the server
-    // can send; they are thrown away, the changes are asked for instead.
-    xcb_void_cookie_t ckDamage
-        = xcb_damage_create_checked(m_pConn, nDamage, m_nRoot, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
-    xcb_generic_error_t *errRegion = xcb_request_check(m_pConn, ckRegion);
-    xcb_generic_error_t *errDamage = xcb_request_check(m_pConn, ckDamage);
-    const bool bOk = !errRegion && !errDamage;
-    free(errRegion);
-    free(errDamage);
-    if (!bOk)
-        return false;
-    m_nChanged = nRegion;
-    m_nDamage = nDamage;
-    return true;
-}
-
-bool ScreenGrabber::takeChanges(int x, int y, std::vector<AreaRect> &vecChanged, CursorImage *pCursor)
-{
-    vecChanged.clear();
-    if (!m_nDamage)
-        return false;
-    clampOrigin(x, y);
-    xcb_damage_subtract(m_pConn, m_nDamage, XCB_NONE, m_nChanged);
-    xcb_xfixes_fetch_region_cookie_t ck = xcb_xfixes_fetch_region(m_pConn, m_nChanged);
-    xcb_xfixes_get_cursor_image_cookie_t ckCursor{};
-    if (pCursor)
-        ckCursor = xcb_xfixes_get_cursor_image(m_pConn);
-    xcb_xfixes_fetch_region_reply_t *reply = xcb_xfixes_fetch_region_reply(m_pConn, ck, nullptr);
-    if (pCursor)
-        pCursor->reset(xcb_xfixes_get_cursor_image_reply(m_pConn, ckCursor, nullptr));
-    // The notices of new changes pile up on the connection otherwise.
-    while (xcb_generic_event_t *ev = xcb_poll_for_event(m_pConn))
-        free(ev);
-    if (!reply)
-        return false;
-    const xcb_rectangle_t *rects = xcb_xfixes_fetch_region_rectangles(reply);
-    const int nRects = xcb_xfixes_fetch_region_rectangles_length(reply);
-    const AreaRect area{x, y, m_nWidth, m_nHeight};
-    for (int i = 0; i < nRects; ++i) {
-        const AreaRect part = intersected(AreaRect{rects[i].x, rects[i].y, rects[i].width, rects[i].height}, area);
-        if (!isEmpty(part))
-            vecChanged.push_back(AreaRect{part.x - x, part.y - y, part.nWidth, part.nHeight});
-    }
-    free(reply);
-    return true;
-}
-
-bool ScreenGrabber::grabRects(int nIndex, int x, int y, const std::vector<AreaRect> &vecRects)
-{
-    clampOrigin(x, y);
-    const size_t nCapacity = size_t(m_nWidth) * m_nHeight * 4;
-    if (!ensurePatch())
-        return false;
-    uint8_t *pDst = m_vecBuffers[nIndex].pData;
-    // The requests of a batch go out together (one wait for all of them),
-    // each into its own part of the patch segment.
-    size_t nNext = 0;
-    while (nNext < vecRects.size()) {
-        std::vector<xcb_shm_get_image_cookie_t> vecCookies;
-        std::vector<size_t> vecOffsets;
-        size_t nOffset = 0;
-        size_t nEnd = nNext;
-        for (; nEnd < vecRects.size(); ++nEnd) {
-            const AreaRect &r = vecRects[nEnd];
-            const size_t nBytes = size_t(r.nWidth) * r.nHeight * 4;
-            if (nOffset + nBytes > nCapacity && nEnd > nNext)
-                break;
-            vecOffsets.push_back(nOffset);
-            vecCookies.push_back(xcb_shm_get_image(m_pConn, m_nRoot, int16_t(x + r.x), int16_t(y + r.y),
-                uint16_t(r.nWidth), uint16_t(r.nHeight), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_patch.nSeg,
-                uint32_t(nOffset)));
-            nOffset += nBytes;
-        }
-        bool bOk = true;
-        for (size_t i = 0; i < vecCookies.size(); ++i) {
-            xcb_generic_error_t *err = nullptr;
-            xcb_shm_get_image_reply_t *reply = xcb_shm_get_image_reply(m_pConn, vecCookies[i], &err);
-            if (!reply && bOk)
-                Log("Delmorra", 1, "screen grab of a changed part failed (error %d)", err ? err->error_code : -1);
-            bOk = bOk && reply;
-            free(err);
-            free(reply);
-        }
-        if (!bOk)
-            return false;
-        for (size_t i = 0; i < vecCookies.size(); ++i) {
-            const AreaRect &r = vecRects[nNext + i];
-            const uint8_t *pSrc = m_patch.pData + vecOffsets[i];
-            for (int row = 0; row < r.nHeight; ++row)
-                memcpy(pDst + (size_t(r.y + row) * m_nWidth + r.x) * 4, pSrc + size_t(row) * r.nWidth * 4,
-                    size_t(r.nWidth) * 4);
-        }
-        nNext = nEnd;
-    }
-    return true;
-}
-
-bool ScreenGrabber::ensurePatch()
-{
-    if (m_patch.pData)
-        return true;
-    std::string strError;
-    if (createBuffer(size_t(m_nWidth) * m_nHeight * 4, m_patch, strError))
-        return true;
-    Log("Delmorra", 1, "changed parts of the screen: %s", strError.c_str());
-    return false;
-}
-
-bool ScreenGrabber::grabChecked(int nIndex, int x, int y, const std::vector<AreaRect> &vecTold, bool &bUntold)
-{
-    bUntold = false;
-    clampOrigin(x, y);
-    if (!ensurePatch() || !shmGrab(m_patch, AreaRect{x, y, m_nWidth, m_nHeight}))
-        return false;
-    uint8_t *pDst = m_vecBuffers[nIndex].pData;
-    const size_t nRow = size_t(m_nWidth) * 4;
-    for (int row = 0; row < m_nHeight; ++row) {
-        const uint32_t *pNew = reinterpret_cast<const uint32_t *>(m_patch.pData + row * nRow);
-        uint32_t *pOld = reinterpret_cast<uint32_t *>(pDst + row * nRow);
-        if (!bUntold && memcmp(pNew, pOld, nRow) != 0) {
-            for (int col = 0; col < m_nWidth && !bUntold; ++col) {
-                if ((pNew[col] & 0xffffff) == (pOld[col] & 0xffffff))
-                    continue;
-                bool bTold = false;
-                for (const AreaRect &r : vecTold)
-                    bTold = bTold || r.contains(col, row);
-                bUntold = !bTold;
-            }
-        }
-        memcpy(pOld, pNew, nRow);
-    }
-    return true;
-}
-
-AreaRect ScreenGrabber::cursorBox(const xcb_xfixes_get_cursor_image_reply_t *pCursor, int x, int y)
-{
-    if (!pCursor)
-        return AreaRect{};
-    return AreaRect{pCursor->x - pCursor->xhot - x, pCursor->y - pCursor->yhot - y, pCursor->width, pCursor->height};
 }
 
 bool ScreenGrabber::pointer(int &x, int &y)

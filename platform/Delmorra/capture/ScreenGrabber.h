@@ -53,35 +53,11 @@ public:
     // buffer nIndex; the area is moved inside the screen when it pokes out.
     bool grab(int nIndex, int x, int y, bool bCursor);
 
-    // Grabs that bring a picture up to date with what changed on the screen
-    // (XDamage), in steps:
-    // watches the screen for changes from now on; false when the X server
-    // cannot tell them;
-    bool watchChanges();
-    // the rectangles that changed since the last call (or since watching
-    // began), in the coordinates of the area whose top-left is (x, y); they
-    // count as seen from here on, so that what is drawn after this lands in
-    // the next call. False when the server did not answer. With pCursor,
-    // the pointer's picture comes in the same round trip;
-    using CursorImage = std::unique_ptr<xcb_xfixes_get_cursor_image_reply_t, decltype(&free)>;
-    bool takeChanges(int x, int y, std::vector<AreaRect> &vecChanged, CursorImage *pCursor);
-    // those rectangles of the area (picture coordinates) into buffer nIndex;
-    // the rest of the buffer is left as it was. No pointer, no hiding.
-    bool grabRects(int nIndex, int x, int y, const std::vector<AreaRect> &vecRects);
-    // the whole area into buffer nIndex, which showed it up to date but for
-    // the rectangles of vecTold (picture coordinates); false in bUntold
-    // when nothing else changed, that is when the X server told every
-    // change. No pointer, no hiding.
-    bool grabChecked(int nIndex, int x, int y, const std::vector<AreaRect> &vecTold, bool &bUntold);
-    // Where the pointer's picture lies in the area whose top-left is (x, y).
-    static AreaRect cursorBox(const xcb_xfixes_get_cursor_image_reply_t *pCursor, int x, int y);
-    // The top-left of the area grabbed for (x, y): moved inside the screen.
-    void clampOrigin(int &x, int &y) const;
-
     // For pictures with pointer effects, in steps:
     // where the pointer is (root coordinates); false when it is elsewhere;
     bool pointer(int &x, int &y);
     // the pointer's picture and place now (null without XFixes);
+    using CursorImage = std::unique_ptr<xcb_xfixes_get_cursor_image_reply_t, decltype(&free)>;
     CursorImage cursorImage();
     // the source rectangle (moved inside the screen) into buffer nIndex,
     // scaled to the buffer's size when it has another size; no pointer;
@@ -106,7 +82,6 @@ private:
     bool createBuffer(size_t nBytes, Buffer &buf, std::string &strError);
     void freeBuffer(Buffer &buf);
     bool shmGrab(const Buffer &buf, const AreaRect &area);
-    bool ensurePatch();
     void hideWindows(int nIndex, const FrameMapping &map);
 
     xcb_connection_t *m_pConn = nullptr;
@@ -117,9 +92,6 @@ private:
     std::vector<Buffer> m_vecBuffers;
     Buffer m_source; // whole-screen grabs that are scaled (zoom)
     Buffer m_scratch; // parts of other drawables
-    Buffer m_patch; // changed rectangles, rows packed, on their way to a buffer
-    uint32_t m_nDamage = 0; // the root window's changes
-    uint32_t m_nChanged = 0; // the XFixes region they are taken into
     size_t m_nScratchBytes = 0;
     WindowHider *m_pHider = nullptr;
 };

@@ -1,13 +1,11 @@
 #include "VideoCapture.h"
 
-#include "GrabPlan.h"
 #include "ThreadName.h"
 #include "ThreadPriority.h"
 #include "Utility/Log.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 namespace capture {
@@ -64,8 +62,6 @@ void VideoCapture::freePictures()
 {
     for (AVFrame *&pPicture : m_vecPictures)
         av_frame_free(&pPicture);
-    av_frame_free(&m_pKept);
-    m_bKeptValid = false;
     m_vecPictures.clear();
     m_nPictures = 0;
 }
@@ -104,23 +100,7 @@ bool VideoCapture::open(std::string &strError)
         m_pHider = std::make_unique<WindowHider>(m_settings.hiddenWindows);
         m_grabber.setHider(m_pHider.get());
     }
-    watchChanges();
     return true;
-}
-
-// A still desktop then costs next to nothing to grab. Not for pictures made
-// up or converted by libswscale; and never when DELMORRA_FULL_GRAB is set
-// (to compare, or should the X server's changes ever be wrong).
-void VideoCapture::watchChanges()
-{
-    const char *pszFull = getenv("DELMORRA_FULL_GRAB");
-    if (m_paint || !m_converter.convertsRects() || (pszFull && *pszFull && strcmp(pszFull, "0") != 0))
-        return;
-    if (!m_grabber.watchChanges()) {
-        Log("Delmorra", 1, "frame clock: the X server cannot tell what changed; every grab takes the whole area");
-        return;
-    }
-    m_pKept = m_converter.newPicture();
 }
 
 bool VideoCapture::addPicture(int &nPicture)
@@ -214,10 +194,6 @@ void VideoCapture::stop()
             (long long)m_nLateWakeUps, m_nLongestLateNs / 1e6, m_nLongestGrabNs / 1e6,
             (long long)m_nMissedAfterGrab, (long long)m_nMissedAfterWakeUp, (long long)m_nNoFreePicture,
             (long long)(m_nDropped - m_nNoFreePicture), m_nPictures, m_vecPictures.size());
-        Log("Delmorra", 1,
-            "frame clock grabbed %.1f %% of the picture on average: %lld whole grabs, %lld of changed parts, "
-            "%lld with nothing changed",
-            grabbedShare() * 100.0, (long long)m_nWholeGrabs, (long long)m_nPartGrabs, (long long)m_nEmptyGrabs);
     }
     if (m_pOverlay)
         m_pOverlay->stop();
@@ -273,21 +249,8 @@ bool VideoCapture::grab(int nPicture, int &x, int &y, int64_t nSlot)
 {
     AVFrame *pPicture = m_vecPictures[size_t(nPicture)];
     const int64_t nStart = MediaClock::nowNs();
-    int64_t nGrabbed = nStart;
-    const bool bOk = m_pKept && changesTold() ? grabChanges(pPicture, x, y, nGrabbed)
-                                              : grabWhole(pPicture, x, y, nSlot, nGrabbed);
-    m_nLastGrabEndNs = MediaClock::nowNs();
-    m_nLastScreenNs = nGrabbed - nStart;
-    m_nLastConvertNs = m_nLastGrabEndNs - nGrabbed;
-    m_nLongestGrabNs = std::max(m_nLongestGrabNs, m_nLastGrabEndNs - nStart);
-    return bOk;
-}
-
-bool VideoCapture::grabWhole(AVFrame *pPicture, int &x, int &y, int64_t nSlot, int64_t &nGrabbedNs)
-{
     const uint8_t *pScreen = m_vecPainted.data();
     bool bOk = true;
-    m_bKeptValid = false;
     if (m_paint)
         m_paint(m_vecPainted.data(), stride(), m_settings.nWidth, m_settings.nHeight, nSlot);
     else {
@@ -297,105 +260,13 @@ bool VideoCapture::grabWhole(AVFrame *pPicture, int &x, int &y, int64_t nSlot, i
                                    : m_pOverlay->grab(m_grabber, 0, x, y, m_settings.bCursor);
         pScreen = m_grabber.buffer(0);
     }
-    nGrabbedNs = MediaClock::nowNs();
-    if (bOk)
-        noteGrabbed(int64_t(m_settings.nWidth) * m_settings.nHeight, true);
-    return bOk && m_converter.convert(pScreen, stride(), pPicture);
-}
-
-bool VideoCapture::grabChanges(AVFrame *pPicture, int x, int y, int64_t &nGrabbedNs)
-{
-    const int w = m_settings.nWidth, h = m_settings.nHeight;
-    m_grabber.clampOrigin(x, y);
-    // What changed is taken before the grab: whatever is drawn from here on
-    // is in the next picture's changes, even if this grab shows it too.
-    std::vector<AreaRect> vecChanged;
-    ScreenGrabber::CursorImage cursor(nullptr, &free);
-    const bool bKnown = m_grabber.takeChanges(x, y, vecChanged, m_settings.bCursor ? &cursor : nullptr);
-    const AreaRect rcCursor = ScreenGrabber::cursorBox(cursor.get(), x, y);
-    // The pointer is drawn here, not by the X server: its old place is
-    // grabbed again to take it away, its new one to draw it on a clean spot.
-    vecChanged.push_back(m_rcKeptCursor);
-    vecChanged.push_back(rcCursor);
-    GrabPlan plan = bKnown ? GrabPlan::make(vecChanged, w, h) : GrabPlan::whole(w, h);
-    // While most of the screen changes, pictures are grabbed and converted
-    // whole straight into the encoder's picture, as without watching
-    // changes; the kept picture is then out of date.
-    const bool bStraight = plan.bWhole;
-    // Whole into the kept picture: at the first picture of a quiet screen,
-    // after a failure, when the area moved, and once a second, so that a
-    // change the server failed to tell can never stay in the recording for
-    // longer.
-    const bool bKept = m_bKeptValid && x == m_nKeptX && y == m_nKeptY;
-    if (!bKept || m_nSinceWhole + 1 >= std::max(1, m_settings.nFps))
-        plan = GrabPlan::whole(w, h);
-    m_bKeptValid = false;
-    bool bGrabbed = false;
-    if (plan.bWhole && bKept) {
-        // The once-a-second grab also proves the server told every change.
-        bool bUntold = false;
-        bGrabbed = m_grabber.grabChecked(0, x, y, vecChanged, bUntold);
-        if (bGrabbed && bUntold)
-            noteUntold();
-    } else
-        bGrabbed = plan.bWhole ? m_grabber.grab(0, x, y, false) : m_grabber.grabRects(0, x, y, plan.vecRects);
-    if (!bGrabbed)
-        return false;
-    if (cursor)
-        m_grabber.drawCursor(0, cursor->x - x, cursor->y - y, cursor.get());
-    nGrabbedNs = MediaClock::nowNs();
-    noteGrabbed(plan.nPixels, plan.bWhole);
-    const uint8_t *pScreen = m_grabber.buffer(0);
-    if (bStraight)
-        return m_converter.convert(pScreen, stride(), pPicture);
-    const bool bConverted = plan.bWhole ? m_converter.convert(pScreen, stride(), m_pKept)
-                                        : m_converter.convertRects(pScreen, stride(), plan.vecRects, m_pKept);
-    if (!bConverted || !PictureConverter::copy(m_pKept, pPicture))
-        return false;
-    m_bKeptValid = true;
-    m_nKeptX = x;
-    m_nKeptY = y;
-    m_rcKeptCursor = rcCursor;
-    m_nSinceWhole = plan.bWhole ? 0 : m_nSinceWhole + 1;
-    return true;
-}
-
-// Pointer effects, zoom and area following paint over the grab, and windows
-// left out change the picture where the screen did not change: their
-// pictures are grabbed whole. So are all pictures once windows are
-// redirected automatically (as the hider and the engine do to read hidden
-// windows' pictures): what is drawn in them then reaches the screen without
-// the X server telling of the change.
-bool VideoCapture::changesTold() const
-{
-    if (m_bUntold || !m_pOverlay->isIdle() || WindowHider::redirectedInProcess())
-        return false;
-    return !m_pHider || (!m_pHider->redirected() && !m_pHider->wantsAny());
-}
-
-// The screen changed where the X server said nothing (another program may
-// have windows redirected automatically): the recording's pictures are
-// grabbed whole from here on.
-void VideoCapture::noteUntold()
-{
-    m_bUntold = true;
-    Log("Delmorra", 1,
-        "frame clock: the screen changed where the X server told no change; every grab takes the whole area "
-        "from here on");
-}
-
-void VideoCapture::noteGrabbed(int64_t nPixels, bool bWhole)
-{
-    m_nGrabbedPixels += nPixels;
-    ++m_nGrabs;
-    ++(bWhole ? m_nWholeGrabs : nPixels > 0 ? m_nPartGrabs : m_nEmptyGrabs);
-}
-
-double VideoCapture::grabbedShare() const
-{
-    const int64_t nGrabs = m_nGrabs;
-    const double fPicture = double(m_settings.nWidth) * m_settings.nHeight;
-    return nGrabs > 0 && fPicture > 0 ? double(m_nGrabbedPixels) / (fPicture * double(nGrabs)) : 0.0;
+    const int64_t nGrabbed = MediaClock::nowNs();
+    bOk = bOk && m_converter.convert(pScreen, stride(), pPicture);
+    m_nLastGrabEndNs = MediaClock::nowNs();
+    m_nLastScreenNs = nGrabbed - nStart;
+    m_nLastConvertNs = m_nLastGrabEndNs - nGrabbed;
+    m_nLongestGrabNs = std::max(m_nLongestGrabNs, m_nLastGrabEndNs - nStart);
+    return bOk;
 }
 
 void VideoCapture::run()

@@ -61,9 +61,6 @@ public:
     int64_t droppedFrames() const { return m_nDropped; }
     int64_t capturedFrames() const { return m_nCaptured; }
     int64_t periodNs() const { return m_nPeriodNs; }
-    // The share of the picture the grabs took from the screen, on average
-    // (1 when every grab takes all of it).
-    double grabbedShare() const;
 
 private:
     void run();
@@ -73,18 +70,6 @@ private:
     // Into the screen buffer, then converted into picture nPicture; an area
     // that follows the pointer moves (x, y).
     bool grab(int nPicture, int &x, int &y, int64_t nSlot);
-    // The whole area, as every grab did before changes were watched;
-    // nGrabbedNs: when the screen's part ended.
-    bool grabWhole(AVFrame *pPicture, int &x, int &y, int64_t nSlot, int64_t &nGrabbedNs);
-    // Only what changed since the last picture (and the pointer's old and
-    // new place), into the kept picture, which is then copied to pPicture.
-    bool grabChanges(AVFrame *pPicture, int x, int y, int64_t &nGrabbedNs);
-    void noteGrabbed(int64_t nPixels, bool bWhole);
-    // Whether the X server's changes tell all that the picture needs.
-    bool changesTold() const;
-    void noteUntold();
-    // Sets up grabs of what changed where they serve (after the hider).
-    void watchChanges();
     // Timing of the frame clock, logged when it stops: how late it woke and
     // how long its grabs took, and the cause of each missed slot and drop.
     void noteWakeUp(int64_t nLateNs);
@@ -127,19 +112,6 @@ private:
     // When the encoder last gave a picture back.
     std::atomic<int64_t> m_nLastReleaseNs{0};
     int m_nMissEvents = 0, m_nDropEvents = 0;
-    // Grabs of what changed: the last picture, pointer drawn, kept whole in
-    // the encoder's format (null while every grab takes the whole area),
-    // whether it shows the area at (m_nKeptX, m_nKeptY), where its pointer
-    // was drawn, and how many pictures since its last whole grab.
-    AVFrame *m_pKept = nullptr;
-    bool m_bKeptValid = false;
-    int m_nKeptX = 0, m_nKeptY = 0;
-    AreaRect m_rcKeptCursor;
-    int64_t m_nSinceWhole = 0;
-    bool m_bUntold = false; // a change was found that the server did not tell
-    // Pixels the grabs took; whole grabs, grabs of parts, grabs of nothing.
-    std::atomic<int64_t> m_nGrabbedPixels{0}, m_nGrabs{0};
-    int64_t m_nWholeGrabs = 0, m_nPartGrabs = 0, m_nEmptyGrabs = 0;
     bool m_bWindowVisible = true;
     bool m_bWindowGone = false;
 };

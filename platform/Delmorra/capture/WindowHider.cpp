@@ -4,7 +4,6 @@
 #include "ScreenGrabber.h"
 #include "Utility/Log.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <iterator>
 #include <cstring>
@@ -42,20 +41,6 @@ WindowHider::WindowHider(HiddenWindowsFn fnHidden)
     : m_fnHidden(std::move(fnHidden))
     , m_nOwnPid(uint32_t(getpid()))
 {
-}
-
-namespace {
-std::atomic<bool> s_bRedirectedInProcess{false};
-} // namespace
-
-void WindowHider::noteRedirectedInProcess()
-{
-    s_bRedirectedInProcess = true;
-}
-
-bool WindowHider::redirectedInProcess()
-{
-    return s_bRedirectedInProcess;
 }
 
 void WindowHider::ensureRedirected(xcb_connection_t *c, xcb_window_t root)

@@ -32,16 +32,6 @@ public:
     // map.nHeight, nStride bytes a row, BGRX. True when something was hidden.
     bool apply(ScreenGrabber &grabber, uint8_t *pData, int nStride, const FrameMapping &map);
 
-    // Whether any window is to be left out now.
-    bool wantsAny() const { return m_fnHidden && !m_fnHidden().empty(); }
-    // Whether this hider has had the windows redirected (for the rest of
-    // its connection).
-    bool redirected() const { return m_bRedirectTried; }
-    // Automatic redirection asked for elsewhere in the process, for as long
-    // as it runs.
-    static void noteRedirectedInProcess();
-    static bool redirectedInProcess();
-
     // The visible parts of the hidden windows in the last picture.
     const std::vector<AreaRect> &lastHidden() const { return m_vecLastHidden; }
 

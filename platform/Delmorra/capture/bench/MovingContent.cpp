@@ -4,35 +4,17 @@
 #include <QPainter>
 #include <QTimer>
 
-MovingContent::MovingContent(QWidget *parent, bool bDesk)
+MovingContent::MovingContent(QWidget *parent)
     : QWidget(parent)
-    , m_bDesk(bDesk)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_pTimer = new QTimer(this);
     m_pTimer->setTimerType(Qt::PreciseTimer);
     connect(m_pTimer, &QTimer::timeout, this, [this] {
         ++m_nTick;
-        if (!m_bDesk || m_nTick == 1) {
-            update();
-            return;
-        }
-        const int w = width(), h = height();
-        update(QRect(0, 0, w / 5, h / 5));
-        update(QRect(w / 2, 0, w / 5, h / 8));
-        update(boxAt(m_nTick - 1));
-        update(boxAt(m_nTick));
+        update();
     });
     m_pTimer->start(16);
-}
-
-QRect MovingContent::boxAt(qint64 nTick) const
-{
-    const int w = width(), h = height();
-    const int nBox = std::max(20, std::min(w, h) / 6);
-    const int span = std::max(1, w / 2 - nBox), spanY = std::max(1, h - nBox);
-    const int x = int(nTick * 7 % (2 * span)), y = int(nTick * 5 % (2 * spanY));
-    return QRect(w / 2 + (x < span ? x : 2 * span - x), y < spanY ? y : 2 * spanY - y, nBox, nBox);
 }
 
 void MovingContent::paintEvent(QPaintEvent *)
@@ -53,7 +35,10 @@ void MovingContent::paintEvent(QPaintEvent *)
     g.setColorAt(1, Qt::yellow);
     p.fillRect(QRect(w / 2, 0, w / 2, h / 8), g);
     // A bouncing box with a counter.
-    const QRect box = boxAt(m_nTick);
+    const int nBox = std::max(20, std::min(w, h) / 6);
+    const int span = std::max(1, w / 2 - nBox), spanY = std::max(1, h - nBox);
+    const int x = int(m_nTick * 7 % (2 * span)), y = int(m_nTick * 5 % (2 * spanY));
+    const QRect box(w / 2 + (x < span ? x : 2 * span - x), y < spanY ? y : 2 * spanY - y, nBox, nBox);
     p.fillRect(box, QColor::fromHsv(int(m_nTick * 3 % 360), 200, 220));
     p.drawText(box, Qt::AlignCenter, QString::number(m_nTick));
 }

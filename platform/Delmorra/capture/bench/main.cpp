@@ -1,6 +1,6 @@
 // Records moving content with the capture pipeline, for the benchmark script
 // (tools/bench-engine.sh) and for checking the pipeline by hand.
-//   delmorra-bench animate X Y W H [desk]
+//   delmorra-bench animate X Y W H
 //   delmorra-bench record OUT X Y W H FPS SECONDS [preset crf threads keyint [sound]]
 //   delmorra-bench api OUT W H FPS SECONDS [sound]
 //   delmorra-bench choice W H FPS
@@ -127,7 +127,7 @@ std::map<std::string, double> cpuByThread()
 int animate(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    MovingContent w(nullptr, argc > 6 && QByteArray(argv[6]) == "desk");
+    MovingContent w;
     w.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     w.setGeometry(atoi(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5]));
     w.show();
@@ -199,7 +199,6 @@ int record(int argc, char **argv)
         printf(" %s %.2f", thread.first.c_str(), thread.second);
     printf("\nstop: %.0f ms, %.2f cpu seconds; peak memory %ld MB while recording, %ld MB after the stop\n",
         fStopMs, fStopCpu, nPeakRecording, peakMb());
-    printf("        frame clock grabbed %.1f %% of the picture on average\n", session.grabbedShare() * 100.0);
     printWarnings();
     return 0;
 }
