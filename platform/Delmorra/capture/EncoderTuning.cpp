@@ -65,8 +65,7 @@ std::string EncoderTuning::Choice::x264Params() const
     add("rc-lookahead", nLookahead);
     // The macroblock tree lives on the look-ahead; without one x264 turns
     // it off itself, with a warning.
-    if (nLookahead == 0)
-        str += (str.empty() ? "" : ":") + std::string("mbtree=0");
+    add("mbtree", nLookahead == 0 ? 0 : -1);
     add("bframes", nBFrames);
     add("subme", nSubme);
     return str;
