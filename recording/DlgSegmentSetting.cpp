@@ -3,12 +3,16 @@
 #include "ui_DlgSegmentSetting.h"
 
 #include "Framework/YkMessageBox.h"
+#include "Framework/YkResourceMgr.h"
 #include "Utility/Log.h"
 #include "recording/SegmentRecordManage.h"
+#include "uikit/UiKitZoom.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QScreen>
 
 namespace {
 const char *const kDateTimeFormat = "MM-dd-yyyy hh:mm:ss";
@@ -30,6 +34,9 @@ DlgSegmentSetting::DlgSegmentSetting(QWidget *parent)
     , m_pUi(new Ui::DlgSegmentSetting)
 {
     m_pUi->setupUi(this);
+    // The form is laid out at 100 %; its text grows with the display zoom.
+    UiKitZoom::zoomForm(this);
+    resize(YkResourceMgr::zoomedPixels(size()));
     ensurePolished();
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setWindowTitle(tr("Auto Stop Settings"));
@@ -51,6 +58,7 @@ DlgSegmentSetting::DlgSegmentSetting(QWidget *parent)
     installEventFilter(this);
     loadSetting();
     postCreateDerivedDialog(true, false, nullptr);
+    fitToContents();
 }
 
 DlgSegmentSetting::~DlgSegmentSetting()
@@ -107,11 +115,34 @@ void DlgSegmentSetting::openPage(int nPage)
         m_pUi->frmSegmentSetting->hide();
         m_pUi->frame_3->hide();
         updateStopTimeMinimum();
+        fitToContents();
         return;
     }
     (nPage == 1 ? m_pUi->label_7 : m_pUi->label_9)->show();
     m_pUi->frame_6->show();
     showSegmentPart(m_pUi->cbUseSegment->isChecked() && m_pUi->rdbStopTime->isChecked());
+}
+
+void DlgSegmentSetting::fitToContents()
+{
+    // The window's least size leaves out the lines a wrapped notice needs at
+    // the window's width (more of them at a larger zoom): the window takes
+    // the height its shown parts need at its width, within the screen. Parts
+    // shown or hidden while the dialog is hidden leave old sizes with the
+    // layouts, so every widget is asked again.
+    for (QWidget *pChild : findChildren<QWidget *>())
+        pChild->updateGeometry();
+    layout()->activate();
+    const QRect rcArea = screen() ? screen()->availableGeometry() : QRect();
+    QRect rcWindow(pos(), QSize(width(), heightForWidth(width())));
+    if (rcArea.isValid()) {
+        rcWindow.setHeight(qMin(rcWindow.height(), rcArea.height()));
+        if (isVisible() && rcWindow.bottom() > rcArea.bottom())
+            rcWindow.moveBottom(rcArea.bottom());
+    }
+    resize(rcWindow.size());
+    if (isVisible())
+        move(rcWindow.topLeft());
 }
 
 void DlgSegmentSetting::showSegmentPart(bool bHideOnceForEndTime)
@@ -122,6 +153,7 @@ void DlgSegmentSetting::showSegmentPart(bool bHideOnceForEndTime)
     m_pUi->label_4->setText(bSegments ? tr("Each File Size:") : tr("File Size:"));
     m_pUi->label_8->setText(bSegments ? tr("Each File Length:") : tr("File Length:"));
     m_pUi->frame_3->setVisible(!bHideOnceForEndTime);
+    fitToContents();
 }
 
 void DlgSegmentSetting::onUseSegmentChanged(int nState)
@@ -143,6 +175,7 @@ void DlgSegmentSetting::updateSegmentStopState()
         updateStopTimeMinimum();
     }
     m_pUi->frame_3->setVisible(!m_pUi->rdbStopTime->isChecked());
+    fitToContents();
 }
 
 void DlgSegmentSetting::updateStopTimeMinimum()

@@ -43,6 +43,8 @@ private:
     // The multi-segment part and the labels of a length or size page.
     void showSegmentPart(bool bHideOnceForEndTime);
     bool isChangedFromManager();
+    // Takes the height the shown parts need at the dialog's width.
+    void fitToContents();
 
     Ui::DlgSegmentSetting *m_pUi;
     SegmentSetting m_setting;

@@ -17,11 +17,11 @@ recorder_add_test(tst_RecFloat LABELS unit SOURCES tst_RecFloat.cpp RecordTestHo
 # Their look in each skin on the test X server.
 recorder_add_test(tst_RecordingPanelsLook LABELS x11 SOURCES tst_RecordingPanelsLook.cpp
                   LIBS recording settings devices history watermark hotkeys FakeEngine Qt5::Widgets)
-# The floating panel, the tray hint, the segment panel and the task rows again
-# at 200 % (the X screen's 96 DPI read as 192): nothing clipped or cut by its
-# page.
+# The floating panel, the tray hint, the auto-stop dialog, the segment panel
+# and the task rows again at 200 % (the X screen's 96 DPI read as 192):
+# nothing clipped or cut by its page.
 add_test(NAME tst_RecordingPanelsLookZoom2
          COMMAND ${CMAKE_SOURCE_DIR}/tests/support/sandbox-run.sh x11 $<TARGET_FILE:tst_RecordingPanelsLook>
-                 floatingPanel trayHint segmentPanel taskRows)
+                 floatingPanel trayHint segmentDialog segmentPanel taskRows)
 set_tests_properties(tst_RecordingPanelsLookZoom2 PROPERTIES LABELS x11 TIMEOUT 120 ENVIRONMENT
                      "RECORDER_BIN_DIR=${RECORDER_BIN_DIR};RECORDER_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_FONT_DPI=192")

@@ -1,5 +1,6 @@
 // The recording panels as they look in each skin on the test X server: the
-// floating panel shrunk and grown with its longest time, and the tray hint.
+// floating panel shrunk and grown with its longest time, the tray hint, the
+// auto-stop dialog on each page, the segment panel and the task rows.
 // Nothing clipped; a picture of each goes to the test pictures folder.
 #include "Framework/YkResourceMgr.h"
 #include "hotkeys/HotkeyManage.h"
@@ -15,6 +16,8 @@
 #include "support/WidgetLook.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QScreen>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QRadioButton>
@@ -112,10 +115,15 @@ void tst_RecordingPanelsLook::segmentDialog_data()
     QTest::addColumn<QString>("skin");
     QTest::addColumn<int>("page");
     QTest::addColumn<bool>("segments");
+    QTest::addColumn<bool>("tickSegments"); // the multi-segment box clicked once shown
     for (const char *pszSkin : {"dark", "light"}) {
-        QTest::newRow(qPrintable(QString("%1 length").arg(pszSkin))) << pszSkin << 0 << false;
-        QTest::newRow(qPrintable(QString("%1 size in segments").arg(pszSkin))) << pszSkin << 1 << true;
-        QTest::newRow(qPrintable(QString("%1 end time").arg(pszSkin))) << pszSkin << 2 << false;
+        QTest::newRow(qPrintable(QString("%1 length").arg(pszSkin))) << pszSkin << 0 << false << false;
+        QTest::newRow(qPrintable(QString("%1 size in segments").arg(pszSkin))) << pszSkin << 1 << true << false;
+        QTest::newRow(qPrintable(QString("%1 end time").arg(pszSkin))) << pszSkin << 2 << false << false;
+        QTest::newRow(qPrintable(QString("%1 segments ticked while open").arg(pszSkin)))
+            << pszSkin << 0 << false << true;
+        QTest::newRow(qPrintable(QString("%1 segments unticked while open").arg(pszSkin)))
+            << pszSkin << 1 << true << true;
     }
 }
 
@@ -124,19 +132,31 @@ void tst_RecordingPanelsLook::segmentDialog()
     QFETCH(QString, skin);
     QFETCH(int, page);
     QFETCH(bool, segments);
+    QFETCH(bool, tickSegments);
     QVERIFY(YkResourceMgr::instance()->setCurrentSkin(skin));
     SegmentSetting s;
     s.UseAutoStop = true;
     s.UseSegments = segments;
     s.SegmentsStop = 2;
-    SegmentRecordManage::instance()->setSegmentSetting(s);
-    DlgSegmentSetting dialog;
-    dialog.openPage(page);
-    dialog.adjuestDlgSizeAndShow(nullptr);
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QCOMPARE(clippedText(&dialog), QString());
-    QVERIFY(saveShot(&dialog, QString("segmentdialog_%1_%2%3").arg(skin).arg(page).arg(segments ? "_segments" : "")));
-    dialog.reject();
+    SegmentRecordManage *pManager = SegmentRecordManage::instance();
+    pManager->setSegmentSetting(s);
+    // Opened the way the popup menu opens it.
+    pManager->openSettingDlg(page);
+    QPointer<DlgSegmentSetting> pDialog = qobject_cast<DlgSegmentSetting *>(pManager->settingDialog());
+    QVERIFY(pDialog);
+    QVERIFY(QTest::qWaitForWindowExposed(pDialog));
+    if (tickSegments)
+        pDialog->findChild<QCheckBox *>("cbUseSegment")->click();
+    QTRY_COMPARE(clippedText(pDialog), QString());
+    QVERIFY(pDialog->screen()->availableGeometry().contains(pDialog->frameGeometry()));
+    QVERIFY(saveShot(pDialog, QString("segmentdialog_%1_%2%3%4")
+                                  .arg(skin)
+                                  .arg(page)
+                                  .arg(segments ? "_segments" : "")
+                                  .arg(tickSegments ? "_ticked" : "")));
+    pDialog->findChild<QToolButton *>("btnOk")->click();
+    // The manager lets a finished dialog go; the next row opens a new one.
+    QTRY_VERIFY(!pDialog);
 }
 
 void tst_RecordingPanelsLook::segmentPanel_data()
