@@ -139,7 +139,7 @@ void AudioSource::run()
             followDefault();
             continue;
         }
-        if (m_stream.watch(kWatchMs) == PulseStream::ReadFailed && !m_bStop)
+        if (!m_stream.watch(kWatchMs) && !m_bStop)
             onStreamFailed();
     }
 }

@@ -52,11 +52,6 @@ void PulseStream::onReadable(size_t nReadable)
     // the fragments taken are given back to the server in one message
     // once this thread is done, so taking each as it comes would cost a
     // message (and a wake-up of the server) per fragment.
-    if (!m_fnChunk) {
-        if (nReadable >= m_nWakeBytes)
-            signal();
-        return;
-    }
     // Bytes of the fragment in hand that were taken already are counted in
     // nReadable as well.
     if (m_bDelivering && m_nChunkFill + nReadable >= size_t(m_nChunkFrames) * m_nFrameBytes + m_nPeekIndex)
@@ -78,7 +73,6 @@ void PulseStream::deliverTo(int nFrames, ChunkFn fn)
 void PulseStream::pushChunks()
 {
     const size_t nNeed = size_t(m_nChunkFrames) * m_nFrameBytes;
-    m_vecChunk.resize(nNeed);
     // Everything there is goes out at once: one wake-up of this thread for
     // all the fragments the server sent since the last.
     while (fillChunk(nNeed) && m_nChunkFill == nNeed) {
@@ -241,12 +235,12 @@ bool PulseStream::open(const std::string &strDevice, int nRate, int nChannels, i
             if (st == PA_STREAM_FAILED || st == PA_STREAM_TERMINATED)
                 strError = pa_strerror(pa_context_errno(m_pContext));
             if (st == PA_STREAM_READY) {
-                m_vecChunk.clear();
+                // A chunk's size in bytes follows the stream's format.
+                m_vecChunk.resize(size_t(m_nChunkFrames) * m_nFrameBytes);
                 m_nChunkFill = 0;
-                m_nWakeBytes = 0;
                 m_nOpenedNs = MediaClock::nowNs();
                 // What came before is handed out with the next fragment.
-                m_bDelivering = true;
+                m_bDelivering = bool(m_fnChunk);
                 return true;
             }
         }
@@ -307,38 +301,10 @@ bool PulseStream::fillChunk(size_t nNeed)
     return true;
 }
 
-PulseStream::ReadResult PulseStream::read(float *pOut, int nFrames, int nTimeoutMs)
-{
-    if (!m_pStream || m_fnChunk)
-        return ReadFailed;
-    const size_t nNeed = size_t(std::max(0, nFrames)) * m_nFrameBytes;
-    m_vecChunk.resize(nNeed);
-    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
-    for (;;) {
-        const uint64_t nSeen = eventCount();
-        {
-            LoopLock lock(m_pLoop);
-            if (pa_stream_get_state(m_pStream) != PA_STREAM_READY || !fillChunk(nNeed))
-                return ReadFailed;
-            // The server hands sound over in fragments that may be smaller
-            // than a chunk: wake when the rest is there.
-            if (m_nChunkFill < nNeed)
-                m_nWakeBytes = nNeed - m_nChunkFill;
-        }
-        if (m_nChunkFill == nNeed) {
-            memcpy(pOut, m_vecChunk.data(), nNeed);
-            m_nChunkFill = 0;
-            return ReadOk;
-        }
-        if (!waitEvent(nSeen, deadline))
-            return ReadTimeout;
-    }
-}
-
-PulseStream::ReadResult PulseStream::watch(int nTimeoutMs)
+bool PulseStream::watch(int nTimeoutMs)
 {
     if (!m_pStream)
-        return ReadFailed;
+        return false;
     const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
     auto usable = [this] {
         LoopLock lock(m_pLoop);
@@ -346,17 +312,9 @@ PulseStream::ReadResult PulseStream::watch(int nTimeoutMs)
     };
     const uint64_t nSeen = eventCount();
     if (!usable())
-        return ReadFailed;
+        return false;
     waitEvent(nSeen, deadline);
-    return usable() ? ReadTimeout : ReadFailed;
-}
-
-int64_t PulseStream::latencyNs()
-{
-    if (!m_pStream)
-        return -1;
-    LoopLock lock(m_pLoop);
-    return latencyLocked();
+    return usable();
 }
 
 int64_t PulseStream::latencyLocked()

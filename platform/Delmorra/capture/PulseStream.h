@@ -16,21 +16,19 @@ struct pa_threaded_mainloop;
 
 namespace capture {
 
-// One PulseAudio record stream on a connection of its own, read like a file
-// but never without a bound: every wait has a deadline and can be cut short
-// by interrupt(), so a device that stops answering never holds up a stop.
+// One PulseAudio record stream on a connection of its own. Its sound is
+// handed out as it comes on the connection's own thread (deliverTo()), so
+// that no other thread wakes for it; the thread that uses the stream only
+// watch()es it. Every wait has a deadline and can be cut short by
+// interrupt(), so a device that stops answering never holds up a stop.
 // The stream stays on the device it was opened on: when that device goes
 // away the stream fails (the server does not quietly move it to another
 // device), which is how a lost device is noticed. The connection also counts
 // changes of the server's defaults.
-// The sound is either read() by the thread that uses the stream, or handed
-// out as it comes on the connection's own thread (deliverTo()), so that no
-// other thread wakes for it; the user's thread then only watch()es.
 // One thread uses a stream; interrupt() may come from any thread.
 class PulseStream
 {
 public:
-    enum ReadResult { ReadOk, ReadTimeout, ReadFailed };
     // nFrames frames, and how long ago the sound after them was heard (-1:
     // the server has not told yet). Called under the connection's lock: it
     // must not call the stream.
@@ -50,20 +48,16 @@ public:
 
     // Streams opened from now on hand every nFrames frames to fn on the
     // connection's thread as soon as they are there, from the moment open()
-    // returns; read() then gives nothing.
+    // returns. A stream opened without it hands out nothing.
     void deliverTo(int nFrames, ChunkFn fn);
     // The monotonic time at which the stream was open, as deliverTo's fn
     // may read it.
     int64_t openedNs() const { return m_nOpenedNs; }
 
-    // Fills pOut with nFrames frames; waits at most nTimeoutMs for them.
-    ReadResult read(float *pOut, int nFrames, int nTimeoutMs);
     // Waits at most nTimeoutMs for news (the stream failed, the server's
-    // settings changed, interrupt()); ReadFailed once the stream has failed.
-    ReadResult watch(int nTimeoutMs);
-    // How long ago the first sample not yet read was heard, or -1 when the
-    // server has not told yet.
-    int64_t latencyNs();
+    // settings changed, interrupt()); false once the stream has failed or
+    // when none is open.
+    bool watch(int nTimeoutMs);
 
     // The source that carries the default output's sound (its monitor), or
     // the default input when it is a real input; empty when there is none
@@ -90,14 +84,15 @@ private:
     uint64_t eventCount();
     // Called on the mainloop's thread whenever the server told us something.
     void signal();
-    // Called there when sound came (nReadable bytes are there): wakes the
-    // reader only once what it waits for is all there, or hands out the
-    // chunks that are complete.
+    // Called there when sound came (nReadable bytes are there): hands out
+    // the chunks that are complete.
     void onReadable(size_t nReadable);
     // Under the mainloop's lock: moves what the server handed over into the
     // chunk until it holds nNeed bytes; false when the stream failed.
     bool fillChunk(size_t nNeed);
     void pushChunks();
+    // Under the mainloop's lock: how long ago the first sample not yet
+    // handed out was heard, or -1 when the server has not told yet.
     int64_t latencyLocked();
 
     pa_threaded_mainloop *m_pLoop = nullptr;
@@ -107,7 +102,8 @@ private:
     int m_nRate = 48000;
     ChunkFn m_fnChunk;
     int m_nChunkFrames = 0;
-    // Under the mainloop's lock: the stream is open and hands out its sound.
+    // Under the mainloop's lock: the stream is open and hands out its sound
+    // (there is someone to hand it to).
     bool m_bDelivering = false;
     int64_t m_nOpenedNs = 0;
 
@@ -115,11 +111,10 @@ private:
     const uint8_t *m_pPeek = nullptr;
     size_t m_nPeekLen = 0;
     size_t m_nPeekIndex = 0;
-    // The chunk being filled; kept when a read times out half-way.
+    // The chunk being filled: the server's fragments need not end where a
+    // chunk does.
     std::vector<uint8_t> m_vecChunk;
     size_t m_nChunkFill = 0;
-    // What the waiting reader still needs (under the mainloop's lock).
-    size_t m_nWakeBytes = 0;
 
     std::mutex m_mutex;
     std::condition_variable m_cv;

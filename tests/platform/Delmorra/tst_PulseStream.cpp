@@ -1,7 +1,8 @@
-// A sound stream on the test sound server: it reads, or hands out its sound
-// as it comes on a thread of its own; it never waits beyond its bound (and a
-// stop cuts a wait short), it fails when its device goes instead of moving to
-// another one, and it names the defaults.
+// A sound stream on the test sound server: it hands out its sound as it
+// comes on a thread of its own, in whole chunks of the stream's format; its
+// watch never waits beyond its bound (and a stop cuts a wait short); it fails
+// when its device goes instead of moving to another one, and opens again
+// once the device is back; it names the defaults.
 
 #include "PulseStream.h"
 
@@ -11,11 +12,12 @@
 #include <cmath>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 using capture::PulseStream;
 
 namespace {
+
+const int kChunkFrames = 480;
 
 QString pactl(const QStringList &args)
 {
@@ -29,7 +31,9 @@ QString pactl(const QStringList &args)
 class OwnSource
 {
 public:
-    OwnSource()
+    OwnSource() { load(); }
+    ~OwnSource() { unload(); }
+    void load()
     {
         bool ok = false;
         m_nIndex
@@ -37,7 +41,6 @@ public:
         if (!ok)
             m_nIndex = -1;
     }
-    ~OwnSource() { unload(); }
     void unload()
     {
         if (m_nIndex >= 0)
@@ -50,15 +53,79 @@ private:
     int m_nIndex = -1;
 };
 
-// Reads until a chunk arrives or the time is up.
-PulseStream::ReadResult readWithin(PulseStream &stream, std::vector<float> &buffer, int ms)
+// What a stream handed out, looked at as it came.
+class Received
+{
+public:
+    // Takes what stream hands out from its next open(), nChannels a frame.
+    void attachTo(PulseStream &stream, int nChannels)
+    {
+        const std::thread::id caller = std::this_thread::get_id();
+        stream.deliverTo(kChunkFrames, [this, caller, nChannels](const float *pSamples, int nFrames,
+                                            int64_t nLatency) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_nChunks;
+            m_bWrongSize |= nFrames != kChunkFrames;
+            m_bOnCaller |= std::this_thread::get_id() == caller;
+            // Every sample of the chunk is read: one beyond the stream's
+            // format would be found by the sanitizers.
+            for (int i = 0; i < nFrames * nChannels; ++i)
+                m_fPeak = std::max(m_fPeak, std::abs(pSamples[i]));
+            m_nLatencies += nLatency >= 0;
+        });
+    }
+    int chunks() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_nChunks;
+    }
+    bool waitForChunks(int nCount, int nTimeoutMs) const
+    {
+        return QTest::qWaitFor([&] { return chunks() >= nCount; }, nTimeoutMs);
+    }
+    bool wrongSize() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_bWrongSize;
+    }
+    bool onCaller() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_bOnCaller;
+    }
+    float peak() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_fPeak;
+    }
+    // Chunks with the latency told (the server may not have told it yet:
+    // -1). A new sine source sends a backlog of seconds first, so the value
+    // itself says little here.
+    int latencies() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_nLatencies;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    int m_nChunks = 0;
+    bool m_bWrongSize = false;
+    bool m_bOnCaller = false;
+    float m_fPeak = 0;
+    int m_nLatencies = 0;
+};
+
+// Watches until the stream fails or the time is up; true when it failed.
+bool failsWithin(PulseStream &stream, int ms)
 {
     QElapsedTimer timer;
     timer.start();
-    PulseStream::ReadResult result = PulseStream::ReadTimeout;
-    while (result == PulseStream::ReadTimeout && timer.elapsed() < ms)
-        result = stream.read(buffer.data(), 480, 100);
-    return result;
+    while (timer.elapsed() < ms) {
+        if (!stream.watch(100))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -68,33 +135,47 @@ class tst_PulseStream : public QObject
     Q_OBJECT
 
 private slots:
-    void readsFromADevice();
+    void handsOutSoundAsItComes_data();
+    void handsOutSoundAsItComes();
     void unknownDeviceFailsAtOnce();
-    void silentDeviceTimesOutAndStopCutsTheWaitShort();
-    void goneDeviceFailsTheStream();
-    void handsOutChunksAsTheyCome();
+    void silentDeviceIsWatchedToItsBoundAndStopCutsTheWaitShort();
+    void goneDeviceFailsTheStreamUntilItIsBack();
     void namesTheDefaults();
 };
 
-void tst_PulseStream::readsFromADevice()
+void tst_PulseStream::handsOutSoundAsItComes_data()
 {
+    QTest::addColumn<int>("channels");
+    QTest::newRow("stereo") << 2;
+    QTest::newRow("mono") << 1;
+}
+
+void tst_PulseStream::handsOutSoundAsItComes()
+{
+    QFETCH(int, channels);
     OwnSource source;
     QVERIFY(source.isLoaded());
     PulseStream stream;
+    Received received;
+    received.attachTo(stream, channels);
     std::string error;
-    QVERIFY2(stream.open("ps_mic", 48000, 2, 10, 3000, error), error.c_str());
-    std::vector<float> buffer(480 * 2);
-    QCOMPARE(readWithin(stream, buffer, 3000), PulseStream::ReadOk);
-    float peak = 0;
-    for (float s : buffer)
-        peak = std::max(peak, std::abs(s));
-    QVERIFY(peak > 0.05f);
-    QVERIFY(stream.latencyNs() >= -1);
+    QVERIFY2(stream.open("ps_mic", 48000, channels, 10, 3000, error), error.c_str());
+    QVERIFY(stream.openedNs() > 0);
+    // 10 ms chunks: a second of sound is plenty of them.
+    QVERIFY(received.waitForChunks(50, 5000));
+    QVERIFY(!received.wrongSize());
+    QVERIFY(!received.onCaller());
+    QVERIFY(received.peak() > 0.05f);
+    QVERIFY(received.latencies() > 0);
+    // A stream that delivers is no news to its watch.
+    QVERIFY(stream.watch(50));
 }
 
 void tst_PulseStream::unknownDeviceFailsAtOnce()
 {
     PulseStream stream;
+    Received received;
+    received.attachTo(stream, 2);
     std::string error;
     QElapsedTimer timer;
     timer.start();
@@ -102,135 +183,82 @@ void tst_PulseStream::unknownDeviceFailsAtOnce()
     QVERIFY(timer.elapsed() < 1000);
     QVERIFY2(QString::fromStdString(error).contains("no_such_source"), error.c_str());
     QVERIFY(!stream.isOpen());
-    std::vector<float> buffer(480 * 2);
-    QCOMPARE(stream.read(buffer.data(), 480, 100), PulseStream::ReadFailed);
+    // Nothing to watch: no wait at all.
+    timer.restart();
+    QVERIFY(!stream.watch(3000));
+    QVERIFY(timer.elapsed() < 500);
+    QCOMPARE(received.chunks(), 0);
 }
 
-void tst_PulseStream::silentDeviceTimesOutAndStopCutsTheWaitShort()
+void tst_PulseStream::silentDeviceIsWatchedToItsBoundAndStopCutsTheWaitShort()
 {
     OwnSource source;
     QVERIFY(source.isLoaded());
     pactl({"suspend-source", "ps_mic", "1"});
     PulseStream stream;
+    Received received;
+    received.attachTo(stream, 2);
     std::string error;
     QVERIFY2(stream.open("ps_mic", 48000, 2, 10, 3000, error), error.c_str());
-    std::vector<float> buffer(480 * 2);
-    // Whatever was there before the device fell silent, then nothing.
-    readWithin(stream, buffer, 3000);
+    // Whatever was there before the device fell silent, then nothing: a
+    // watch of 300 ms with no sound handed out, which waited its time and
+    // found the stream still usable.
+    bool bUsable = true;
+    bool bQuiet = false;
+    qint64 waited = 0;
     QElapsedTimer timer;
-    timer.start();
-    QCOMPARE(stream.read(buffer.data(), 480, 300), PulseStream::ReadTimeout);
-    QVERIFY(timer.elapsed() >= 250 && timer.elapsed() < 1000);
+    for (int i = 0; i < 10 && bUsable && !bQuiet; ++i) {
+        const int before = received.chunks();
+        timer.restart();
+        bUsable = stream.watch(300);
+        waited = timer.elapsed();
+        bQuiet = received.chunks() == before;
+    }
+    QVERIFY(bUsable);
+    QVERIFY(bQuiet);
+    QVERIFY2(waited >= 250 && waited < 1000, qPrintable(QString::number(waited)));
 
     std::thread stopper([&stream] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         stream.interrupt();
     });
     timer.restart();
-    const PulseStream::ReadResult result = stream.read(buffer.data(), 480, 5000);
-    const qint64 waited = timer.elapsed();
+    bUsable = stream.watch(5000);
+    waited = timer.elapsed();
     stopper.join();
-    QCOMPARE(result, PulseStream::ReadTimeout);
+    // Cut short, not failed.
+    QVERIFY(bUsable);
     QVERIFY2(waited < 1000, qPrintable(QString::number(waited)));
     // Once stopping, nothing waits any more.
     timer.restart();
-    QCOMPARE(stream.read(buffer.data(), 480, 3000), PulseStream::ReadTimeout);
+    QVERIFY(stream.watch(3000));
     QVERIFY(timer.elapsed() < 500);
 }
 
-void tst_PulseStream::goneDeviceFailsTheStream()
+void tst_PulseStream::goneDeviceFailsTheStreamUntilItIsBack()
 {
     OwnSource source;
     QVERIFY(source.isLoaded());
     PulseStream stream;
+    Received received;
+    received.attachTo(stream, 2);
     std::string error;
     QVERIFY2(stream.open("ps_mic", 48000, 2, 10, 3000, error), error.c_str());
+    QVERIFY(received.waitForChunks(1, 3000));
     source.unload();
     // The server would rather move the stream to its default input; this
     // one fails instead.
-    std::vector<float> buffer(480 * 2);
-    QElapsedTimer timer;
-    timer.start();
-    PulseStream::ReadResult result = PulseStream::ReadOk;
-    while (result != PulseStream::ReadFailed && timer.elapsed() < 3000)
-        result = stream.read(buffer.data(), 480, 100);
-    QCOMPARE(result, PulseStream::ReadFailed);
+    QVERIFY(failsWithin(stream, 3000));
     QVERIFY(!pactl({"list", "short", "source-outputs"}).contains("\t"));
-}
 
-void tst_PulseStream::handsOutChunksAsTheyCome()
-{
-    OwnSource source;
+    // The device is back: the same stream opens on it and delivers again.
+    source.load();
     QVERIFY(source.isLoaded());
-    struct Seen
-    {
-        std::mutex mutex;
-        int nChunks = 0;
-        bool bWrongSize = false;
-        bool bOnCaller = false;
-        float fPeak = 0;
-        // Chunks with the latency told (the server may not have told it
-        // yet: -1). A new sine source sends a backlog of seconds first, so
-        // the value itself says little here.
-        int nLatencies = 0;
-    } seen;
-    const std::thread::id caller = std::this_thread::get_id();
-    PulseStream stream;
-    stream.deliverTo(480, [&](const float *pSamples, int nFrames, int64_t nLatency) {
-        std::lock_guard<std::mutex> lock(seen.mutex);
-        ++seen.nChunks;
-        seen.bWrongSize |= nFrames != 480;
-        seen.bOnCaller |= std::this_thread::get_id() == caller;
-        for (int i = 0; i < nFrames * 2; ++i)
-            seen.fPeak = std::max(seen.fPeak, std::abs(pSamples[i]));
-        seen.nLatencies += nLatency >= 0;
-    });
-    std::string error;
     QVERIFY2(stream.open("ps_mic", 48000, 2, 10, 3000, error), error.c_str());
-    QVERIFY(stream.openedNs() > 0);
-    // 10 ms chunks: a second of sound is plenty of them.
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            std::lock_guard<std::mutex> lock(seen.mutex);
-            return seen.nChunks >= 50;
-        },
-        5000));
-    {
-        std::lock_guard<std::mutex> lock(seen.mutex);
-        QVERIFY(!seen.bWrongSize);
-        QVERIFY(!seen.bOnCaller);
-        QVERIFY(seen.fPeak > 0.05f);
-        QVERIFY(seen.nLatencies > 0);
-    }
-    // The sound goes out, not to read().
-    std::vector<float> buffer(480 * 2);
-    QCOMPARE(stream.read(buffer.data(), 480, 100), PulseStream::ReadFailed);
-
-    QCOMPARE(stream.watch(50), PulseStream::ReadTimeout);
-
-    // The device goes: the watch says so.
-    source.unload();
-    QElapsedTimer timer;
-    timer.start();
-    PulseStream::ReadResult gone = PulseStream::ReadTimeout;
-    while (gone != PulseStream::ReadFailed && timer.elapsed() < 3000)
-        gone = stream.watch(100);
-    QCOMPARE(gone, PulseStream::ReadFailed);
-
-    // A stop cuts a watch short.
-    PulseStream other;
-    other.deliverTo(480, [](const float *, int, int64_t) {});
-    QVERIFY2(other.open("fake_mic", 48000, 2, 10, 3000, error), error.c_str());
-    std::thread stopper([&other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        other.interrupt();
-    });
-    timer.restart();
-    const PulseStream::ReadResult result = other.watch(5000);
-    const qint64 waited = timer.elapsed();
-    stopper.join();
-    QCOMPARE(result, PulseStream::ReadTimeout);
-    QVERIFY2(waited < 1000, qPrintable(QString::number(waited)));
+    const int before = received.chunks();
+    QVERIFY(received.waitForChunks(before + 10, 3000));
+    QVERIFY(!received.wrongSize());
+    QVERIFY(stream.watch(50));
 }
 
 void tst_PulseStream::namesTheDefaults()
