@@ -57,6 +57,18 @@ private:
 class Received
 {
 public:
+    struct Seen
+    {
+        int nChunks = 0;
+        bool bWrongSize = false;
+        bool bOnCaller = false;
+        float fPeak = 0;
+        // Chunks with the latency told (the server may not have told it
+        // yet: -1). A new sine source sends a backlog of seconds first, so
+        // the value itself says little here.
+        int nLatencies = 0;
+    };
+
     // Takes what stream hands out from its next open(), nChannels a frame.
     void attachTo(PulseStream &stream, int nChannels)
     {
@@ -64,56 +76,29 @@ public:
         stream.deliverTo(kChunkFrames, [this, caller, nChannels](const float *pSamples, int nFrames,
                                             int64_t nLatency) {
             std::lock_guard<std::mutex> lock(m_mutex);
-            ++m_nChunks;
-            m_bWrongSize |= nFrames != kChunkFrames;
-            m_bOnCaller |= std::this_thread::get_id() == caller;
+            ++m_seen.nChunks;
+            m_seen.bWrongSize |= nFrames != kChunkFrames;
+            m_seen.bOnCaller |= std::this_thread::get_id() == caller;
             // Every sample of the chunk is read: one beyond the stream's
             // format would be found by the sanitizers.
             for (int i = 0; i < nFrames * nChannels; ++i)
-                m_fPeak = std::max(m_fPeak, std::abs(pSamples[i]));
-            m_nLatencies += nLatency >= 0;
+                m_seen.fPeak = std::max(m_seen.fPeak, std::abs(pSamples[i]));
+            m_seen.nLatencies += nLatency >= 0;
         });
     }
-    int chunks() const
+    Seen seen() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_nChunks;
+        return m_seen;
     }
     bool waitForChunks(int nCount, int nTimeoutMs) const
     {
-        return QTest::qWaitFor([&] { return chunks() >= nCount; }, nTimeoutMs);
-    }
-    bool wrongSize() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_bWrongSize;
-    }
-    bool onCaller() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_bOnCaller;
-    }
-    float peak() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_fPeak;
-    }
-    // Chunks with the latency told (the server may not have told it yet:
-    // -1). A new sine source sends a backlog of seconds first, so the value
-    // itself says little here.
-    int latencies() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_nLatencies;
+        return QTest::qWaitFor([&] { return seen().nChunks >= nCount; }, nTimeoutMs);
     }
 
 private:
     mutable std::mutex m_mutex;
-    int m_nChunks = 0;
-    bool m_bWrongSize = false;
-    bool m_bOnCaller = false;
-    float m_fPeak = 0;
-    int m_nLatencies = 0;
+    Seen m_seen;
 };
 
 // Watches until the stream fails or the time is up; true when it failed.
@@ -163,10 +148,11 @@ void tst_PulseStream::handsOutSoundAsItComes()
     QVERIFY(stream.openedNs() > 0);
     // 10 ms chunks: a second of sound is plenty of them.
     QVERIFY(received.waitForChunks(50, 5000));
-    QVERIFY(!received.wrongSize());
-    QVERIFY(!received.onCaller());
-    QVERIFY(received.peak() > 0.05f);
-    QVERIFY(received.latencies() > 0);
+    const Received::Seen seen = received.seen();
+    QVERIFY(!seen.bWrongSize);
+    QVERIFY(!seen.bOnCaller);
+    QVERIFY(seen.fPeak > 0.05f);
+    QVERIFY(seen.nLatencies > 0);
     // A stream that delivers is no news to its watch.
     QVERIFY(stream.watch(50));
 }
@@ -187,7 +173,7 @@ void tst_PulseStream::unknownDeviceFailsAtOnce()
     timer.restart();
     QVERIFY(!stream.watch(3000));
     QVERIFY(timer.elapsed() < 500);
-    QCOMPARE(received.chunks(), 0);
+    QCOMPARE(received.seen().nChunks, 0);
 }
 
 void tst_PulseStream::silentDeviceIsWatchedToItsBoundAndStopCutsTheWaitShort()
@@ -208,11 +194,11 @@ void tst_PulseStream::silentDeviceIsWatchedToItsBoundAndStopCutsTheWaitShort()
     qint64 waited = 0;
     QElapsedTimer timer;
     for (int i = 0; i < 10 && bUsable && !bQuiet; ++i) {
-        const int before = received.chunks();
+        const int before = received.seen().nChunks;
         timer.restart();
         bUsable = stream.watch(300);
         waited = timer.elapsed();
-        bQuiet = received.chunks() == before;
+        bQuiet = received.seen().nChunks == before;
     }
     QVERIFY(bUsable);
     QVERIFY(bQuiet);
@@ -255,9 +241,9 @@ void tst_PulseStream::goneDeviceFailsTheStreamUntilItIsBack()
     source.load();
     QVERIFY(source.isLoaded());
     QVERIFY2(stream.open("ps_mic", 48000, 2, 10, 3000, error), error.c_str());
-    const int before = received.chunks();
+    const int before = received.seen().nChunks;
     QVERIFY(received.waitForChunks(before + 10, 3000));
-    QVERIFY(!received.wrongSize());
+    QVERIFY(!received.seen().bWrongSize);
     QVERIFY(stream.watch(50));
 }
 
