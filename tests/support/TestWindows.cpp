@@ -60,7 +60,7 @@ bool TestWindows::start(const QList<Plan> &plans)
 
 quint64 TestWindows::open(const Plan &plan)
 {
-    m_process.write("open " + planText(plan).toUtf8() + "\n");
+    send("open " + planText(plan).toUtf8());
     QByteArray line;
     if (!readUntil("window ", line))
         return 0;
@@ -70,7 +70,30 @@ quint64 TestWindows::open(const Plan &plan)
 
 bool TestWindows::close(int index)
 {
-    m_process.write("close " + QByteArray::number(index) + "\n");
+    send("close " + QByteArray::number(index));
     QByteArray line;
     return readUntil("closed ", line);
+}
+
+void TestWindows::send(const QByteArray &line)
+{
+    m_process.write(line + "\n");
+}
+
+void TestWindows::move(int index, int x, int y)
+{
+    send(QString("move %1 %2 %3").arg(index).arg(x).arg(y).toUtf8());
+}
+
+void TestWindows::setMapped(int index, bool mapped)
+{
+    send((mapped ? "map " : "unmap ") + QByteArray::number(index));
+}
+
+void TestWindows::setColour(int index, quint32 rgb, const QRect &part)
+{
+    QString line = QString("colour %1 %2").arg(index).arg(rgb, 0, 16);
+    if (!part.isEmpty())
+        line += QString(" %1 %2 %3 %4").arg(part.x()).arg(part.y()).arg(part.width()).arg(part.height());
+    send(line.toUtf8());
 }

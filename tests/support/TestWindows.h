@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 
 // Windows of another program (the test_windows helper beside the tests),
@@ -29,11 +30,19 @@ public:
     // Destroys window index; true when done.
     bool close(int index);
 
+    // Changes that go without waiting for the helper (it takes them in
+    // order): a new place, shown or not, a new colour over the whole window
+    // or over a part of it (window coordinates).
+    void move(int index, int x, int y);
+    void setMapped(int index, bool mapped);
+    void setColour(int index, quint32 rgb, const QRect &part = QRect());
+
     quint64 id(int index) const { return m_ids.value(index); }
     qint64 processId() const { return m_process.processId(); }
 
 private:
     static QString planText(const Plan &plan);
+    void send(const QByteArray &line);
     bool readUntil(const QByteArray &prefix, QByteArray &line);
 
     QProcess m_process;

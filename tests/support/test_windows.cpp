@@ -3,6 +3,10 @@
 //   title;class;RRGGBB;x;y;width;height[;normal|dock|desktop]
 // filled with the colour. Prints "window <index> <id>" once each is mapped;
 // "close <index>" on standard input destroys one; end of input ends all.
+// Without an answer, as fast as they come: "move <index> <x> <y>",
+// "map <index>", "unmap <index>" and "colour <index> <RRGGBB>" (a new
+// background, the whole window cleared to it) or "colour <index> <RRGGBB>
+// <x> <y> <width> <height>" (only that part painted, window coordinates).
 
 #include <xcb/xcb.h>
 
@@ -85,6 +89,49 @@ void open(const std::string &plan)
     std::fflush(stdout);
 }
 
+xcb_window_t windowAt(const char *pszIndex)
+{
+    const size_t n = size_t(std::atoi(pszIndex));
+    return n < g_windows.size() ? g_windows[n] : 0;
+}
+
+// The commands that change a window; false for another command.
+bool change(const std::string &line)
+{
+    std::istringstream in(line);
+    std::string command, index;
+    in >> command >> index;
+    const xcb_window_t w = windowAt(index.c_str());
+    if (command == "move") {
+        int32_t xy[2] = {0, 0};
+        in >> xy[0] >> xy[1];
+        if (w)
+            xcb_configure_window(g_conn, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, xy);
+    } else if (command == "map" || command == "unmap") {
+        if (w)
+            command == "map" ? xcb_map_window(g_conn, w) : xcb_unmap_window(g_conn, w);
+    } else if (command == "colour") {
+        std::string rgb;
+        int part[4] = {0, 0, 0, 0};
+        in >> rgb >> part[0] >> part[1] >> part[2] >> part[3];
+        const uint32_t colour = uint32_t(std::strtoul(rgb.c_str(), nullptr, 16));
+        if (w && part[2] > 0 && part[3] > 0) {
+            const xcb_gcontext_t gc = xcb_generate_id(g_conn);
+            xcb_create_gc(g_conn, gc, w, XCB_GC_FOREGROUND, &colour);
+            const xcb_rectangle_t rect{int16_t(part[0]), int16_t(part[1]), uint16_t(part[2]), uint16_t(part[3])};
+            xcb_poly_fill_rectangle(g_conn, w, gc, 1, &rect);
+            xcb_free_gc(g_conn, gc);
+        } else if (w) {
+            xcb_change_window_attributes(g_conn, w, XCB_CW_BACK_PIXEL, &colour);
+            xcb_clear_area(g_conn, 0, w, 0, 0, 0, 0);
+        }
+    } else {
+        return false;
+    }
+    xcb_flush(g_conn);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -97,7 +144,8 @@ int main(int argc, char **argv)
         open(argv[i]);
     std::string line;
     while (std::getline(std::cin, line)) {
-        if (line.rfind("open ", 0) == 0) {
+        if (change(line)) {
+        } else if (line.rfind("open ", 0) == 0) {
             open(line.substr(5));
         } else if (line.rfind("close ", 0) == 0) {
             const size_t n = size_t(std::atoi(line.c_str() + 6));

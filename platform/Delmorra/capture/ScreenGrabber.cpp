@@ -163,6 +163,7 @@ bool ScreenGrabber::grab(int nIndex, int x, int y, bool bCursor)
     x = std::max(0, std::min(x, m_nScreenWidth - m_nWidth));
     y = std::max(0, std::min(y, m_nScreenHeight - m_nHeight));
     const Buffer &buf = m_vecBuffers[nIndex];
+    const bool bHide = prepareHider();
     xcb_shm_get_image_cookie_t ck = xcb_shm_get_image(m_pConn, m_nRoot, int16_t(x), int16_t(y),
         uint16_t(m_nWidth), uint16_t(m_nHeight), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, buf.nSeg, 0);
     xcb_xfixes_get_cursor_image_cookie_t ckCursor{};
@@ -178,7 +179,7 @@ bool ScreenGrabber::grab(int nIndex, int x, int y, bool bCursor)
         Log("Delmorra", 1, "screen grab failed (error %d)", err ? err->error_code : -1);
     free(err);
     free(reply);
-    if (bOk)
+    if (bOk && bHide)
         hideWindows(nIndex, FrameMapping{AreaRect{x, y, m_nWidth, m_nHeight}, m_nWidth, m_nHeight});
     if (bOk && cursor)
         drawCursor(nIndex, cursor->x - x, cursor->y - y, cursor);
@@ -228,10 +229,12 @@ bool ScreenGrabber::grabSource(int nIndex, const AreaRect &source)
     area.x = std::max(0, std::min(area.x, m_nScreenWidth - area.nWidth));
     area.y = std::max(0, std::min(area.y, m_nScreenHeight - area.nHeight));
     const Buffer &buf = m_vecBuffers[nIndex];
+    const bool bHide = prepareHider();
     if (area.nWidth == m_nWidth && area.nHeight == m_nHeight) {
         if (!shmGrab(buf, area))
             return false;
-        hideWindows(nIndex, FrameMapping{area, m_nWidth, m_nHeight});
+        if (bHide)
+            hideWindows(nIndex, FrameMapping{area, m_nWidth, m_nHeight});
         return true;
     }
     // Another size: grabbed whole into a screen-sized buffer made on first
@@ -247,14 +250,19 @@ bool ScreenGrabber::grabSource(int nIndex, const AreaRect &source)
         return false;
     libyuv::ARGBScale(m_source.pData, area.nWidth * 4, area.nWidth, area.nHeight, buf.pData, stride(),
         m_nWidth, m_nHeight, libyuv::kFilterBilinear);
-    hideWindows(nIndex, FrameMapping{area, m_nWidth, m_nHeight});
+    if (bHide)
+        hideWindows(nIndex, FrameMapping{area, m_nWidth, m_nHeight});
     return true;
+}
+
+bool ScreenGrabber::prepareHider()
+{
+    return m_pHider && m_pHider->prepare(*this);
 }
 
 void ScreenGrabber::hideWindows(int nIndex, const FrameMapping &map)
 {
-    if (m_pHider)
-        m_pHider->apply(*this, m_vecBuffers[nIndex].pData, stride(), map);
+    m_pHider->apply(*this, m_vecBuffers[nIndex].pData, stride(), map);
 }
 
 bool ScreenGrabber::readDrawable(

@@ -66,7 +66,8 @@ public:
     void drawCursor(int nIndex, int hx, int hy, const xcb_xfixes_get_cursor_image_reply_t *pCursor);
 
     // Windows that every grab takes out of its picture (before the pointer is
-    // drawn); null = none. Not owned.
+    // drawn); null = none. Not owned. The hider is asked before each grab
+    // and paints after it.
     void setHider(WindowHider *pHider) { m_pHider = pHider; }
     // A part of a drawable (a window's or a pixmap's own coordinates) into
     // pDst, nDstStride bytes a row; false when the server refused.
@@ -82,6 +83,8 @@ private:
     bool createBuffer(size_t nBytes, Buffer &buf, std::string &strError);
     void freeBuffer(Buffer &buf);
     bool shmGrab(const Buffer &buf, const AreaRect &area);
+    // Whether the next grab hides windows; then hideWindows() after it.
+    bool prepareHider();
     void hideWindows(int nIndex, const FrameMapping &map);
 
     xcb_connection_t *m_pConn = nullptr;

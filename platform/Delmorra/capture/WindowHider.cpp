@@ -35,6 +35,25 @@ xcb_atom_t atom(xcb_connection_t *c, const char *pszName)
     return reply ? reply->atom : XCB_ATOM_NONE;
 }
 
+AreaRect outerRect(int x, int y, int nWidth, int nHeight, int nBorder)
+{
+    return AreaRect{x, y, nWidth + 2 * nBorder, nHeight + 2 * nBorder};
+}
+
+// Adds r to a region of rectangles that do not overlap.
+void addTo(std::vector<AreaRect> &vecRegion, const AreaRect &r)
+{
+    if (isEmpty(r))
+        return;
+    std::vector<AreaRect> vecNew{r};
+    for (const AreaRect &have : vecRegion) {
+        vecNew = subtracted(vecNew, have);
+        if (vecNew.empty())
+            return;
+    }
+    vecRegion.insert(vecRegion.end(), vecNew.begin(), vecNew.end());
+}
+
 } // namespace
 
 WindowHider::WindowHider(HiddenWindowsFn fnHidden)
@@ -65,6 +84,41 @@ void WindowHider::ensureRedirected(xcb_connection_t *c, xcb_window_t root)
     if (err)
         Log("Delmorra", 1, "hidden windows: redirection refused (error %d), they are filled", err->error_code);
     free(err);
+}
+
+bool WindowHider::prepare(ScreenGrabber &grabber)
+{
+    m_want = m_fnHidden ? m_fnHidden() : HiddenWindows();
+    xcb_connection_t *c = grabber.connection();
+    if (m_want.empty()) {
+        if (m_bWatching)
+            watch(c, grabber.root(), false);
+        return false;
+    }
+    ensureRedirected(c, grabber.root());
+    if (!m_bWatching)
+        watch(c, grabber.root(), true);
+    return true;
+}
+
+void WindowHider::watch(xcb_connection_t *c, xcb_window_t root, bool bOn)
+{
+    const uint32_t nMask = bOn ? XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY : 0;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &nMask);
+    m_bWatching = bOn;
+    m_vecLastStack.clear();
+    m_setHiddenClients.clear();
+    m_vecPending.clear();
+    if (bOn) {
+        // Asked after the watch began: every later change comes as an event.
+        m_vecLastStack = lookUp(c, root, m_setHiddenClients);
+        std::map<xcb_window_t, Trace> mapUnused;
+        traceEvents(c, root, m_setHiddenClients, mapUnused);
+        return;
+    }
+    xcb_flush(c);
+    while (xcb_generic_event_t *e = xcb_poll_for_queued_event(c))
+        free(e);
 }
 
 xcb_window_t WindowHider::topLevelOf(xcb_connection_t *c, xcb_window_t root, xcb_window_t nWindow)
@@ -99,42 +153,51 @@ uint32_t WindowHider::processOf(xcb_connection_t *c, xcb_window_t nWindow)
     return nPid;
 }
 
-std::set<xcb_window_t> WindowHider::hiddenTopLevels(
-    xcb_connection_t *c, xcb_window_t root, const HiddenWindows &want)
+std::set<xcb_window_t> WindowHider::hiddenTopLevels(xcb_connection_t *c, xcb_window_t root,
+    const xcb_get_property_reply_t *pClientList, std::set<xcb_window_t> &setClients,
+    std::set<xcb_window_t> &setLetIn)
 {
     std::set<xcb_window_t> setHidden;
-    for (const uint64_t nWindow : want.vecWindows) {
+    for (const uint64_t nWindow : m_want.vecWindows) {
+        setClients.insert(xcb_window_t(nWindow));
         if (const xcb_window_t nTop = topLevelOf(c, root, xcb_window_t(nWindow)))
             setHidden.insert(nTop);
     }
-    if (!want.bOwnProcess)
+    if (!m_want.bOwnProcess)
         return setHidden;
-    std::set<xcb_window_t> setLetIn;
-    for (const uint64_t nWindow : want.vecLetIn) {
+    for (const uint64_t nWindow : m_want.vecLetIn) {
         if (const xcb_window_t nTop = topLevelOf(c, root, xcb_window_t(nWindow)))
             setLetIn.insert(nTop);
     }
-    Reply<xcb_get_property_reply_t> list(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, m_nClientListAtom, XCB_ATOM_WINDOW, 0, 1u << 12), nullptr));
-    if (!list || list->format != 32)
+    if (!pClientList || pClientList->format != 32)
         return setHidden;
-    const auto *pClients = static_cast<const xcb_window_t *>(xcb_get_property_value(list.p));
-    const int nClients = xcb_get_property_value_length(list.p) / 4;
+    const auto *pClients = static_cast<const xcb_window_t *>(
+        xcb_get_property_value(const_cast<xcb_get_property_reply_t *>(pClientList)));
+    const int nClients = xcb_get_property_value_length(pClientList) / 4;
     for (int i = 0; i < nClients; ++i) {
         if (processOf(c, pClients[i]) != m_nOwnPid)
             continue;
         const xcb_window_t nTop = topLevelOf(c, root, pClients[i]);
-        if (nTop && !setLetIn.count(nTop))
+        if (nTop && !setLetIn.count(nTop)) {
             setHidden.insert(nTop);
+            setClients.insert(pClients[i]);
+        }
     }
     return setHidden;
 }
 
-std::vector<WindowHider::TopWindow> WindowHider::stacking(xcb_connection_t *c, xcb_window_t root,
-    const std::set<xcb_window_t> &setHidden, bool bOwnProcess, const std::set<xcb_window_t> &setLetIn)
+std::vector<WindowHider::TopWindow> WindowHider::lookUp(
+    xcb_connection_t *c, xcb_window_t root, std::set<xcb_window_t> &setClients)
 {
     std::vector<TopWindow> vecStack;
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+    // The stack and the window manager's client list in one wait.
+    const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(c, root);
+    m_nLookUpStart = treeCookie.sequence;
+    xcb_get_property_cookie_t listCookie{};
+    if (m_want.bOwnProcess)
+        listCookie = xcb_get_property(c, 0, root, m_nClientListAtom, XCB_ATOM_WINDOW, 0, 1u << 12);
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, treeCookie, nullptr));
+    Reply<xcb_get_property_reply_t> list(m_want.bOwnProcess ? xcb_get_property_reply(c, listCookie, nullptr) : nullptr);
     if (!tree)
         return vecStack;
     const xcb_window_t *pChildren = xcb_query_tree_children(tree.p);
@@ -146,30 +209,174 @@ std::vector<WindowHider::TopWindow> WindowHider::stacking(xcb_connection_t *c, x
         vecAttr[size_t(i)] = xcb_get_window_attributes(c, pChildren[i]);
         vecGeo[size_t(i)] = xcb_get_geometry(c, pChildren[i]);
     }
-    std::set<xcb_window_t> setChildren;
-    for (int i = 0; i < nChildren; ++i) {
-        setChildren.insert(pChildren[i]);
-        Reply<xcb_get_window_attributes_reply_t> attr(xcb_get_window_attributes_reply(c, vecAttr[size_t(i)], nullptr));
-        Reply<xcb_get_geometry_reply_t> geo(xcb_get_geometry_reply(c, vecGeo[size_t(i)], nullptr));
-        if (!attr || !geo || attr->map_state != XCB_MAP_STATE_VIEWABLE || attr->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
-            continue;
-        TopWindow w;
-        w.nId = pChildren[i];
-        w.rc = AreaRect{geo->x, geo->y, geo->width + 2 * geo->border_width, geo->height + 2 * geo->border_width};
-        w.bHidden = setHidden.count(w.nId) != 0;
-        // Menus and tips of this process are no clients; they go by their
-        // process mark.
-        if (!w.bHidden && bOwnProcess && attr->override_redirect && !setLetIn.count(w.nId))
-            w.bHidden = processOf(c, w.nId) == m_nOwnPid;
-        vecStack.push_back(w);
-    }
     // Windows re-parented or gone since they were looked up are looked up
     // again.
+    const std::set<xcb_window_t> setChildren(pChildren, pChildren + nChildren);
     for (auto it = m_mapTopLevel.begin(); it != m_mapTopLevel.end();)
         it = setChildren.count(it->second) ? std::next(it) : m_mapTopLevel.erase(it);
     if (m_mapPid.size() > 4096)
         m_mapPid.clear();
+    std::set<xcb_window_t> setLetIn;
+    const std::set<xcb_window_t> setHidden = hiddenTopLevels(c, root, list.p, setClients, setLetIn);
+    for (int i = 0; i < nChildren; ++i) {
+        Reply<xcb_get_window_attributes_reply_t> attr(xcb_get_window_attributes_reply(c, vecAttr[size_t(i)], nullptr));
+        Reply<xcb_get_geometry_reply_t> geo(xcb_get_geometry_reply(c, vecGeo[size_t(i)], nullptr));
+        if (!attr || !geo || attr->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
+            continue;
+        TopWindow w;
+        w.nId = pChildren[i];
+        w.rc = outerRect(geo->x, geo->y, geo->width, geo->height, geo->border_width);
+        w.bViewable = attr->map_state == XCB_MAP_STATE_VIEWABLE;
+        w.bHidden = setHidden.count(w.nId) != 0;
+        // Menus and tips of this process are no clients; they go by their
+        // process mark.
+        if (!w.bHidden && m_want.bOwnProcess && attr->override_redirect && !setLetIn.count(w.nId))
+            w.bHidden = processOf(c, w.nId) == m_nOwnPid;
+        vecStack.push_back(w);
+    }
     return vecStack;
+}
+
+bool WindowHider::traceEvents(xcb_connection_t *c, xcb_window_t root, const std::set<xcb_window_t> &setClients,
+    std::map<xcb_window_t, Trace> &mapTraces)
+{
+    // Each window's trace starts where the last look-up saw it.
+    const auto traceOf = [&](xcb_window_t nWindow) -> Trace & {
+        auto it = mapTraces.find(nWindow);
+        if (it != mapTraces.end())
+            return it->second;
+        Trace &t = mapTraces[nWindow];
+        for (const TopWindow &w : m_vecLastStack) {
+            if (w.nId == nWindow) {
+                t.vecPlaces.push_back(w.rc);
+                t.bShown = w.bViewable;
+            }
+        }
+        return t;
+    };
+    const auto moved = [&](xcb_window_t nWindow, const AreaRect &rc) { traceOf(nWindow).vecPlaces.push_back(rc); };
+    const auto movedTo = [&](xcb_window_t nWindow, int x, int y) {
+        Trace &t = traceOf(nWindow);
+        if (!t.vecPlaces.empty())
+            t.vecPlaces.push_back(AreaRect{x, y, t.vecPlaces.back().nWidth, t.vecPlaces.back().nHeight});
+    };
+    // The changes the last look-up may have missed first, then the new ones.
+    std::vector<xcb_generic_event_t> vecEvents;
+    vecEvents.swap(m_vecPending);
+    while (xcb_generic_event_t *e = xcb_poll_for_queued_event(c)) {
+        // Errors of requests that had no answer to wait for (a window gone)
+        // change nothing.
+        if (e->response_type != 0)
+            vecEvents.push_back(*e);
+        free(e);
+    }
+    for (const xcb_generic_event_t &event : vecEvents) {
+        const xcb_generic_event_t *e = &event;
+        switch (e->response_type & 0x7f) {
+        case XCB_CREATE_NOTIFY: {
+            const auto *ev = reinterpret_cast<const xcb_create_notify_event_t *>(e);
+            if (ev->parent == root)
+                moved(ev->window, outerRect(ev->x, ev->y, ev->width, ev->height, ev->border_width));
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto *ev = reinterpret_cast<const xcb_configure_notify_event_t *>(e);
+            if (ev->event == root)
+                moved(ev->window, outerRect(ev->x, ev->y, ev->width, ev->height, ev->border_width));
+            break;
+        }
+        case XCB_GRAVITY_NOTIFY: {
+            const auto *ev = reinterpret_cast<const xcb_gravity_notify_event_t *>(e);
+            if (ev->event == root)
+                movedTo(ev->window, ev->x, ev->y);
+            break;
+        }
+        case XCB_REPARENT_NOTIFY: {
+            // A hidden client put into a frame hides the frame, also when
+            // the frame is gone again by the look-up; the next look-up asks
+            // afresh where the hidden windows are.
+            const auto *ev = reinterpret_cast<const xcb_reparent_notify_event_t *>(e);
+            m_mapTopLevel.clear();
+            if (ev->parent == root)
+                movedTo(ev->window, ev->x, ev->y);
+            else if (setClients.count(ev->window) || m_setHiddenClients.count(ev->window))
+                traceOf(ev->parent).bHoldsHidden = true;
+            break;
+        }
+        case XCB_MAP_NOTIFY: {
+            const auto *ev = reinterpret_cast<const xcb_map_notify_event_t *>(e);
+            if (ev->event == root)
+                traceOf(ev->window).bShown = true;
+            break;
+        }
+        default:
+            break;
+        }
+        // What the server did once this look-up had begun may be missing
+        // from it: the next picture takes it again.
+        if (int32_t(e->full_sequence - m_nLookUpStart) >= 0)
+            m_vecPending.push_back(event);
+    }
+    return !vecEvents.empty();
+}
+
+std::vector<AreaRect> WindowHider::seenNow(const std::vector<TopWindow> &vecStack, const AreaRect &source)
+{
+    // A hidden window's rectangle less every shown window above it.
+    std::vector<AreaRect> vecSeen;
+    for (size_t i = 0; i < vecStack.size(); ++i) {
+        if (!vecStack[i].bHidden || !vecStack[i].bViewable)
+            continue;
+        std::vector<AreaRect> vecParts{intersected(vecStack[i].rc, source)};
+        for (size_t j = i + 1; j < vecStack.size() && !vecParts.empty(); ++j) {
+            if (!vecStack[j].bHidden && vecStack[j].bViewable)
+                vecParts = subtracted(vecParts, vecStack[j].rc);
+        }
+        for (const AreaRect &r : vecParts)
+            addTo(vecSeen, r);
+    }
+    return vecSeen;
+}
+
+std::vector<AreaRect> WindowHider::heldSince(const std::vector<TopWindow> &vecStack,
+    const std::map<xcb_window_t, Trace> &mapTraces, const AreaRect &source) const
+{
+    // Every window hidden now or at the last look-up, or holding a hidden
+    // client meanwhile, with every place it held; whole, as the stack
+    // between the look-ups is not known.
+    std::map<xcb_window_t, Trace> mapHeld;
+    const auto add = [&](const TopWindow &w) {
+        Trace &t = mapHeld[w.nId];
+        t.vecPlaces.push_back(w.rc);
+        t.bShown = t.bShown || w.bViewable;
+    };
+    for (const TopWindow &w : m_vecLastStack) {
+        if (w.bHidden)
+            add(w);
+    }
+    for (const TopWindow &w : vecStack) {
+        if (w.bHidden)
+            add(w);
+    }
+    for (const auto &trace : mapTraces) {
+        const auto it = mapHeld.find(trace.first);
+        if (it == mapHeld.end() && !trace.second.bHoldsHidden)
+            continue;
+        Trace &t = mapHeld[trace.first];
+        t.vecPlaces.insert(t.vecPlaces.end(), trace.second.vecPlaces.begin(), trace.second.vecPlaces.end());
+        t.bShown = t.bShown || trace.second.bShown;
+    }
+    std::vector<AreaRect> vecHeld;
+    for (const auto &held : mapHeld) {
+        if (!held.second.bShown)
+            continue;
+        for (const AreaRect &rc : held.second.vecPlaces) {
+            const AreaRect part = intersected(rc, source);
+            if (!isEmpty(part))
+                addTo(vecHeld, part);
+        }
+    }
+    return vecHeld;
 }
 
 void WindowHider::fill(const AreaRect &part, uint8_t *pData, int nStride, const FrameMapping &map)
@@ -202,46 +409,28 @@ bool WindowHider::paintFrom(ScreenGrabber &grabber, const TopWindow &w, const Ar
 bool WindowHider::apply(ScreenGrabber &grabber, uint8_t *pData, int nStride, const FrameMapping &map)
 {
     m_vecLastHidden.clear();
-    if (!m_fnHidden)
-        return false;
-    const HiddenWindows want = m_fnHidden();
-    if (want.empty())
+    if (!m_bWatching)
         return false;
     xcb_connection_t *c = grabber.connection();
     const xcb_window_t root = grabber.root();
-    ensureRedirected(c, root);
-    const std::set<xcb_window_t> setHidden = hiddenTopLevels(c, root, want);
-    std::set<xcb_window_t> setLetIn;
-    for (const uint64_t nWindow : want.vecLetIn)
-        setLetIn.insert(xcb_window_t(nWindow));
-    const std::vector<TopWindow> vecStack = stacking(c, root, setHidden, want.bOwnProcess, setLetIn);
-
-    // Where a hidden window is seen: its rectangle less every shown window
-    // above it.
-    std::vector<AreaRect> vecSeen;
-    for (size_t i = 0; i < vecStack.size(); ++i) {
-        if (!vecStack[i].bHidden)
-            continue;
-        std::vector<AreaRect> vecParts{intersected(vecStack[i].rc, map.source)};
-        for (size_t j = i + 1; j < vecStack.size() && !vecParts.empty(); ++j) {
-            if (!vecStack[j].bHidden)
-                vecParts = subtracted(vecParts, vecStack[j].rc);
-        }
-        for (const AreaRect &r : vecParts) {
-            if (!isEmpty(r))
-                vecSeen.push_back(r);
-        }
-    }
-    if (vecSeen.empty())
+    std::set<xcb_window_t> setClients;
+    std::vector<TopWindow> vecStack = lookUp(c, root, setClients);
+    // The events came before the answers to the look-up: all changes since
+    // the last one are in.
+    std::map<xcb_window_t, Trace> mapTraces;
+    const bool bChanged = traceEvents(c, root, setClients, mapTraces);
+    m_vecLastHidden = bChanged ? heldSince(vecStack, mapTraces, map.source) : seenNow(vecStack, map.source);
+    m_vecLastStack = vecStack;
+    m_setHiddenClients = std::move(setClients);
+    if (m_vecLastHidden.empty())
         return false;
-    m_vecLastHidden = vecSeen;
 
-    // There the highest shown window below takes its place; the rest is
-    // bare desktop.
-    std::vector<AreaRect> vecLeft = vecSeen;
+    // There the highest shown window takes its place; the rest is bare
+    // desktop.
+    std::vector<AreaRect> vecLeft = m_vecLastHidden;
     for (size_t k = vecStack.size(); k-- > 0 && !vecLeft.empty();) {
         const TopWindow &w = vecStack[k];
-        if (w.bHidden)
+        if (w.bHidden || !w.bViewable)
             continue;
         for (const AreaRect &r : vecLeft) {
             const AreaRect part = intersected(r, w.rc);

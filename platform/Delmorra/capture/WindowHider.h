@@ -20,6 +20,12 @@ class ScreenGrabber;
 // composition, a zoomed picture). Runs on the grabbing thread with the
 // grabber's connection; nothing is done, and nothing asked of the X server,
 // while no window is hidden.
+//
+// The windows are looked up after the grab, so they may have moved, been
+// shown or restacked since. While windows are hidden the hider watches the
+// top-level windows (structure events on the root): when nothing changed
+// since the last look-up, the picture shows the windows as they are now;
+// otherwise every place a hidden window held since then is covered whole.
 class WindowHider
 {
 public:
@@ -28,11 +34,15 @@ public:
 
     explicit WindowHider(HiddenWindowsFn fnHidden);
 
-    // pData shows map.source (root coordinates) stretched over map.nWidth x
-    // map.nHeight, nStride bytes a row, BGRX. True when something was hidden.
+    // Before each grab: whether windows are to be hidden in it. The first
+    // time they are, the watch starts (a few round trips, once).
+    bool prepare(ScreenGrabber &grabber);
+    // After a grab that prepare() said needs it: pData shows map.source
+    // (root coordinates) stretched over map.nWidth x map.nHeight, nStride
+    // bytes a row, BGRX. True when something was hidden.
     bool apply(ScreenGrabber &grabber, uint8_t *pData, int nStride, const FrameMapping &map);
 
-    // The visible parts of the hidden windows in the last picture.
+    // Where hidden windows were taken out of the last picture.
     const std::vector<AreaRect> &lastHidden() const { return m_vecLastHidden; }
 
 private:
@@ -40,27 +50,58 @@ private:
     {
         xcb_window_t nId = 0;
         AreaRect rc; // with its border
+        bool bViewable = false;
         bool bHidden = false;
+    };
+    // What a top-level window did since the last look-up.
+    struct Trace
+    {
+        std::vector<AreaRect> vecPlaces;
+        bool bShown = false;
+        bool bHoldsHidden = false; // a frame a hidden client was put into
     };
 
     xcb_window_t topLevelOf(xcb_connection_t *c, xcb_window_t root, xcb_window_t nWindow);
     uint32_t processOf(xcb_connection_t *c, xcb_window_t nWindow);
-    std::set<xcb_window_t> hiddenTopLevels(xcb_connection_t *c, xcb_window_t root, const HiddenWindows &want);
-    std::vector<TopWindow> stacking(xcb_connection_t *c, xcb_window_t root, const std::set<xcb_window_t> &setHidden,
-        bool bOwnProcess, const std::set<xcb_window_t> &setLetIn);
+    // The top-level windows holding hidden windows; setClients gets the
+    // hidden windows as named or found, setLetIn the top-levels let in.
+    std::set<xcb_window_t> hiddenTopLevels(xcb_connection_t *c, xcb_window_t root,
+        const xcb_get_property_reply_t *pClientList, std::set<xcb_window_t> &setClients,
+        std::set<xcb_window_t> &setLetIn);
+    // The top-level windows bottom to top as they are now, marked.
+    std::vector<TopWindow> lookUp(xcb_connection_t *c, xcb_window_t root, std::set<xcb_window_t> &setClients);
     void ensureRedirected(xcb_connection_t *c, xcb_window_t root);
+    void watch(xcb_connection_t *c, xcb_window_t root, bool bOn);
+    // Takes the changes since the last look-up into mapTraces; false when
+    // there were none.
+    bool traceEvents(xcb_connection_t *c, xcb_window_t root, const std::set<xcb_window_t> &setClients,
+        std::map<xcb_window_t, Trace> &mapTraces);
+    // Where hidden windows are seen in the stack.
+    static std::vector<AreaRect> seenNow(const std::vector<TopWindow> &vecStack, const AreaRect &source);
+    // Every place a hidden window held since the last look-up.
+    std::vector<AreaRect> heldSince(const std::vector<TopWindow> &vecStack,
+        const std::map<xcb_window_t, Trace> &mapTraces, const AreaRect &source) const;
     bool paintFrom(ScreenGrabber &grabber, const TopWindow &w, const AreaRect &part, uint8_t *pData,
         int nStride, const FrameMapping &map);
     static void fill(const AreaRect &part, uint8_t *pData, int nStride, const FrameMapping &map);
 
     HiddenWindowsFn m_fnHidden;
+    HiddenWindows m_want;
     bool m_bRedirectTried = false;
     bool m_bComposite = false;
+    bool m_bWatching = false;
     uint32_t m_nOwnPid = 0;
     xcb_atom_t m_nPidAtom = XCB_ATOM_NONE;
     xcb_atom_t m_nClientListAtom = XCB_ATOM_NONE;
     std::map<xcb_window_t, xcb_window_t> m_mapTopLevel;
     std::map<xcb_window_t, uint32_t> m_mapPid;
+    // The last look-up: the top-level windows, and the windows named or
+    // found as hidden (clients inside a frame are named by the client).
+    std::vector<TopWindow> m_vecLastStack;
+    std::set<xcb_window_t> m_setHiddenClients;
+    unsigned int m_nLookUpStart = 0; // the sequence number of its first request
+    // Changes that came while the last look-up ran.
+    std::vector<xcb_generic_event_t> m_vecPending;
     std::vector<AreaRect> m_vecLastHidden;
 };
 

@@ -14,7 +14,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 
 using namespace recording;
 
@@ -23,6 +25,11 @@ namespace {
 const QRgb kBack = 0x3060a0; // the lower window, partly under the excluded one
 const QRgb kExcluded = 0xd02020;
 const QRgb kOwn = 0x20c040;
+const QRgb kRestless = 0xe020e0; // an excluded window that keeps changing
+const QRgb kRepainted = 0xe0c020; // the lower window's other colour
+
+// The recorded area of the tests whose windows change while recording.
+const QRect kBusyArea(960, 0, 960, 720);
 
 // A panel of this program, in one colour.
 class OwnPanel : public QWidget
@@ -44,6 +51,22 @@ protected:
 bool near(QRgb a, QRgb b)
 {
     return qAbs(qRed(a) - qRed(b)) < 40 && qAbs(qGreen(a) - qGreen(b)) < 40 && qAbs(qBlue(a) - qBlue(b)) < 40;
+}
+
+int countNear(const QImage &image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            count += near(row[x], colour) ? 1 : 0;
+    }
+    return count;
+}
+
+VideoOption busyArea()
+{
+    return screenArea(kBusyArea.left(), kBusyArea.top(), kBusyArea.right() + 1, kBusyArea.bottom() + 1);
 }
 
 QList<ScWindow> listed(EngineObjectPtr<CWindowList> list)
@@ -70,10 +93,17 @@ private slots:
     void ownWindowsLeaveTheRecording();
     void snapshotLeavesExcludedWindowOut_data();
     void snapshotLeavesExcludedWindowOut();
+    void changingExcludedWindowNeverShows_data();
+    void changingExcludedWindowNeverShows();
+    void windowUnderExcludedOneRepaints_data();
+    void windowUnderExcludedOneRepaints();
     void listOfFiftyWindows();
 
 private:
-    QVector<MediaFrame> record(const QString &name, const VideoOption &video);
+    // Records for ms milliseconds; tick, when given, runs every few
+    // milliseconds meanwhile.
+    QVector<MediaFrame> record(const QString &name, const VideoOption &video, int ms = 1000,
+        const std::function<void()> &tick = {});
     bool recorderSnapshot(const QString &png);
 
     QTemporaryDir m_dir;
@@ -110,7 +140,8 @@ void tst_WindowExclusion::init()
     m_pSpy = std::make_unique<RecorderSpy>();
 }
 
-QVector<MediaFrame> tst_WindowExclusion::record(const QString &name, const VideoOption &video)
+QVector<MediaFrame> tst_WindowExclusion::record(
+    const QString &name, const VideoOption &video, int ms, const std::function<void()> &tick)
 {
     const QString file = m_dir.filePath(name + ".mp4");
     MouseOption mouse = {};
@@ -118,7 +149,13 @@ QVector<MediaFrame> tst_WindowExclusion::record(const QString &name, const Video
         m_pSpy.get(), 0, MediaFormat_Mp4, path(file).get(), video, sound(false, false), mouse, 0, false);
     if (!recorder || recorder->Start() != 0)
         return {};
-    runFor(1000);
+    QTimer timer;
+    if (tick) {
+        QObject::connect(&timer, &QTimer::timeout, tick);
+        timer.start(4);
+    }
+    runFor(ms);
+    timer.stop();
     recorder->Stop();
     waitUntil([this] { return m_pSpy->nQuit > 0; }, 20000);
     recorder.reset();
@@ -244,6 +281,105 @@ void tst_WindowExclusion::snapshotLeavesExcludedWindowOut()
     const QPoint overDesktop((top.left + top.right) / 2, (lower.bottom + top.bottom) / 2);
     QVERIFY2(near(image.pixel(overLower), kBack), qPrintable(QString::number(image.pixel(overLower), 16)));
     QVERIFY(!near(image.pixel(overDesktop), kExcluded));
+}
+
+void tst_WindowExclusion::changingExcludedWindowNeverShows_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("moves") << 1 << "move";
+    QTest::newRow("shown and hidden") << 1 << "map";
+    QTest::newRow("covered and uncovered") << 2 << "map";
+}
+
+// Whatever the window does between a grab and the next, no picture may show
+// it: it changes hundreds of times a second, so that changes fall between
+// each grab and the look-up of the windows that follows.
+void tst_WindowExclusion::changingExcludedWindowNeverShows()
+{
+    QFETCH(int, window);
+    QFETCH(QString, change);
+    TestWindows windows;
+    const QPoint places[] = {{1100, 150}, {1500, 380}};
+    QVERIFY(windows.start({
+        {"Under the restless one", "TestUnder", kBack, 1000, 100, 600, 400},
+        {"Restless window", "TestRestless", kRestless, places[0].x(), places[0].y(), 240, 180},
+        {"Over the restless one", "TestOver", kOwn, places[0].x() + 120, places[0].y() + 90, 240, 180},
+    }));
+    scAddExcludedWindow(windows.id(1));
+    int ticks = 0;
+    const QVector<MediaFrame> frames = record("restless", busyArea(), 1500, [&] {
+        const bool odd = ++ticks % 2;
+        if (change == "move")
+            windows.move(window, places[odd].x(), places[odd].y());
+        else
+            windows.setMapped(window, odd);
+    });
+    QVERIFY(frames.size() > 25);
+    QStringList showing;
+    for (int i = 0; i < frames.size(); ++i) {
+        const int seen = countNear(frames[i].image, kRestless);
+        if (seen >= 20)
+            showing << QString("%1 (%2 pixels)").arg(i).arg(seen);
+    }
+    QVERIFY2(showing.isEmpty(), qPrintable("pictures showing the excluded window: " + showing.join(", ")));
+}
+
+void tst_WindowExclusion::windowUnderExcludedOneRepaints_data()
+{
+    QTest::addColumn<QRect>("part");
+    QTest::newRow("whole window") << QRect();
+    QTest::newRow("only where covered") << QRect(250, 100, 300, 250);
+}
+
+// A window under an excluded one repaints, also where it is covered: there
+// each picture shows its content as where it is seen (or as it is a moment
+// later, when it changed between the grab and the reading of the covered
+// part), never an older one, never the excluded window.
+void tst_WindowExclusion::windowUnderExcludedOneRepaints()
+{
+    QFETCH(QRect, part);
+    TestWindows windows;
+    const QRect lower(1000, 100, 600, 400);
+    QVERIFY(windows.start({
+        {"Repainting window", "TestRepainting", kBack, lower.x(), lower.y(), lower.width(), lower.height()},
+        {"Excluded over it", "TestOver", kExcluded, 1300, 250, 400, 300},
+    }));
+    scAddExcludedWindow(windows.id(1));
+    const QPoint seen = QPoint(1100, 200) - kBusyArea.topLeft();
+    const QPoint covered = QPoint(1450, 400) - kBusyArea.topLeft();
+    QVERIFY(part.isEmpty() || part.translated(lower.topLeft()).contains(covered + kBusyArea.topLeft()));
+    // A new colour every 50 ms, still for the last 300 ms.
+    QElapsedTimer sinceStart, sinceChange;
+    sinceStart.start();
+    sinceChange.start();
+    int changes = 0;
+    const QVector<MediaFrame> frames = record("repainting", busyArea(), 1500, [&] {
+        if (sinceChange.elapsed() < 50 || sinceStart.elapsed() > 1200)
+            return;
+        sinceChange.restart();
+        windows.setColour(0, ++changes % 2 ? kRepainted : kBack, part);
+    });
+    QVERIFY(frames.size() > 25);
+    const auto colourAt = [&](int i, const QPoint &p) {
+        const QRgb rgb = frames[i].image.pixel(p);
+        return near(rgb, kBack) ? 'B' : near(rgb, kRepainted) ? 'R' : near(rgb, kExcluded) ? 'X' : '?';
+    };
+    QString seenColours, coveredColours;
+    for (int i = 0; i < frames.size(); ++i) {
+        seenColours += colourAt(i, seen);
+        coveredColours += colourAt(i, covered);
+    }
+    const QString message = QString("seen: %1, covered: %2").arg(seenColours, coveredColours);
+    const QChar last = changes % 2 ? 'R' : 'B';
+    QVERIFY2(coveredColours.endsWith(QString(5, last)), qPrintable(message));
+    QVERIFY2(coveredColours.count('R') > 5 && coveredColours.count('B') > 5, qPrintable(message));
+    for (int i = 0; i < frames.size(); ++i) {
+        const QChar now = coveredColours[i];
+        QVERIFY2(now == 'R' || now == 'B', qPrintable(message));
+        if (part.isEmpty())
+            QVERIFY2(now == seenColours[i] || now == seenColours[qMin(i + 1, frames.size() - 1)], qPrintable(message));
+    }
 }
 
 void tst_WindowExclusion::listOfFiftyWindows()
