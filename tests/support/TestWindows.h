@@ -17,7 +17,7 @@ public:
         QString windowClass;
         quint32 rgb = 0; // 0xRRGGBB
         int x = 0, y = 0, width = 0, height = 0;
-        QString type = "normal"; // normal, dock, desktop
+        QString type = "normal"; // normal, dock, desktop, lazy (no background)
     };
 
     TestWindows() = default;

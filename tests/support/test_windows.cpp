@@ -1,6 +1,6 @@
 // Windows of "another program" for tests: each argument (and each line
 // "open <plan>" on standard input) opens one window, plan being
-//   title;class;RRGGBB;x;y;width;height[;normal|dock|desktop]
+//   title;class;RRGGBB;x;y;width;height[;normal|dock|desktop|lazy]
 // filled with the colour. Prints "window <index> <id>" once each is mapped;
 // "close <index>" on standard input destroys one; end of input ends all.
 // Without an answer, as fast as they come: "move <index> <x> <y>",
@@ -55,10 +55,14 @@ void open(const std::string &plan)
     }
     const uint32_t colour = uint32_t(std::strtoul(p[2].c_str(), nullptr, 16));
     const xcb_window_t w = xcb_generate_id(g_conn);
-    const uint32_t values[] = {colour, XCB_EVENT_MASK_EXPOSURE};
+    // A lazy window has no background: it shows what its "colour" commands
+    // paint, and until then whatever the server leaves in it.
+    const bool lazy = p.size() > 7 && p[7] == "lazy";
+    const uint32_t values[] = {lazy ? uint32_t(XCB_BACK_PIXMAP_NONE) : colour, XCB_EVENT_MASK_EXPOSURE};
     xcb_create_window(g_conn, XCB_COPY_FROM_PARENT, w, g_screen->root, int16_t(std::atoi(p[3].c_str())),
         int16_t(std::atoi(p[4].c_str())), uint16_t(std::atoi(p[5].c_str())), uint16_t(std::atoi(p[6].c_str())),
-        0, XCB_WINDOW_CLASS_INPUT_OUTPUT, g_screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+        0, XCB_WINDOW_CLASS_INPUT_OUTPUT, g_screen->root_visual,
+        (lazy ? XCB_CW_BACK_PIXMAP : XCB_CW_BACK_PIXEL) | XCB_CW_EVENT_MASK, values);
     const std::string &title = p[0];
     xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8,
         uint32_t(title.size()), title.data());

@@ -97,6 +97,7 @@ private slots:
     void changingExcludedWindowNeverShows();
     void windowUnderExcludedOneRepaints_data();
     void windowUnderExcludedOneRepaints();
+    void freshWindowUnderExcludedOne();
     void listOfFiftyWindows();
 
 private:
@@ -380,6 +381,48 @@ void tst_WindowExclusion::windowUnderExcludedOneRepaints()
         if (part.isEmpty())
             QVERIFY2(now == seenColours[i] || now == seenColours[qMin(i + 1, frames.size() - 1)], qPrintable(message));
     }
+}
+
+// A window shown under an excluded one that has not painted yet: where it is
+// covered the picture must not show what the screen showed there. The X
+// server makes the window's kept picture anew when it is shown (or resized)
+// and fills it from the screen, the excluded window included, until the
+// window draws; the hider paints that picture. Not mended yet: the server's
+// drawing reports (XDamage) come for the whole window when it is shown, drawn
+// or not, so they cannot tell when the picture is the window's own again.
+void tst_WindowExclusion::freshWindowUnderExcludedOne()
+{
+    TestWindows windows;
+    const QRect lower(1000, 100, 600, 400);
+    QVERIFY(windows.start({
+        {"Slow window", "TestSlow", kBack, lower.x(), lower.y(), lower.width(), lower.height(), "lazy"},
+        {"Excluded over it", "TestOver", kExcluded, 1300, 250, 400, 300},
+    }));
+    windows.setColour(0, kBack, QRect(QPoint(), lower.size()));
+    scAddExcludedWindow(windows.id(1));
+    const QPoint covered = QPoint(1450, 400) - kBusyArea.topLeft();
+    // Hidden, shown, painted: one step every 50 ms.
+    QElapsedTimer sinceStep;
+    sinceStep.start();
+    int steps = 0;
+    const QVector<MediaFrame> frames = record("fresh", busyArea(), 1500, [&] {
+        if (sinceStep.elapsed() < 50)
+            return;
+        sinceStep.restart();
+        switch (steps++ % 3) {
+        case 0: windows.setMapped(0, false); break;
+        case 1: windows.setMapped(0, true); break;
+        default: windows.setColour(0, kBack, QRect(QPoint(), lower.size()));
+        }
+    });
+    QVERIFY(frames.size() > 25);
+    QStringList showing;
+    for (int i = 0; i < frames.size(); ++i) {
+        if (near(frames[i].image.pixel(covered), kExcluded))
+            showing << QString::number(i);
+    }
+    QEXPECT_FAIL("", "a new window picture holds the screen's content until its window draws", Abort);
+    QVERIFY2(showing.isEmpty(), qPrintable("pictures showing the excluded window: " + showing.join(", ")));
 }
 
 void tst_WindowExclusion::listOfFiftyWindows()
