@@ -14,18 +14,24 @@ stop_servers() {
 trap stop_servers EXIT
 
 start_x_server() {
-  local n=77
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 3840x1080x24 -nolisten tcp -noreset >"$ENV_WORK/xvfb.log" 2>&1 &
+  # The server takes a free display itself and tells its number once it
+  # listens: servers started at the same moment (test runs side by side, or
+  # tests with a server of their own) never pick the same one.
+  Xvfb -displayfd 3 -screen 0 3840x1080x24 -nolisten tcp -noreset 3>"$ENV_WORK/display" >"$ENV_WORK/xvfb.log" 2>&1 &
   ENV_PIDS+=($!)
-  export DISPLAY=":$n"
+  for _ in $(seq 200); do [ -s "$ENV_WORK/display" ] && break; sleep 0.05; done
+  export DISPLAY=":$(head -n 1 "$ENV_WORK/display")"
   for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
   # Two monitors side by side, as RandR reports them to the program.
   xrandr --setmonitor left 1920/508x1080/286+0+0 screen >/dev/null 2>&1 || true
   xrandr --setmonitor right 1920/508x1080/286+1920+0 none >/dev/null 2>&1 || true
   openbox >"$ENV_WORK/openbox.log" 2>&1 &
   ENV_PIDS+=($!)
-  sleep 0.3
+  # Ready once it has announced itself on the root window.
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.05
+  done
 }
 
 start_sound_server() {

@@ -30,7 +30,8 @@ if [ $sanitize = 1 ]; then
   ctest --output-on-failure -L '^audio$' --timeout 900 "$@" || status=1
   exit $status
 fi
-# Unit tests run side by side; tests on the shared X and sound servers one at a time.
+# Unit tests run side by side; the others one at a time (each x11 or e2e test
+# has an X server of its own, but the sound server is shared).
 ctest --output-on-failure -j"$(nproc)" -L '^unit$' "$@" || status=1
 ctest --output-on-failure -LE '^unit$' "$@" || status=1
 exit $status
