@@ -11,7 +11,7 @@ PACKAGES=(
   libavfilter-dev libavdevice-dev libyuv-dev
   libx11-dev libxext-dev libxfixes-dev libxrandr-dev libxcomposite-dev libxtst-dev libxi-dev
   libx11-xcb-dev libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev
-  libxcb-composite0-dev libxcb-record0-dev libxcb-xtest0-dev libxcb-ewmh-dev libxcb-icccm4-dev
+  libxcb-composite0-dev libxcb-damage0-dev libxcb-record0-dev libxcb-xtest0-dev libxcb-ewmh-dev libxcb-icccm4-dev
   libxcb-shape0-dev qt5-image-formats-plugins
   libpulse-dev pulseaudio pulseaudio-utils
   libcurl4-openssl-dev ca-certificates libsqlite3-dev libtag1-dev libqrencode-dev

@@ -51,4 +51,23 @@ inline std::vector<AreaRect> subtracted(const std::vector<AreaRect> &region, con
     return out;
 }
 
+// Adds r to a region of rectangles that do not overlap.
+inline void addTo(std::vector<AreaRect> &vecRegion, const AreaRect &r)
+{
+    if (isEmpty(r))
+        return;
+    std::vector<AreaRect> vecNew{r};
+    for (const AreaRect &have : vecRegion) {
+        vecNew = subtracted(vecNew, have);
+        if (vecNew.empty())
+            return;
+    }
+    vecRegion.insert(vecRegion.end(), vecNew.begin(), vecNew.end());
+}
+
+inline AreaRect shifted(const AreaRect &r, int dx, int dy)
+{
+    return AreaRect{r.x + dx, r.y + dy, r.nWidth, r.nHeight};
+}
+
 } // namespace capture

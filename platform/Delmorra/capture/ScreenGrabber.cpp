@@ -166,6 +166,7 @@ bool ScreenGrabber::grab(int nIndex, int x, int y, bool bCursor)
     const bool bHide = prepareHider();
     xcb_shm_get_image_cookie_t ck = xcb_shm_get_image(m_pConn, m_nRoot, int16_t(x), int16_t(y),
         uint16_t(m_nWidth), uint16_t(m_nHeight), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, buf.nSeg, 0);
+    m_nGrabSequence = ck.sequence;
     xcb_xfixes_get_cursor_image_cookie_t ckCursor{};
     const bool bWantCursor = bCursor && m_bXFixes;
     if (bWantCursor)
@@ -212,6 +213,7 @@ bool ScreenGrabber::shmGrab(const Buffer &buf, const AreaRect &area)
 {
     xcb_shm_get_image_cookie_t ck = xcb_shm_get_image(m_pConn, m_nRoot, int16_t(area.x), int16_t(area.y),
         uint16_t(area.nWidth), uint16_t(area.nHeight), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, buf.nSeg, 0);
+    m_nGrabSequence = ck.sequence;
     xcb_generic_error_t *err = nullptr;
     xcb_shm_get_image_reply_t *reply = xcb_shm_get_image_reply(m_pConn, ck, &err);
     if (!reply)
@@ -262,7 +264,7 @@ bool ScreenGrabber::prepareHider()
 
 void ScreenGrabber::hideWindows(int nIndex, const FrameMapping &map)
 {
-    m_pHider->apply(*this, m_vecBuffers[nIndex].pData, stride(), map);
+    m_pHider->apply(*this, m_vecBuffers[nIndex].pData, stride(), map, m_nGrabSequence);
 }
 
 bool ScreenGrabber::readDrawable(

@@ -97,6 +97,7 @@ private:
     Buffer m_scratch; // parts of other drawables
     size_t m_nScratchBytes = 0;
     WindowHider *m_pHider = nullptr;
+    unsigned int m_nGrabSequence = 0; // of the last grab's request
 };
 
 } // namespace capture

@@ -40,20 +40,6 @@ AreaRect outerRect(int x, int y, int nWidth, int nHeight, int nBorder)
     return AreaRect{x, y, nWidth + 2 * nBorder, nHeight + 2 * nBorder};
 }
 
-// Adds r to a region of rectangles that do not overlap.
-void addTo(std::vector<AreaRect> &vecRegion, const AreaRect &r)
-{
-    if (isEmpty(r))
-        return;
-    std::vector<AreaRect> vecNew{r};
-    for (const AreaRect &have : vecRegion) {
-        vecNew = subtracted(vecNew, have);
-        if (vecNew.empty())
-            return;
-    }
-    vecRegion.insert(vecRegion.end(), vecNew.begin(), vecNew.end());
-}
-
 } // namespace
 
 WindowHider::WindowHider(HiddenWindowsFn fnHidden)
@@ -81,6 +67,8 @@ void WindowHider::ensureRedirected(xcb_connection_t *c, xcb_window_t root)
     xcb_generic_error_t *err
         = xcb_request_check(c, xcb_composite_redirect_subwindows_checked(c, root, XCB_COMPOSITE_REDIRECT_AUTOMATIC));
     m_bComposite = err == nullptr;
+    if (m_bComposite)
+        m_untrusted.init(c);
     if (err)
         Log("Delmorra", 1, "hidden windows: redirection refused (error %d), they are filled", err->error_code);
     free(err);
@@ -116,6 +104,7 @@ void WindowHider::watch(xcb_connection_t *c, xcb_window_t root, bool bOn)
         traceEvents(c, root, m_setHiddenClients, mapUnused);
         return;
     }
+    m_untrusted.keepOnly(c, {});
     xcb_flush(c);
     while (xcb_generic_event_t *e = xcb_poll_for_queued_event(c))
         free(e);
@@ -226,6 +215,7 @@ std::vector<WindowHider::TopWindow> WindowHider::lookUp(
         TopWindow w;
         w.nId = pChildren[i];
         w.rc = outerRect(geo->x, geo->y, geo->width, geo->height, geo->border_width);
+        w.nBorder = geo->border_width;
         w.bViewable = attr->map_state == XCB_MAP_STATE_VIEWABLE;
         w.bHidden = setHidden.count(w.nId) != 0;
         // Menus and tips of this process are no clients; they go by their
@@ -254,7 +244,13 @@ bool WindowHider::traceEvents(xcb_connection_t *c, xcb_window_t root, const std:
         }
         return t;
     };
-    const auto moved = [&](xcb_window_t nWindow, const AreaRect &rc) { traceOf(nWindow).vecPlaces.push_back(rc); };
+    const auto moved = [&](xcb_window_t nWindow, const AreaRect &rc) {
+        Trace &t = traceOf(nWindow);
+        if (!t.vecPlaces.empty()
+            && (t.vecPlaces.back().nWidth != rc.nWidth || t.vecPlaces.back().nHeight != rc.nHeight))
+            t.bNewPicture = true;
+        t.vecPlaces.push_back(rc);
+    };
     const auto movedTo = [&](xcb_window_t nWindow, int x, int y) {
         Trace &t = traceOf(nWindow);
         if (!t.vecPlaces.empty())
@@ -265,8 +261,8 @@ bool WindowHider::traceEvents(xcb_connection_t *c, xcb_window_t root, const std:
     vecEvents.swap(m_vecPending);
     while (xcb_generic_event_t *e = xcb_poll_for_queued_event(c)) {
         // Errors of requests that had no answer to wait for (a window gone)
-        // change nothing.
-        if (e->response_type != 0)
+        // change nothing; drawing reports go to their keeper.
+        if (e->response_type != 0 && !m_untrusted.take(e))
             vecEvents.push_back(*e);
         free(e);
     }
@@ -305,8 +301,10 @@ bool WindowHider::traceEvents(xcb_connection_t *c, xcb_window_t root, const std:
         }
         case XCB_MAP_NOTIFY: {
             const auto *ev = reinterpret_cast<const xcb_map_notify_event_t *>(e);
-            if (ev->event == root)
-                traceOf(ev->window).bShown = true;
+            if (ev->event == root) {
+                Trace &t = traceOf(ev->window);
+                t.bShown = t.bNewPicture = true;
+            }
             break;
         }
         default:
@@ -406,7 +404,24 @@ bool WindowHider::paintFrom(ScreenGrabber &grabber, const TopWindow &w, const Ar
     return bOk;
 }
 
-bool WindowHider::apply(ScreenGrabber &grabber, uint8_t *pData, int nStride, const FrameMapping &map)
+void WindowHider::markNewPictures(
+    xcb_connection_t *c, const std::vector<TopWindow> &vecStack, const std::map<xcb_window_t, Trace> &mapTraces)
+{
+    std::vector<AreaRect> vecCovered;
+    for (const TopWindow &w : vecStack) {
+        const auto it = mapTraces.find(w.nId);
+        if (w.bHidden || it == mapTraces.end() || !it->second.bNewPicture)
+            continue;
+        if (vecCovered.empty())
+            vecCovered = heldSince(vecStack, mapTraces, AreaRect{-32768, -32768, 65536, 65536});
+        std::vector<AreaRect> vecPlaces = it->second.vecPlaces;
+        vecPlaces.push_back(w.rc);
+        m_untrusted.mark(c, w.nId, w.nBorder, vecPlaces, vecCovered);
+    }
+}
+
+bool WindowHider::apply(
+    ScreenGrabber &grabber, uint8_t *pData, int nStride, const FrameMapping &map, unsigned int nGrabSequence)
 {
     m_vecLastHidden.clear();
     if (!m_bWatching)
@@ -418,14 +433,56 @@ bool WindowHider::apply(ScreenGrabber &grabber, uint8_t *pData, int nStride, con
     // The events came before the answers to the look-up: all changes since
     // the last one are in.
     std::map<xcb_window_t, Trace> mapTraces;
+    m_untrusted.setGrab(nGrabSequence);
     const bool bChanged = traceEvents(c, root, setClients, mapTraces);
     m_vecLastHidden = bChanged ? heldSince(vecStack, mapTraces, map.source) : seenNow(vecStack, map.source);
+    if (bChanged && m_bComposite)
+        markNewPictures(c, vecStack, mapTraces);
+    std::set<xcb_window_t> setShown;
+    for (const TopWindow &w : vecStack) {
+        if (w.bViewable && !w.bHidden)
+            setShown.insert(w.nId);
+    }
+    m_untrusted.keepOnly(c, setShown);
     m_vecLastStack = vecStack;
     m_setHiddenClients = std::move(setClients);
-    if (m_vecLastHidden.empty())
-        return false;
+    if (!m_vecLastHidden.empty())
+        paint(grabber, vecStack, pData, nStride, map);
+    const bool bFilled = fillUntrusted(vecStack, pData, nStride, map);
+    m_untrusted.settle();
+    return bFilled || !m_vecLastHidden.empty();
+}
 
-    // There the highest shown window takes its place; the rest is bare
+bool WindowHider::fillUntrusted(
+    const std::vector<TopWindow> &vecStack, uint8_t *pData, int nStride, const FrameMapping &map)
+{
+    // The parts of shown windows' pictures that may hold a hidden window,
+    // where the picture shows them: painted from them under a hidden window,
+    // or on the screen itself where the window lies above.
+    bool bFilled = false;
+    std::vector<AreaRect> vecAbove;
+    for (size_t k = vecStack.size(); k-- > 0;) {
+        const TopWindow &w = vecStack[k];
+        if (w.bHidden || !w.bViewable)
+            continue;
+        std::vector<AreaRect> vecSeen = m_untrusted.of(w.nId, w.nBorder, w.rc);
+        for (const AreaRect &above : vecAbove)
+            vecSeen = subtracted(vecSeen, above);
+        for (const AreaRect &r : vecSeen) {
+            const AreaRect part = intersected(r, map.source);
+            bFilled = bFilled || !isEmpty(part);
+            fill(part, pData, nStride, map);
+        }
+        vecAbove.push_back(w.rc);
+    }
+    return bFilled;
+}
+
+void WindowHider::paint(
+    ScreenGrabber &grabber, const std::vector<TopWindow> &vecStack, uint8_t *pData, int nStride, const FrameMapping &map)
+{
+    // Where hidden windows were the highest shown window takes their place
+    // (what its picture may hold of them is filled after); the rest is bare
     // desktop.
     std::vector<AreaRect> vecLeft = m_vecLastHidden;
     for (size_t k = vecStack.size(); k-- > 0 && !vecLeft.empty();) {
@@ -441,7 +498,6 @@ bool WindowHider::apply(ScreenGrabber &grabber, uint8_t *pData, int nStride, con
     }
     for (const AreaRect &r : vecLeft)
         fill(r, pData, nStride, map);
-    return true;
 }
 
 } // namespace capture

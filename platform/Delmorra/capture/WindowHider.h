@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptureTypes.h"
+#include "UntrustedParts.h"
 
 #include <cstdint>
 #include <map>
@@ -26,6 +27,9 @@ class ScreenGrabber;
 // top-level windows (structure events on the root): when nothing changed
 // since the last look-up, the picture shows the windows as they are now;
 // otherwise every place a hidden window held since then is covered whole.
+// A window shown or resized meanwhile gets a new kept picture that holds what
+// the screen showed there, hidden windows included, until it draws: those
+// parts are filled until it did (UntrustedParts).
 class WindowHider
 {
 public:
@@ -39,8 +43,10 @@ public:
     bool prepare(ScreenGrabber &grabber);
     // After a grab that prepare() said needs it: pData shows map.source
     // (root coordinates) stretched over map.nWidth x map.nHeight, nStride
-    // bytes a row, BGRX. True when something was hidden.
-    bool apply(ScreenGrabber &grabber, uint8_t *pData, int nStride, const FrameMapping &map);
+    // bytes a row, BGRX; nGrabSequence is the grab's request. True when
+    // something was hidden.
+    bool apply(ScreenGrabber &grabber, uint8_t *pData, int nStride, const FrameMapping &map,
+        unsigned int nGrabSequence);
 
     // Where hidden windows were taken out of the last picture.
     const std::vector<AreaRect> &lastHidden() const { return m_vecLastHidden; }
@@ -50,6 +56,7 @@ private:
     {
         xcb_window_t nId = 0;
         AreaRect rc; // with its border
+        int nBorder = 0;
         bool bViewable = false;
         bool bHidden = false;
     };
@@ -59,6 +66,7 @@ private:
         std::vector<AreaRect> vecPlaces;
         bool bShown = false;
         bool bHoldsHidden = false; // a frame a hidden client was put into
+        bool bNewPicture = false; // shown or resized: its kept picture made anew
     };
 
     xcb_window_t topLevelOf(xcb_connection_t *c, xcb_window_t root, xcb_window_t nWindow);
@@ -81,6 +89,13 @@ private:
     // Every place a hidden window held since the last look-up.
     std::vector<AreaRect> heldSince(const std::vector<TopWindow> &vecStack,
         const std::map<xcb_window_t, Trace> &mapTraces, const AreaRect &source) const;
+    // Marks where shown windows with new pictures may show hidden ones.
+    void markNewPictures(xcb_connection_t *c, const std::vector<TopWindow> &vecStack,
+        const std::map<xcb_window_t, Trace> &mapTraces);
+    void paint(ScreenGrabber &grabber, const std::vector<TopWindow> &vecStack, uint8_t *pData, int nStride,
+        const FrameMapping &map);
+    // Fills where shown windows show parts of their pictures not trusted.
+    bool fillUntrusted(const std::vector<TopWindow> &vecStack, uint8_t *pData, int nStride, const FrameMapping &map);
     bool paintFrom(ScreenGrabber &grabber, const TopWindow &w, const AreaRect &part, uint8_t *pData,
         int nStride, const FrameMapping &map);
     static void fill(const AreaRect &part, uint8_t *pData, int nStride, const FrameMapping &map);
@@ -103,6 +118,7 @@ private:
     // Changes that came while the last look-up ran.
     std::vector<xcb_generic_event_t> m_vecPending;
     std::vector<AreaRect> m_vecLastHidden;
+    UntrustedParts m_untrusted;
 };
 
 } // namespace capture

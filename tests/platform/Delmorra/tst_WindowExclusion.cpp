@@ -97,7 +97,7 @@ private slots:
     void changingExcludedWindowNeverShows();
     void windowUnderExcludedOneRepaints_data();
     void windowUnderExcludedOneRepaints();
-    void freshWindowUnderExcludedOne();
+    void windowShownWhereExcludedOneIs();
     void listOfFiftyWindows();
 
 private:
@@ -383,14 +383,13 @@ void tst_WindowExclusion::windowUnderExcludedOneRepaints()
     }
 }
 
-// A window shown under an excluded one that has not painted yet: where it is
-// covered the picture must not show what the screen showed there. The X
-// server makes the window's kept picture anew when it is shown (or resized)
-// and fills it from the screen, the excluded window included, until the
-// window draws; the hider paints that picture. Not mended yet: the server's
-// drawing reports (XDamage) come for the whole window when it is shown, drawn
-// or not, so they cannot tell when the picture is the window's own again.
-void tst_WindowExclusion::freshWindowUnderExcludedOne()
+// A window shown where an excluded one is, before it paints: the X server
+// makes the window's kept picture anew and fills it from the screen, the
+// excluded window included, until the window draws. No picture may show the
+// excluded window there, neither where the new window lies under it (painted
+// from that picture) nor where the window manager raises it over it; once the
+// window drew, its own content shows again.
+void tst_WindowExclusion::windowShownWhereExcludedOneIs()
 {
     TestWindows windows;
     const QRect lower(1000, 100, 600, 400);
@@ -417,12 +416,15 @@ void tst_WindowExclusion::freshWindowUnderExcludedOne()
     });
     QVERIFY(frames.size() > 25);
     QStringList showing;
+    int own = 0;
     for (int i = 0; i < frames.size(); ++i) {
-        if (near(frames[i].image.pixel(covered), kExcluded))
+        const QRgb rgb = frames[i].image.pixel(covered);
+        if (near(rgb, kExcluded))
             showing << QString::number(i);
+        own += near(rgb, kBack) ? 1 : 0;
     }
-    QEXPECT_FAIL("", "a new window picture holds the screen's content until its window draws", Abort);
     QVERIFY2(showing.isEmpty(), qPrintable("pictures showing the excluded window: " + showing.join(", ")));
+    QVERIFY(own > 5);
 }
 
 void tst_WindowExclusion::listOfFiftyWindows()
