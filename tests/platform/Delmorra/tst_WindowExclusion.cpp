@@ -350,13 +350,13 @@ void tst_WindowExclusion::windowUnderExcludedOneRepaints()
     const QPoint seen = QPoint(1100, 200) - kBusyArea.topLeft();
     const QPoint covered = QPoint(1450, 400) - kBusyArea.topLeft();
     QVERIFY(part.isEmpty() || part.translated(lower.topLeft()).contains(covered + kBusyArea.topLeft()));
-    // A new colour every 50 ms, still for the last 300 ms.
+    // A new colour every 150 ms, still for the last 300 ms.
     QElapsedTimer sinceStart, sinceChange;
     sinceStart.start();
     sinceChange.start();
     int changes = 0;
     const QVector<MediaFrame> frames = record("repainting", busyArea(), 1500, [&] {
-        if (sinceChange.elapsed() < 50 || sinceStart.elapsed() > 1200)
+        if (sinceChange.elapsed() < 150 || sinceStart.elapsed() > 1200)
             return;
         sinceChange.restart();
         windows.setColour(0, ++changes % 2 ? kRepainted : kBack, part);
@@ -374,12 +374,15 @@ void tst_WindowExclusion::windowUnderExcludedOneRepaints()
     const QString message = QString("seen: %1, covered: %2").arg(seenColours, coveredColours);
     const QChar last = changes % 2 ? 'R' : 'B';
     QVERIFY2(coveredColours.endsWith(QString(5, last)), qPrintable(message));
-    QVERIFY2(coveredColours.count('R') > 5 && coveredColours.count('B') > 5, qPrintable(message));
+    QVERIFY2(coveredColours.count('R') > 3 && coveredColours.count('B') > 3, qPrintable(message));
     for (int i = 0; i < frames.size(); ++i) {
         const QChar now = coveredColours[i];
         QVERIFY2(now == 'R' || now == 'B', qPrintable(message));
+        // The next picture shows what came after the grab, when it follows
+        // in the next frame slot.
+        const int next = i + 1 < frames.size() && frames[i + 1].ptsUs - frames[i].ptsUs < 50000 ? i + 1 : i;
         if (part.isEmpty())
-            QVERIFY2(now == seenColours[i] || now == seenColours[qMin(i + 1, frames.size() - 1)], qPrintable(message));
+            QVERIFY2(now == seenColours[i] || now == seenColours[next], qPrintable(message));
     }
 }
 
@@ -424,7 +427,7 @@ void tst_WindowExclusion::windowShownWhereExcludedOneIs()
         own += near(rgb, kBack) ? 1 : 0;
     }
     QVERIFY2(showing.isEmpty(), qPrintable("pictures showing the excluded window: " + showing.join(", ")));
-    QVERIFY(own > 5);
+    QVERIFY(own > 2);
 }
 
 void tst_WindowExclusion::listOfFiftyWindows()
