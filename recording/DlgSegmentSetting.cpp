@@ -5,6 +5,7 @@
 #include "Framework/YkMessageBox.h"
 #include "Framework/YkResourceMgr.h"
 #include "Utility/Log.h"
+#include "os/WindowSystem.h"
 #include "recording/SegmentRecordManage.h"
 #include "uikit/UiKitZoom.h"
 
@@ -123,6 +124,25 @@ void DlgSegmentSetting::openPage(int nPage)
     showSegmentPart(m_pUi->cbUseSegment->isChecked() && m_pUi->rdbStopTime->isChecked());
 }
 
+QPoint DlgSegmentSetting::shownPosition() const
+{
+    // Where the window manager put a shown window is asked of the X server:
+    // Qt can keep (0, 0) for a dialog the manager placed beside a hidden
+    // main window.
+    WindowSystem *pWindows = WindowSystem::instance();
+    if (!isVisible() || !pWindows || !pWindows->isAvailable())
+        return pos();
+    const QRect rcShown = pWindows->frameGeometry(winId());
+    return rcShown.isValid() ? rcShown.topLeft() : pos();
+}
+
+void DlgSegmentSetting::keepShownPosition()
+{
+    const QPoint ptShown = shownPosition();
+    if (isVisible() && ptShown != pos())
+        move(ptShown);
+}
+
 void DlgSegmentSetting::fitToContents()
 {
     // The window's least size leaves out the lines a wrapped notice needs at
@@ -130,19 +150,26 @@ void DlgSegmentSetting::fitToContents()
     // the height its shown parts need at its width, within the screen. Parts
     // shown or hidden while the dialog is hidden leave old sizes with the
     // layouts, so every widget is asked again.
+    // Qt learns where the window really is before the layout resizes it:
+    // a resize at a stale position would move the window there.
+    keepShownPosition();
+    const QPoint ptShown = pos();
     for (QWidget *pChild : findChildren<QWidget *>())
         pChild->updateGeometry();
     layout()->activate();
     const QRect rcArea = screen() ? screen()->availableGeometry() : QRect();
-    QRect rcWindow(pos(), QSize(width(), heightForWidth(width())));
+    QRect rcWindow(ptShown, QSize(width(), heightForWidth(width())));
     if (rcArea.isValid()) {
         rcWindow.setHeight(qMin(rcWindow.height(), rcArea.height()));
         if (isVisible() && rcWindow.bottom() > rcArea.bottom())
             rcWindow.moveBottom(rcArea.bottom());
     }
-    resize(rcWindow.size());
+    // Size and place together: a resize alone would send the window to
+    // the position Qt keeps for it.
     if (isVisible())
-        move(rcWindow.topLeft());
+        setGeometry(rcWindow);
+    else
+        resize(rcWindow.size());
 }
 
 void DlgSegmentSetting::showSegmentPart(bool bHideOnceForEndTime)
@@ -283,6 +310,10 @@ void DlgSegmentSetting::closeEvent(QCloseEvent *event)
 
 bool DlgSegmentSetting::eventFilter(QObject *watched, QEvent *event)
 {
+    // After the window manager placed the dialog Qt may keep a stale
+    // position; it is put right at once, before a resize can use it.
+    if (watched == this && event->type() == QEvent::Move && isVisible())
+        QMetaObject::invokeMethod(this, [this] { keepShownPosition(); }, Qt::QueuedConnection);
     // Escape takes the close path, with its question, instead of rejecting
     // at once.
     if (watched == this && event->type() == QEvent::KeyPress

@@ -43,6 +43,9 @@ private:
     // The multi-segment part and the labels of a length or size page.
     void showSegmentPart(bool bHideOnceForEndTime);
     bool isChangedFromManager();
+    // Where the X server shows the dialog, and Qt told so.
+    QPoint shownPosition() const;
+    void keepShownPosition();
     // Takes the height the shown parts need at the dialog's width.
     void fitToContents();
 

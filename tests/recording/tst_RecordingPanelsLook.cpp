@@ -13,6 +13,8 @@
 #include "recording/SegmentRecordManage.h"
 #include "recording/DlgTrayHelp.h"
 #include "recording/RecordControl.h"
+#include "os/WindowSystem.h"
+#include "settings/ParameterInfo.h"
 #include "support/WidgetLook.h"
 
 #include <QApplication>
@@ -127,6 +129,27 @@ void tst_RecordingPanelsLook::segmentDialog_data()
     }
 }
 
+namespace {
+
+// Where the X server shows a window: Qt's own idea of it can be stale.
+QRect shownRect(QWidget *pWindow)
+{
+    return WindowSystem::instance()->frameGeometry(pWindow->winId());
+}
+
+// A dialog that grows or shrinks stays where it was shown, moving up only as
+// far as the screen's work area asks.
+bool stayedInPlace(const QRect &rcBefore, const QRect &rcAfter, const QRect &rcArea)
+{
+    if (rcAfter.left() != rcBefore.left())
+        return false;
+    if (rcBefore.top() + rcAfter.height() <= rcArea.bottom() + 1)
+        return rcAfter.top() == rcBefore.top();
+    return rcAfter.bottom() == rcArea.bottom();
+}
+
+} // namespace
+
 void tst_RecordingPanelsLook::segmentDialog()
 {
     QFETCH(QString, skin);
@@ -140,14 +163,32 @@ void tst_RecordingPanelsLook::segmentDialog()
     s.SegmentsStop = 2;
     SegmentRecordManage *pManager = SegmentRecordManage::instance();
     pManager->setSegmentSetting(s);
-    // Opened the way the popup menu opens it.
+    // Opened the way the popup menu opens it: over the home window, which
+    // hides meanwhile.
+    QWidget home;
+    home.setGeometry(200, 150, 900, 250);
+    home.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    ParameterInfo::instance()->setMainWindow(&home);
+    const QMetaObject::Connection hideHome
+        = connect(pManager, &SegmentRecordManage::sigOpenManage, &home, &QWidget::hide);
     pManager->openSettingDlg(page);
+    disconnect(hideHome);
     QPointer<DlgSegmentSetting> pDialog = qobject_cast<DlgSegmentSetting *>(pManager->settingDialog());
     QVERIFY(pDialog);
     QVERIFY(QTest::qWaitForWindowExposed(pDialog));
+    QTRY_VERIFY(shownRect(pDialog).isValid());
+    const QRect rcShown = shownRect(pDialog);
     if (tickSegments)
         pDialog->findChild<QCheckBox *>("cbUseSegment")->click();
     QTRY_COMPARE(clippedText(pDialog), QString());
+    const QRect rcArea = pDialog->screen()->availableGeometry();
+    QTRY_VERIFY2(stayedInPlace(rcShown, shownRect(pDialog), rcArea),
+        qPrintable(QString("shown at %1,%2, now at %3,%4")
+                       .arg(rcShown.x())
+                       .arg(rcShown.y())
+                       .arg(shownRect(pDialog).x())
+                       .arg(shownRect(pDialog).y())));
     QVERIFY(pDialog->screen()->availableGeometry().contains(pDialog->frameGeometry()));
     QVERIFY(saveShot(pDialog, QString("segmentdialog_%1_%2%3%4")
                                   .arg(skin)
@@ -157,6 +198,7 @@ void tst_RecordingPanelsLook::segmentDialog()
     pDialog->findChild<QToolButton *>("btnOk")->click();
     // The manager lets a finished dialog go; the next row opens a new one.
     QTRY_VERIFY(!pDialog);
+    ParameterInfo::instance()->setMainWindow(nullptr);
 }
 
 void tst_RecordingPanelsLook::segmentPanel_data()
