@@ -65,6 +65,24 @@ inline void addTo(std::vector<AreaRect> &vecRegion, const AreaRect &r)
     vecRegion.insert(vecRegion.end(), vecNew.begin(), vecNew.end());
 }
 
+// A region grown past nMax rectangles becomes their bounding box: it covers
+// more, never less, and what is done per rectangle stays bounded however
+// often other programs move their windows or draw.
+inline void keepFew(std::vector<AreaRect> &vecRegion, size_t nMax)
+{
+    if (vecRegion.size() <= nMax)
+        return;
+    int x0 = vecRegion.front().x, y0 = vecRegion.front().y;
+    int x1 = x0 + vecRegion.front().nWidth, y1 = y0 + vecRegion.front().nHeight;
+    for (const AreaRect &r : vecRegion) {
+        x0 = std::min(x0, r.x);
+        y0 = std::min(y0, r.y);
+        x1 = std::max(x1, r.x + r.nWidth);
+        y1 = std::max(y1, r.y + r.nHeight);
+    }
+    vecRegion.assign(1, AreaRect{x0, y0, x1 - x0, y1 - y0});
+}
+
 inline AreaRect shifted(const AreaRect &r, int dx, int dy)
 {
     return AreaRect{r.x + dx, r.y + dy, r.nWidth, r.nHeight};

@@ -14,6 +14,10 @@ namespace capture {
 
 namespace {
 
+// Places a window held between two pictures, kept one by one; beyond them
+// the earlier ones are covered by their bounding box.
+constexpr size_t kMaxPlaces = 32;
+
 template <typename T> struct Reply
 {
     T *p = nullptr;
@@ -244,17 +248,27 @@ bool WindowHider::traceEvents(xcb_connection_t *c, xcb_window_t root, const std:
         }
         return t;
     };
+    // The last place stays last (its size tells a resize), the earlier ones
+    // are kept few.
+    const auto addPlace = [](Trace &t, const AreaRect &rc) {
+        if (t.vecPlaces.size() > kMaxPlaces) {
+            const AreaRect last = t.vecPlaces.back();
+            keepFew(t.vecPlaces, 0);
+            t.vecPlaces.push_back(last);
+        }
+        t.vecPlaces.push_back(rc);
+    };
     const auto moved = [&](xcb_window_t nWindow, const AreaRect &rc) {
         Trace &t = traceOf(nWindow);
         if (!t.vecPlaces.empty()
             && (t.vecPlaces.back().nWidth != rc.nWidth || t.vecPlaces.back().nHeight != rc.nHeight))
             t.bNewPicture = true;
-        t.vecPlaces.push_back(rc);
+        addPlace(t, rc);
     };
     const auto movedTo = [&](xcb_window_t nWindow, int x, int y) {
         Trace &t = traceOf(nWindow);
         if (!t.vecPlaces.empty())
-            t.vecPlaces.push_back(AreaRect{x, y, t.vecPlaces.back().nWidth, t.vecPlaces.back().nHeight});
+            addPlace(t, AreaRect{x, y, t.vecPlaces.back().nWidth, t.vecPlaces.back().nHeight});
     };
     // The changes the last look-up may have missed first, then the new ones.
     std::vector<xcb_generic_event_t> vecEvents;

@@ -288,9 +288,12 @@ void tst_WindowExclusion::changingExcludedWindowNeverShows_data()
 {
     QTest::addColumn<int>("window");
     QTest::addColumn<QString>("change");
-    QTest::newRow("moves") << 1 << "move";
-    QTest::newRow("shown and hidden") << 1 << "map";
-    QTest::newRow("covered and uncovered") << 2 << "map";
+    QTest::addColumn<int>("steps"); // changes a tick
+    QTest::newRow("moves") << 1 << "move" << 1;
+    QTest::newRow("shown and hidden") << 1 << "map" << 1;
+    QTest::newRow("covered and uncovered") << 2 << "map" << 1;
+    // Far more places between two pictures than the hider keeps one by one.
+    QTest::newRow("moves in bursts") << 1 << "move" << 60;
 }
 
 // Whatever the window does between a grab and the next, no picture may show
@@ -300,6 +303,7 @@ void tst_WindowExclusion::changingExcludedWindowNeverShows()
 {
     QFETCH(int, window);
     QFETCH(QString, change);
+    QFETCH(int, steps);
     TestWindows windows;
     const QPoint places[] = {{1100, 150}, {1500, 380}};
     QVERIFY(windows.start({
@@ -311,10 +315,15 @@ void tst_WindowExclusion::changingExcludedWindowNeverShows()
     int ticks = 0;
     const QVector<MediaFrame> frames = record("restless", busyArea(), 1500, [&] {
         const bool odd = ++ticks % 2;
-        if (change == "move")
-            windows.move(window, places[odd].x(), places[odd].y());
-        else
+        if (change != "move") {
             windows.setMapped(window, odd);
+            return;
+        }
+        // Along the way from one place to the other, ending there.
+        const QPoint from = places[!odd], to = places[odd];
+        for (int step = 1; step <= steps; ++step)
+            windows.move(window, from.x() + (to.x() - from.x()) * step / steps,
+                from.y() + (to.y() - from.y()) * step / steps);
     });
     QVERIFY(frames.size() > 25);
     QStringList showing;
