@@ -32,11 +32,28 @@ DlgMirrorRecorder::DlgMirrorRecorder(QWidget *parent)
         pButton->setMinimumSize(160, 64);
         pButton->setEnabled(false);
         pRow->addWidget(pButton);
+        if (pButton->objectName() == QLatin1String("btnAndroidSelect")) {
+            // Only a phone the USB link already knows can be reached yet.
+            pButton->setEnabled(MirrorManager::instance()->getAndroidDeviceCount() > 0);
+            connect(pButton, &QToolButton::clicked, this, &DlgMirrorRecorder::onConnectUsbAndroid);
+        }
     }
     pRow->addStretch();
     pLayout->addLayout(pRow);
     pLayout->addStretch();
     postCreateDerivedDialog(true, false, nullptr);
+    MirrorManager *pManager = MirrorManager::instance();
+    connect(pManager, &MirrorManager::connected, this, &QWidget::hide);
+    connect(pManager, &MirrorManager::showDlgMirrorRecorder, this, &QWidget::show);
+}
+
+void DlgMirrorRecorder::onConnectUsbAndroid()
+{
+    MirrorManager *pManager = MirrorManager::instance();
+    pManager->setMirrorRecordType(MirrorManager::RecordTypeAndroidUSB);
+    pManager->setAndroid(true);
+    pManager->setUSBConnectPending(true);
+    emit pManager->sgUSBConnectAndroid();
 }
 
 void DlgMirrorRecorder::reject()

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "Framework/YkDialogBase.h"
+#include "Framework/ui/YkDialogBase.h"
 
 // The phone-connection wizard. This first form shows its first page, the
 // choice of the kind of phone; the connection flows behind each choice come
-// with the phone mirroring work, so both choices are off for now.
+// with the wizard's own work. For now Android connects straight to a phone
+// the USB link already knows (else it is off), and iOS is off.
 class DlgMirrorRecorder : public YkDialogBase
 {
     Q_OBJECT
@@ -18,6 +19,9 @@ public:
 public slots:
     // The close button and Escape end the phone connection.
     void reject() override;
+
+private slots:
+    void onConnectUsbAndroid();
 
 private:
     bool m_bOpenedFromMain = false;

@@ -1,11 +1,49 @@
 #include "MirrorManage/MirrorManager.h"
 
+#include "Framework/YkProductInfo.h"
+#include "Framework/YkSettings.h"
+#include "Framework/ui/YkSingleInstance.h"
+#include "MirrorManage/AndroidHelper.h"
+#include "MirrorManage/DlgMirrorStreamToolbar.h"
+#include "MirrorManage/MirrorHost.h"
+#include "MirrorManage/MirrorNetwork.h"
+#include "MirrorManage/MirrorRules.h"
+#include "Utility/Log.h"
+#include "devices/DeviceManager.h"
+#include "history/ui/EndRecord.h"
+#include "engine/EngineApi.h"
+#include "recording/ui/IOSCallback.h"
+#include "recording/core/RecordHost.h"
+
+#include <QHostInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
 MirrorManager *MirrorManager::s_pInstance = nullptr;
+QString MirrorManager::pinCode;
+bool MirrorManager::s_bProtocolWarningPending = true;
+
+namespace {
+
+constexpr unsigned long kWorkerWaitMs = 3000;
+
+ScRect toScRect(const QRect &rc)
+{
+    return ScRect{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
+}
+
+} // namespace
 
 MirrorManager *MirrorManager::instance()
 {
     if (!s_pInstance)
         s_pInstance = new MirrorManager;
+    return s_pInstance;
+}
+
+MirrorManager *MirrorManager::existing()
+{
     return s_pInstance;
 }
 
@@ -15,10 +53,285 @@ void MirrorManager::release()
     s_pInstance = nullptr;
 }
 
-void MirrorManager::showMirrorWindows() { }
-
-void MirrorManager::closeMirror()
+MirrorManager::MirrorManager()
 {
-    emit closeDlgMirrorRecorder();
-    emit showMainwindow();
+    m_nIosPreset = presetSetting("MirrorShowRes", MirrorRules::kDefaultIosPreset);
+    m_nAndroidPreset = presetSetting("AndroidMirrorShowRes", MirrorRules::kDefaultAndroidPreset);
+    connect(this, &MirrorManager::sgReStartiOSServer, this, &MirrorManager::reStartMirrorServer);
+    createCallback();
+    m_pAndroidHelper = new DC::AndroidHelper;
+    connect(m_pAndroidHelper, &DC::AndroidHelper::sgAndroidUSBConnect, this, &MirrorManager::slotAndroidUSBConnect);
+    connect(m_pAndroidHelper, &DC::AndroidHelper::sgAndroidUSBConnect, this, &MirrorManager::sgAndroidUSBConnecting);
+    connect(this, &MirrorManager::sgUSBConnectAndroid, m_pAndroidHelper, &DC::AndroidHelper::slotUSBConnectAndroid);
+    connect(this, &MirrorManager::sgUSBResolutionChanged, m_pAndroidHelper,
+        &DC::AndroidHelper::slotResolutionChanged);
+    connect(this, &MirrorManager::reqUSBAudioPermissions, m_pAndroidHelper,
+        &DC::AndroidHelper::slotReqAudioPermissions);
+    connect(this, &MirrorManager::sgStartMirrorAndroid, m_pAndroidHelper, &DC::AndroidHelper::slotStartMirrorAndroid);
+    connect(this, &MirrorManager::sgAndroidUSBDebugShowAgain, m_pAndroidHelper,
+        &DC::AndroidHelper::slotAndroidUSBDebugShowAgain);
+    connect(this, &MirrorManager::sgUSBMirrorAndroidAudio, m_pAndroidHelper,
+        &DC::AndroidHelper::slotMirrorAndroidAudio);
+    connect(this, &MirrorManager::sgUSBAndroidProtocolVersion, m_pAndroidHelper,
+        &DC::AndroidHelper::slotAndroidProtocolVersion);
+    m_pWorkerThread = new QThread;
+    m_pWorkerThread->setObjectName(QStringLiteral("AndroidHelper"));
+    m_pAndroidHelper->moveToThread(m_pWorkerThread);
+    m_pWorkerThread->start(QThread::InheritPriority);
+    // Initialised on its own thread: the link is driven only there.
+    QMetaObject::invokeMethod(m_pAndroidHelper, "init", Qt::QueuedConnection);
+}
+
+MirrorManager::~MirrorManager()
+{
+    releaseReceiver();
+    destroyToolbar();
+    // The link ends on its own thread, then the thread is asked to quit
+    // and waited for, so it never outlives the manager.
+    QMetaObject::invokeMethod(m_pAndroidHelper, "stopAdb", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_pAndroidHelper, "deleteLater", Qt::QueuedConnection);
+    m_pWorkerThread->quit();
+    if (m_pWorkerThread->wait(kWorkerWaitMs))
+        delete m_pWorkerThread;
+    else
+        Log("MirrorManager", 2, "the USB link's thread did not end in time; left to end alone");
+    delete m_pCallback;
+}
+
+int MirrorManager::presetSetting(const char *szKey, int nDefault)
+{
+    bool bReplaced = false;
+    const QVariant value = YkSettings::instance()->applicationParam(QString::fromLatin1(szKey), nDefault);
+    const int nPreset = MirrorRules::presetFromSetting(value, nDefault, bReplaced);
+    if (bReplaced)
+        Log("MirrorManager", 1, "%s \"%s\" is not a preset, %d used", szKey, qUtf8Printable(value.toString()), nDefault);
+    return nPreset;
+}
+
+void MirrorManager::createCallback()
+{
+    delete m_pCallback;
+    m_pCallback = new IOSCallback;
+    const auto queued = Qt::QueuedConnection;
+    connect(m_pCallback, &IOSCallback::connected, this, &MirrorManager::OnConnected, queued);
+    connect(m_pCallback, &IOSCallback::disconnected, this, &MirrorManager::OnDisconnected, queued);
+    connect(m_pCallback, &IOSCallback::errorOccurred, this, &MirrorManager::OnErrorOccurred, queued);
+    connect(
+        m_pCallback, &IOSCallback::videoSizeChanged, this,
+        [this](int nWidth, int nHeight) { OnResolutionChanged(float(nWidth), float(nHeight)); }, queued);
+    connect(m_pCallback, &IOSCallback::audioPermissionsChanged, this, &MirrorManager::OnAudioPermissions, queued);
+    connect(m_pCallback, &IOSCallback::mirrorStartAlertChanged, this, &MirrorManager::OnMirrorStartAlert, queued);
+    connect(m_pCallback, &IOSCallback::connectShowMirror, this, &MirrorManager::OnConnectShowMirror, queued);
+    connect(m_pCallback, &IOSCallback::protocolVersion, this, &MirrorManager::OnProtocolVersion, queued);
+    connect(m_pCallback, &IOSCallback::errorTimeStamp, this, &MirrorManager::OnErrorTimeStamp, queued);
+    connect(m_pCallback, &IOSCallback::screenCavasEvent, this, &MirrorManager::screenCavasEvent, queued);
+    connect(m_pCallback, &IOSCallback::numberChanged, this, &MirrorManager::numberChanged, queued);
+    connect(m_pCallback, &IOSCallback::shapeSelected, this, &MirrorManager::shapeSelected, queued);
+    connect(m_pCallback, &IOSCallback::textEditChanged, this, &MirrorManager::textEditChanged, queued);
+    connect(m_pCallback, &IOSCallback::sgScrollTop, this, &MirrorManager::sgScrollTop, queued);
+    connect(m_pCallback, &IOSCallback::sgScrollBottom, this, &MirrorManager::sgScrollBottom, queued);
+    connect(m_pCallback, &IOSCallback::sgScrollTo, this, &MirrorManager::sgScrollTo, queued);
+    connect(this, &MirrorManager::sgDisconnected, this, &MirrorManager::OnDisconnected,
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+}
+
+// ---- Queries and setters ----
+
+void MirrorManager::setMirrorRecordType(int nType)
+{
+    Log("MirrorManager", 1, "MirrorRecord_type %d", nType);
+    m_nRecordType = nType;
+}
+
+void MirrorManager::setConnectMirrorStep(int nStep)
+{
+    Log("MirrorManager", 1, "CurConnectMirrorStep %d", nStep);
+    m_nConnectStep = nStep;
+    emit sgConnectMirrorStepChanged();
+}
+
+void MirrorManager::setPhoneAudioWanted(bool bWanted)
+{
+    if (m_bIsAndroid)
+        m_bPhoneAudioWanted = bWanted;
+}
+
+bool MirrorManager::hasPCMicrophone() const
+{
+    return m_bPcMicrophone && scGetAudioCaptureDeviceCount() != 0;
+}
+
+int MirrorManager::getAndroidDeviceCount() const
+{
+    return m_pAndroidHelper->connectedDeviceCount();
+}
+
+bool MirrorManager::isSoundChoiceChanged(int nContent) const
+{
+    return MirrorRules::isSoundChoiceChanged(m_nRecordContent, nContent);
+}
+
+bool MirrorManager::isDeviceBelowPreset(int nPreset) const
+{
+    return MirrorRules::isDeviceBelowPreset(nPreset, m_nDeviceWidth, m_nDeviceHeight);
+}
+
+bool MirrorManager::getVideoSize(int *pWidth, int *pHeight) const
+{
+    if (!m_pReceiver)
+        return false;
+    *pWidth = m_nVideoWidth;
+    *pHeight = m_nVideoHeight;
+    return m_nVideoWidth != 0 && m_nVideoHeight != 0;
+}
+
+// ---- Network ----
+
+QString MirrorManager::getWlanSsid()
+{
+    return MirrorNetwork::wlanSsid();
+}
+
+bool MirrorManager::refreshNetAddress(bool bForce)
+{
+    if (!bForce && m_bHasNetAddress)
+        return true;
+    m_mac.fill(0);
+    m_bHasNetAddress = false;
+    const MirrorRules::NetChoice choice = MirrorRules::chooseNetAddress(MirrorNetwork::interfaces(), getWlanSsid());
+    for (const auto &announced : choice.announced)
+        emit netWorkInfo(announced.first, announced.second);
+    m_mac = choice.mac;
+    m_bHasNetAddress = choice.found;
+    return m_bHasNetAddress;
+}
+
+// ---- Windows ----
+
+DlgMirrorStreamToolbar *MirrorManager::ensureToolbar()
+{
+    if (!m_pToolbar)
+        m_pToolbar = new DlgMirrorStreamToolbar;
+    return m_pToolbar;
+}
+
+void MirrorManager::destroyToolbar()
+{
+    if (!m_pToolbar)
+        return;
+    if (m_pReceiver)
+        m_pReceiver->Enable(false);
+    m_pToolbar->closeToolbar();
+    m_pToolbar = nullptr;
+}
+
+void MirrorManager::updateRenderRect()
+{
+    if (m_pReceiver && m_pToolbar && m_bRenderRectValid)
+        m_pReceiver->SetDisplayRect(toScRect(m_pToolbar->getRenderRect()));
+}
+
+void MirrorManager::setRenderEnabled(bool bEnabled)
+{
+    if (!m_pReceiver)
+        return;
+    m_pReceiver->Enable(bEnabled && m_pToolbar && m_pToolbar->isRenderReady());
+}
+
+void MirrorManager::openMirrorWindow()
+{
+    DlgMirrorStreamToolbar *pToolbar = ensureToolbar();
+    YkSingleInstance::instance()->setTopLevelWidget(pToolbar);
+    pToolbar->show();
+    if (!pToolbar->isMaximized()) {
+        const QRect display = DeviceManager::instance()->getCurDisplayRect();
+        QScreen *pScreen = QGuiApplication::screenAt(display.center());
+        pToolbar->fitInto(pScreen ? pScreen->availableGeometry().intersected(display) : display);
+    }
+    MirrorHost::instance()->traySetSnapshotHidden(false);
+    MirrorHost::instance()->traySetMirrorState(true);
+}
+
+void MirrorManager::showMirrorWindows()
+{
+    for (QWidget *pWindow : {static_cast<QWidget *>(m_pToolbar.data()), static_cast<QWidget *>(m_pHistoryDlg.data())}) {
+        if (!pWindow || pWindow->isHidden())
+            continue;
+        pWindow->showNormal();
+        pWindow->raise();
+        pWindow->activateWindow();
+    }
+}
+
+void MirrorManager::showErrorBox(const QString &strText)
+{
+    RecordHost::instance()->errorReportBox(m_pToolbar, 5, strText);
+}
+
+// ---- Starting a connection ----
+
+void MirrorManager::startIOSMirror()
+{
+    if (m_pReceiver) {
+        m_bRestarting = false;
+        return;
+    }
+    m_bIsAndroid = false;
+    DlgMirrorStreamToolbar *pToolbar = ensureToolbar();
+    // On screen, so that the window has a handle and a rectangle.
+    pToolbar->show();
+    if (!refreshNetAddress(false)) {
+        QTimer::singleShot(1, this, &MirrorManager::sgNetError);
+        pToolbar->hide();
+        m_bRestarting = false;
+        return;
+    }
+    YkProductInfo *pProduct = YkProductInfo::instance();
+    const QString strName
+        = MirrorRules::receiverName(pProduct->brand(), pProduct->productNativeName(QString()), QHostInfo::localHostName());
+    int nWidth = 0;
+    int nHeight = 0;
+    MirrorRules::presetSize(m_nIosPreset, m_nDeviceWidth, m_nDeviceHeight, nWidth, nHeight);
+    const QByteArray name = strName.toUtf8();
+    m_pReceiver = scCreateMirrorRecorder(m_pCallback, MirrorMode_AirPlay,
+        scMirrorOutputSize(std::uint32_t(nWidth), std::uint32_t(nHeight)), ScWindow(pToolbar->getRenderWindowId()),
+        toScRect(pToolbar->getRenderRect()), name.constData(), m_mac.data(), nullptr, nullptr);
+    pToolbar->hide();
+    if (!m_pReceiver)
+        showErrorBox(tr("Failed to mirror service (error code: 5007).<br / >"));
+}
+
+void MirrorManager::slotAndroidUSBConnect(int nVideoPort, int nAudioPort)
+{
+    setConnectMirrorStep(StepLinkUp);
+    const QString strHost = QStringLiteral("127.0.0.1");
+    startAndroidMirror(QStringLiteral("%1:%2").arg(strHost).arg(nVideoPort),
+        QStringLiteral("%1:%2").arg(strHost).arg(nAudioPort));
+}
+
+void MirrorManager::startAndroidMirror(const QString &strVideoEndpoint, const QString &strAudioEndpoint)
+{
+    if (m_pReceiver)
+        return;
+    m_bIsAndroid = true;
+    m_bAndroidAudioPermission = false;
+    DlgMirrorStreamToolbar *pToolbar = ensureToolbar();
+    pToolbar->show();
+    int nWidth = 0;
+    int nHeight = 0;
+    // The Android preset is applied at the first picture.
+    MirrorRules::presetSize(m_nIosPreset, m_nDeviceWidth, m_nDeviceHeight, nWidth, nHeight);
+    const QByteArray video = strVideoEndpoint.toUtf8();
+    const QByteArray audio = strAudioEndpoint.toUtf8();
+    m_pReceiver = scCreateMirrorRecorder(m_pCallback, MirrorMode_Android,
+        scMirrorOutputSize(std::uint32_t(nWidth), std::uint32_t(nHeight)), ScWindow(pToolbar->getRenderWindowId()),
+        toScRect(pToolbar->getRenderRect()), nullptr, nullptr, video.constData(), audio.constData());
+    pToolbar->hide();
+    if (!m_pReceiver)
+        showErrorBox(tr("Failed to mirror the screen (error code: 5007).<br / >"));
+}
+
+DlgMirrorStreamToolbar *MirrorManager::toolbar() const
+{
+    return m_pToolbar;
 }

@@ -6,6 +6,7 @@
 #include "app/Utils.h"
 #include "app/YkSystemTrayIcon.h"
 #include "devices/VadEnableRequestDlg.h"
+#include "outreach/FeedBackDialog.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -111,7 +112,9 @@ QString AppRecordHost::defaultFontFamily()
 void AppRecordHost::writeFailureReport(const QString &strLabel)
 {
     // Kept beside the logs, where the feedback form picks it up when the
-    // user chooses to send one; nothing leaves the machine from here.
+    // user chooses to send one. The automatic report goes only for the one
+    // brand that sends it, and only to an address its product file sets.
+    FeedBackDialog::sendErrorReport(strLabel);
     QFile file(getLogFolder() + "/failure_report.log");
     if (!file.open(QIODevice::Append | QIODevice::Text)) {
         Log("RecordControl", 1, "failure report not written: %s", qUtf8Printable(file.errorString()));
@@ -147,4 +150,9 @@ void AppRecordHost::trayFloatPanel(bool bShow)
         emit YkSystemTrayIcon::instance()->showFloatTriggered();
     else
         emit YkSystemTrayIcon::instance()->hideFloatTriggered();
+}
+
+void AppRecordHost::trayFloatPanelEntries(bool bVisible)
+{
+    YkSystemTrayIcon::instance()->setFloatPanelActionsVisible(bVisible);
 }

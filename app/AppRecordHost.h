@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recording/RecordHost.h"
+#include "recording/core/RecordHost.h"
 
 // The program's answers to the recording controller: its folder functions,
 // message boxes, usage statistics, tray icon and local failure reports.
@@ -35,5 +35,6 @@ public:
     void trayResumed() override;
     void trayStopped() override;
     void trayFloatPanel(bool bShow) override;
+    void trayFloatPanelEntries(bool bVisible) override;
     QString defaultFontFamily() override;
 };

@@ -3,15 +3,17 @@
 #include "Framework/Framework.h"
 #include "Framework/YKGA.h"
 #include "Framework/YkLumvey.h"
-#include "Framework/YkMainWindowBase.h"
-#include "Framework/YkMessageBox.h"
+#include "Framework/ui/YkMainWindowBase.h"
+#include "Framework/ui/YkMessageBox.h"
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
-#include "Framework/YkSingleInstance.h"
+#include "Framework/ui/YkSingleInstance.h"
 #include "Utility/Log.h"
 #include "app/CEIPWrapper.h"
 #include "app/LogFiles.h"
+#include "app/AppCameraHost.h"
+#include "app/AppMirrorHost.h"
 #include "app/AppRecordHost.h"
 #include "app/MainWindowBase.h"
 #include "app/SplashArguments.h"
@@ -41,9 +43,10 @@
 #include "history/editwrapper.h"
 #include "os/DesktopComposition.h"
 #include "outreach/FeedBackDialog.h"
-#include "recording/CountDown.h"
-#include "recording/RecordControl.h"
-#include "recording/SegmentRecordManage.h"
+#include "outreach/FeedbackPlaces.h"
+#include "recording/ui/CountDown.h"
+#include "recording/ui/RecordControl.h"
+#include "recording/ui/SegmentRecordManage.h"
 #include "settings/PersetRecord.h"
 #include "settings/ui/PersetMenuView.h"
 #include "uikit/DlgGuide.h"
@@ -172,8 +175,13 @@ int AppStartup::run()
     if (!editwrapper::initCore())
         CEIPWrapper::instance()->sendEvent(0, "launchbehavior", "zuv_corefail", QString(), 0);
     initEngine();
+    RecordControl::removeUnfinishedRecording();
     static AppRecordHost s_recordHost;
     RecordHost::setInstance(&s_recordHost);
+    static AppCameraHost s_cameraHost;
+    CameraHost::setInstance(&s_cameraHost);
+    static AppMirrorHost s_mirrorHost;
+    MirrorHost::setInstance(&s_mirrorHost);
     int result = 0;
     {
         MainWindowBase shell(nullptr);
@@ -186,8 +194,8 @@ int AppStartup::run()
 }
 
 // Services that lower libraries reach through hooks: the preset store's
-// statistics events (named and numbered) and the guides' "contact us" link,
-// which opens the feedback form.
+// statistics events (named and numbered), the guides' "contact us" link,
+// which opens the feedback form, and the folders the feedback bundle reads.
 void AppStartup::connectServiceHooks()
 {
     PersetRecord::setEventSender(
@@ -199,6 +207,12 @@ void AppStartup::connectServiceHooks()
         FeedBackDialog dialog(parent);
         dialog.exec();
     });
+    FeedbackPlaces places;
+    places.strLogFolder = getLogFolder();
+    places.strMainLog = getMainLogFile();
+    places.strTaskLog = getTaskLogFile();
+    places.strFeedbackProgram = QCoreApplication::applicationDirPath() + "/Feedback";
+    FeedbackPlaces::set(places);
 }
 
 // The product's identity names the folders of the user's presets and files:
@@ -431,6 +445,7 @@ void AppStartup::teardown()
     CountDown::release();
     SegmentRecordManage::release();
     RecordHost::setInstance(nullptr);
+    CameraHost::setInstance(nullptr);
     CEIPWrapper::release();
     setSetting("MainQuit", false);
     Log("Close", 1, "Uninit Core");

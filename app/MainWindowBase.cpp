@@ -1,7 +1,7 @@
 #include "app/MainWindowBase.h"
 
-#include "Framework/YkDialogBase.h"
-#include "Framework/YkMessageBox.h"
+#include "Framework/ui/YkDialogBase.h"
+#include "Framework/ui/YkMessageBox.h"
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkSettings.h"
 #include "Guide/showGuidDlgHelper.h"
@@ -17,8 +17,8 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MenuAudio.h"
 #include "outreach/FeedBackDialog.h"
-#include "recording/GwFloatWindow.h"
-#include "recording/RecordTray.h"
+#include "recording/mini/GwFloatWindow.h"
+#include "recording/ui/RecordTray.h"
 #include "screenshot/FrmTopMostMenu.h"
 #include "settings/ParameterInfo.h"
 #include "uikit/DlgQuitMessage.h"
@@ -64,7 +64,6 @@ MainWindowBase::MainWindowBase(QWidget *parent)
         DeviceManager::instance(), &DeviceManager::sgCoreTerminated, this, &MainWindowBase::onCoreTerminated);
     connect(CameraManager::instance(), &CameraManager::hideMainwindow, this,
         [this]() { m_pMainWindow->hideMainForDialog(nullptr, true); });
-    YkSystemTrayIcon::instance()->setVisible(true);
     connect(SignalsTransfer::instance(), &SignalsTransfer::doCompletedTask, this,
         &MainWindowBase::onDoCompletedTask);
     connect(SignalsTransfer::instance(), &SignalsTransfer::sgShowLowPerformanceWarn, this,
@@ -78,11 +77,13 @@ MainWindowBase::MainWindowBase(QWidget *parent)
     postCreateDerivedMainWindow(true, true, nullptr);
     m_pMainWindow->hide();
     m_pMainWindow->ensurePolished();
+    // The skin gives the tray its pictures: shown once it has one.
+    ensurePolished();
+    YkSystemTrayIcon::instance()->setVisible(true);
     prepareMainWindow();
     setupTitleTools();
     connect(HotkeyManage::instance(), &HotkeyManage::hotkeyPressEvent, this,
         &MainWindowBase::onHotkeyPressEvent, Qt::QueuedConnection);
-    HotkeyManage::instance()->registerHotkeys();
     connect(
         MirrorManager::instance(), &MirrorManager::sgfeedback, this, &MainWindowBase::onOpenFeedBackDialog);
     registerEditCallbacks();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Framework/YkMainWindowBase.h"
+#include "Framework/ui/YkMainWindowBase.h"
 #include "history/EditCommonInfo.h"
 #include "mainwindow/HomeShell.h"
 

@@ -5,7 +5,7 @@
 
 #include "Framework/Framework.h"
 #include "Framework/YkApplicationUpdate.h"
-#include "Framework/YkMessageBox.h"
+#include "Framework/ui/YkMessageBox.h"
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
@@ -144,7 +144,9 @@ void MainWindowBase::onShowLowPerformanceWarn()
 
 void MainWindowBase::onOpenFeedBackDialog()
 {
-    const QString strPage = YkProductInfo::instance()->extendParam("feedbackUrl").trimmed();
+    // A brand with a support page of its own names it in its product file;
+    // "feedbackUrl" is where the feedback program sends the form's record.
+    const QString strPage = YkProductInfo::instance()->extendParam("feedbackPage").trimmed();
     if (!strPage.isEmpty()) {
         QDesktopServices::openUrl(QUrl(strPage));
         return;

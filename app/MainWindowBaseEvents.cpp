@@ -3,8 +3,8 @@
 // the engine's core.
 #include "app/MainWindowBase.h"
 
-#include "Framework/YkDialogBase.h"
-#include "Framework/YkMessageBox.h"
+#include "Framework/ui/YkDialogBase.h"
+#include "Framework/ui/YkMessageBox.h"
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkSettings.h"
 #include "Utility/Log.h"
@@ -17,7 +17,7 @@
 #include "hotkeys/HotkeyManage.h"
 #include "hotkeys/HotkeyType.h"
 #include "mainwindow/MainWindow.h"
-#include "recording/GwFloatWindow.h"
+#include "recording/mini/GwFloatWindow.h"
 #include "screenshot/FrmTopMostMenu.h"
 #include "settings/ParameterInfo.h"
 #include "uikit/DlgMiniHelp.h"

@@ -2,10 +2,12 @@
 // menu button.
 #include "app/MainWindowBase.h"
 
+#include "Framework/YkBoundedXml.h"
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
 #include "Guide/showGuidDlgHelper.h"
+#include "Utility/Log.h"
 #include "mainwindow/MainWindow.h"
 #include "uikit/TitleTool.h"
 
@@ -42,8 +44,12 @@ const SocialLink kSocialLinks[] = {
 bool isFollowUsHidden()
 {
     QDomDocument document;
-    if (!document.setContent(YkResourceMgr::instance()->affiliateInfoSpecialContent()))
+    QString strError;
+    if (!YkBoundedXml::parse(YkResourceMgr::instance()->affiliateInfoSpecialContent().toUtf8(),
+            YkBoundedXml::Bounds(), &document, &strError)) {
+        Log("MainWindowBase", 1, "affiliate information skipped: %s", qUtf8Printable(strError));
         return false;
+    }
     const QDomElement element = document.elementsByTagName("hidefollowus").item(0).toElement();
     return !element.isNull() && element.attribute("value").toInt() != 0;
 }

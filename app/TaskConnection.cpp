@@ -1,42 +1,20 @@
 #include "app/TaskConnection.h"
 
+#include "Framework/YkLocalPeer.h"
 #include "Framework/YkSettings.h"
 #include "Utility/Log.h"
-#include "os/SystemInfo.h"
 
-#include <QHostAddress>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QPointer>
-#include <QRandomGenerator>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
-#include <unistd.h>
 
 namespace {
 
-const char *const kPortKey = "Socket";
-const char *const kTokenKey = "SocketToken";
 const int kWaitMs = 3000;
-const int kMaxMessage = 4096;
 const char *const kBufferProperty = "taskBuffer";
-
-QByteArray newToken()
-{
-    quint32 words[8];
-    QRandomGenerator::system()->fillRange(words);
-    return QByteArray(reinterpret_cast<const char *>(words), sizeof(words)).toHex();
-}
-
-// Constant-time comparison, so the time of a refusal tells nothing.
-bool sameToken(const QByteArray &a, const QByteArray &b)
-{
-    if (a.size() != b.size() || a.isEmpty())
-        return false;
-    unsigned char diff = 0;
-    for (int i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
+// Earlier versions kept a port and a token for the hand-off here.
+const char *const kOldKeys[] = {"Socket", "SocketToken"};
 
 } // namespace
 
@@ -50,26 +28,27 @@ TaskServer::~TaskServer()
     close();
 }
 
-bool TaskServer::start(quint16 nFirstPort)
+QString TaskServer::serverName()
+{
+    return YkLocalPeer::socketName("task");
+}
+
+bool TaskServer::start()
 {
     close();
-    m_pServer = new QTcpServer(this);
-    m_nPort = -1;
-    for (quint32 port = nFirstPort; port <= 65535; ++port) {
-        if (m_pServer->listen(QHostAddress::LocalHost, quint16(port))) {
-            m_nPort = int(port);
-            break;
-        }
+    for (const char *pszKey : kOldKeys) {
+        if (YkSettings::instance()->containsApplicationParam(pszKey))
+            YkSettings::instance()->removeApplicationParam(pszKey);
     }
-    m_token = newToken();
-    YkSettings::instance()->setApplicationParam(kTokenKey, QString::fromLatin1(m_token));
-    YkSettings::instance()->setApplicationParam(kPortKey, m_nPort);
-    if (m_nPort < 0) {
-        Log("TASKCONNET", 1, "creat tcp server listen faild:%s",
-            m_pServer->errorString().toLatin1().trimmed().constData());
+    m_pServer = new QLocalServer(this);
+    m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
+    m_pServer->setMaxPendingConnections(8);
+    QLocalServer::removeServer(serverName()); // left by an instance that crashed
+    if (!m_pServer->listen(serverName())) {
+        Log("TASKCONNET", 1, "creat task server listen faild:%s", qUtf8Printable(m_pServer->errorString()));
         return false;
     }
-    connect(m_pServer, &QTcpServer::newConnection, this, &TaskServer::onTaskConnection);
+    connect(m_pServer, &QLocalServer::newConnection, this, &TaskServer::onTaskConnection);
     return true;
 }
 
@@ -83,20 +62,9 @@ void TaskServer::close()
     m_pServer = nullptr;
 }
 
-long TaskServer::peerUid(const QTcpSocket *pSocket)
+bool TaskServer::isListening() const
 {
-    // The client's socket: its own end is our peer.
-    return SystemInfo::instance()->tcpSocketOwner(pSocket->peerAddress().toIPv4Address(), pSocket->peerPort(),
-        pSocket->localAddress().toIPv4Address(), pSocket->localPort());
-}
-
-bool TaskServer::isTrustedPeer(QTcpSocket *pSocket)
-{
-    const long uid = peerUid(pSocket);
-    if (uid == long(getuid()))
-        return true;
-    noteRefusal(QStringLiteral("connection of user %1").arg(uid));
-    return false;
+    return m_pServer && m_pServer->isListening();
 }
 
 void TaskServer::setRefusalLogInterval(int nMilliseconds)
@@ -124,71 +92,73 @@ void TaskServer::logRefusals()
 
 void TaskServer::onTaskConnection()
 {
-    while (QTcpSocket *pSocket = m_pServer->nextPendingConnection()) {
-        if (!isTrustedPeer(pSocket)) {
+    while (QLocalSocket *pSocket = m_pServer->nextPendingConnection()) {
+        connect(pSocket, &QLocalSocket::disconnected, pSocket, &QObject::deleteLater);
+        if (!YkLocalPeer::isSameUser(pSocket)) {
+            noteRefusal(QStringLiteral("a connection of another user"));
             pSocket->abort();
             pSocket->deleteLater();
             continue;
         }
-        connect(pSocket, &QTcpSocket::readyRead, this, &TaskServer::onTaskTextReceived);
-        connect(pSocket, &QTcpSocket::disconnected, pSocket, &QObject::deleteLater);
+        connect(pSocket, &QLocalSocket::readyRead, this, &TaskServer::onTaskTextReceived);
         // A client that never finishes its message does not hold the
         // connection for long.
-        QPointer<QTcpSocket> guard(pSocket);
-        QTimer::singleShot(kWaitMs, this, [guard]() {
-            if (guard)
+        QPointer<QLocalSocket> guard(pSocket);
+        QTimer::singleShot(kWaitMs, this, [this, guard]() {
+            if (guard && guard->state() != QLocalSocket::UnconnectedState) {
+                noteRefusal(QStringLiteral("a message not finished within %1 ms").arg(kWaitMs));
                 guard->abort();
+            }
         });
     }
 }
 
 void TaskServer::onTaskTextReceived()
 {
-    auto *pSocket = qobject_cast<QTcpSocket *>(sender());
+    auto *pSocket = qobject_cast<QLocalSocket *>(sender());
     if (!pSocket)
         return;
-    QByteArray buffer = pSocket->property(kBufferProperty).toByteArray() + pSocket->readAll();
-    if (buffer.count('\n') < 2 && buffer.size() <= kMaxMessage) {
+    const QByteArray buffer = pSocket->property(kBufferProperty).toByteArray() + pSocket->readAll();
+    const int nEnd = buffer.indexOf('\n');
+    if (nEnd < 0 && buffer.size() <= kMaxMessage) {
         pSocket->setProperty(kBufferProperty, buffer);
         return;
     }
-    disconnect(pSocket, &QTcpSocket::readyRead, this, &TaskServer::onTaskTextReceived);
-    handleMessage(pSocket, buffer);
-    pSocket->close();
-}
-
-void TaskServer::handleMessage(QTcpSocket *pSocket, const QByteArray &message)
-{
-    const int tokenEnd = message.indexOf('\n');
-    const int nameEnd = message.indexOf('\n', tokenEnd + 1);
-    if (tokenEnd < 0 || nameEnd < 0 || !sameToken(message.left(tokenEnd), m_token)) {
-        noteRefusal(QStringLiteral("a message without the token from port %1").arg(pSocket->peerPort()));
-        return;
+    disconnect(pSocket, &QLocalSocket::readyRead, this, &TaskServer::onTaskTextReceived);
+    pSocket->setProperty(kBufferProperty, QVariant());
+    if (nEnd < 0 || nEnd > kMaxMessage) {
+        noteRefusal(QStringLiteral("a message longer than %1 bytes").arg(kMaxMessage));
+    } else {
+        const QString name = QString::fromUtf8(buffer.left(nEnd));
+        Log("TASKCONNET", 1, "%s", name.trimmed().toUtf8().constData());
+        emit sgTaskReceived(name);
     }
-    const QString name = QString::fromUtf8(message.mid(tokenEnd + 1, nameEnd - tokenEnd - 1));
-    Log("TASKCONNET", 1, "%s", name.trimmed().toUtf8().constData());
-    emit sgTaskReceived(name);
+    pSocket->disconnectFromServer();
 }
 
-void sendTaskToRunningInstance(const QString &strTaskName)
+bool sendTaskToRunningInstance(const QString &strTaskName)
 {
-    YkSettings *settings = YkSettings::instance();
-    const int port = settings->applicationParam(kPortKey, -1).toInt();
-    if (port == -1)
-        return;
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, quint16(port & 0xFFFF), QIODevice::ReadWrite);
+    QLocalSocket socket;
+    socket.connectToServer(TaskServer::serverName(), QIODevice::ReadWrite);
     if (!socket.waitForConnected(kWaitMs)) {
-        Log("TASKCONNET", 1, "no running instance on port %d", port);
-        return;
+        Log("TASKCONNET", 1, "no running instance takes the task: %s", qUtf8Printable(socket.errorString()));
+        return false;
     }
-    QByteArray message = settings->applicationParam(kTokenKey).toString().toLatin1();
-    message += '\n';
-    message += strTaskName.trimmed().toUtf8().replace('\n', ' ');
+    // The folder is the user's own; the process behind the socket must be too.
+    if (!YkLocalPeer::isSameUser(&socket)) {
+        Log("TASKCONNET", 1, "the task socket belongs to another user; the task is not handed over");
+        socket.abort();
+        return false;
+    }
+    QByteArray message = strTaskName.trimmed().toUtf8().replace('\n', ' ');
     message += '\n';
     socket.write(message);
     socket.waitForBytesWritten(kWaitMs);
-    if (socket.state() == QAbstractSocket::ConnectedState)
-        socket.waitForDisconnected(kWaitMs);
-    socket.disconnectFromHost();
+    // The server closes once it has the name: that is the acknowledgement.
+    const bool bClosed
+        = socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(kWaitMs);
+    if (!bClosed)
+        Log("TASKCONNET", 1, "the running instance did not confirm the task within %d ms", kWaitMs);
+    socket.abort();
+    return bClosed;
 }

@@ -2,8 +2,11 @@
 
 #include "Utility/Log.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -53,6 +56,43 @@ void TerminationWatcher::onSignalArrived()
     if (read(s_fds[1], &byte, 1) != 1)
         return;
     Log("MAIN", 1, "end requested by signal %d", int(byte));
+    if (!m_bRequested && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        qApp->installEventFilter(this);
+        for (QWidget *pWindow : QApplication::topLevelWidgets()) {
+            if (pWindow->isVisible())
+                closeUnanswered(pWindow);
+        }
+    }
     m_bRequested = true;
     QCoreApplication::exit(0);
+}
+
+// Boxes and menus only: they are what waits for an answer. Closed from the
+// event loop, after whatever is showing them has finished setting them up.
+void TerminationWatcher::closeUnanswered(QWidget *pWindow)
+{
+    QPointer<QWidget> guard(pWindow);
+    if (auto *pDialog = qobject_cast<QDialog *>(pWindow)) {
+        QTimer::singleShot(0, pDialog, [guard]() {
+            if (auto *pOpen = qobject_cast<QDialog *>(guard.data()); pOpen && pOpen->isVisible()) {
+                Log("MAIN", 1, "closing \"%s\" unanswered", qUtf8Printable(pOpen->objectName()));
+                pOpen->reject();
+            }
+        });
+    } else if (pWindow->windowType() == Qt::Popup) {
+        QTimer::singleShot(0, pWindow, [guard]() {
+            if (guard && guard->isVisible())
+                guard->close();
+        });
+    }
+}
+
+bool TerminationWatcher::eventFilter(QObject *pWatched, QEvent *pEvent)
+{
+    if (pEvent->type() == QEvent::Show && pWatched->isWidgetType()) {
+        auto *pWidget = static_cast<QWidget *>(pWatched);
+        if (pWidget->isWindow())
+            closeUnanswered(pWidget);
+    }
+    return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "outreach/DownloadProgressCallback.h"
+#include "recording/ui/CheckFreeMemory.h"
 
 #include <QRect>
 #include <QSize>
@@ -77,7 +78,6 @@ void refreshTrayIconArea();
 bool shellExecuteAsAdmin(const QString &file, const QStringList &arguments, bool wait, bool runas);
 bool setUserAdminStart(bool on);
 void restartComputer();
-void checkFreeMemory(QWidget *parent);
 int getAudioErrCode(bool systemSoundOn, bool microphoneOn);
 QString getDefaultFontFamily();
 QSize getZoomedSize(const QSize &size);

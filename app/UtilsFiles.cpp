@@ -4,11 +4,15 @@
 #include "Framework/YkFileUtils.h"
 #include "Utility/Log.h"
 #include "os/DiskSpace.h"
+#include "os/NewFile.h"
 #include "outreach/CurlDownloader.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -43,21 +47,32 @@ quint64 getDiskFreeSpace(const QString &path, bool *ok)
     return free;
 }
 
+// The probe is a new file: a name that is taken (by a link planted there too)
+// is passed over, so the probe never writes where a link leads.
 bool isFolderWritable(const QString &folder)
 {
+    constexpr int kMaxProbes = 1000;
     QString probe = folder + "/1.temp";
-    for (int n = 0; QFileInfo::exists(probe); ++n)
+    int fd = NewFile::create(probe);
+    for (int n = 0; fd < 0 && errno == EEXIST && n < kMaxProbes; ++n) {
         probe = folder + "/" + QString("1(%1).temp").arg(n);
-    QFile file(probe);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        fd = NewFile::create(probe);
+    }
+    if (fd < 0)
         return false;
-    const QByteArray content = "1234567890";
-    if (file.write(content) != content.size() || !file.flush()) {
-        file.close();
-        file.remove();
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        NewFile::discard(probe);
         return false;
     }
+    const QByteArray content = "1234567890";
+    const bool bWritten = file.write(content) == content.size() && file.flush();
     file.close();
+    if (!bWritten) {
+        NewFile::discard(probe);
+        return false;
+    }
     return QFile::remove(probe);
 }
 
@@ -95,8 +110,11 @@ int downloadFileIfChanged(const QString &file, const QString &url, const QString
     if (QFileInfo::exists(file)) {
         if (isFileMd5Equal(file, expectedMd5))
             return 0;
-        // A partial download with its ".total" companion is resumed.
-        if (!QFileInfo::exists(file + ".total"))
+        // The file's name holds only whole downloads; a part (with its
+        // ".total" companion) waits in "<file>.part". One that earlier
+        // builds kept under the file's own name moves there to be resumed.
+        const bool bEarlierPart = QFileInfo::exists(file + ".total") && !QFileInfo::exists(file + ".part");
+        if (!bEarlierPart || !QFile::rename(file, file + ".part"))
             QFile::remove(file);
     }
     const DownloadHandler &handler = downloadHandler();

@@ -6,11 +6,13 @@
 #include "Framework/YkSettings.h"
 #include "Utility/Log.h"
 #include "os/DiskSpace.h"
+#include "os/PrivateFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -64,7 +66,9 @@ QString tempParentIn(const QString &base)
 {
     const QString hidden = withSlash(base) + "." + tempParentName();
     const QString visible = withSlash(base) + tempParentName();
-    if (!QFileInfo(visible).isDir())
+    const QFileInfo visibleInfo(visible);
+    // Only a folder of the user's own is taken over.
+    if (!visibleInfo.isDir() || visibleInfo.isSymLink() || visibleInfo.ownerId() != ::geteuid())
         return hidden;
     if (QFileInfo::exists(hidden) || !QDir().rename(visible, hidden)) {
         Log("Utils", 1, "the temporary folder %s cannot be moved to %s; used where it is",
@@ -76,14 +80,20 @@ QString tempParentIn(const QString &base)
     return hidden;
 }
 
+// The temporary folder and its parent are the user's own and closed to
+// others, in a folder where no one else can move them: a folder another user
+// made under that name (on a shared data volume) is never used.
 bool chooseTempFolder(const QString &base)
 {
+    if (!PrivateFolder::isSafeParent(base)) {
+        Log("setMaxFreeSpaceTempDir", 1, "%s is open to other users; no temporary folder there",
+            qUtf8Printable(base));
+        return false;
+    }
     const QString parent = tempParentIn(base);
     const QString folder = parent + "/" + YkProductInfo::instance()->productName(QString());
-    if (!QFileInfo::exists(folder)) {
-        if (!QDir().mkpath(folder))
-            return false;
-    }
+    if (!PrivateFolder::adopt(parent) || !PrivateFolder::adopt(folder))
+        return false;
     if (!isFolderWritable(folder)) {
         Log("setMaxFreeSpaceTempDir", 1, "strTmpUse = %s is not Writable.", qUtf8Printable(folder));
         return false;
@@ -182,11 +192,12 @@ QString getTempFolder()
         base.cdUp();
         stored = tempParentIn(base.path()) + "/" + storedInfo.fileName();
     }
+    // Made again when it vanished, and only while it is still the user's own
+    // folder, closed to others, in a folder no one else can change.
     if (!stored.isEmpty()) {
-        if (QFileInfo(stored).isDir())
+        if (PrivateFolder::isSafeParent(QFileInfo(stored).path()) && PrivateFolder::adopt(stored))
             return stored;
-        if (QDir().mkdir(stored))
-            return stored;
+        Log("Utils", 1, "the temporary folder %s is not the user's own; another is chosen", qUtf8Printable(stored));
     }
     setMaxFreeSpaceTempDir();
     return settingText("Temp/FolderPath");
@@ -231,7 +242,8 @@ void setFallbackTempDir()
     // a user cannot write to here.
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/" + name;
     const QString folder = QString("%1/%2").arg(base, product->productNativeName(QString()));
-    if (QFileInfo(folder).isDir() || QDir().mkpath(folder))
+    if ((QFileInfo(base).isDir() || QDir().mkpath(base)) && PrivateFolder::isSafeParent(base)
+        && PrivateFolder::adopt(folder))
         YkSettings::instance()->setApplicationParam("Temp/FolderPath", folder);
 }
 

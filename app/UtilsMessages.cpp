@@ -1,7 +1,7 @@
 // The standard message boxes.
 #include "app/Utils.h"
 
-#include "Framework/YkMessageBox.h"
+#include "Framework/ui/YkMessageBox.h"
 #include "Framework/YkProductInfo.h"
 #include "Utility/Log.h"
 
@@ -97,6 +97,10 @@ int topWarning(QWidget *parent, const QString &text, bool withCancel)
     auto box = makeBox(parent, true, text, 2);
     box->setButtons(withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
     box->setDefaultButton(QMessageBox::Ok);
+    // Closed without a button (title bar, Escape, the program asked to end)
+    // answers Cancel, so that a caller asking again stops.
+    if (withCancel)
+        box->setEscapeButton(QMessageBox::Cancel);
     return box->exec();
 }
 

@@ -2,7 +2,6 @@
 // class, fonts and zoom scaling.
 #include "app/Utils.h"
 
-#include "Framework/YkMessageBox.h"
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
@@ -11,7 +10,6 @@
 #include "engine/EngineApi.h"
 #include "os/DiskSpace.h"
 #include "os/Elevation.h"
-#include "os/MemoryInfo.h"
 #include "os/PowerControl.h"
 #include "os/ProcessStarter.h"
 #include "os/RegistryStore.h"
@@ -22,7 +20,6 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QLocale>
-#include <QPushButton>
 #include <QSysInfo>
 
 #include "settings/ParameterInfo.h"
@@ -149,28 +146,6 @@ void restartComputer()
     }
     if (!PowerControl::instance()->reboot())
         Log("Utils", 1, "restart request refused");
-}
-
-void checkFreeMemory(QWidget *parent)
-{
-    MemoryInfo::Status status;
-    MemoryInfo::instance()->read(&status);
-    const quint64 totalGiB = (status.nTotalBytes + (quint64(1) << 29)) >> 30;
-    const quint64 freeMiB = (status.nAvailableBytes + (quint64(1) << 19)) >> 20;
-    Log("Memory status", 1, "%d percent of %dG bytes, free %dMb bytes", status.nLoadPercent, int(totalGiB),
-        int(freeMiB));
-    if (freeMiB >= 500)
-        return;
-    YkMessageBox box(parent, true);
-    box.setMsgTitle(YkProductInfo::instance()->productName(QString()));
-    if (QPushButton *ok = box.button(QMessageBox::Ok))
-        ok->setText(QCoreApplication::translate("Utils", "Get it"));
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setIcon(2);
-    box.setLabelInfo(QCoreApplication::translate("Utils",
-        "The free memory is less than 500MB. Too low free memory may cause recording and output "
-        "errors. Please close other programs that are not in use to free up more memory."));
-    box.exec();
 }
 
 int getAudioErrCode(bool systemSoundOn, bool microphoneOn)

@@ -261,6 +261,9 @@ void YkSystemTrayIcon::setNormalIcons(const QString &strIcons)
 {
     m_strNormalIcons = strIcons;
     m_lstNormalFrames = loadFrames(strIcons);
+    // The icon is there before the tray shows it, not a frame time later.
+    if (icon().isNull())
+        showFrame(m_lstNormalFrames);
 }
 
 void YkSystemTrayIcon::setPauseIcons(const QString &strIcons)
@@ -273,6 +276,14 @@ void YkSystemTrayIcon::setRecordingIcons(const QString &strIcons)
 {
     m_strRecordingIcons = strIcons;
     m_lstRecordingFrames = loadFrames(strIcons);
+}
+
+void YkSystemTrayIcon::showFrame(const QList<QPixmap> &lstFrames)
+{
+    if (lstFrames.isEmpty())
+        return;
+    const int nSecond = QTime::currentTime().second();
+    setIcon(QIcon(lstFrames.at(nSecond % lstFrames.size())));
 }
 
 void YkSystemTrayIcon::useFrames(const QList<QPixmap> &lstFrames, bool bRestartTimer)
@@ -292,12 +303,10 @@ void YkSystemTrayIcon::restartTimer()
 bool YkSystemTrayIcon::event(QEvent *pEvent)
 {
     if (pEvent->type() == QEvent::Timer) {
-        if (m_lstCurrentFrames.isEmpty()) {
+        if (m_lstCurrentFrames.isEmpty())
             m_lstCurrentFrames = m_lstNormalFrames;
-        } else {
-            const int nSecond = QTime::currentTime().second();
-            setIcon(QIcon(m_lstCurrentFrames.at(nSecond % m_lstCurrentFrames.size())));
-        }
+        else
+            showFrame(m_lstCurrentFrames);
     } else if (pEvent->type() == QEvent::LanguageChange) {
         retranslate();
     }

@@ -85,6 +85,8 @@ private:
     void connectActions();
     void setActionText(QAction *pAction, int nHotkey);
     void useFrames(const QList<QPixmap> &lstFrames, bool bRestartTimer);
+    // The frame of the current second.
+    void showFrame(const QList<QPixmap> &lstFrames);
     void restartTimer();
     void fitMenuWidth(QMenu *pMenu);
     static QList<QPixmap> loadFrames(const QString &strIcons);

@@ -1,6 +1,6 @@
 #include "devices/DeviceManager.h"
 
-#include "Framework/YkMessageBox.h"
+#include "Framework/ui/YkMessageBox.h"
 #include "Framework/YkProductInfo.h"
 #include "Utility/Log.h"
 #include "devices/DebounceTimer.h"

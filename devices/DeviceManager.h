@@ -62,13 +62,16 @@ public:
     // time-out code when the engine never answered).
     int installVirtualSpeaker(int channelMode, QWidget *parent);
     void onVadSetupResult(int result, QWidget *parent);
+    // Removes the built-in speaker behind a wait dialog; the engine's result
+    // (or the time-out code when it never answered). The caller handles it.
+    int uninstallVirtualSpeaker(QWidget *parent);
 
     // What asks the system to restart the computer (the shell's restart,
     // which also handles start with the session); without one the login
     // manager is asked directly. Never forced.
     static void setRestartComputer(std::function<void()> restart);
 
-    // How long the installation may take before it counts as failed.
+    // How long an installation or removal may take before it counts as failed.
     void setInstallTimeoutMs(int ms) { m_nInstallTimeoutMs = ms; }
 
 signals:

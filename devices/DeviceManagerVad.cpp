@@ -3,11 +3,12 @@
 
 #include "devices/DeviceManager.h"
 
-#include "Framework/YkMessageBox.h"
+#include "Framework/ui/YkMessageBox.h"
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkSettings.h"
 #include "Utility/Log.h"
 #include "devices/VadInstallCallback.h"
+#include "devices/VadUninstallCallback.h"
 #include "engine/EngineApi.h"
 #include "os/PowerControl.h"
 #include "os/RegistryStore.h"
@@ -101,33 +102,58 @@ bool DeviceManager::checkVadRebootPending(QWidget *parent)
     return askRestartComputer(parent);
 }
 
+namespace {
+
+// Runs one engine request on the built-in speaker behind a wait dialog
+// without a close button and returns its result, or kInstallTimedOut when
+// the engine did not answer in time. The engine answers every request once,
+// possibly after the time-out: the callback lives until then. Its signal
+// comes on this thread.
+template<typename Callback, typename Signal>
+int waitForVadResult(QWidget *parent, int nMovieKind, const QString &strText, int nTimeoutMs, Signal completed,
+    const std::function<void(Callback *)> &request)
+{
+    auto *callback = new Callback;
+    int nResult = kInstallTimedOut;
+    ProgressDialog dialog(parent, nMovieKind);
+    dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowCloseButtonHint);
+    dialog.setText(strText);
+    bool bCompleted = false;
+    QObject::connect(callback, completed, &dialog, [&dialog, &bCompleted, &nResult, callback] {
+        bCompleted = true;
+        nResult = callback->getResult();
+        dialog.accept();
+    });
+    QObject::connect(callback, completed, callback, &QObject::deleteLater);
+    QTimer::singleShot(nTimeoutMs, &dialog, [&dialog] { dialog.reject(); });
+    request(callback);
+    dialog.exec();
+    if (!bCompleted)
+        Log("DeviceManager", 1, "built-in speaker: no answer within %d ms", nTimeoutMs);
+    return nResult;
+}
+
+} // namespace
+
 int DeviceManager::installVirtualSpeaker(int channelMode, QWidget *parent)
 {
-    // The engine answers every request once, possibly after the time-out:
-    // the callback lives until then. Its signal comes on this thread.
-    auto *callback = new VadInstallCallback;
-    int nResult = kInstallTimedOut;
-    {
-        ProgressDialog dialog(parent, 1);
-        dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowCloseButtonHint);
-        dialog.setText(tr("Installing, please wait..."));
-        bool bCompleted = false;
-        connect(callback, &VadInstallCallback::sgVadInstallCompleted, &dialog,
-            [&dialog, &bCompleted, &nResult, callback] {
-                bCompleted = true;
-                nResult = callback->getResult();
-                dialog.accept();
-            });
-        connect(callback, &VadInstallCallback::sgVadInstallCompleted, callback, &QObject::deleteLater);
-        QTimer::singleShot(m_nInstallTimeoutMs, &dialog, [&dialog] { dialog.reject(); });
-        Log("DeviceManager", 1, "onVadInstall begain");
-        scInstallVirtualAudioDevice(callback, channelMode, 0);
-        dialog.exec();
-        if (!bCompleted)
-            Log("DeviceManager", 1, "onVadInstall: no answer within %d ms", m_nInstallTimeoutMs);
-    }
+    Log("DeviceManager", 1, "onVadInstall begain");
+    const int nResult = waitForVadResult<VadInstallCallback>(parent, 1, tr("Installing, please wait..."),
+        m_nInstallTimeoutMs, &VadInstallCallback::sgVadInstallCompleted,
+        [channelMode](VadInstallCallback *callback) { scInstallVirtualAudioDevice(callback, channelMode, 0); });
     Log("DeviceManager", 1, "onVadInstall :%d", nResult);
     onVadSetupResult(nResult, parent);
+    return nResult;
+}
+
+int DeviceManager::uninstallVirtualSpeaker(QWidget *parent)
+{
+    Log("AudioOptionDialog", 1, "onVadUnInstall begain");
+    const int nResult = waitForVadResult<VadUninstallCallback>(parent, 2,
+        QCoreApplication::translate("AudioOptionDialog", "Uninstalling, please wait..."), m_nInstallTimeoutMs,
+        &VadUninstallCallback::sgVadUnInstallCompleted,
+        [](VadUninstallCallback *callback) { scUninstallVirtualAudioDevice(callback); });
+    Log("AudioOptionDialog", 1, "onVadUnInstall :%d", nResult);
     return nResult;
 }
 

@@ -1,5 +1,10 @@
 #include "devices/FrmAudioOptionMain.h"
 
+#include "Framework/ui/YkMessageBox.h"
+#include "Framework/YkProductInfo.h"
+#include "Utility/Log.h"
+#include "devices/AudioOptionDialog.h"
+#include "devices/AuditionRecorder.h"
 #include "devices/DeviceManager.h"
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
@@ -47,14 +52,54 @@ FrmAudioOptionMain::FrmAudioOptionMain(QWidget *parent)
         if (int(bMic) == m_nKind)
             rebuild();
     });
-    connect(pDevicesHub, &DeviceManager::audioDeviceChanged, this, [this](bool bRender) {
-        if (int(!bRender) == m_nKind)
-            rebuild();
-    });
+    connect(pDevicesHub, &DeviceManager::audioDeviceChanged, this, &FrmAudioOptionMain::onDeviceListChanged);
     connect(pDevicesHub, &DeviceManager::audioRenderDefultDeviceChanged, this, [this] {
-        if (m_nKind == 0)
+        if (m_nKind != 0)
+            return;
+        char16_t id[kScNameLen] = {};
+        scGetCurrentAudioRenderDeviceId(id);
+        ParameterInfo *pModel = ParameterInfo::instance();
+        if (fromEngineString(id) != pModel->getAudioRenderID()) {
+            pModel->setAudioRenderID(QString());
             rebuild();
+        }
     });
+    connect(pDevicesHub, &DeviceManager::defultAudioRenderStateChanged, this,
+        [this](int nState) { onStateChanged(false, nState); });
+    connect(pDevicesHub, &DeviceManager::defultAudioCaptureStateChanged, this,
+        [this](int nState) { onStateChanged(true, nState); });
+}
+
+void FrmAudioOptionMain::onDeviceListChanged(bool bRender)
+{
+    if (bRender || m_nKind != 1 || AuditionRecorder::isProgramRecording())
+        return;
+    ParameterInfo *pModel = ParameterInfo::instance();
+    const QString strId = pModel->getAudioCaptureID();
+    if (!strId.isEmpty()) {
+        QStringList lstIds, lstNames;
+        DeviceManager::instance()->getMicDevices(lstIds, lstNames);
+        if (lstIds.contains(strId))
+            return;
+        pModel->setAudioCaptureID(QString());
+        scSelectAudioCaptureDevice(nullptr);
+    }
+    rebuild();
+}
+
+void FrmAudioOptionMain::onStateChanged(bool bMic, int nState)
+{
+    if (int(bMic) != m_nKind || nState <= 0 || AuditionRecorder::isProgramRecording())
+        return;
+    ParameterInfo *pModel = ParameterInfo::instance();
+    if (bMic && !pModel->getAudioCaptureID().isEmpty()) {
+        pModel->setAudioCaptureID(QString());
+        scSelectAudioCaptureDevice(nullptr);
+    } else if (!bMic && !pModel->getAudioRenderID().isEmpty()) {
+        pModel->setAudioRenderID(QString());
+        scSelectAudioRenderDevice(nullptr);
+    }
+    rebuild();
 }
 
 void FrmAudioOptionMain::setType(int nKind)
@@ -114,18 +159,25 @@ void FrmAudioOptionMain::onRadioButtonClicked(bool)
     const char16_t *pszId = strId.isEmpty() ? nullptr : id.data();
     DeviceManager *pDevices = DeviceManager::instance();
     const QString strText = pButton->toolTip();
+    // The choice is kept only once the engine took it; otherwise the list
+    // goes back to the device in use and the user is told.
+    const int nResult = m_nKind == 0 ? scSelectAudioRenderDevice(pszId) : scSelectAudioCaptureDevice(pszId);
+    if (nResult != 0) {
+        Log("FrmAudioOptionMain", 1, "the engine refused device \"%s\": %d", qUtf8Printable(strId), nResult);
+        rebuild();
+        YkMessageBox::warning(window(), YkProductInfo::instance()->productName(QString()),
+            AudioOptionDialog::tr("The device \"%1\" cannot be used now. The device in use stays chosen.")
+                .arg(strText));
+        return;
+    }
     if (m_nKind == 0) {
         ParameterInfo::instance()->setAudioRenderID(strId);
-        if (scSelectAudioRenderDevice(pszId) == 0) {
-            emit pDevices->audioSelectDeviceChanged(false, strText);
-            emit pDevices->audioRenderDefultDeviceChanged();
-        }
+        emit pDevices->audioSelectDeviceChanged(false, strText);
+        emit pDevices->audioRenderDefultDeviceChanged();
     } else {
         ParameterInfo::instance()->setAudioCaptureID(strId);
-        if (scSelectAudioCaptureDevice(pszId) == 0) {
-            emit pDevices->audioSelectDeviceChanged(true, strText);
-            emit pDevices->audioCaptureSelectDeviceChanged();
-        }
+        emit pDevices->audioSelectDeviceChanged(true, strText);
+        emit pDevices->audioCaptureSelectDeviceChanged();
     }
 }
 

@@ -10,7 +10,9 @@ class QVBoxLayout;
 // The radio list of the sound devices of one kind (0 speakers, 1
 // microphones) that the audio drop-down menus embed: "Default Device" first,
 // then every device in the engine's order. A click selects that device at
-// once, stores it and announces it through the device manager. The list is
+// once and, once the engine took it, stores it and announces it through the
+// device manager; a chosen device that goes away outside a recording falls
+// back to the default. The list is
 // rebuilt when the device lists or the selection change, and says so with
 // listChanged() so that its menu can take the new size.
 class FrmAudioOptionMain : public QFrame
@@ -34,6 +36,8 @@ protected:
 
 private:
     void rebuild();
+    void onDeviceListChanged(bool bRender);
+    void onStateChanged(bool bMic, int nState);
     QRadioButton *addButton(const QString &strText, bool bChecked);
     void retranslate();
 

@@ -2,7 +2,7 @@
 
 #include "ui_VadEnableRequestDlg.h"
 
-#include "Framework/YkMessageBox.h"
+#include "Framework/ui/YkMessageBox.h"
 #include "Framework/YkProductInfo.h"
 #include "Utility/Log.h"
 #include "devices/DeviceManager.h"

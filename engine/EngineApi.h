@@ -261,6 +261,12 @@ EngineObjectPtr<CScrollCapture> scCreateScrollCapture(
 
 EngineObjectPtr<CMenuCapture> scCreateMenuCapture(CMenushotCallback *callback);
 
+// The screen's picture of rect (desktop pixels, right and bottom one past the
+// last) as recordings see it: the windows left out of capture are not in it.
+// bits takes the rectangle's rows, bytesPerLine bytes apart, of 32-bit RGB
+// pixels (QImage::Format_RGB32). 0 = taken.
+int scGrabScreen(const ScRect *rect, std::uint8_t *bits, int bytesPerLine);
+
 // magnification 1..6; size 0 large, 1 medium, 2 small; border 0 convex,
 // 1 flat; shape 0 circle, 1 rectangle; host window or 0.
 EngineObjectPtr<CMagnifier> scCreateMagnifier(

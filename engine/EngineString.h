@@ -10,6 +10,14 @@
 #include <cstddef>
 #include <cstring>
 
+// Whether text fits a buffer of capacity characters with its terminating
+// zero, so that it reaches the engine whole. A path that does not fit must be
+// refused, never cut: cut, it names another file.
+inline bool fitsEngineString(const QString &text, std::size_t capacity)
+{
+    return static_cast<std::size_t>(text.size()) < capacity;
+}
+
 // Fills buffer (capacity characters) with text and zeros.
 inline void toEngineString(const QString &text, char16_t *buffer, std::size_t capacity)
 {

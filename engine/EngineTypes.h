@@ -247,7 +247,15 @@ struct AudioOption
     std::int32_t quality = 0;
     std::int32_t systemSound = 0; // record the system sound (0/1)
     std::int32_t microphone = 0; // record the microphone (0/1)
-    std::int32_t spare1 = 0;
+    // Always 0 in the settings. For a phone recording (video source 4 or a
+    // sound-only recording while a phone is mirrored), the phone-sound
+    // mode: 2 = the system-sound part is the phone's own sound, taken from
+    // the mirror receiver (the PC microphone as usual); 0 = system sound as
+    // usual (the phone's sound reaches it through the speaker).
+    union {
+        std::int32_t spare1 = 0;
+        std::int32_t phoneSound;
+    };
     std::int32_t echoCancel = 0;
     std::int32_t noiseSuppress = 0;
     std::int32_t spare2 = 0;

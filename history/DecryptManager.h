@@ -1,9 +1,16 @@
 #pragma once
 
-#include <QObject>
+#include "history/TrimJobInfo.h"
 
-// The process-wide queue of quick-trim jobs. The home window asks for its
-// worker at start-up and releases the queue when it goes.
+#include <QObject>
+#include <QPointer>
+
+class DecryptWorkThread;
+
+// The process-wide queue of quick-trim jobs. Jobs handed in while others
+// run are taken in order by the same worker; a batch (the jobs of one
+// worker) ends with one sgTrimFinished that counts its successes and
+// failures.
 class DecryptManager : public QObject
 {
     Q_OBJECT
@@ -11,12 +18,26 @@ public:
     static DecryptManager *instance();
     static void release();
 
-    // Starts the worker thread when it is missing. Jobs come only from the
-    // post-recording window's trimming; until one is queued there is no
-    // work for a thread, so none is started.
-    void startWorker();
+    void startJob(const TrimJobInfo &job);
+    // The last job again, written into the video folder under the source's
+    // name (with "(n)" before the extension when that name is taken).
+    void retryCurrentJob();
+    const TrimJobInfo &currentJob() const { return m_currentJob; }
+
+signals:
+    void sgTrimFinished(int Sccuess, int Failed, int Total, const QString &strFailedReason);
+    void sgProgress(int nProgress);
+    void sgExportDstPath(const QString &dstPath);
+    void sginsertFileInfo(const QString &indexFile, const QString &newFile);
+    void sgSelectFile(const QString &strPath);
+
+public slots:
+    void onOnceWorkerFinish();
 
 private:
     DecryptManager() = default;
-    ~DecryptManager() override = default;
+    ~DecryptManager() override;
+
+    QPointer<DecryptWorkThread> m_pWorker;
+    TrimJobInfo m_currentJob;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 
@@ -46,12 +47,37 @@ struct SCvtResultParam
 
 } // namespace EditParam
 
-// What the program hands the editing library: its owner window and the
-// callbacks through which the tools reach the history and the feedback form.
+// What the program hands the editing library: its owner window, then
+// thirteen callback slots in a fixed order, through which the tools reach
+// the program. The program fills slot 6 (the history files the File Merger
+// may take), slot 7 (files a tool made) and slot 13 (the feedback form);
+// the other slots are kept for the library and left empty.
 struct EditCommonInfo
 {
+    using Unused = std::function<void()>;
+
     QWidget *pOwner = nullptr;
-    std::function<void(EEditDlgType, QVector<EditParam::HistoryFileInfo> &)> m_cbGetZRFiles;
-    std::function<void(EEditDlgType, QVector<EditParam::SCvtResultParam>)> m_cbConvertResults;
-    std::function<void(EEditDlgType, QWidget *)> m_cbFeedback;
+    Unused m_cbSlot1;
+    Unused m_cbSlot2;
+    Unused m_cbSlot3;
+    Unused m_cbSlot4;
+    Unused m_cbSlot5;
+    std::function<void(EEditDlgType, QVector<EditParam::HistoryFileInfo> &)> m_cbGetZRFiles; // slot 6
+    std::function<void(EEditDlgType, QVector<EditParam::SCvtResultParam>)> m_cbConvertResults; // slot 7
+    Unused m_cbSlot8;
+    Unused m_cbSlot9;
+    Unused m_cbSlot10;
+    Unused m_cbSlot11;
+    Unused m_cbSlot12;
+    std::function<void(EEditDlgType, QWidget *)> m_cbFeedback; // slot 13
+};
+
+// What runs one tool: the file (or, for the File Merger, the files), the
+// folder its output goes to and the calling window.
+struct EditDlgParam
+{
+    QString file;
+    QStringList files;
+    QString outDir;
+    QWidget *parent = nullptr;
 };

@@ -1,17 +1,15 @@
 #include "history/checkeditfilefmt.h"
 
+#include "Utility/Log.h"
 #include "settings/SupportedFormats.h"
 
 #include <QFileInfo>
 
-bool checkeditfilefmt(int nTool, const QString &strPath)
+namespace {
+bool acceptsSuffix(int nTool, const QString &strSuffix)
 {
-    const QFileInfo file(strPath);
-    if (!file.isFile())
-        return false;
-    initSupportedFormatLists();
-    const QString strSuffix = file.suffix().toLower();
     switch (nTool) {
+    case 0: // no tool named: the trimmer's table
     case 1:
         return isSupportedByTrimmer(strSuffix);
     case 2:
@@ -26,4 +24,16 @@ bool checkeditfilefmt(int nTool, const QString &strPath)
     default:
         return false;
     }
+}
+} // namespace
+
+bool checkeditfilefmt(int nTool, const QString &strPath)
+{
+    const QFileInfo file(strPath);
+    if (!file.isFile())
+        return false;
+    initSupportedFormatLists();
+    const bool bRet = acceptsSuffix(nTool, file.suffix().toLower());
+    Log("HistoryFileListItemWidget", 0, "checkeditfilefmt, will return bRet = [%d]", bRet ? 1 : 0);
+    return bRet;
 }

@@ -9,12 +9,16 @@ namespace {
 
 using InitCoreFn = bool (*)();
 using UninitCoreFn = void (*)();
-using SetCommonInfoFn = void (*)(const EditCommonInfo &);
+using GetDlgByTypeFn = int (*)(int, EditDlgParam);
+using SetCommonInfoFn = void (*)(EditCommonInfo);
 
 QLibrary *s_pLibrary = nullptr;
 InitCoreFn s_pInitCore = nullptr;
 UninitCoreFn s_pUninitCore = nullptr;
+GetDlgByTypeFn s_pGetDlgByType = nullptr;
 SetCommonInfoFn s_pSetCommonInfo = nullptr;
+void *s_pGetEdittoolboxfrm = nullptr;
+bool s_bLoaded = false;
 bool s_bCoreReady = false;
 EditCommonInfo s_info;
 
@@ -25,22 +29,40 @@ bool editwrapper::hasEdit()
     return true;
 }
 
-bool editwrapper::initLib()
+QString editwrapper::libraryPath(const QString &strFolder)
+{
+    return (strFolder.isEmpty() ? QCoreApplication::applicationDirPath() : strFolder) + "/libEditor.so";
+}
+
+bool editwrapper::initLib(const QString &strFolder)
 {
     Log("editwrapper", 1, "initLib, isHasEdit = %d", hasEdit() ? 1 : 0);
+    if (!hasEdit())
+        return false;
     if (s_pLibrary) {
         s_pLibrary->unload();
         delete s_pLibrary;
     }
-    s_pLibrary = new QLibrary(QCoreApplication::applicationDirPath() + "/Editor");
-    const bool bLoaded = s_pLibrary->load();
-    s_pInitCore = bLoaded ? reinterpret_cast<InitCoreFn>(s_pLibrary->resolve("initCore")) : nullptr;
-    s_pUninitCore = bLoaded ? reinterpret_cast<UninitCoreFn>(s_pLibrary->resolve("uninitCore")) : nullptr;
-    s_pSetCommonInfo
-        = bLoaded ? reinterpret_cast<SetCommonInfoFn>(s_pLibrary->resolve("setCommonInfo")) : nullptr;
+    s_pInitCore = nullptr;
+    s_pUninitCore = nullptr;
+    s_pGetDlgByType = nullptr;
+    s_pSetCommonInfo = nullptr;
+    s_pGetEdittoolboxfrm = nullptr;
+    s_bCoreReady = false;
+    s_pLibrary = new QLibrary(libraryPath(strFolder));
+    if (!s_pLibrary->isLoaded())
+        s_pLibrary->load();
+    if (s_pLibrary->isLoaded()) {
+        s_pInitCore = reinterpret_cast<InitCoreFn>(s_pLibrary->resolve("initCore"));
+        s_pUninitCore = reinterpret_cast<UninitCoreFn>(s_pLibrary->resolve("uninitCore"));
+        s_pGetDlgByType = reinterpret_cast<GetDlgByTypeFn>(s_pLibrary->resolve("getDlgByType"));
+        s_pSetCommonInfo = reinterpret_cast<SetCommonInfoFn>(s_pLibrary->resolve("setCommonInfo"));
+        s_pGetEdittoolboxfrm = reinterpret_cast<void *>(s_pLibrary->resolve("getEdittoolboxfrm"));
+    }
+    s_bLoaded = s_pLibrary->isLoaded();
     Log("editwrapper", 1, "load library %s, bInitLib = %d", qUtf8Printable(s_pLibrary->fileName()),
-        bLoaded ? 1 : 0);
-    return bLoaded;
+        s_bLoaded ? 1 : 0);
+    return s_bLoaded;
 }
 
 bool editwrapper::initCore()
@@ -54,6 +76,16 @@ void editwrapper::uninitCore()
 {
     if (s_pUninitCore)
         s_pUninitCore();
+}
+
+bool editwrapper::canEdit()
+{
+    return s_bLoaded && s_bCoreReady;
+}
+
+int editwrapper::getDlgByType(int nType, const EditDlgParam &param)
+{
+    return s_pGetDlgByType ? s_pGetDlgByType(nType, param) : -1;
 }
 
 void editwrapper::setCommonInfo(const EditCommonInfo &info)

@@ -2,66 +2,63 @@
 
 #include "hotkeys/HotkeyManage.h"
 
+#include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
-DlgCountdownHotkeysTips::DlgCountdownHotkeysTips(const QList<int> &lstTips, QWidget *parent)
-    : QDialog(parent,
-          Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus
-              | Qt::WindowTransparentForInput)
+namespace {
+QLabel *addLabel(QGridLayout *pGrid, int row, int column, const QString &name, const QString &text)
 {
-    setObjectName("DlgCountdownHotkeysTips");
+    auto *pLabel = new QLabel(text, pGrid->parentWidget());
+    pLabel->setObjectName(name);
+    const Qt::Alignment align[] = {Qt::AlignRight, Qt::AlignHCenter, Qt::AlignLeft};
+    pLabel->setAlignment(align[column] | Qt::AlignVCenter);
+    pGrid->addWidget(pLabel, row, column);
+    return pLabel;
+}
+} // namespace
+
+DlgCountdownHotkeysTips::DlgCountdownHotkeysTips(const QList<int> &occupied, QWidget *parent)
+    : QDialog(parent)
+    , m_lstOccupied(occupied)
+{
+    setObjectName(QStringLiteral("DlgCountdownHotkeysTips"));
+    resize(321, 98);
+    auto *pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->setSpacing(0);
+    auto *pContent = new QFrame(this);
+    pContent->setObjectName(QStringLiteral("frmcontent"));
+    pLayout->addWidget(pContent);
+    auto *pGrid = new QGridLayout(pContent);
+    pGrid->setObjectName(QStringLiteral("gridLayout"));
+    addLabel(pGrid, 0, 0, QStringLiteral("lblTitle1"), tr("Control"));
+    addLabel(pGrid, 0, 1, QStringLiteral("lblTitle2"), tr("Hotkey"));
+    addLabel(pGrid, 0, 2, QStringLiteral("lblTitle3"), tr("State"));
+    addLabel(pGrid, 1, 0, QStringLiteral("lblStart"), tr("Start/Stop Recording:"));
+    QLabel *pStartKey = addLabel(pGrid, 1, 1, QStringLiteral("lblStartKey"), QString());
+    QLabel *pStartState = addLabel(pGrid, 1, 2, QStringLiteral("lblStartState"), QString());
+    addLabel(pGrid, 2, 0, QStringLiteral("lblPause"), tr("Pause/Resume Recording:"));
+    QLabel *pPauseKey = addLabel(pGrid, 2, 1, QStringLiteral("lblPauseKey"), QString());
+    QLabel *pPauseState = addLabel(pGrid, 2, 2, QStringLiteral("lblPauseState"), QString());
+    ensurePolished();
+    // Frameless and on top; it never takes the focus or the mouse from the
+    // window the user is about to record.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+        | Qt::WindowTransparentForInput);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    auto *pLayout = new QVBoxLayout(this);
-    pLayout->setContentsMargins(16, 10, 16, 10);
-    pLayout->setSpacing(4);
-    for (int nType : lstTips) {
-        const QString strLine = lineText(nType);
-        if (strLine.isEmpty())
-            continue;
-        auto *pLabel = new QLabel(strLine, this);
-        pLabel->setObjectName("labelTip");
-        pLabel->setAlignment(Qt::AlignCenter);
-        pLabel->setStyleSheet("color: white; font-size: 13px;");
-        pLayout->addWidget(pLabel);
-    }
-    adjustSize();
+    fillRow(HotKeyStop, pStartKey, pStartState);
+    fillRow(HotKeyPause, pPauseKey, pPauseState);
 }
 
 DlgCountdownHotkeysTips::~DlgCountdownHotkeysTips() = default;
 
-QString DlgCountdownHotkeysTips::actionName(int nType)
+void DlgCountdownHotkeysTips::fillRow(int action, QLabel *pKey, QLabel *pState)
 {
-    switch (nType) {
-    case HotKeyStop:
-        return tr("Start/Stop");
-    case HotKeyPause:
-        return tr("Pause/Resume");
-    default:
-        return QString();
-    }
-}
-
-QString DlgCountdownHotkeysTips::lineText(int nType)
-{
-    const QString strName = actionName(nType);
-    if (strName.isEmpty())
-        return QString();
-    const QKeySequence key = HotkeyManage::instance()->getHotkey(nType);
-    const QString strKey = key.isEmpty() ? tr("None") : key.toString(QKeySequence::NativeText);
-    return QString("%1: %2").arg(strName, strKey);
-}
-
-void DlgCountdownHotkeysTips::paintEvent(QPaintEvent *)
-{
-    // Without a line to show the window stays invisible under the countdown.
-    if (!findChild<QLabel *>())
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(24, 28, 36, 200));
-    painter.drawRoundedRect(rect(), 8, 8);
+    pKey->setText(HotkeyManage::instance()->getHotkey(action).toString(QKeySequence::PortableText));
+    const bool bOccupied = m_lstOccupied.contains(action);
+    pState->setText(bOccupied ? tr("Occupied") : tr("Normal"));
+    pState->setEnabled(bOccupied);
 }

@@ -5,21 +5,19 @@
 
 class QLabel;
 
-// The small window shown under the countdown pictures: one line per hotkey
-// action of the list (its name and its current key), frameless, on top and
-// ignoring the mouse.
+// The small panel under the countdown pictures: the keys of start/stop and
+// pause/resume, each "Occupied" (another program holds it, shown enabled) or
+// "Normal" (shown disabled). The texts are fixed when it is made.
 class DlgCountdownHotkeysTips : public QDialog
 {
     Q_OBJECT
 public:
-    explicit DlgCountdownHotkeysTips(const QList<int> &lstTips, QWidget *parent = nullptr);
+    // occupied: the actions another program holds.
+    explicit DlgCountdownHotkeysTips(const QList<int> &occupied, QWidget *parent = nullptr);
     ~DlgCountdownHotkeysTips() override;
 
-    // "Start/Stop", "Pause/Resume"... for a hotkey action; empty for others.
-    static QString actionName(int nType);
-    // The text of one line, e.g. "Start/Stop: Ctrl+F1".
-    static QString lineText(int nType);
+private:
+    void fillRow(int action, QLabel *pKey, QLabel *pState);
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    QList<int> m_lstOccupied;
 };

@@ -1,7 +1,10 @@
 #include "hotkeys/DlgHotKeyMessage.h"
 
 #include "Framework/YkSettings.h"
+#include "hotkeys/DlgOptionHotKey.h"
+#include "hotkeys/FrmHotkeyManger.h"
 #include "hotkeys/HotkeyManage.h"
+#include "Utility/Log.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -9,89 +12,108 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// The captions of the main hotkey actions, by action index.
-struct ActionCaption {
-    int nAction;
-    const char *pszCaption;
-};
-
-const ActionCaption kCaptions[] = {
-    {0, QT_TRANSLATE_NOOP("DlgHotKeyMessage", "Start/Stop recording:")},
-    {1, QT_TRANSLATE_NOOP("DlgHotKeyMessage", "Pause/Resume recording:")},
-    {2, QT_TRANSLATE_NOOP("DlgHotKeyMessage", "Screen Capture:")},
-    {3, QT_TRANSLATE_NOOP("DlgHotKeyMessage", "Scrolling Window:")},
-    {4, QT_TRANSLATE_NOOP("DlgHotKeyMessage", "Popup Menu Capture:")},
-    {5, QT_TRANSLATE_NOOP("DlgHotKeyMessage", "Open/Close webcam:")},
-    {6, QT_TRANSLATE_NOOP("DlgHotKeyMessage", "Show/Hide float panel:")},
-    {7, QT_TRANSLATE_NOOP("DlgHotKeyMessage", "Switch Recording Panel style:")},
-    {8, QT_TRANSLATE_NOOP("DlgHotKeyMessage", "Show/Hide the recording bar:")},
-    {11, QT_TRANSLATE_NOOP("DlgHotKeyMessage", "Fixed Mode:")},
-    {12, QT_TRANSLATE_NOOP("DlgHotKeyMessage", "Around Mouse:")},
-    {13, QT_TRANSLATE_NOOP("DlgHotKeyMessage", "Follow Mouse:")},
-};
-
-QString occupiedLines()
-{
-    HotkeyManage *pHotkeys = HotkeyManage::instance();
-    QStringList lstLines;
-    for (int nAction : pHotkeys->getOccupiedHotkeys(0)) {
-        for (const ActionCaption &caption : kCaptions) {
-            if (caption.nAction != nAction)
-                continue;
-            lstLines << QString("%1  %2  %3")
-                            .arg(DlgHotKeyMessage::tr(caption.pszCaption),
-                                pHotkeys->getHotkey(nAction).toString(QKeySequence::NativeText),
-                                DlgHotKeyMessage::tr("Occupied"));
-        }
-    }
-    return lstLines.join('\n');
-}
-
-} // namespace
-
 DlgHotKeyMessage::DlgHotKeyMessage(QWidget *parent)
     : YkDialogBase(parent)
 {
-    setObjectName(QStringLiteral("DlgHotKeyMessage"));
-    setWindowFlags(Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-    QWidget *pClient = clientFrame();
-    auto *pLayout = new QVBoxLayout(pClient);
-    pLayout->setContentsMargins(24, 16, 24, 16);
-    pLayout->setSpacing(12);
-    auto *pHeading = new QLabel(tr("You can use the hotkeys to control program."), pClient);
-    pHeading->setObjectName(QStringLiteral("label"));
-    pHeading->setWordWrap(true);
-    pLayout->addWidget(pHeading);
-    m_pLblKeys = new QLabel(occupiedLines(), pClient);
-    m_pLblKeys->setObjectName(QStringLiteral("lblOccupiedKeys"));
-    m_pLblKeys->setVisible(!m_pLblKeys->text().isEmpty());
-    pLayout->addWidget(m_pLblKeys);
-    m_pLblHint = new QLabel(
-        tr("You can select hotkeys then enter the hotkeys by clickboard, we'll save them automatically."), pClient);
-    m_pLblHint->setObjectName(QStringLiteral("lblHint"));
-    m_pLblHint->setWordWrap(true);
-    if (!HotkeyManage::instance()->getOccupiedHotkeys(0).isEmpty())
+    buildForm();
+    setWindowFlags((Qt::WindowFlags(windowFlagsValue()) & Qt::WindowCloseButtonHint) | Qt::WindowStaysOnTopHint);
+    connect(m_pBtnOk, &QPushButton::clicked, this, [this] {
+        accept();
+        m_pPage->saveHotkeys();
+    });
+    connect(m_pPage, &FrmHotkeyManger::showEditHotKeySetDlg, this, &DlgHotKeyMessage::onShowEditHotKeySetDlg);
+    if (!HotkeyManage::instance()->getOccupiedHotkeys().isEmpty())
         m_pLblHint->setText(tr("Your hotkey(s) is occupied by other program. It is recommended to change it, "
                                "otherwise multiple tasks will be executed simultaneously."));
-    pLayout->addWidget(m_pLblHint);
-    auto *pRow = new QHBoxLayout;
-    m_pChbRemindAgain = new QCheckBox(tr("Don't remind me"), pClient);
-    m_pChbRemindAgain->setObjectName(QStringLiteral("chbRemindAgain"));
     m_pChbRemindAgain->setChecked(false);
-    pRow->addWidget(m_pChbRemindAgain);
-    pRow->addStretch();
-    m_pBtnOk = new QPushButton(tr("OK"), pClient);
-    m_pBtnOk->setObjectName(QStringLiteral("btnOK"));
-    pRow->addWidget(m_pBtnOk);
-    pLayout->addLayout(pRow);
-    connect(m_pBtnOk, &QPushButton::clicked, this, &QDialog::accept);
     m_pBtnOk->setFocus(Qt::OtherFocusReason);
     postCreateDerivedDialog(true, false, nullptr);
+}
+
+// Sized before it was shown, the notice had not yet its skin's (zoomed)
+// fonts: shown, it takes at least the height its contents now need.
+void DlgHotKeyMessage::showEvent(QShowEvent *event)
+{
+    YkDialogBase::showEvent(event);
+    if (layout())
+        layout()->activate();
+    // Its wrapped texts need more height at this width than their one-line
+    // minimum: the layout answers for the width it has.
+    int nNeeded = minimumSizeHint().height();
+    if (layout() && layout()->hasHeightForWidth())
+        nNeeded = qMax(nNeeded, layout()->totalHeightForWidth(width()));
+    if (height() >= nNeeded)
+        return;
+    Log("DlgHotKeyMessage", 1, "shown %dx%d, grows to the %d its texts need", width(), height(), nNeeded);
+    resize(width(), nNeeded);
 }
 
 DlgHotKeyMessage::~DlgHotKeyMessage()
 {
     YkSettings::instance()->setApplicationParam("Remind/Hotkey", !m_pChbRemindAgain->isChecked());
+}
+
+void DlgHotKeyMessage::buildForm()
+{
+    setObjectName(QStringLiteral("DlgHotKeyMessage"));
+    QWidget *pClient = clientFrame();
+    auto *pLayout = qobject_cast<QVBoxLayout *>(pClient->layout());
+    if (!pLayout)
+        pLayout = new QVBoxLayout(pClient);
+    pLayout->setContentsMargins(24, 16, 24, 16);
+    pLayout->setSpacing(12);
+    auto *pMessage = new QFrame(pClient);
+    pMessage->setObjectName(QStringLiteral("frmMessage"));
+    auto *pMessageRow = new QHBoxLayout(pMessage);
+    pMessageRow->setContentsMargins(0, 0, 0, 0);
+    auto *pIcon = new QLabel(pMessage);
+    pIcon->setObjectName(QStringLiteral("lblWarningIcon"));
+    pMessageRow->addWidget(pIcon);
+    auto *pHeading = new QLabel(tr("You can use the hotkeys to control program."), pMessage);
+    pHeading->setObjectName(QStringLiteral("label"));
+    pHeading->setWordWrap(true);
+    pMessageRow->addWidget(pHeading, 1);
+    pLayout->addWidget(pMessage);
+    auto *pBg = new QFrame(pClient);
+    pBg->setObjectName(QStringLiteral("frmBG"));
+    auto *pBgLayout = new QVBoxLayout(pBg);
+    pBgLayout->setContentsMargins(0, 0, 0, 0);
+    auto *pBgLabel = new QLabel(pBg);
+    pBgLabel->setObjectName(QStringLiteral("label_6"));
+    pBgLayout->addWidget(pBgLabel);
+    // It holds no text nor picture: a line of empty room above the page
+    // would push the notice past a zoomed screen's height.
+    pBgLabel->hide();
+    m_pPage = new FrmHotkeyManger(pBg);
+    m_pPage->setObjectName(QStringLiteral("frmHotkeyBg"));
+    pBgLayout->addWidget(m_pPage);
+    pLayout->addWidget(pBg);
+    auto *pHint = new QFrame(pClient);
+    pHint->setObjectName(QStringLiteral("frmHotkeyHint"));
+    auto *pHintLayout = new QVBoxLayout(pHint);
+    pHintLayout->setContentsMargins(0, 0, 0, 0);
+    m_pLblHint = new QLabel(
+        tr("You can select hotkeys then enter the hotkeys by clickboard, we'll save them automatically."), pHint);
+    m_pLblHint->setObjectName(QStringLiteral("lblHint"));
+    m_pLblHint->setWordWrap(true);
+    pHintLayout->addWidget(m_pLblHint);
+    pLayout->addWidget(pHint);
+    auto *pButtons = new QFrame(pClient);
+    pButtons->setObjectName(QStringLiteral("frmButtonGroup"));
+    auto *pRow = new QHBoxLayout(pButtons);
+    pRow->setContentsMargins(0, 0, 0, 0);
+    m_pChbRemindAgain = new QCheckBox(tr("Don't remind me"), pButtons);
+    m_pChbRemindAgain->setObjectName(QStringLiteral("chbRemindAgain"));
+    pRow->addWidget(m_pChbRemindAgain);
+    pRow->addStretch();
+    m_pBtnOk = new QPushButton(tr("OK"), pButtons);
+    m_pBtnOk->setObjectName(QStringLiteral("btnOK"));
+    pRow->addWidget(m_pBtnOk);
+    pLayout->addWidget(pButtons);
+}
+
+void DlgHotKeyMessage::onShowEditHotKeySetDlg()
+{
+    DlgOptionHotKey editor(this);
+    editor.exec();
 }

@@ -8,11 +8,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTime>
 #include <memory>
+
+// Qt's debug output of the launcher: quiet unless asked for with
+// QT_LOGGING_RULES="tessaryn.loader.debug=true", so a start from a terminal
+// prints nothing there.
+Q_LOGGING_CATEGORY(lcLoader, "tessaryn.loader", QtInfoMsg)
 
 namespace {
 
@@ -64,7 +70,7 @@ bool isStatisticsTestMode()
 
 void writeDebugLog(const QString &message)
 {
-    qDebug().noquote() << message;
+    qCDebug(lcLoader).noquote() << message;
     const QString folder = debugLogFolder();
     if (folder.isEmpty() || !QFileInfo::exists(folder))
         return;

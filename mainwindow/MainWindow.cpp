@@ -16,12 +16,12 @@
 #include "engine/EngineString.h"
 #include "hotkeys/ProcessServer.h"
 #include "preferences/OptionMenuManage.h"
-#include "recording/CountDown.h"
-#include "recording/DlgRecToolbar.h"
-#include "recording/RecToolbarHost.h"
-#include "recording/ScreenCropCallback.h"
-#include "recording/ScreenSelectCallback.h"
-#include "recording/SegmentRecordManage.h"
+#include "recording/ui/CountDown.h"
+#include "recording/ui/DlgRecToolbar.h"
+#include "recording/ui/RecToolbarHost.h"
+#include "recording/core/ScreenCropCallback.h"
+#include "recording/core/ScreenSelectCallback.h"
+#include "recording/ui/SegmentRecordManage.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
 #include "ui_MainWindow.h"
@@ -86,7 +86,7 @@ MainWindow::MainWindow(QWidget *parent)
     initBottomBar();
     connectLedRows();
     initEntries();
-    DecryptManager::instance()->startWorker();
+    DecryptManager::instance();
 }
 
 MainWindow::~MainWindow()

@@ -4,7 +4,7 @@
 #include "engine/EngineObjects.h"
 #include "engine/EngineTypes.h"
 #include "history/HistoryFileUtils.h"
-#include "recording/WindowsInfo.h"
+#include "recording/core/WindowsInfo.h"
 #include "mainwindow/HomeShell.h"
 #include "settings/BorderStyle.h"
 #include "settings/RecordType.h"

@@ -12,7 +12,7 @@
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
 #include "mainwindow/MenuAudio.h"
-#include "recording/RecordHost.h"
+#include "recording/core/RecordHost.h"
 #include "settings/ParameterInfo.h"
 #include "uikit/GwSwitchButton.h"
 #include "ui_MainWindow.h"

@@ -8,7 +8,7 @@
 #include "devices/CustomLEDFrame.h"
 #include "devices/DeviceManager.h"
 #include "preferences/OptionMenuManage.h"
-#include "recording/SegmentRecordManage.h"
+#include "recording/ui/SegmentRecordManage.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
 #include "ui_MainWindow.h"

@@ -16,7 +16,7 @@
 #include "hotkeys/HotkeyManage.h"
 #include "preferences/OptionDialog.h"
 #include "preferences/OptionMenuManage.h"
-#include "recording/SegmentRecordManage.h"
+#include "recording/ui/SegmentRecordManage.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
 #include "ui_MainWindow.h"
@@ -94,7 +94,7 @@ void MainWindow::closeOptionDlg()
     }
     if (m_bRecording || !YkSettings::instance()->applicationParam("Remind/Hotkey", true).toBool())
         return;
-    if (HotkeyManage::instance()->getOccupiedHotkeys(quintptr(internalWinId())).isEmpty())
+    if (HotkeyManage::instance()->getOccupiedHotkeys().isEmpty())
         return;
     DlgHotKeyMessage notice(nullptr);
     notice.setWindowTitle(YkProductInfo::instance()->productName());

@@ -2,6 +2,7 @@
 // start and stop, pause, the control panel, and the screenshot tool with
 // the pictures it pins to the screen. Each request goes where the current
 // mode says: the webcam recorder, the phone mirror or the control panel.
+#include "MirrorManage/MirrorManager.h"
 #include "mainwindow/MainWindow.h"
 
 #include "Utility/Log.h"
@@ -9,11 +10,11 @@
 #include "engine/EngineApi.h"
 #include "history/ui/EndRecord.h"
 #include "preferences/OptionDialog.h"
-#include "recording/CountDown.h"
-#include "recording/DlgLockApplication.h"
-#include "recording/DlgVideoRecordContorl.h"
-#include "recording/RecordControl.h"
-#include "recording/RecordHost.h"
+#include "recording/ui/CountDown.h"
+#include "recording/windows/DlgLockApplication.h"
+#include "recording/panel/DlgVideoRecordContorl.h"
+#include "recording/ui/RecordControl.h"
+#include "recording/core/RecordHost.h"
 #include "screenshot/DlgPaintToScreen.h"
 #include "screenshot/DlgSnapshot.h"
 #include "watermark/DlgWatermarkManage.h"
@@ -41,8 +42,9 @@ bool MainWindow::isPhoneMode() const
     return ParameterInfo::instance()->getRecordType() == RecordType_Phone;
 }
 
-// The webcam recorder and the phone mirror keep their own recordings; until
-// they take hotkeys, a hotkey in their modes is noted and left alone.
+// The webcam recorder and the phone mirror keep their own recordings: the
+// phone mirror takes the hotkeys of its mode; in the webcam recorder's, a
+// hotkey is noted and left alone until it takes them.
 bool MainWindow::routedElsewhere(const char *pszAction) const
 {
     if (isWebcamRecorderMode()) {
@@ -50,7 +52,17 @@ bool MainWindow::routedElsewhere(const char *pszAction) const
         return true;
     }
     if (isPhoneMode()) {
-        Log("MainWindow", 1, "%s: the phone mirror has no hotkey handling", pszAction);
+        if (MirrorManager *pMirror = MirrorManager::existing()) {
+            const QByteArray action(pszAction);
+            if (action == "start/stop")
+                pMirror->onHotKeyStop();
+            else if (action == "pause")
+                pMirror->onHotKeyPause();
+            else if (action == "panel")
+                pMirror->onHotKeyPanel();
+            else if (action == "screenshot" && pMirror->isMirroring())
+                pMirror->takeSnapshot();
+        }
         return true;
     }
     return false;
@@ -96,7 +108,7 @@ void MainWindow::onHotKeyPanel()
 void MainWindow::onHotKeyShot()
 {
     RecordControl *pControl = RecordControl::instance();
-    if (pControl->isStarted()) {
+    if (pControl->isStarted() && !isPhoneMode()) {
         pControl->onSnapshot();
         return;
     }

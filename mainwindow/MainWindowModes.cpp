@@ -2,14 +2,15 @@
 // preset becomes the settings model's recording type and the form's pages.
 #include "mainwindow/MainWindow.h"
 
-#include "Framework/YkMainWindowBase.h"
+#include "Framework/ui/YkMainWindowBase.h"
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
 #include "Guide/showGuidDlgHelper.h"
 #include "Utility/Log.h"
 #include "devices/CameraManager.h"
 #include "engine/EngineApi.h"
-#include "recording/InitCoreProperty.h"
+#include "recording/ui/DlgRecToolbar.h"
+#include "recording/ui/InitCoreProperty.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetInfo.h"
 #include "settings/PersetRecord.h"
@@ -161,7 +162,15 @@ void MainWindow::updateModeState(RecordType type)
 {
     restylePresetButton(type);
     if (type == RecordType_Video || type == RecordType_Custom) {
+        // A preset brings its own aspect lock and area: the bar shows them.
+        if (m_pRecToolbar)
+            m_pRecToolbar->updateLockState();
         ui->cmbDisplay->setCurrentIndex(scGetCaptureDisplayIndex());
+        if (m_pRecToolbar) {
+            const ScRect area = ParameterInfo::instance()->getSelectArea();
+            m_pRecToolbar->setRecordWidth(area.right - area.left);
+            m_pRecToolbar->setRecordHeight(area.bottom - area.top);
+        }
         const QSize primary = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize();
         Log("MAXSIZE", 1, "X=%d,Y=%d", primary.width(), primary.height());
         onDisplaySwitch(ParameterInfo::instance()->isVideoStream());

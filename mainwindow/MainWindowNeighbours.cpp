@@ -10,7 +10,7 @@
 #include "devices/DeviceManager.h"
 #include "engine/EngineApi.h"
 #include "hotkeys/HotkeyManage.h"
-#include "recording/SegmentRecordManage.h"
+#include "recording/ui/SegmentRecordManage.h"
 #include "settings/ParameterInfo.h"
 #include "screenshot/DlgSnapshot.h"
 #include "ui_MainWindow.h"

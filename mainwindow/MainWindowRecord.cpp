@@ -15,11 +15,11 @@
 #include "hotkeys/HotkeyManage.h"
 #include "os/SystemInfo.h"
 #include "os/WindowSystem.h"
-#include "recording/CountDown.h"
-#include "recording/DlgLockApplication.h"
-#include "recording/DlgVideoRecordContorl.h"
-#include "recording/RecordControl.h"
-#include "recording/RecordHost.h"
+#include "recording/ui/CountDown.h"
+#include "recording/windows/DlgLockApplication.h"
+#include "recording/panel/DlgVideoRecordContorl.h"
+#include "recording/ui/RecordControl.h"
+#include "recording/core/RecordHost.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
 #include "ui_MainWindow.h"
@@ -278,8 +278,7 @@ void MainWindow::runCountdownAndStart(RecordType type)
     if (bCountdown) {
         if (m_pShell)
             m_pShell->shellWidget()->hide();
-        const quintptr nShell = m_pShell ? quintptr(m_pShell->shellWidget()->winId()) : 0;
-        CountDown::instance()->setHotkeyTips(HotkeyManage::instance()->getOccupiedHotkeys(nShell));
+        CountDown::instance()->setHotkeyTips(HotkeyManage::instance()->getOccupiedHotkeys());
         Log("Rec", 1, "Count Down");
         Log("Rec", 1, "countdown begins at %lld ms", nowMs());
         CountDown::instance()->start();

@@ -4,7 +4,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "Utility/Log.h"
-#include "recording/InitCoreProperty.h"
+#include "recording/ui/InitCoreProperty.h"
 #include "settings/ParameterInfo.h"
 #include "ui_MainWindow.h"
 

@@ -4,16 +4,16 @@
 // window; and what happens when displays come, go or change size.
 #include "mainwindow/MainWindow.h"
 
-#include "Framework/YkMessageBox.h"
+#include "Framework/ui/YkMessageBox.h"
 #include "Framework/YkProductInfo.h"
 #include "Utility/Log.h"
 #include "devices/CameraManager.h"
 #include "devices/DeviceManager.h"
 #include "engine/EngineApi.h"
-#include "recording/CountDown.h"
-#include "recording/DlgRecToolbar.h"
-#include "recording/DlgVideoRecordContorl.h"
-#include "recording/RecordControl.h"
+#include "recording/ui/CountDown.h"
+#include "recording/ui/DlgRecToolbar.h"
+#include "recording/panel/DlgVideoRecordContorl.h"
+#include "recording/ui/RecordControl.h"
 #include "settings/ParameterInfo.h"
 #include "ui_MainWindow.h"
 

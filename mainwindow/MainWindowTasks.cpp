@@ -8,8 +8,8 @@
 #include "devices/CameraManager.h"
 #include "hotkeys/ProcessServer.h"
 #include "hotkeys/dlgFerrowen.h"
-#include "recording/RecordControl.h"
-#include "recording/TaskOptions.h"
+#include "recording/ui/RecordControl.h"
+#include "recording/core/TaskOptions.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
 #include "ui_MainWindow.h"
@@ -23,15 +23,6 @@ namespace {
 const char *const kTag = "runByTask";
 const int kCameraRecorder = 1;
 const int kTaskEntryMenu = 3;
-
-const TaskInfo *findTask(const QString &strUuid)
-{
-    for (const TaskInfo &task : ProcessServer::instance()->tasks()) {
-        if (task.uuid == strUuid)
-            return &task;
-    }
-    return nullptr;
-}
 
 bool selectTaskPreset(const QUuid &preset)
 {
@@ -71,13 +62,13 @@ void MainWindow::runByTask(const QString &strName)
     }
     // Only what the connected scheduler announced runs, and only with
     // options that read cleanly; nothing on the screen changes otherwise.
-    const TaskInfo *pTask = findTask(strName);
+    const ProcessServer::Task pTask = pServer->findTask(strName);
     if (!pTask) {
         Log(kTag, 1, "no such task among the %d the scheduler announced", int(pServer->tasks().size()));
         return;
     }
     TaskOptions options;
-    if (!options.parse(pTask->option))
+    if (!options.parse(pTask->options))
         return;
     closeSubWindows(true);
     CameraManager::instance()->quitCameraRecorder();
@@ -214,5 +205,5 @@ void MainWindow::onTaskClose()
         m_pTaskDialog = nullptr;
     }
     onShowMainOrMini(true);
-    ProcessServer::instance()->sendCommand("updateTaskInfo");
+    ProcessServer::instance()->updateClients("updateTaskInfo");
 }

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <cstdio>
 #include <curl/curl.h>
 
 namespace {
@@ -19,6 +20,11 @@ const long kConnectTimeoutSeconds = 30;
 // A reply kept in memory larger than this is not what was asked for (the
 // framework's GET stops at the same size).
 const qint64 kMaxResponseBytes = 64 * 1024 * 1024;
+// A download larger than this is not what was asked for (installers and
+// updates are far smaller): like a GET's reply, it is given up.
+const qint64 kMaxDownloadBytes = qint64(2) * 1024 * 1024 * 1024;
+// Free space is checked again after this much of a download.
+const qint64 kFreeSpaceCheckBytes = 1024 * 1024;
 // Every transfer ends by these times, however slowly a server keeps sending.
 const qint64 kGetTimeLimitMs = 2 * 60 * 1000;
 const qint64 kDownloadTimeLimitMs = 60 * 60 * 1000;
@@ -88,6 +94,11 @@ void CurlDownloader::setTimeLimit(qint64 milliseconds)
     m_nTimeLimitMs = milliseconds;
 }
 
+void CurlDownloader::setSizeLimit(qint64 bytes)
+{
+    m_nSizeLimit = bytes;
+}
+
 void CurlDownloader::get(const QString &url)
 {
     m_strUrl = url;
@@ -136,6 +147,8 @@ void CurlDownloader::perform()
     m_eBodyUse = BodyUse::Undecided;
     m_bRangeRejected = false;
     m_bDiskFull = false;
+    m_bTooLarge = false;
+    m_nCheckedFreeAt = 0;
     if (!m_strFilePath.isEmpty() && !openTarget())
         return;
     reportStoredTotal();
@@ -156,12 +169,14 @@ void CurlDownloader::perform()
     finishFiles();
 }
 
+// Both kinds write "<file>.part": the target's name only ever holds a whole
+// download. A resumable one keeps its ".part" for the next attempt.
 bool CurlDownloader::openTarget()
 {
-    m_pFileWriter = new QFile(m_bResume ? m_strFilePath : m_strPartFilePath);
+    m_pFileWriter = new QFile(m_strPartFilePath);
     // Unbuffered, so that a failed write is seen at the block that failed.
     QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
-    if (m_bResume && QFile::exists(m_strFilePath))
+    if (m_bResume && QFile::exists(m_strPartFilePath))
         mode |= QIODevice::Append;
     if (m_pFileWriter->open(mode)) {
         if (mode & QIODevice::Append)
@@ -233,6 +248,9 @@ void CurlDownloader::decideResult(int curlCode, void *handle)
     } else if (m_bDiskFull) {
         m_nResult = ResultNoDiskSpace;
         Log(kTag, 2, "disk space not enough");
+    } else if (m_bTooLarge) {
+        m_nResult = ResultTransferError;
+        Log(kTag, 2, "download larger than %lld bytes, given up", sizeLimit());
     } else if (m_bRangeRejected) {
         // The reply does not continue where the file stops: start over next time.
         m_nResult = ResultHttpStatus;
@@ -265,23 +283,52 @@ void CurlDownloader::emptyFileBeingWritten()
     m_pFileWriter->open(QIODevice::WriteOnly);
 }
 
-// A plain download replaces the target only when it succeeded; a resumable
-// one keeps what it has for the next attempt.
+// The target is replaced only by a whole download. A resumable one keeps
+// what it has for the next attempt, unless it grew past the limit or the
+// drive filled up: that part is worth nothing and its space goes back.
 void CurlDownloader::finishFiles()
 {
-    if (m_bResume || m_strFilePath.isEmpty())
+    if (m_strFilePath.isEmpty())
         return;
-    if (m_nResult != ResultOk) {
-        QFile::remove(m_strPartFilePath);
+    if (m_nResult == ResultOk) {
+        if (std::rename(QFile::encodeName(m_strPartFilePath).constData(),
+                QFile::encodeName(m_strFilePath).constData())
+            != 0) {
+            Log(kTag, 2, "rename to target failed %s", QFile::encodeName(m_strFilePath).constData());
+            QFile::remove(m_strPartFilePath);
+            m_nResult = ResultTransferError;
+        }
         return;
     }
-    if (QFile::exists(m_strFilePath))
-        QFile::remove(m_strFilePath);
-    if (!QFile::rename(m_strPartFilePath, m_strFilePath)) {
-        Log(kTag, 2, "rename to target failed %s", QFile::encodeName(m_strFilePath).constData());
-        QFile::remove(m_strPartFilePath);
-        m_nResult = ResultTransferError;
+    if (m_bResume && !m_bTooLarge && !m_bDiskFull)
+        return;
+    QFile::remove(m_strPartFilePath);
+    if (m_bResume)
+        QFile::remove(totalFilePath());
+}
+
+qint64 CurlDownloader::sizeLimit() const
+{
+    return m_nSizeLimit > 0 ? m_nSizeLimit : kMaxDownloadBytes;
+}
+
+// A download stops before it grows past its limit, and before the drive it
+// fills has less than kMinFreeBytes left.
+bool CurlDownloader::mayWrite(size_t size)
+{
+    if (m_nResumeOffset + m_nReceived + qint64(size) > sizeLimit()) {
+        m_bTooLarge = true;
+        return false;
     }
+    if (m_nReceived + qint64(size) < m_nCheckedFreeAt)
+        return true;
+    m_nCheckedFreeAt = m_nReceived + kFreeSpaceCheckBytes;
+    quint64 nFree = 0;
+    if (DiskSpace::instance()->freeBytes(m_strPartFilePath, &nFree) && nFree < kMinFreeBytes) {
+        m_bDiskFull = true;
+        return false;
+    }
+    return true;
 }
 
 // Decided at the first block of the final reply. Only a reply that carries
@@ -351,6 +398,8 @@ size_t CurlDownloader::writeBlock(const char *data, size_t size)
         m_baResponse.append(data, int(size));
         return size;
     }
+    if (!mayWrite(size))
+        return 0;
     if (m_pFileWriter->write(data, qint64(size)) == qint64(size))
         return size;
     Log(kTag, 2, "write content to file faild");

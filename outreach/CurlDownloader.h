@@ -10,11 +10,12 @@
 class QFile;
 
 // One HTTP or HTTPS transfer at a time, run on the calling thread: a GET whose
-// body is kept in memory, or a download into a file. A plain download writes
-// "<file>.part" and renames it on success; a resumable one writes the file
-// itself and keeps its expected size in "<file>.total" so that a later attempt
-// can continue where this one stopped. Only cancel() may be called from
-// another thread while a transfer runs.
+// body is kept in memory, or a download into a file. A download writes
+// "<file>.part" and renames it to the file on success, so the file's name
+// only ever holds a whole download; a resumable one keeps its ".part" and its
+// expected size in "<file>.total" so that a later attempt can continue where
+// this one stopped. Only cancel() may be called from another thread while a
+// transfer runs.
 class CurlDownloader
 {
 public:
@@ -25,7 +26,7 @@ public:
         ResultCancelled = 1,
         ResultTransferError = 2, // network, TLS, time-out or an unreadable status
         ResultHttpStatus = 3, // finished with another status
-        ResultNoDiskSpace = 4, // a write failed with less than 5 MiB free
+        ResultNoDiskSpace = 4, // a write failed with, or the drive came down to, less than 5 MiB free
         ResultNotRun = 5,
     };
 
@@ -39,6 +40,9 @@ public:
     // 0 (the default) is two minutes for a GET and an hour for a download.
     // A transfer that runs out ends as ResultTransferError.
     void setTimeLimit(qint64 milliseconds);
+    // Largest download, counted from the file's start; 0 (the default) is
+    // 2 GiB. A longer one ends as ResultTransferError and leaves nothing.
+    void setSizeLimit(qint64 bytes);
 
     // Body into memory (appended to what is already there, up to 64 MiB in
     // all; a longer reply is a ResultTransferError) unless a download target
@@ -68,6 +72,8 @@ private:
     bool restartTargetFromZero();
     void emptyFileBeingWritten();
     void writeTotalFile(qint64 total);
+    qint64 sizeLimit() const;
+    bool mayWrite(size_t size);
     size_t writeBlock(const char *data, size_t size);
     void reportProgress(void *handle);
     QString totalFilePath() const;
@@ -91,6 +97,7 @@ private:
     QByteArray m_baResponse;
     int m_nResult = ResultNotRun;
     qint64 m_nTimeLimitMs = 0;
+    qint64 m_nSizeLimit = 0;
 
     // Per reply: the start of its Content-Range, and what its body is for.
     qint64 m_nRangeStart = -1;
@@ -98,4 +105,6 @@ private:
     bool m_bRangeRejected = false;
     qint64 m_nReceived = 0; // body bytes of this transfer
     bool m_bDiskFull = false;
+    bool m_bTooLarge = false;
+    qint64 m_nCheckedFreeAt = 0; // m_nReceived at which free space is checked next
 };

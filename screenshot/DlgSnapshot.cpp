@@ -1,9 +1,11 @@
 #include "screenshot/DlgSnapshot.h"
 
 #include "Utility/Log.h"
+#include "engine/EngineApi.h"
 #include "history/HistoryFileUtils.h"
-#include "recording/RecordHost.h"
-#include "recording/RecordRules.h"
+#include "os/NewFile.h"
+#include "recording/core/RecordHost.h"
+#include "recording/core/RecordRules.h"
 #include "settings/ParameterInfo.h"
 
 #include <QDateTime>
@@ -17,6 +19,9 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 // Below this a drag counts as a click, not a selection.
@@ -81,13 +86,32 @@ void DlgSnapshot::grabDesktop()
         return;
     }
     const QRect rcDesktop = pScreen->virtualGeometry();
-    m_imgDesktop = pScreen->grabWindow(0, rcDesktop.x(), rcDesktop.y(), rcDesktop.width(), rcDesktop.height())
-                       .toImage();
+    m_imgDesktop = desktopPicture(pScreen, rcDesktop);
     setGeometry(rcDesktop);
     show();
     raise();
     activateWindow();
     setFocus();
+}
+
+QImage DlgSnapshot::desktopPicture(QScreen *pScreen, const QRect &rcDesktop)
+{
+    // From the engine, which leaves out the windows left out of recordings;
+    // from the screen as it is when the engine cannot read it.
+    const qreal dRatio = pScreen->devicePixelRatio();
+    const QRect rcPixels(rcDesktop.topLeft() * dRatio, rcDesktop.size() * dRatio);
+    QImage image(rcPixels.size(), QImage::Format_RGB32);
+    ScRect rect;
+    rect.left = rcPixels.left();
+    rect.top = rcPixels.top();
+    rect.right = rcPixels.left() + rcPixels.width();
+    rect.bottom = rcPixels.top() + rcPixels.height();
+    if (!image.isNull() && scGrabScreen(&rect, image.bits(), int(image.bytesPerLine())) == 0) {
+        image.setDevicePixelRatio(dRatio);
+        return image;
+    }
+    Log("DlgSnapshot", 1, "the engine gave no screen picture; windows left out of recordings may show");
+    return pScreen->grabWindow(0, rcDesktop.x(), rcDesktop.y(), rcDesktop.width(), rcDesktop.height()).toImage();
 }
 
 void DlgSnapshot::startLongCapture()
@@ -141,11 +165,19 @@ QString DlgSnapshot::saveSelection()
         strExtension = "png";
     const QString strFolder = RecordHost::instance()->screenshotsFolder();
     QDir().mkpath(strFolder);
-    const QString strPath = RecordRules::snapshotPath(strFolder, "Snapshot_",
-        QDateTime::currentDateTime().toString("yyMMddhhmmss"), strExtension,
-        [](const QString &p) { return QFileInfo::exists(p); });
-    if (!image.save(strPath)) {
-        Log("DlgSnapshot", 1, "the screenshot could not be written");
+    const QString strStamp = QDateTime::currentDateTime().toString("yyMMddhhmmss");
+    // Only into a new file: a taken name (a link planted in a shared folder
+    // too) is passed over, also one taken between the choice and the write.
+    QString strPath;
+    bool bSaved = false;
+    for (int nAttempt = 0; nAttempt < 3 && !bSaved; ++nAttempt) {
+        strPath = RecordRules::snapshotPath(strFolder, "Snapshot_", strStamp, strExtension, &NewFile::isTaken);
+        bSaved = NewFile::saveImage(image, strPath);
+        if (!bSaved && errno != EEXIST)
+            break;
+    }
+    if (!bSaved) {
+        Log("DlgSnapshot", 1, "the screenshot could not be written: %s", strerror(errno));
         return QString();
     }
     HistoryFileUtils::add(strPath, 0, QString("%1*%2").arg(image.width()).arg(image.height()), QString(),

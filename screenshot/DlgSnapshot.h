@@ -5,9 +5,11 @@
 #include <QRect>
 #include <QWidget>
 
+class QScreen;
 class QToolButton;
 
-// The screenshot tool: the desktop is frozen under a full-screen layer, the
+// The screenshot tool: the desktop is frozen under a full-screen layer (the
+// windows left out of recordings are left out of it too), the
 // user drags the part to keep and then saves it to the screenshots folder
 // (and the history and the clipboard) or pins it to the screen. Esc or the
 // right mouse button leaves. finished(1) after a saved or pinned picture,
@@ -46,6 +48,7 @@ protected:
 
 private:
     void grabDesktop();
+    static QImage desktopPicture(QScreen *pScreen, const QRect &rcDesktop);
     void finish(int nResult);
     void placeButtons();
     void onSave();

@@ -172,6 +172,10 @@ public:
     void setTaskRecording(bool on);
     bool isAuditionRecord() const { return m_bAuditionRecord; }
     void setAuditionRecord(bool on) { m_bAuditionRecord = on; }
+    // The length at which a recording test ends by itself: 20 s; tests
+    // shorten it (never stored).
+    int auditionLimitSeconds() const { return m_nAuditionLimitSeconds; }
+    void setAuditionLimitSeconds(int nSeconds) { m_nAuditionLimitSeconds = nSeconds; }
     const QList<ScWindow> *getExcludeWindows() const { return &m_lstExcludeWindows; }
     void setExcludeWindows(const QList<ScWindow> &windows);
     QWidget *getMainWindow() const { return m_pMainWindow; }
@@ -315,6 +319,7 @@ private:
     ScWindow m_hMainWindow = 0;
     bool m_bTaskRecording = false;
     bool m_bAuditionRecord = false;
+    int m_nAuditionLimitSeconds = 20;
     int m_nCompletedTask = 0;
     int m_nEntryMenuIndex = 0;
     SegmentSetting m_segmentSetting;

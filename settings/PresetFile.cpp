@@ -1,5 +1,7 @@
 #include "settings/PresetFile.h"
 
+#include "Framework/YkBoundedXml.h"
+#include "Framework/YkRegularFile.h"
 #include "Utility/Log.h"
 #include "settings/PersetInfo.h"
 
@@ -9,7 +11,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -121,23 +122,6 @@ void readAudioOpt(const QDomElement &group, PersetInfo &info)
     info.nMicphonePitch = childText(group, "nMicphonePitch").toInt();
 }
 
-// Walks the elements without building anything, so that a file of many
-// thousand nested elements is turned away before the document parser
-// (which descends recursively) sees it.
-bool withinDepth(QIODevice &device)
-{
-    QXmlStreamReader reader(&device);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement && ++depth > PresetFile::kMaxDepth)
-            return false;
-        if (token == QXmlStreamReader::EndElement)
-            --depth;
-    }
-    return true;
-}
-
 } // namespace
 
 QString PresetFile::fileName(const QUuid &uuid)
@@ -230,32 +214,18 @@ bool PresetFile::write(const QString &strPath, const PersetInfo &info)
 
 PersetInfo *PresetFile::read(const QString &strPath)
 {
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Log("PersetRecord", 1, "preset %s skipped: %s", qUtf8Printable(strPath),
-            qUtf8Printable(file.errorString()));
-        return nullptr;
-    }
-    QString strShape;
-    if (file.size() > kMaxFileSize)
-        strShape = QStringLiteral("larger than a preset");
-    else if (!withinDepth(file))
-        strShape = QStringLiteral("nested deeper than a preset");
-    if (!strShape.isEmpty()) {
-        Log("PersetRecord", 1, "preset %s skipped: %s", qUtf8Printable(strPath), qUtf8Printable(strShape));
-        return nullptr;
-    }
-    file.seek(0);
-    QDomDocument doc;
+    // One bounded reading decides: what the streaming reader refuses, or
+    // what nests deeper than a preset, is never handed to anything else.
+    QByteArray data;
     QString strError;
-    int line = 0;
-    int column = 0;
-    if (!doc.setContent(&file, &strError, &line, &column)) {
-        Log("PersetRecord", 1, "preset %s skipped: %s at line %d column %d", qUtf8Printable(strPath),
-            qUtf8Printable(strError), line, column);
+    QDomDocument doc;
+    YkBoundedXml::Bounds bounds;
+    bounds.nMaxDepth = kMaxDepth;
+    if (!YkRegularFile::read(strPath, kMaxFileSize, &data, &strError)
+        || !YkBoundedXml::parse(data, bounds, &doc, &strError)) {
+        Log("PersetRecord", 1, "preset %s skipped: %s", qUtf8Printable(strPath), qUtf8Printable(strError));
         return nullptr;
     }
-    file.close();
 
     PersetInfo *info = new PersetInfo;
     const QDomElement base = firstGroup(doc, "BaseInfo");

@@ -22,14 +22,15 @@ public:
     // a failed write keeps the previous version.
     static bool write(const QString &strPath, const PersetInfo &info);
 
-    // Parses one file; null (and a log line) when it cannot be opened, is
-    // not well-formed XML or nests deeper than a preset does. The caller
+    // Parses one file; null (and a log line) when it is not a regular file,
+    // is larger than a preset, is refused by the streaming XML reader or
+    // nests deeper than a preset does. The caller
     // owns the record. When the file's name is exactly a UUID, that UUID is
     // the preset's, whatever the content says.
     static PersetInfo *read(const QString &strPath);
 
     // A preset nests four levels (group, BaseInfo, the value, its CDATA);
-    // files nesting deeper are refused before the document is built.
+    // files nesting deeper are refused while they are read.
     static const int kMaxDepth = 8;
     // Presets are a few kilobytes; anything this large is not one.
     static const qint64 kMaxFileSize = 1024 * 1024;

@@ -3,15 +3,26 @@
 #   --sanitize   builds into build-sanitize (or $BUILD_DIR) with AddressSanitizer
 #                and UndefinedBehaviorSanitizer and runs the unit and audio tests
 #                there; any finding fails the test that made it.
+#   --tsan       the same with ThreadSanitizer, in build-tsan (or $BUILD_DIR):
+#                a data race or a lock-order inversion fails the test. Not part
+#                of the default run (it is slow).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 sanitize=0
 if [ "${1:-}" = "--sanitize" ]; then
   sanitize=1
   shift
+elif [ "${1:-}" = "--tsan" ]; then
+  sanitize=1
+  export SANITIZER=thread
+  shift
 fi
 "$root/tools/setup.sh"
-if [ $sanitize = 1 ]; then
+if [ $sanitize = 1 ] && [ "${SANITIZER:-}" = thread ]; then
+  export BUILD_DIR=${BUILD_DIR:-$root/build-tsan}
+  source "$root/tools/sanitize/tsan-env.sh"
+  "$root/tools/sanitize/build.sh"
+elif [ $sanitize = 1 ]; then
   export BUILD_DIR=${BUILD_DIR:-$root/build-sanitize}
   source "$root/tools/sanitize/env.sh"
   "$root/tools/sanitize/build.sh"
@@ -32,6 +43,19 @@ if [ $sanitize = 1 ]; then
 fi
 # Unit tests run side by side; the others one at a time (each x11 or e2e test
 # has an X server of its own, but the sound server is shared).
+# A failing test's own output can be long; its failed checks are printed
+# again at the very end, where a cut log still shows them.
+failures=$(mktemp)
+remember_failures() {
+  grep -E '^(FAIL!|XPASS|QFATAL) |^   Loc: ' Testing/Temporary/LastTest.log >>"$failures" 2>/dev/null || true
+}
 ctest --output-on-failure -j"$(nproc)" -L '^unit$' "$@" || status=1
+remember_failures
 ctest --output-on-failure -LE '^unit$' "$@" || status=1
+remember_failures
+if [ -s "$failures" ]; then
+  echo "Failed checks:"
+  cat "$failures"
+fi
+rm -f "$failures"
 exit $status

@@ -26,6 +26,14 @@ void CustomTextEdit::setTipText(const QString &text)
 void CustomTextEdit::paintEvent(QPaintEvent *event)
 {
     QTextEdit::paintEvent(event);
+    refreshTip();
+}
+
+// Shown or hidden outside a paint as well: a placeholder first shown from
+// within the edit's own paint does not reach the screen until something
+// else repaints it.
+void CustomTextEdit::refreshTip()
+{
     if (hasFocus() || !toPlainText().isEmpty() || m_strTipText.isEmpty()) {
         m_pOverlay->hide();
         return;
@@ -35,6 +43,12 @@ void CustomTextEdit::paintEvent(QPaintEvent *event)
         m_pOverlay->setColor(m_clrTipText);
     m_pOverlay->show();
     m_pOverlay->raise();
+}
+
+void CustomTextEdit::showEvent(QShowEvent *event)
+{
+    QTextEdit::showEvent(event);
+    refreshTip();
 }
 
 void CustomTextEdit::focusOutEvent(QFocusEvent *event)

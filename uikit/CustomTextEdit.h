@@ -23,10 +23,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void refreshTip();
+
     QString m_strTipText;
     QColor m_clrTipText;
     TextWidget *m_pOverlay;

@@ -35,4 +35,7 @@ void DlgVWarning::setWarnType(QString type)
 void DlgVWarning::setText(QString text)
 {
     m_pUi->lblTipText->setText(text);
+    // A long text wraps onto more lines than the form's size has room for:
+    // the window takes the height its lines need at its width.
+    adjustSize();
 }

@@ -1,7 +1,9 @@
 #include "uikit/PickClrDlg.h"
 
-#include "Framework/YkColorDialog.h"
+#include "Framework/ui/YkColorDialog.h"
 #include "Framework/YkResourceMgr.h"
+#include "Framework/YkRegularFile.h"
+#include "Utility/Log.h"
 #include "uikit/UiKitZoom.h"
 
 #include "ui_PickClrDlg.h"
@@ -21,6 +23,8 @@ QList<QStringList> PickClrDlg::s_lstColors;
 
 namespace {
 const int kCorner = 50;
+// The colour table is a few kilobytes.
+const qint64 kMaxPaletteBytes = 1024 * 1024;
 } // namespace
 
 PickClrDlg::PickClrDlg(QWidget *parent)
@@ -59,10 +63,13 @@ void PickClrDlg::loadPalette()
 {
     if (!s_lstColors.isEmpty())
         return;
-    QFile file(paletteFilePath());
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray data;
+    QString strError;
+    if (!YkRegularFile::read(paletteFilePath(), kMaxPaletteBytes, &data, &strError)) {
+        Log("PickClrDlg", 1, "palette %s not read: %s", qUtf8Printable(paletteFilePath()), qUtf8Printable(strError));
         return;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(data);
     if (!doc.isObject())
         return;
     const QJsonObject root = doc.object();

@@ -1,6 +1,6 @@
 #include "uikit/UIMessageBox.h"
 
-#include "Framework/YkMessageBox.h"
+#include "Framework/ui/YkMessageBox.h"
 
 #include <QApplication>
 #include <QPushButton>

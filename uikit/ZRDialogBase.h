@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Framework/YkDialogBase.h"
+#include "Framework/ui/YkDialogBase.h"
 
 // Intermediate dialog base: a maximised, full-screen or minimised dialog
 // ignores presses on its own surface (so it cannot be dragged out of that

@@ -4,7 +4,6 @@ set(UIKIT_SOURCES_2
   AnimationBtn.cpp
   CustomCombox.cpp
   CustomFeedbackLineEdit.cpp
-  CustomLineEdit.cpp
   CustomSpin.cpp
   CustomTextEdit.cpp
   FrameTimeEdit.cpp
@@ -24,7 +23,9 @@ set(UIKIT_SOURCES_2
   UiKitZoom.cpp
   VolumeMeasure.cpp
   VolumeMeasureSlider.cpp
+  ShownPlace.cpp
+  WindowDragger.cpp
   YkAutoMoveScrollArea.cpp
   customTimeEdit.cpp
 )
-set(UIKIT_LIBS_2 hotkeys)
+set(UIKIT_LIBS_2 os)

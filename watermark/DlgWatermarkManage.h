@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Framework/YkDialogBase.h"
+#include "Framework/ui/YkDialogBase.h"
 
 class QLineEdit;
 class QListWidget;

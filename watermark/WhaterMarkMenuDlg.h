@@ -2,9 +2,9 @@
 
 #include <QDialog>
 
-class QListWidget;
-class QListWidgetItem;
+class QFrame;
 class QToolButton;
+class WMCustomListWidget;
 
 // The watermark pop-up: "No Watermark" and every watermark of the library,
 // the current one checked, and a button that opens the watermark manager.
@@ -14,18 +14,25 @@ class WhaterMarkMenuDlg : public QDialog
 public:
     explicit WhaterMarkMenuDlg(QWidget *parent = nullptr);
 
-    // Fills the list; row n is checked (watermark index n, -1 = none).
+    // Refills the list; row n is checked (watermark index n, -1 = none).
     void loadList(int n);
+    WMCustomListWidget *list() const { return m_pList; }
 
 signals:
     void sigBtnAMWaterMarkClicked();
     // index -1 is "No Watermark"; oldIndex the previously checked index.
     void sigPopViewListItemClicked(int index, QString qsName, int oldIndex);
 
-private:
-    void onItemClicked(QListWidgetItem *item);
+public slots:
+    void onBtnAMWaterMarkClicked();
 
-    QListWidget *m_pList = nullptr;
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void retranslate();
+    void fitToRows();
+
+    WMCustomListWidget *m_pList = nullptr;
     QToolButton *m_pBtnManage = nullptr;
-    int m_nChecked = -1;
 };

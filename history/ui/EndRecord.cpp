@@ -1,15 +1,33 @@
 #include "history/ui/EndRecord.h"
 
+#include "Framework/ui/YkMessageBox.h"
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
 #include "Utility/Log.h"
+#include "history/DecryptManager.h"
+#include "history/checkeditfilefmt.h"
+#include "history/editwrapper.h"
+#include "history/ui/DlgTrimProgress.h"
+#include "history/ui/HistoryFileListItemWidget.h"
+#include "history/ui/WorkerThumbnailQThread.h"
+#include "hotkeys/HotkeyManage.h"
+#include "recording/core/RecordHost.h"
+#include "hotkeys/HotkeyType.h"
 #include "os/DesktopOpener.h"
+#include "settings/ParameterInfo.h"
 
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QTimeEdit>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTime>
 #include <QVBoxLayout>
 
 bool EndRecord::s_bPreviewOpen = false;
@@ -35,6 +53,20 @@ EndRecord::EndRecord(QWidget *parent)
     m_pBtnRecordAgain = new QPushButton(tr("Record Again"), this);
     m_pBtnRecordAgain->setObjectName("btnRecordAgain");
     m_pBtnRecordAgain->hide();
+    m_pBtnTrim = new QPushButton(tr("Trim"), this);
+    m_pBtnTrim->setObjectName("btnTrim");
+    m_pBtnEdit = new QPushButton(tr("Edit"), this);
+    m_pBtnEdit->setObjectName("btnEdit");
+    auto *pToolMenu = new QMenu(m_pBtnEdit);
+    const char *const kToolNames[] = {QT_TR_NOOP("Advanced Trimmer"), QT_TR_NOOP("Video Compressor"),
+        QT_TR_NOOP("Media Converter"), QT_TR_NOOP("Sound Extractor"), QT_TR_NOOP("Sound Booster")};
+    const int kTools[] = {1, 2, 4, 5, 6};
+    for (int i = 0; i < 5; ++i) {
+        QAction *pAction = pToolMenu->addAction(tr(kToolNames[i]));
+        pAction->setObjectName(QString("actTool%1").arg(kTools[i]));
+        connect(pAction, &QAction::triggered, this, [this, nTool = kTools[i]] { onEditTool(nTool); });
+    }
+    m_pBtnEdit->setMenu(pToolMenu);
     m_pLstHistory = new QListWidget(this);
     m_pLstHistory->setObjectName("lstHistory");
     m_pLstHistory->setUniformItemSizes(true);
@@ -46,6 +78,8 @@ EndRecord::EndRecord(QWidget *parent)
     pFacts->addStretch(1);
     auto *pButtons = new QHBoxLayout;
     pButtons->addWidget(m_pBtnOpenFolder);
+    pButtons->addWidget(m_pBtnTrim);
+    pButtons->addWidget(m_pBtnEdit);
     pButtons->addStretch(1);
     pButtons->addWidget(m_pBtnRecordAgain);
     auto *pLayout = new QVBoxLayout(this);
@@ -58,12 +92,17 @@ EndRecord::EndRecord(QWidget *parent)
 
     connect(m_pBtnOpenFolder, &QPushButton::clicked, this, &EndRecord::onOpenFolder);
     connect(m_pBtnRecordAgain, &QPushButton::clicked, this, &EndRecord::onRecordAgain);
+    connect(m_pBtnTrim, &QPushButton::clicked, this, &EndRecord::onTrim);
     connect(m_pLstHistory, &QListWidget::currentRowChanged, this, &EndRecord::showRecord);
+    DecryptManager *pQueue = DecryptManager::instance();
+    connect(pQueue, &DecryptManager::sginsertFileInfo, this, [this] { initHistory(); });
+    connect(pQueue, &DecryptManager::sgSelectFile, this, &EndRecord::onSelectFile);
 }
 
 EndRecord::~EndRecord()
 {
     s_bPreviewOpen = false;
+    WorkerThumbnailQThread::resetCounter();
 }
 
 void EndRecord::centreIn(const QRect &rcArea)
@@ -85,11 +124,17 @@ void EndRecord::initHistory()
     m_lstRecords = HistoryFileUtils::loadAll();
     m_pLstHistory->clear();
     for (const HistoryFileUtils::HistoryFileInfo &info : m_lstRecords) {
-        const QString strDuration = durationText(info.duration);
-        QString strText = info.fileName;
-        if (!strDuration.isEmpty())
-            strText += "    " + strDuration;
-        m_pLstHistory->addItem(strText + "    " + sizeText(info));
+        auto *pItem = new QListWidgetItem(m_pLstHistory);
+        auto *pRow = new HistoryFileListItemWidget(m_pLstHistory, pItem);
+        pRow->setInfo(info, defaultThumb(info.type));
+        pItem->setSizeHint(QSize(0, YkResourceMgr::zoomedPixels(62)));
+        m_pLstHistory->setItemWidget(pItem, pRow);
+        connect(pRow, &HistoryFileListItemWidget::widgetPressed, m_pLstHistory,
+            [this](QListWidgetItem *pPressed) { m_pLstHistory->setCurrentItem(pPressed); });
+        connect(pRow, &HistoryFileListItemWidget::requestOpen, this, [this, pItem] {
+            m_pLstHistory->setCurrentItem(pItem);
+            onOpenFolder();
+        });
     }
     m_pLstHistory->setCurrentRow(m_lstRecords.isEmpty() ? -1 : 0);
     showRecord(m_pLstHistory->currentRow());
@@ -119,14 +164,8 @@ void EndRecord::closePreview()
 QString EndRecord::durationText(const QString &strMicroseconds)
 {
     bool bOk = false;
-    const qint64 nMicro = strMicroseconds.toLongLong(&bOk);
-    if (!bOk || nMicro < 0)
-        return QString();
-    const qint64 nSeconds = (nMicro + 500000) / 1000000;
-    return QString("%1:%2:%3")
-        .arg(nSeconds / 3600, 2, 10, QChar('0'))
-        .arg(nSeconds / 60 % 60, 2, 10, QChar('0'))
-        .arg(nSeconds % 60, 2, 10, QChar('0'));
+    strMicroseconds.toLongLong(&bOk);
+    return bOk ? HistoryFileListItemWidget::durationText(strMicroseconds) : QString();
 }
 
 QString EndRecord::sizeText(const HistoryFileUtils::HistoryFileInfo &info)
@@ -152,6 +191,115 @@ void EndRecord::showRecord(int nRow)
     m_pLblDuration->setText(strDuration.isEmpty() ? QString() : tr("Duration: %1").arg(strDuration));
     m_pLblSize->setText(bHas ? tr("Size: %1").arg(sizeText(info)) : QString());
     m_pBtnOpenFolder->setEnabled(bHas && QFileInfo::exists(info.filePath));
+    m_pBtnTrim->setEnabled(bHas && info.type != 0 && QFileInfo(info.filePath).isFile());
+    m_pBtnEdit->setEnabled(bHas && QFileInfo(info.filePath).isFile());
+}
+
+QPixmap EndRecord::defaultThumb(int nType) const
+{
+    // Drawn here: a dark card with a play mark for videos, a note for sound.
+    QPixmap pixmap(YkResourceMgr::zoomedPixels(QSize(96, 54)));
+    pixmap.fill(QColor(0x3a, 0x3f, 0x47));
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xd8, 0xdc, 0xe2));
+    const QPointF c(pixmap.width() / 2.0, pixmap.height() / 2.0);
+    const qreal r = pixmap.height() / 5.0;
+    if (nType == 2) {
+        painter.drawEllipse(QPointF(c.x() - r / 2, c.y() + r), r / 1.6, r / 2.2);
+        painter.drawRect(QRectF(c.x() - r / 2 + r / 1.6 - 2, c.y() - 1.6 * r, 2.5, 2.6 * r));
+    } else {
+        const QPointF triangle[3] = {{c.x() - r / 1.4, c.y() - r}, {c.x() - r / 1.4, c.y() + r}, {c.x() + r, c.y()}};
+        painter.drawPolygon(triangle, 3);
+    }
+    return pixmap;
+}
+
+QString EndRecord::sliceOutputPath(const QString &strSource)
+{
+    const QFileInfo source(strSource);
+    const QString strBase = source.path() + "/" + source.completeBaseName() + "_Slice";
+    QString strPath = strBase + "." + source.suffix();
+    for (int n = 1; QFileInfo::exists(strPath) || QFileInfo(strPath).isSymLink(); ++n)
+        strPath = QString("%1(%2).%3").arg(strBase).arg(n).arg(source.suffix());
+    return strPath;
+}
+
+// The kept range is typed in (the preview's seek bar is not built yet);
+// a range that keeps the whole file is refused.
+void EndRecord::onTrim()
+{
+    const int nRow = m_pLstHistory->currentRow();
+    if (nRow < 0 || nRow >= m_lstRecords.size())
+        return;
+    const HistoryFileUtils::HistoryFileInfo info = m_lstRecords.at(nRow);
+    const qint64 nLength = qMax<qint64>(0, info.duration.toLongLong());
+    QDialog ask(this);
+    ask.setObjectName("DlgTrimRange");
+    ask.setWindowTitle(tr("Trim"));
+    auto *pForm = new QFormLayout(&ask);
+    auto *pStart = new QTimeEdit(QTime(0, 0), &ask);
+    pStart->setObjectName("timeStart");
+    pStart->setDisplayFormat("HH:mm:ss");
+    auto *pEnd = new QTimeEdit(QTime(0, 0).addSecs(int(qMin<qint64>(nLength / 1000000, 86399))), &ask);
+    pEnd->setObjectName("timeEnd");
+    pEnd->setDisplayFormat("HH:mm:ss");
+    pForm->addRow(tr("Start:"), pStart);
+    pForm->addRow(tr("End:"), pEnd);
+    auto *pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &ask);
+    pForm->addRow(pButtons);
+    connect(pButtons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
+    connect(pButtons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
+    if (ask.exec() != QDialog::Accepted)
+        return;
+    TrimJobInfo job;
+    job.source = info.filePath;
+    job.output = sliceOutputPath(info.filePath);
+    job.start = qint64(QTime(0, 0).secsTo(pStart->time())) * 1000000;
+    const qint64 nEnd = qint64(QTime(0, 0).secsTo(pEnd->time())) * 1000000;
+    job.end = nEnd >= nLength ? 0 : nEnd;
+    job.length = (job.end ? job.end : nLength) - job.start;
+    if ((job.start == 0 && job.end == 0) || job.length <= 0) {
+        YkMessageBox::warning(this, YkProductInfo::instance()->productName(), tr("Please choose the part to keep."));
+        return;
+    }
+    DlgTrimProgress progress(this);
+    DecryptManager::instance()->startJob(job);
+    progress.exec();
+}
+
+void EndRecord::onEditTool(int nTool)
+{
+    const int nRow = m_pLstHistory->currentRow();
+    if (nRow < 0 || nRow >= m_lstRecords.size())
+        return;
+    const QString strPath = m_lstRecords.at(nRow).filePath;
+    if (!editwrapper::canEdit()) {
+        YkMessageBox::warning(this, YkProductInfo::instance()->productName(),
+            tr("Sorry, your current computer system doesn't support editing."));
+        return;
+    }
+    if (!checkeditfilefmt(nTool, strPath)) {
+        YkMessageBox::warning(this, YkProductInfo::instance()->productName(),
+            tr("This file cannot be edited with this tool."));
+        return;
+    }
+    EditDlgParam param;
+    param.file = strPath;
+    param.outDir = RecordHost::instance()->videoFolder();
+    param.parent = this;
+    editwrapper::getDlgByType(nTool, param);
+}
+
+void EndRecord::onSelectFile(const QString &strPath)
+{
+    for (int i = 0; i < m_lstRecords.size(); ++i) {
+        if (m_lstRecords.at(i).filePath == strPath) {
+            m_pLstHistory->setCurrentRow(i);
+            return;
+        }
+    }
 }
 
 void EndRecord::onOpenFolder()
@@ -160,12 +308,23 @@ void EndRecord::onOpenFolder()
     if (nRow < 0 || nRow >= m_lstRecords.size())
         return;
     const QString strPath = m_lstRecords.at(nRow).filePath;
-    if (!DesktopOpener::instance()->showInFolder(strPath))
-        Log("EndRecord", 1, "the folder of a recording could not be opened");
+    if (DesktopOpener::instance()->showInFolder(strPath))
+        return;
+    Log("EndRecord", 1, "the folder of a recording could not be opened");
+    // Without a file manager the click would otherwise do nothing at all.
+    YkMessageBox::warning(this, YkProductInfo::instance()->productName(),
+        tr("The folder could not be opened: no file manager was found to show it.\n\n"
+           "The recording is saved in:\n%1")
+            .arg(QDir::toNativeSeparators(QFileInfo(strPath).absolutePath())));
 }
 
+// The start/stop hotkey's road: the main window starts the recording with
+// every check of a new one, once this window has gone (its finish is queued
+// before the hotkey).
 void EndRecord::onRecordAgain()
 {
-    emit sgRecordAgain();
-    reject();
+    m_pBtnRecordAgain->hide();
+    closePreview();
+    ParameterInfo::instance()->restoreRegionModes();
+    emit HotkeyManage::instance()->hotkeyPressEvent(HotKeyStop);
 }

@@ -3,6 +3,7 @@
 #include "history/HistoryFileUtils.h"
 
 #include <QDialog>
+#include <QPixmap>
 
 class QLabel;
 class QListWidget;
@@ -40,12 +41,15 @@ public:
     // The file's size on disk when it exists, else the size the record keeps.
     static QString sizeText(const HistoryFileUtils::HistoryFileInfo &info);
 
-signals:
-    // The user asked for a new recording of the same kind.
-    void sgRecordAgain();
+    // "<folder>/<base>_Slice.<ext>", then "_Slice(1)", ... for a trim of strSource.
+    static QString sliceOutputPath(const QString &strSource);
 
 private:
     void showRecord(int nRow);
+    void onTrim();
+    void onEditTool(int nTool);
+    void onSelectFile(const QString &strPath);
+    QPixmap defaultThumb(int nType) const;
     void onOpenFolder();
     void onRecordAgain();
 
@@ -55,6 +59,8 @@ private:
     QLabel *m_pLblSize = nullptr;
     QPushButton *m_pBtnOpenFolder = nullptr;
     QPushButton *m_pBtnRecordAgain = nullptr;
+    QPushButton *m_pBtnTrim = nullptr;
+    QPushButton *m_pBtnEdit = nullptr;
     QListWidget *m_pLstHistory = nullptr;
     bool m_bOpenedFromHistory = false;
     static bool s_bPreviewOpen;

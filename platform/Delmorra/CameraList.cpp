@@ -1,6 +1,7 @@
 #include "CameraList.h"
 
 #include "engine/EngineString.h"
+#include "camera/TestPatternCamera.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,6 +78,8 @@ std::vector<CameraDevice> listCameras(const std::string &devDir)
         camera.id = stableId(dir, entry.second);
         cameras.push_back(camera);
     }
+    if (devDir == "/dev" && TestPatternCamera::isListed())
+        cameras.push_back(CameraDevice{TestPatternCamera::kPath, TestPatternCamera::kId, TestPatternCamera::kName});
     return cameras;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Webcams: the V4L2 devices (/dev/video*) that capture video. Several nodes
+// Webcams: the V4L2 devices (/dev/video*) that capture video, and the test
+// pattern camera when it is asked for (camera/TestPatternCamera.h). Several nodes
 // of one camera (metadata nodes) are skipped, since they cannot capture.
 
 #include "engine/EngineTypes.h"

@@ -1,10 +1,10 @@
-// Webcams: the V4L2 capture devices.
+// Webcams: the V4L2 capture devices, and their windows.
 
 #include "engine/EngineApi.h"
 
 #include "CameraList.h"
-#include "EngineLog.h"
 #include "EngineText.h"
+#include "camera/CameraWindow.h"
 
 using namespace delmorra;
 
@@ -25,7 +25,7 @@ EngineObjectPtr<CCameraWindow> scCreateCameraWindow(CCameraCallback *callback,
     const char16_t deviceId[kScNameLen], int width, int height, int flipType, const ScRect *windowRect,
     const char16_t productName[kScNameLen], int denoiseLevel)
 {
-    engineLog("scCreateCameraWindow \"%s\" %dx%d: not available", engineUtf8(deviceId, kScNameLen).c_str(),
-        width, height);
-    return {};
+    (void)productName;
+    return CameraWindow::create(
+        callback, engineUtf8(deviceId, kScNameLen), width, height, flipType, windowRect, denoiseLevel);
 }

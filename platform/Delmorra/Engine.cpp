@@ -14,6 +14,13 @@
 
 #include <QFile>
 
+#include <cstdarg>
+#include <string>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
 using namespace delmorra;
 
 namespace {
@@ -23,6 +30,23 @@ CameraWatcher &cameraWatcher()
     static CameraWatcher watcher(
         [] { EngineState::notify([](CDeviceNotifies *n) { n->OnCameraDeviceChanged(); }); });
     return watcher;
+}
+
+// FFmpeg's own messages: warnings and errors go to the engine's log; its
+// chatter (x264's statistics after every recording) goes nowhere, rather
+// than to the terminal that started the program.
+void routeFfmpegLog(void *pContext, int nLevel, const char *pszFormat, va_list args)
+{
+    if (nLevel > AV_LOG_WARNING)
+        return;
+    char szLine[1024];
+    int nPrintPrefix = 1;
+    av_log_format_line(pContext, nLevel, pszFormat, args, szLine, sizeof(szLine), &nPrintPrefix);
+    std::string strLine(szLine);
+    while (!strLine.empty() && (strLine.back() == '\n' || strLine.back() == '\r'))
+        strLine.pop_back();
+    if (!strLine.empty())
+        engineLog("ffmpeg: %s", strLine.c_str());
 }
 
 } // namespace
@@ -45,6 +69,7 @@ int scInit(const char16_t logFolder[kScFilePathLen], const char16_t resourceFold
         return 0;
     }
     EngineState::setNotifies(notifies);
+    av_log_set_callback(&routeFfmpegLog);
     cameraWatcher().start();
     PulseWatcher::instance().start();
     if (!sharedXConnection()) {

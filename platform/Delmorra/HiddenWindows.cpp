@@ -3,6 +3,8 @@
 #include "EngineLog.h"
 #include "EngineOptions.h"
 #include "OwnWindows.h"
+#include "ScreenGrabber.h"
+#include "WindowHider.h"
 #include "XConnection.h"
 
 #include <atomic>
@@ -22,6 +24,21 @@ capture::HiddenWindows hiddenWindows()
     if (hidden.bOwnProcess)
         hidden.vecLetIn.assign(options.includedWindows.begin(), options.includedWindows.end());
     return hidden;
+}
+
+QImage grabWithoutHiddenWindows(const QRect &rc)
+{
+    capture::ScreenGrabber grabber;
+    std::string strError;
+    if (!grabber.open(rc.width(), rc.height(), 1, strError)) {
+        engineLog("screen picture: cannot read the screen (%s)", strError.c_str());
+        return QImage();
+    }
+    capture::WindowHider hider(&hiddenWindows);
+    grabber.setHider(&hider);
+    if (!grabber.grab(0, rc.x(), rc.y(), false))
+        return QImage();
+    return QImage(grabber.buffer(0), rc.width(), rc.height(), grabber.stride(), QImage::Format_RGB32).copy();
 }
 
 void keepWindowPictures()

@@ -9,9 +9,16 @@
 
 #include "CaptureTypes.h"
 
+#include <QImage>
+#include <QRect>
+
 namespace delmorra {
 
 capture::HiddenWindows hiddenWindows();
+
+// The screen's picture of rc (root coordinates) without the windows that no
+// picture shows; null when the screen cannot be read this way.
+QImage grabWithoutHiddenWindows(const QRect &rc);
 
 // Has the X server keep every top-level window's picture (automatic
 // composition) from now until the engine ends, so that what lies under a

@@ -6,11 +6,15 @@
 #include "SelectionWindow.h"
 
 #include "engine/EngineApi.h"
+#include "os/NewFile.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QThread>
+
+#include <cerrno>
+#include <cstring>
 
 namespace delmorra {
 
@@ -91,8 +95,10 @@ int ImageCapture::SaveImage(int imageFormat, const char16_t path[kScFilePathLen]
         engineLog("image capture: nothing to save as format %d", imageFormat);
         return -1;
     }
-    if (!image.save(file, format)) {
-        engineLog("image capture: cannot write \"%s\"", QFile::encodeName(file).constData());
+    // A new file only: a name that is taken, by a link too, is left alone.
+    if (!NewFile::saveImage(image, file, format)) {
+        engineLog("image capture: cannot write \"%s\": %s", QFile::encodeName(file).constData(),
+            strerror(errno));
         return -1;
     }
     return 0;

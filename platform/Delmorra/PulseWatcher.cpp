@@ -125,11 +125,25 @@ void PulseWatcher::stop()
         m_pContext = nullptr;
     }
     m_bReady = false;
+    // The next start knows the server's devices only from its own lists, as
+    // a new program does.
+    m_mapSinkIndex.clear();
+    m_mapSinkMonitors.clear();
+    m_mapSinkChannels.clear();
+    m_mapSinkModules.clear();
+    m_mapSourceIndex.clear();
+    SoundDevices::instance().setWatched(false);
+    if (m_pReconnect) {
+        pa_threaded_mainloop_get_api(m_pLoop)->time_free(m_pReconnect);
+        m_pReconnect = nullptr;
+    }
     pa_threaded_mainloop_unlock(m_pLoop);
     pa_threaded_mainloop_stop(m_pLoop);
+    // A report still running may lock the loop (a built-in speaker request
+    // going on): the loop goes only once no report runs.
+    m_pReports->stop();
     pa_threaded_mainloop_free(m_pLoop);
     m_pLoop = nullptr;
-    m_pReports->stop();
     m_pReports.reset();
 }
 
@@ -153,19 +167,23 @@ void PulseWatcher::scheduleReconnect()
         m_pContext = nullptr;
     }
     m_bReady = false;
+    SoundDevices::instance().setWatched(false);
     m_bVirtualBusy = false;
     for (auto &pending : m_mapPending)
         finishRequest(pending.second, int(kHrFail));
     m_mapPending.clear();
+    if (m_pReconnect)
+        return;
     pa_mainloop_api *api = pa_threaded_mainloop_get_api(m_pLoop);
     struct timeval when;
     gettimeofday(&when, nullptr);
     pa_timeval_add(&when, kReconnectMs * 1000ull);
-    api->time_new(
+    m_pReconnect = api->time_new(
         api, &when,
         [](pa_mainloop_api *a, pa_time_event *e, const struct timeval *, void *user) {
             a->time_free(e);
             auto *self = static_cast<PulseWatcher *>(user);
+            self->m_pReconnect = nullptr;
             if (self->m_bRunning && !self->m_pContext)
                 self->connectContext();
         },
@@ -205,10 +223,12 @@ void PulseWatcher::onReady()
         nullptr, nullptr);
     if (op)
         pa_operation_unref(op);
+    // From here on every change of the lists reaches invalidate().
+    SoundDevices::instance().setWatched(op != nullptr);
     refreshServer(bReport);
     refreshSinks(bReport);
     refreshSources(bReport);
-    ensureVirtualSpeaker();
+    m_bCheckVirtual = true;
 }
 
 void PulseWatcher::onSubscription(int nFacility, int nType, uint32_t nIndex)
@@ -282,6 +302,10 @@ void PulseWatcher::refreshSinks(bool bReport)
                                    self->m_mapSinkMonitors = s.monitors;
                                    self->m_mapSinkChannels = s.channels;
                                    self->m_mapSinkModules = s.modules;
+                                   if (self->m_bCheckVirtual) {
+                                       self->m_bCheckVirtual = false;
+                                       self->ensureVirtualSpeaker();
+                                   }
                                    if (!bChanged)
                                        return;
                                    SoundDevices::instance().invalidate();

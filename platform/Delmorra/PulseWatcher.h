@@ -21,6 +21,7 @@
 
 struct pa_context;
 struct pa_threaded_mainloop;
+struct pa_time_event;
 
 namespace delmorra {
 
@@ -105,6 +106,10 @@ private:
 
     pa_threaded_mainloop *m_pLoop = nullptr;
     pa_context *m_pContext = nullptr;
+    // The one pending attempt to connect again; a failure may be reported
+    // twice (by the state callback and by the connect call itself), and
+    // each must not add another attempt.
+    pa_time_event *m_pReconnect = nullptr;
     std::unique_ptr<CallbackThread> m_pReports;
     bool m_bRunning = false;
     bool m_bReady = false;
@@ -118,6 +123,9 @@ private:
     std::map<uint32_t, std::string> m_mapSinkIndex;
     int m_nRenderState = 0, m_nCaptureState = 0;
     bool m_bVirtualBusy = false;
+    // The built-in speaker is looked for once the connection's first list of
+    // outputs has come (before it, the speaker would seem missing).
+    bool m_bCheckVirtual = false;
     std::map<int, std::function<void(int)>> m_mapPending;
     int m_nLastRequest = 0;
 

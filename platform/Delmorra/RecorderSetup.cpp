@@ -5,8 +5,10 @@
 #include "EngineOptions.h"
 #include "EngineText.h"
 #include "HiddenWindows.h"
+#include "MirrorFeed.h"
 #include "ScreenGrabber.h"
 #include "SoundDevices.h"
+#include "WatermarkLoader.h"
 
 #include <QString>
 
@@ -33,6 +35,9 @@ void RecorderSetup::applyAudio(const AudioOption &audio, capture::AudioSettings 
     a.nMicPitch = engineOptions().microphonePitch;
     a.strSinkName = SoundDevices::instance().selectedOutput();
     a.strSourceName = SoundDevices::instance().selectedInput();
+    // The engine's watcher keeps the list: a recording asks the server only
+    // when the watcher cannot vouch for it.
+    a.devices = [] { return SoundDevices::instance().devices(); };
     // Levels are percentages; they may change while recording.
     a.volume = [](int nDevice) {
         const EngineOptions options = engineOptions();
@@ -76,8 +81,11 @@ bool RecorderSetup::videoConfig(int mediaFormat, const char16_t *path, const Vid
         v.y = nOriginY + video.area.top;
         v.nWidth = video.area.right - video.area.left;
         v.nHeight = video.area.bottom - video.area.top;
+    } else if (video.source == CaptureSource_Phone) {
+        if (!phoneConfig(video, config, strError))
+            return false;
     } else {
-        strError = "webcam and phone pictures are recorded by their own objects";
+        strError = "webcam pictures are recorded by their own objects";
         return false;
     }
     v.nCodec = video.codecType;
@@ -88,11 +96,82 @@ bool RecorderSetup::videoConfig(int mediaFormat, const char16_t *path, const Vid
     v.nBitRate = video.bitRate;
     const int nKey = engineOptions().keyFrameIntervalSeconds;
     v.nKeyIntervalSec = nKey > 0 ? nKey : kDefaultKeyIntervalSec;
+    if (video.source == CaptureSource_Phone) {
+        // The phone's picture carries no pointer of this computer.
+        applyAudio(audio, config.audio);
+        phoneSound(audio, config);
+        return true;
+    }
     v.bCursor = mouse.recordCursor != 0;
     v.hiddenWindows = hiddenWindows;
+    // Decoded and scaled once here, before the recording starts.
+    const EngineOptions options = engineOptions();
+    v.watermark = WatermarkLoader::load(options.watermarkPath, options.watermarkRect);
     applyPointer(mouse, v.pointer);
     applyAudio(audio, config.audio);
     return true;
+}
+
+namespace {
+
+// Keeps the feed's sound gathered while a recording holds it.
+struct PhoneListener
+{
+    explicit PhoneListener(std::shared_ptr<MirrorFeed> pFeed)
+        : feed(std::move(pFeed))
+    {
+        feed->listen(true);
+    }
+    ~PhoneListener() { feed->listen(false); }
+    std::shared_ptr<MirrorFeed> feed;
+};
+
+} // namespace
+
+// The live receiver's pictures, scaled into the recording's size on its
+// frame clock; the size is the one the program asked for (the phone's own
+// when it gave none).
+bool RecorderSetup::phoneConfig(const VideoOption &video, capture::SessionConfig &config, std::string &strError)
+{
+    std::shared_ptr<MirrorFeed> pFeed = MirrorFeed::live();
+    if (!pFeed) {
+        strError = "no phone is mirrored";
+        return false;
+    }
+    capture::VideoSettings &v = config.video;
+    v.nSource = capture::SourceScreen;
+    v.x = 0;
+    v.y = 0;
+    v.nWidth = video.width;
+    v.nHeight = video.height;
+    if (v.nWidth <= 0 || v.nHeight <= 0 || v.nWidth > 4096 || v.nHeight > 4096) {
+        strError = "phone recording size " + std::to_string(video.width) + "x" + std::to_string(video.height)
+            + " refused";
+        return false;
+    }
+    v.bCursor = false;
+    config.synthetic.paint = [pFeed](uint8_t *pBgrx, int nStride, int nWidth, int nHeight, int64_t) {
+        pFeed->paint(pBgrx, nStride, nWidth, nHeight);
+    };
+    return true;
+}
+
+// Phone-sound mode 2: the system-sound part of the recording is the
+// receiver's own sound; the microphone stays the sound server's.
+void RecorderSetup::phoneSound(const AudioOption &audio, capture::SessionConfig &config)
+{
+    if (audio.phoneSound != 2 || !config.audio.bSystem)
+        return;
+    std::shared_ptr<MirrorFeed> pFeed = MirrorFeed::live();
+    if (!pFeed) {
+        engineLog("phone sound asked for without a mirrored phone: silence");
+        pFeed = std::make_shared<MirrorFeed>();
+    }
+    auto pListener = std::make_shared<PhoneListener>(pFeed);
+    config.synthetic.nSoundDevices = 1;
+    config.synthetic.sound = [pListener](int, float *pSamples, int nFrames, int64_t) {
+        pListener->feed->readSound(pSamples, nFrames);
+    };
 }
 
 void RecorderSetup::applyPointer(const MouseOption &mouse, capture::PointerSettings &p)
@@ -125,6 +204,7 @@ bool RecorderSetup::audioConfig(int mediaFormat, const char16_t *path, const Aud
     config.strPath = engineUtf8(path, kScMediaPathLen);
     config.bVideo = false;
     applyAudio(audio, config.audio);
+    phoneSound(audio, config);
     if (!config.audio.bSystem && !config.audio.bMic) {
         strError = "no sound source chosen";
         return false;

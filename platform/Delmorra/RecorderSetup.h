@@ -37,6 +37,8 @@ public:
 private:
     static void applyAudio(const AudioOption &audio, capture::AudioSettings &settings);
     static void applyPointer(const MouseOption &mouse, capture::PointerSettings &settings);
+    static bool phoneConfig(const VideoOption &video, capture::SessionConfig &config, std::string &strError);
+    static void phoneSound(const AudioOption &audio, capture::SessionConfig &config);
 };
 
 } // namespace delmorra

@@ -1,12 +1,16 @@
 // Screenshot tools. The image capture lives in ImageCapture.cpp, the
 // magnifier in Magnifier.cpp; the scrolling and menu captures are not
-// available yet: their creators fail.
+// available yet: their creators fail. The screen's picture for the
+// program's own screenshot tool leaves out what recordings leave out.
 
 #include "engine/EngineApi.h"
 
 #include "EngineLog.h"
 #include "EngineOptions.h"
+#include "HiddenWindows.h"
 #include "Magnifier.h"
+
+#include <cstring>
 
 using namespace delmorra;
 
@@ -21,6 +25,20 @@ EngineObjectPtr<CMenuCapture> scCreateMenuCapture(CMenushotCallback *callback)
 {
     engineLog("scCreateMenuCapture: not available");
     return {};
+}
+
+int scGrabScreen(const ScRect *rect, std::uint8_t *bits, int bytesPerLine)
+{
+    if (!rect || !bits || rect->width() <= 0 || rect->height() <= 0 || bytesPerLine < std::int64_t(rect->width()) * 4) {
+        engineLog("scGrabScreen: refused");
+        return -1;
+    }
+    const QImage picture = grabWithoutHiddenWindows(QRect(rect->left, rect->top, rect->width(), rect->height()));
+    if (picture.isNull())
+        return -1;
+    for (int y = 0; y < picture.height(); ++y)
+        memcpy(bits + size_t(y) * size_t(bytesPerLine), picture.constScanLine(y), size_t(picture.width()) * 4);
+    return 0;
 }
 
 EngineObjectPtr<CMagnifier> scCreateMagnifier(

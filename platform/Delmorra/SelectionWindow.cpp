@@ -4,8 +4,6 @@
 #include "EngineLog.h"
 #include "EngineOptions.h"
 #include "HiddenWindows.h"
-#include "ScreenGrabber.h"
-#include "WindowHider.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -36,23 +34,6 @@ ScRect toScRect(const QRect &rc)
     r.right = rc.left() + rc.width();
     r.bottom = rc.top() + rc.height();
     return r;
-}
-
-// The screen's picture of rc (root coordinates) without the windows that no
-// picture shows; null when the screen cannot be read this way.
-QImage grabWithoutHiddenWindows(const QRect &rc)
-{
-    capture::ScreenGrabber grabber;
-    std::string strError;
-    if (!grabber.open(rc.width(), rc.height(), 1, strError)) {
-        engineLog("image capture: cannot read the screen (%s)", strError.c_str());
-        return QImage();
-    }
-    capture::WindowHider hider(&hiddenWindows);
-    grabber.setHider(&hider);
-    if (!grabber.grab(0, rc.x(), rc.y(), false))
-        return QImage();
-    return QImage(grabber.buffer(0), rc.width(), rc.height(), grabber.stride(), QImage::Format_RGB32).copy();
 }
 
 } // namespace

@@ -13,15 +13,19 @@ SoundDevices &SoundDevices::instance()
 capture::PulseSnapshot SoundDevices::devices()
 {
     const std::int64_t nNow = capture::MediaClock::nowNs();
+    std::uint64_t nGeneration = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_nSnapshotNs && nNow - m_nSnapshotNs < 500000000LL)
+        if (m_nSnapshotNs && (m_bWatched || nNow - m_nSnapshotNs < 500000000LL))
             return m_snapshot;
+        nGeneration = m_nGeneration;
     }
     capture::PulseSnapshot snap = capture::PulseDevices::query();
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_snapshot = snap;
-    m_nSnapshotNs = nNow;
+    if (nGeneration == m_nGeneration && snap.bConnected) {
+        m_snapshot = snap;
+        m_nSnapshotNs = nNow;
+    }
     return snap;
 }
 
@@ -29,6 +33,15 @@ void SoundDevices::invalidate()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_nSnapshotNs = 0;
+    ++m_nGeneration;
+}
+
+void SoundDevices::setWatched(bool bWatched)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bWatched = bWatched;
+    m_nSnapshotNs = 0;
+    ++m_nGeneration;
 }
 
 bool SoundDevices::selectOutput(const std::string &strId)

@@ -150,8 +150,3 @@ void scAutoHideTaskbar(int hide)
     engineLog("scAutoHideTaskbar %d: not available", hide);
 }
 
-EngineObjectPtr<CKeyboardHook> scCreateKeyboardHook(CKeyboardHookCallback *callback)
-{
-    engineLog("scCreateKeyboardHook: not available");
-    return {};
-}

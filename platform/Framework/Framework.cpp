@@ -1,15 +1,12 @@
 #include "Framework/Framework.h"
+#include "Framework/YkSettings.h"
 
-#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QFrame>
 #include <QHostInfo>
-#include <QStyle>
 #include <QSysInfo>
-#include <QWidget>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -50,6 +47,8 @@ void Framework::uninit()
         YKGA::instance()->stopService();
     s_bServiceStarted = false;
     s_bInited = false;
+    // The settings written last reach the file before the program ends.
+    YkSettings::flushIfCreated();
     log("Framework uninit");
 }
 
@@ -89,22 +88,6 @@ void Framework::setAboutIcnShow(bool show)
 bool Framework::isAboutIcnShow()
 {
     return s_bAboutIcnShow;
-}
-
-bool Framework::customizeWidgetStyle(QWidget *widget)
-{
-    if (!widget)
-        return false;
-    widget->setAttribute(Qt::WA_StyledBackground, true);
-    widget->setProperty("ykCustomized", true);
-    if (auto *frame = qobject_cast<QFrame *>(widget))
-        frame->setFrameShape(QFrame::NoFrame);
-    if (auto *area = qobject_cast<QAbstractScrollArea *>(widget))
-        area->viewport()->setAttribute(Qt::WA_StyledBackground, true);
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
-    widget->update();
-    return true;
 }
 
 YkApplicationUpdate *Framework::applicationUpdate()

@@ -39,6 +39,7 @@ public:
 
     // Gives a list or frame the framework's look: styled background, no
     // frame, dynamic property "ykCustomized" for the skin, re-polished.
+    // Built into the window library (FrameworkUi).
     static bool customizeWidgetStyle(QWidget *widget);
 
     static YkApplicationUpdate *applicationUpdate();

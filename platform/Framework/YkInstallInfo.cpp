@@ -6,6 +6,12 @@
 #include <QJsonObject>
 
 #include "Framework/YkResourceMgr.h"
+#include "Framework/YkRegularFile.h"
+
+namespace {
+// A list of a few installed products.
+const qint64 kMaxRegisterBytes = 1024 * 1024;
+} // namespace
 
 QString YkInstallInfo::registerFilePath()
 {
@@ -16,10 +22,10 @@ bool YkInstallInfo::latestPathAndVersin(const QString &productId, QString &path,
 {
     path.clear();
     version.clear();
-    QFile file(registerFilePath());
-    if (productId.isEmpty() || !file.open(QIODevice::ReadOnly))
+    QByteArray data;
+    if (productId.isEmpty() || !YkRegularFile::read(registerFilePath(), kMaxRegisterBytes, &data))
         return false;
-    const QJsonObject entry = QJsonDocument::fromJson(file.readAll()).object().value(productId).toObject();
+    const QJsonObject entry = QJsonDocument::fromJson(data).object().value(productId).toObject();
     const QString installed = entry.value("path").toString();
     if (installed.isEmpty() || !QFileInfo::exists(installed))
         return false;

@@ -6,6 +6,12 @@
 
 #include "Framework/Framework.h"
 #include "Framework/YkResourceMgr.h"
+#include "Framework/YkRegularFile.h"
+
+namespace {
+// The product file is a few kilobytes; anything this large is not one.
+const qint64 kMaxJsonBytes = 1024 * 1024;
+} // namespace
 
 YkProductInfo::YkProductInfo()
 {
@@ -22,13 +28,14 @@ bool YkProductInfo::load(const QString &filePath)
 {
     m_strFilePath = filePath;
     m_objProduct = QJsonObject();
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Framework::log("product file %s cannot be read", qUtf8Printable(filePath));
+    QByteArray data;
+    QString strError;
+    if (!YkRegularFile::read(filePath, kMaxJsonBytes, &data, &strError)) {
+        Framework::log("product file %s cannot be read: %s", qUtf8Printable(filePath), qUtf8Printable(strError));
         return false;
     }
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
     if (!doc.isObject()) {
         Framework::log("product file %s is not valid: %s", qUtf8Printable(filePath),
             qUtf8Printable(error.errorString()));

@@ -1,6 +1,5 @@
 #include "Framework/YkResourceMgr.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,17 +12,28 @@
 #include <cmath>
 
 #include "Framework/Framework.h"
+#include "Framework/YkRegularFile.h"
 
 namespace {
 
 const char *const kProductFolder = "Tessaryn";
 
+// Resource files are small; a larger one, or something that is no regular
+// file, is not read.
+const qint64 kMaxResourceBytes = 8 * 1024 * 1024;
+
+QByteArray readResource(const QString &path)
+{
+    QByteArray data;
+    QString strError;
+    if (!YkRegularFile::read(path, kMaxResourceBytes, &data, &strError) && QFileInfo::exists(path))
+        Framework::log("%s not read: %s", qUtf8Printable(path), qUtf8Printable(strError));
+    return data;
+}
+
 QJsonObject readJson(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    return QJsonDocument::fromJson(file.readAll()).object();
+    return QJsonDocument::fromJson(readResource(path)).object();
 }
 
 QString ensureDir(const QString &path)
@@ -303,33 +313,18 @@ QString YkResourceMgr::skinValue(const QString &key) const
 
 QString YkResourceMgr::readStyleSheet(const QString &skin) const
 {
-    QFile file(skinPath(skin) + "/style.qss");
-    if (!file.open(QIODevice::ReadOnly))
+    QString sheet = QString::fromUtf8(readResource(skinPath(skin) + "/style.qss"));
+    if (sheet.isEmpty())
         return QString();
-    QString sheet = QString::fromUtf8(file.readAll());
     sheet.replace("@skin@", skinPath(skin));
     sheet.replace("@res@", resourcesPath());
     return zoomStyleSheet(sheet, getZoomDPI());
 }
 
-bool YkResourceMgr::setCurrentSkin(const QString &skin)
-{
-    if (skin.isEmpty() || !installSkins().contains(skin)) {
-        Framework::log("skin %s is not installed", qUtf8Printable(skin));
-        return false;
-    }
-    const QString sheet = readStyleSheet(skin);
-    m_strSkin = skin;
-    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        app->setStyleSheet(sheet);
-    emit skinChanged(skin);
-    return true;
-}
-
 QString YkResourceMgr::affiliateInfoSpecialContent() const
 {
-    QFile file(resourcesPath() + "/affiliate.xml");
-    if (file.open(QIODevice::ReadOnly))
-        return QString::fromUtf8(file.readAll());
+    const QString path = resourcesPath() + "/affiliate.xml";
+    if (QFileInfo::exists(path))
+        return QString::fromUtf8(readResource(path));
     return QStringLiteral("<affiliate><hidefollowus value=\"0\"/></affiliate>");
 }

@@ -49,6 +49,8 @@ public:
     QStringList installLanguages() const;
 
     QString currentSkin() const { return m_strSkin; }
+    // Styles the application's widgets: built into the window library
+    // (FrameworkUi), like the rest of what needs Qt Widgets.
     bool setCurrentSkin(const QString &skin);
     QStringList installSkins() const;
     QString nativeSkinName(const QString &skin) const;

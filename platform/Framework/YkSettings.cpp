@@ -1,97 +1,41 @@
 #include "Framework/YkSettings.h"
 
+#include "Framework/YkRegularFile.h"
+#include "Framework/YkSettingsStore.h"
 #include "Framework/YkSettingsText.h"
 #include "Utility/Log.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <cstdlib>
 
 namespace {
 
-const char kHeader[] = "# Tessaryn settings: key=value, plain text";
-
-// Files of earlier versions began with another header and held every value
-// in the data-stream form; they are read as such until the next write.
-bool readTyped(QIODevice &device, QSettings::SettingsMap &map)
-{
-    bool bLegacy = true;
-    bool bFirst = true;
-    while (!device.atEnd()) {
-        QByteArray line = device.readLine();
-        if (line.endsWith('\n'))
-            line.chop(1);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (bFirst)
-            bLegacy = line != kHeader;
-        bFirst = false;
-        if (line.trimmed().isEmpty() || line.startsWith('#'))
-            continue;
-        const int eq = line.indexOf('=');
-        if (eq <= 0)
-            continue;
-        const QString key = QString::fromUtf8(QByteArray::fromPercentEncoding(line.left(eq).trimmed()));
-        const QByteArray text = line.mid(eq + 1);
-        const QVariant value
-            = bLegacy ? YkSettingsText::decodeLegacy(text.trimmed()) : YkSettingsText::decode(text);
-        if (!value.isValid()) {
-            Log("YkSettings", 1, "unreadable value of \"%s\" ignored", qUtf8Printable(key.left(200)));
-            continue;
-        }
-        map.insert(key, value);
-    }
-    return true;
-}
-
-bool writeTyped(QIODevice &device, const QSettings::SettingsMap &map)
-{
-    device.write(kHeader);
-    device.write("\n");
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        QByteArray text;
-        if (!YkSettingsText::encode(it.value(), &text)) {
-            Log("YkSettings", 1, "value of \"%s\" (%s) has no text form; not stored",
-                qUtf8Printable(it.key()), it.value().typeName());
-            continue;
-        }
-        device.write(it.key().toUtf8().toPercentEncoding("/ _-.()[]{}"));
-        device.write("=");
-        device.write(text);
-        device.write("\n");
-    }
-    return true;
-}
-
-// The store holds the hand-off token: only its owner may read it. A file
-// that exists before the first write keeps its mode through every rewrite.
+// The store holds the user's paths and history: only its owner may read it.
+// A folder or file left open by an earlier version is closed here; every
+// file the store writes is created closed.
 void restrictStoreAccess(const QString &path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile::setPermissions(QFileInfo(path).absolutePath(),
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        ::close(fd);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (YkRegularFile::isRegular(path))
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-QString preparedStorePath()
+// What was written before the process ends reaches the file, however the
+// program leaves (the event loop's end, a return from main, exit()).
+void flushAtExit()
 {
-    restrictStoreAccess(YkSettings::storePath());
-    return YkSettings::storePath();
+    YkSettings::flushIfCreated();
 }
+
+YkSettings *s_pInstance = nullptr;
 
 } // namespace
-
-QSettings::Format YkSettings::typedFormat()
-{
-    static const QSettings::Format format = QSettings::registerFormat("conf", readTyped, writeTyped);
-    return format;
-}
 
 QString YkSettings::storePath()
 {
@@ -100,20 +44,41 @@ QString YkSettings::storePath()
 }
 
 YkSettings::YkSettings()
-    : m_settings(preparedStorePath(), typedFormat())
 {
+    restrictStoreAccess(storePath());
+    m_pStore = std::make_unique<YkSettingsStore>(storePath());
+    std::atexit(flushAtExit);
+    if (QCoreApplication::instance())
+        qAddPostRoutine(flushAtExit);
 }
+
+YkSettings::~YkSettings() = default;
 
 YkSettings *YkSettings::instance()
 {
-    static YkSettings *settings = new YkSettings;
+    static YkSettings *settings = s_pInstance = new YkSettings;
     return settings;
+}
+
+bool YkSettings::flush(int nTimeoutMs)
+{
+    return m_pStore->flush(nTimeoutMs);
+}
+
+void YkSettings::flushIfCreated()
+{
+    if (s_pInstance && !s_pInstance->flush(kExitFlushMs))
+        Log("YkSettings", 2, "the last settings could not be written within %d ms", kExitFlushMs);
+}
+
+bool YkSettings::isUnreadable(const QString &key) const
+{
+    return m_pStore->isUnreadable(key);
 }
 
 QVariant YkSettings::applicationParam(const QString &key, const QVariant &defaultValue) const
 {
-    m_settings.sync(); // picks up what another process wrote
-    const QVariant stored = m_settings.value(key);
+    const QVariant stored = m_pStore->value(key);
     if (!stored.isValid())
         return defaultValue;
     QVariant value;
@@ -126,26 +91,22 @@ QVariant YkSettings::applicationParam(const QString &key, const QVariant &defaul
 
 void YkSettings::setApplicationParam(const QString &key, const QVariant &value)
 {
-    m_settings.setValue(key, value);
-    m_settings.sync();
+    m_pStore->setValue(key, value);
 }
 
 void YkSettings::removeApplicationParam(const QString &key)
 {
-    m_settings.remove(key);
-    m_settings.sync();
+    m_pStore->remove(key);
 }
 
 bool YkSettings::containsApplicationParam(const QString &key) const
 {
-    m_settings.sync();
-    return m_settings.contains(key);
+    return m_pStore->contains(key);
 }
 
 QStringList YkSettings::allKeys() const
 {
-    m_settings.sync();
-    return m_settings.allKeys();
+    return m_pStore->keys();
 }
 
 QString YkSettings::currentLanguage(const QString &defaultValue) const

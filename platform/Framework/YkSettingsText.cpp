@@ -77,23 +77,29 @@ QJsonArray listToJson(const QVariantList &list, int depth, bool *pOk)
     return array;
 }
 
-QVariant jsonToList(const QJsonArray &array, int depth)
+// A list read from its text. Below the top, one item the program never
+// writes (an object, a list nested too deep) makes its list unreadable; at
+// the top such an item is skipped and counted, so that one bad record of a
+// list of records does not cost the others.
+QVariant jsonToList(const QJsonArray &array, int depth, int *pSkipped)
 {
     bool bAllStrings = true;
     QVariantList list;
     for (const QJsonValue &item : array) {
+        QVariant value;
         if (item.isArray()) {
-            if (depth >= YkSettingsText::kMaxListDepth)
-                return {};
-            const QVariant inner = jsonToList(item.toArray(), depth + 1);
-            if (!inner.isValid())
-                return {};
-            list << inner;
-        } else if (item.isObject()) {
-            return {};
-        } else {
-            list << item.toVariant();
+            if (depth < YkSettingsText::kMaxListDepth)
+                value = jsonToList(item.toArray(), depth + 1, nullptr);
+        } else if (!item.isObject()) {
+            value = item.toVariant();
         }
+        if (!value.isValid()) {
+            if (!pSkipped)
+                return {};
+            ++*pSkipped;
+            continue;
+        }
+        list << value;
         bAllStrings = bAllStrings && item.isString();
     }
     if (bAllStrings) {
@@ -120,7 +126,7 @@ bool parseInts(const QByteArray &text, int count, int *pValues)
     return true;
 }
 
-QVariant decodeMarked(const QByteArray &text)
+QVariant decodeMarked(const QByteArray &text, int *pSkipped)
 {
     auto inner = [&text](const char *prefix) -> QByteArray {
         const int n = int(strlen(prefix));
@@ -147,7 +153,7 @@ QVariant decodeMarked(const QByteArray &text)
         const QJsonDocument doc = QJsonDocument::fromJson(text.mid(5), &error);
         if (error.error != QJsonParseError::NoError || !doc.isArray())
             return {};
-        return jsonToList(doc.array(), 1);
+        return jsonToList(doc.array(), 1, pSkipped);
     }
     return {};
 }
@@ -511,13 +517,16 @@ bool YkSettingsText::encode(const QVariant &value, QByteArray *pText)
     return false;
 }
 
-QVariant YkSettingsText::decode(const QByteArray &text)
+QVariant YkSettingsText::decode(const QByteArray &text, int *pSkipped)
 {
+    int nSkipped = 0;
+    if (pSkipped)
+        *pSkipped = 0;
     if (!text.startsWith('@'))
         return unescapeString(text);
     if (text.startsWith("@@"))
         return unescapeString(text.mid(1));
-    return decodeMarked(text);
+    return decodeMarked(text, pSkipped ? pSkipped : &nSkipped);
 }
 
 QVariant YkSettingsText::decodeLegacy(const QByteArray &base64)

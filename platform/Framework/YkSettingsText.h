@@ -21,7 +21,9 @@ public:
     static bool encode(const QVariant &value, QByteArray *pText);
     // The value a line of the current format holds (a string unless a
     // marker says otherwise); invalid when a marked value does not parse.
-    static QVariant decode(const QByteArray &text);
+    // Items of a list that no writer makes (an object, a list nested too
+    // deep) are left out of it and counted in *pSkipped.
+    static QVariant decode(const QByteArray &text, int *pSkipped = nullptr);
     // A value of the earlier base64 form; invalid when it cannot be read.
     static QVariant decodeLegacy(const QByteArray &base64);
     // The stored value as the type of defaultValue; false when it cannot be

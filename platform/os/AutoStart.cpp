@@ -1,5 +1,6 @@
 #include "os/AutoStart.h"
 
+#include "Framework/YkRegularFile.h"
 #include "Utility/Log.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 namespace {
 
 AutoStart *g_pInstalled = nullptr;
+// A start-up entry is a few lines.
+const qint64 kMaxEntryBytes = 64 * 1024;
 
 QString safeFileName(const QString &strName)
 {
@@ -116,10 +119,9 @@ bool AutoStart::enable(const QString &strName, const QString &strLauncherPath)
     if (strPath.isEmpty() || strLauncherPath.isEmpty())
         return false;
     const QByteArray baWanted = entryText(strName, strLauncherPath);
-    QFile current(strPath);
-    if (current.open(QIODevice::ReadOnly) && current.readAll() == baWanted)
+    QByteArray baCurrent;
+    if (YkRegularFile::read(strPath, kMaxEntryBytes, &baCurrent) && baCurrent == baWanted)
         return true;
-    current.close();
 
     QDir().mkpath(QFileInfo(strPath).absolutePath());
     QSaveFile file(strPath);
@@ -151,10 +153,9 @@ bool AutoStart::disable(const QString &strName)
 
 bool AutoStart::isEnabled(const QString &strName) const
 {
-    QFile file(entryPath(strName));
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+    QByteArray baText;
+    if (!YkRegularFile::read(entryPath(strName), kMaxEntryBytes, &baText))
         return false;
-    const QByteArray baText = file.readAll();
     if (entryValue(baText, "Hidden").compare("true", Qt::CaseInsensitive) == 0)
         return false;
     return entryValue(baText, "X-GNOME-Autostart-enabled").compare("false", Qt::CaseInsensitive) != 0;

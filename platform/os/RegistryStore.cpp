@@ -1,5 +1,6 @@
 #include "os/RegistryStore.h"
 
+#include "Framework/YkRegularFile.h"
 #include "Utility/Log.h"
 
 #include <QDir>
@@ -12,7 +13,7 @@ RegistryStore *g_pInstalled = nullptr;
 } // namespace
 
 RegistryStore::RegistryStore(const QString &strFilePath)
-    : m_settings(strFilePath, QSettings::IniFormat)
+    : m_strFilePath(strFilePath)
 {
     QDir().mkpath(QFileInfo(strFilePath).absolutePath());
 }
@@ -51,21 +52,43 @@ QString RegistryStore::fullKey(const QString &strKey, const QString &strName)
     return encode(strKey) + "/" + encode(strName);
 }
 
+// The store is a small file of the user's; what stands there under its name
+// and is no such file (a named pipe, a device, something huge) is not
+// opened at all: reading it could wait for ever.
+// The settings object reads the file as soon as it exists, so it is made
+// only once the file has passed.
+bool RegistryStore::isUsable() const
+{
+    const QFileInfo info(m_strFilePath);
+    if (!info.exists() || (YkRegularFile::isRegular(info.filePath()) && info.size() <= kMaxFileBytes)) {
+        if (!m_pSettings)
+            m_pSettings = std::make_unique<QSettings>(m_strFilePath, QSettings::IniFormat);
+        return true;
+    }
+    if (!m_bRefusalLogged)
+        Log("RegistryStore", 2, "%s is no regular file of at most %lld bytes; not used",
+            qUtf8Printable(m_strFilePath), kMaxFileBytes);
+    m_bRefusalLogged = true;
+    return false;
+}
+
 QVariant RegistryStore::value(
     const QString &strKey, const QString &strName, const QVariant &defaultValue) const
 {
-    m_settings.sync();
-    return m_settings.value(fullKey(strKey, strName), defaultValue);
+    if (!isUsable())
+        return defaultValue;
+    m_pSettings->sync();
+    return m_pSettings->value(fullKey(strKey, strName), defaultValue);
 }
 
 bool RegistryStore::setValue(const QString &strKey, const QString &strName, const QVariant &value)
 {
-    if (strKey.isEmpty() || strName.isEmpty())
+    if (strKey.isEmpty() || strName.isEmpty() || !isUsable())
         return false;
-    m_settings.setValue(fullKey(strKey, strName), value);
-    m_settings.sync();
-    if (m_settings.status() != QSettings::NoError) {
-        Log("RegistryStore", 2, "cannot write %s", qUtf8Printable(m_settings.fileName()));
+    m_pSettings->setValue(fullKey(strKey, strName), value);
+    m_pSettings->sync();
+    if (m_pSettings->status() != QSettings::NoError) {
+        Log("RegistryStore", 2, "cannot write %s", qUtf8Printable(m_pSettings->fileName()));
         return false;
     }
     return true;
@@ -73,24 +96,30 @@ bool RegistryStore::setValue(const QString &strKey, const QString &strName, cons
 
 bool RegistryStore::removeValue(const QString &strKey, const QString &strName)
 {
-    m_settings.remove(fullKey(strKey, strName));
-    m_settings.sync();
-    return m_settings.status() == QSettings::NoError;
+    if (!isUsable())
+        return false;
+    m_pSettings->remove(fullKey(strKey, strName));
+    m_pSettings->sync();
+    return m_pSettings->status() == QSettings::NoError;
 }
 
 bool RegistryStore::contains(const QString &strKey, const QString &strName) const
 {
-    m_settings.sync();
-    return m_settings.contains(fullKey(strKey, strName));
+    if (!isUsable())
+        return false;
+    m_pSettings->sync();
+    return m_pSettings->contains(fullKey(strKey, strName));
 }
 
 QStringList RegistryStore::valueNames(const QString &strKey) const
 {
-    m_settings.sync();
-    m_settings.beginGroup(encode(strKey));
+    if (!isUsable())
+        return {};
+    m_pSettings->sync();
+    m_pSettings->beginGroup(encode(strKey));
     QStringList lstNames;
-    for (const QString &strName : m_settings.childKeys())
+    for (const QString &strName : m_pSettings->childKeys())
         lstNames.append(decode(strName));
-    m_settings.endGroup();
+    m_pSettings->endGroup();
     return lstNames;
 }

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 // The few system-level values the program keeps outside its settings store
 // (for example the "run as administrator" flag of a program path): named
 // values grouped under keys, like a small registry. The file lives beside the
@@ -33,10 +35,16 @@ public:
     // The value names under a key, as given to setValue.
     virtual QStringList valueNames(const QString &strKey) const;
 
+    // The file is a few values; a larger one is not read.
+    static const qint64 kMaxFileBytes = 1024 * 1024;
+
 private:
+    bool isUsable() const;
     static QString encode(const QString &strPart);
     static QString decode(const QString &strPart);
     static QString fullKey(const QString &strKey, const QString &strName);
 
-    mutable QSettings m_settings;
+    QString m_strFilePath;
+    mutable std::unique_ptr<QSettings> m_pSettings;
+    mutable bool m_bRefusalLogged = false;
 };

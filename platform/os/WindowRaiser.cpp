@@ -4,6 +4,8 @@
 #include "os/X11Connection.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QTimer>
 
 #include <cstdlib>
@@ -68,12 +70,29 @@ void WindowRaiser::bringToFront(WId nWindow)
     const quint32 nStackMode = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(m_pX->connection(), nWin, XCB_CONFIG_WINDOW_STACK_MODE, &nStackMode);
     xcb_flush(m_pX->connection());
-    if (!QCoreApplication::instance())
+    // One look at the focus for a burst of requests for the same window.
+    if (!QCoreApplication::instance() || m_setPending.contains(nWindow))
         return;
+    m_setPending.insert(nWindow);
     QTimer::singleShot(kFocusWaitMs, QCoreApplication::instance(), [this, nWindow]() {
-        if (activeWindow(m_pX) != xcb_window_t(nWindow))
+        m_setPending.remove(nWindow);
+        const xcb_window_t nActive = activeWindow(m_pX);
+        // The focus went to another window of this program (shown at the
+        // same moment): nothing for the user to be told.
+        if (nActive != xcb_window_t(nWindow) && !isOwnWindow(nActive))
             markUrgent(nWindow);
     });
+}
+
+bool WindowRaiser::isOwnWindow(WId nWindow)
+{
+    if (nWindow == 0 || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return false;
+    for (QWindow *pWindow : QGuiApplication::allWindows()) {
+        if (pWindow->handle() && pWindow->winId() == nWindow)
+            return true;
+    }
+    return false;
 }
 
 void WindowRaiser::markUrgent(WId nWindow)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QtGui/qwindowdefs.h>
 
 class X11Connection;
@@ -7,8 +8,9 @@ class X11Connection;
 // Brings one of the program's windows to the front the way the window
 // manager allows: it is asked to activate the window (_NET_ACTIVE_WINDOW)
 // and to raise it. A manager that refuses to move the focus still raises the
-// window; when the focus has not arrived shortly after, the window is marked
-// as demanding attention (urgent), so the task bar shows it.
+// window; when the focus has gone to another program's window shortly after,
+// the window is marked as demanding attention (urgent), so the task bar
+// shows it.
 //
 // Virtual so that a test can install a stand-in with setInstance().
 class WindowRaiser
@@ -28,6 +30,8 @@ public:
 
 private:
     void markUrgent(WId nWindow);
+    static bool isOwnWindow(WId nWindow);
 
     X11Connection *m_pX = nullptr;
+    QSet<WId> m_setPending; // windows whose focus is to be looked at
 };

@@ -1,8 +1,8 @@
 #include "settings/ui/DlgPerset.h"
 
 #include "Framework/Framework.h"
-#include "Framework/YkInputDialog.h"
-#include "Framework/YkMessageBox.h"
+#include "Framework/ui/YkInputDialog.h"
+#include "Framework/ui/YkMessageBox.h"
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
 #include "Utility/Log.h"
@@ -24,6 +24,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QDir>
 #include <QListWidget>
@@ -219,9 +222,13 @@ DlgPerset::DlgPerset(QWidget *parent)
     ui->btnWatermark->installEventFilter(this);
     // The editor's combo boxes do not change with the mouse wheel, so that
     // scrolling over the window never edits a preset by accident.
+    // They are as wide as their longest entry (a custom area's text is long),
+    // the window growing with them.
     for (QComboBox *combo :
-        {ui->cmbDisplay, ui->cmbPersetArea, ui->cmbPersetWebcam, ui->cmbPersetSound, ui->cmbPersetMic})
+        {ui->cmbDisplay, ui->cmbPersetArea, ui->cmbPersetWebcam, ui->cmbPersetSound, ui->cmbPersetMic}) {
         combo->installEventFilter(this);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    }
     postCreateDerivedDialog(true, false, nullptr);
     initWatermarkMenu();
 }
@@ -235,7 +242,8 @@ DlgPerset::~DlgPerset()
 void DlgPerset::setupUi()
 {
     setObjectName(QStringLiteral("DlgPerset"));
-    resize(530, 292);
+    // The designed size at 100 %, grown with the zoom like the skin's sizes.
+    resize(YkResourceMgr::zoomedPixels(QSize(530, 292)));
     auto *verticalLayout = bare(new QVBoxLayout(this));
     ui->ykDialogExClient = named<QFrame>(this, "ykDialogExClient");
     verticalLayout->addWidget(ui->ykDialogExClient);
@@ -404,6 +412,15 @@ QString DlgPerset::elidedName(const QString &strName, int margin) const
     return ui->persetListWidget->fontMetrics().elidedText(strName, Qt::ElideRight, width);
 }
 
+void DlgPerset::refreshItemNames()
+{
+    for (int i = 0; i < ui->persetListWidget->count(); ++i) {
+        auto *item = dynamic_cast<PersetListItem *>(ui->persetListWidget->item(i));
+        if (item && item->getPersetInfo())
+            item->setText(elidedName(item->getPersetInfo()->PersetName, 10));
+    }
+}
+
 PersetListItem *DlgPerset::currentPresetItem() const
 {
     return dynamic_cast<PersetListItem *>(ui->persetListWidget->currentItem());
@@ -426,6 +443,20 @@ void DlgPerset::setCustomArea(const QRect &rc)
                   .arg(rc.top())
                   .arg(rc.width())
                   .arg(rc.height()));
+    // The longer text widens the box (its frame and arrow as the skin draws
+    // them), and the window grows to keep it whole.
+    QComboBox *combo = ui->cmbPersetArea;
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    const int chrome = combo->width()
+        - combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+    int longest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        longest = qMax(longest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    combo->setMinimumWidth(longest + chrome + 2);
+    if (layout())
+        layout()->activate();
+    resize(size().expandedTo(sizeHint()));
 }
 
 void DlgPerset::closeCustomSelect()
@@ -842,6 +873,10 @@ bool DlgPerset::eventFilter(QObject *watched, QEvent *event)
     // first set while the window is still being built).
     if (watched == ui->btnWatermark && event->type() == QEvent::Resize)
         fitWatermarkText();
+    // The names are shortened to the list's width, which it has only once
+    // laid out (and again at each resize).
+    if (watched == ui->persetListWidget && event->type() == QEvent::Resize)
+        refreshItemNames();
     if (event->type() == QEvent::Wheel && qobject_cast<QComboBox *>(watched)) {
         event->ignore();
         return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Framework/YkDialogBase.h"
+#include "Framework/ui/YkDialogBase.h"
 #include "settings/PersetInfo.h"
 
 #include <QPoint>
@@ -83,6 +83,7 @@ private:
     void setCustomArea(const QRect &rc);
     void setEditingEnabled(bool enabled);
     QString elidedName(const QString &strName, int margin) const;
+    void refreshItemNames();
     PersetListItem *currentPresetItem() const;
 
     Ui *ui = nullptr;

@@ -4,6 +4,7 @@
 #include "uikit/LabelForGif.h"
 #include "uikit/UiKitZoom.h"
 
+#include <QEnterEvent>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QMovie>
@@ -84,25 +85,16 @@ bool GwButtonGifBg::eventFilter(QObject *watched, QEvent *event)
         if (m_bPlaying && isEnabled())
             emit clicked();
         break;
-    case QEvent::MouseMove: {
-        if (!isEnabled())
-            break;
-        const QPoint pos = static_cast<QMouseEvent *>(event)->pos();
-        const int dx = pos.x() - m_pLabel->width() / 2;
-        const int dy = pos.y() - m_pLabel->height() / 2;
-        const int distance = int(std::sqrt(double(dx * dx + dy * dy)));
-        if (m_nRadius == 0)
-            m_nRadius = std::min(m_pLabel->width(), m_pLabel->height()) / 2;
-        if (distance <= m_nRadius) {
-            m_bPlaying = true;
-            m_pLabel->setMovie(m_pMovie);
-            m_pLabel->setScaledContents(true);
-            m_pMovie->start();
-        } else {
-            showStill();
-        }
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+        followPointer(static_cast<QMouseEvent *>(event)->pos());
         break;
-    }
+    case QEvent::Enter:
+        // The X server reports no move when a window comes up under a
+        // pointer that stays still: entering tells where the pointer is, and
+        // a press there counts too, so the first click is not lost.
+        followPointer(static_cast<QEnterEvent *>(event)->pos());
+        break;
     case QEvent::FocusOut:
     case QEvent::Leave:
         if (m_bPlaying && isEnabled())
@@ -112,6 +104,28 @@ bool GwButtonGifBg::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QFrame::eventFilter(watched, event);
+}
+
+// Plays while the pointer is inside the circle around the centre.
+void GwButtonGifBg::followPointer(const QPoint &pos)
+{
+    if (!isEnabled())
+        return;
+    const int dx = pos.x() - m_pLabel->width() / 2;
+    const int dy = pos.y() - m_pLabel->height() / 2;
+    const int distance = int(std::sqrt(double(dx * dx + dy * dy)));
+    if (m_nRadius == 0)
+        m_nRadius = std::min(m_pLabel->width(), m_pLabel->height()) / 2;
+    if (distance > m_nRadius) {
+        showStill();
+        return;
+    }
+    if (m_bPlaying)
+        return;
+    m_bPlaying = true;
+    m_pLabel->setMovie(m_pMovie);
+    m_pLabel->setScaledContents(true);
+    m_pMovie->start();
 }
 
 void GwButtonGifBg::focusOutEvent(QFocusEvent *event)

@@ -40,6 +40,7 @@ protected:
 private:
     void placeLabel();
     void showStill();
+    void followPointer(const QPoint &pos);
 
     QString m_strGifBg;
     LabelForGif *m_pLabel = nullptr;

@@ -2,7 +2,7 @@
 
 #include "Utility/Log.h"
 #include "engine/EngineApi.h"
-#include "recording/ImageCaptureCallback.h"
+#include "recording/core/ImageCaptureCallback.h"
 #include "settings/DeviceQueries.h"
 #include "settings/ParameterInfo.h"
 

@@ -13,6 +13,10 @@ if(TARGET FakeEngine)
                     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ShellWindow.cpp LIBS ${shell_test_links})
   recorder_add_test(tst_EditCallbacks LABELS unit
                     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_EditCallbacks.cpp LIBS ${shell_test_links})
+  # Our editing-tools library bound and run as the program does.
+  recorder_add_test(tst_EditorLibrary LABELS x11
+                    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_EditorLibrary.cpp LIBS ${shell_test_links} MediaProbe)
+  add_dependencies(tst_EditorLibrary Editor)
   recorder_add_test(tst_ShellPlacement LABELS x11
                     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ShellPlacement.cpp LIBS ${shell_test_links})
   recorder_add_test(tst_WinTitleBar LABELS unit
@@ -27,4 +31,16 @@ if(TARGET main_fake_engine AND TARGET loader)
   target_compile_definitions(tst_TaskHandOffProgram PRIVATE
     LOADER_PATH="$<TARGET_FILE:loader>" QUENBY_PATH="$<TARGET_FILE:Quenby>" LUMVEY_PATH="$<TARGET_FILE:Lumvey>"
     MAIN_PATH="$<TARGET_FILE:main_fake_engine>")
+endif()
+
+# Every window of the program opened as a user opens it, in each skin, at
+# 100 % and again at 200 % (the X screen's 96 DPI read as 192).
+if(TARGET FakeEngine)
+  recorder_add_test(tst_WindowWalk LABELS x11 TIMEOUT 600
+                    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_WindowWalk.cpp LIBS app FakeEngine TestWindows)
+  add_dependencies(tst_WindowWalk scheduler_relay)
+  add_test(NAME tst_WindowWalkZoom2
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/support/sandbox-run.sh x11 $<TARGET_FILE:tst_WindowWalk>)
+  set_tests_properties(tst_WindowWalkZoom2 PROPERTIES LABELS x11 TIMEOUT 600 ENVIRONMENT
+                       "RECORDER_BIN_DIR=${RECORDER_BIN_DIR};RECORDER_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_FONT_DPI=192")
 endif()

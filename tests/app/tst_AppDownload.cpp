@@ -83,8 +83,8 @@ private slots:
             << "/tampered" << kGood.left(kHalf) << true << 1 << none << QStringList({fromHalf});
         QTest::newRow("partial without its total starts over")
             << "/good" << kGood.left(kHalf) << false << 0 << kGood << QStringList({""});
-        QTest::newRow("server error")
-            << "/missing" << none << false << 1 << QByteArray() << QStringList({""});
+        QTest::newRow("server error: nothing under the file's name")
+            << "/missing" << none << false << 1 << none << QStringList({""});
     }
 
     void download()

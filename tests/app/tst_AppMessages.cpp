@@ -1,6 +1,6 @@
 // The standard message boxes as the user meets them: which buttons they
 // offer, what their labels say and what pressing each one answers.
-#include "Framework/YkMessageBox.h"
+#include "Framework/ui/YkMessageBox.h"
 #include "app/Utils.h"
 
 #include <QApplication>

@@ -20,9 +20,14 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const quint64 GiB = quint64(1) << 30;
+const QFileDevice::Permissions kOthersAndGroup = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 const quint64 MiB = quint64(1) << 20;
 
 YkSettings *settings()
@@ -266,6 +271,73 @@ private slots:
         QVERIFY(QFileInfo(expected).isDir());
         QCOMPARE(settings()->applicationParam("Temp/FolderPath").toString(), expected);
         QCOMPARE(QDir(expected).entryList(QDir::Files), QStringList()); // probes removed
+        // Only the user may enter it.
+        QCOMPARE(QFileInfo(expected).permissions() & kOthersAndGroup, QFileDevice::Permissions());
+    }
+
+    // A temporary folder on a shared volume that is not the user's own is
+    // never taken: another user made it (open to all, or only to them), or
+    // could swap it (a volume root that all may write to).
+    void temporaryFolderOfAnotherUser_data()
+    {
+        QTest::addColumn<QString>("theirs"); // made by another user below the volume root
+        QTest::addColumn<bool>("openRoot"); // the volume root: anyone may write, not sticky
+        QTest::addColumn<bool>("stored"); // the setting names the folder on that volume
+        QTest::newRow("their parent and folder, open to all") << "parent+folder" << false << false;
+        QTest::newRow("their folder in a parent of ours") << "folder" << false << false;
+        QTest::newRow("their parent, empty") << "parent" << false << false;
+        QTest::newRow("stored, their folder") << "parent+folder" << false << true;
+        QTest::newRow("volume root open to all") << "" << true << false;
+    }
+
+    void temporaryFolderOfAnotherUser()
+    {
+        QFETCH(QString, theirs);
+        QFETCH(bool, openRoot);
+        QFETCH(bool, stored);
+        if (::geteuid() != 0)
+            QSKIP("a folder of another user is made with chown, as root");
+        QTemporaryDir dir;
+        FakeDiskSpace disks;
+        const YkProductInfo *product = YkProductInfo::instance();
+        const QString shared = dir.path() + "/shared";
+        const QString parent = shared + "/." + product->companyTitle() + " Temp";
+        const QString folder = parent + "/" + product->productName();
+        const uid_t nOther = 65534;
+        QVERIFY(QDir().mkpath(shared));
+        if (openRoot)
+            QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0777) == 0);
+        if (!theirs.isEmpty())
+            QVERIFY(QDir().mkpath(theirs.contains("folder") ? folder : parent));
+        for (const QString &path : {parent, folder}) {
+            const bool bTheirs = theirs.contains(path == parent ? "parent" : "folder");
+            if (bTheirs) {
+                QVERIFY(::chmod(QFile::encodeName(path).constData(), 0777) == 0);
+                QVERIFY(::chown(QFile::encodeName(path).constData(), nOther, nOther) == 0);
+            }
+        }
+        const QString own = dir.path() + "/own";
+        QVERIFY(QDir().mkpath(own));
+        disks.addVolume(shared, 90 * GiB);
+        disks.addVolume(own, 10 * GiB);
+        if (stored)
+            settings()->setApplicationParam("Temp/FolderPath", folder);
+
+        const QString expected = own + "/." + product->companyTitle() + " Temp/" + product->productName();
+        QCOMPARE(getTempFolder(), expected);
+        QCOMPARE(settings()->applicationParam("Temp/FolderPath").toString(), expected);
+        // Their folders are as they were: nothing written into them.
+        for (const QString &path : {parent, folder}) {
+            if (!theirs.contains(path == parent ? "parent" : "folder"))
+                continue;
+            const QFileInfo info(path);
+            QCOMPARE(info.ownerId(), nOther);
+            QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                path == parent && theirs.contains("folder") ? QStringList({product->productName()})
+                                                             : QStringList());
+        }
+        if (openRoot)
+            QVERIFY(!QFileInfo::exists(parent));
     }
 
     void temporaryFolderIsChosenOnce()
@@ -335,6 +407,33 @@ private slots:
         QCOMPARE(first, dir.path() + "/one/RecOut");
         settings()->setApplicationParam("Temp/FolderPath", dir.path() + "/two");
         QCOMPARE(getRecOutTempDir(), first);
+    }
+
+    // A probe name held by a link (planted by someone who can write the
+    // folder) is passed over: the probe never writes where the link leads.
+    void folderWritableProbeNeverFollowsALink_data()
+    {
+        QTest::addColumn<bool>("targetExists");
+        QTest::newRow("link to a file that is not there yet") << false;
+        QTest::newRow("link to an existing file") << true;
+    }
+
+    void folderWritableProbeNeverFollowsALink()
+    {
+        QFETCH(bool, targetExists);
+        QTemporaryDir dir;
+        QTemporaryDir home;
+        const QString victim = home.path() + "/.profile-of-the-user";
+        if (targetExists)
+            writeFile(victim, "the user's own");
+        QVERIFY(QFile::link(victim, dir.path() + "/1.temp"));
+        QVERIFY(isFolderWritable(dir.path()));
+        QVERIFY(QFileInfo(dir.path() + "/1.temp").isSymLink());
+        QCOMPARE(QFileInfo::exists(victim), targetExists);
+        if (targetExists)
+            QCOMPARE(readFile(victim), QByteArray("the user's own"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+            QStringList({"1.temp"}));
     }
 
     void folderWritableWithExistingProbes()
@@ -443,8 +542,10 @@ private slots:
             << QByteArray() << false << 4 << QByteArray() << 2 << true << QByteArray("-");
         QTest::newRow("transfer failure")
             << QByteArray() << false << 2 << QByteArray() << 1 << true << QByteArray("-");
+        // Earlier builds kept a resumable part under the file's own name: it
+        // waits beside it, where the download continues it.
         QTest::newRow("partial download kept for resuming")
-            << QByteArray("the right") << true << 7 << QByteArray() << 1 << true << QByteArray("the right");
+            << QByteArray("the right") << true << 7 << QByteArray() << 1 << true << QByteArray("-");
     }
 
     void downloadIfChanged()
@@ -480,6 +581,8 @@ private slots:
             QVERIFY(!QFile::exists(file));
         else
             QCOMPARE(readFile(file), finalContent);
+        if (partialCompanion)
+            QCOMPARE(readFile(file + ".part"), existing);
     }
 
     void downloadWithoutUrl()

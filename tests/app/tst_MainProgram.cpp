@@ -11,11 +11,13 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -164,6 +166,8 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QUENBY_EVENTS_FILE", m_pDirInstall->path() + "/events.log");
         env.insert(extra);
+        // What the test wrote to the settings store is there when it starts.
+        YkSettings::instance()->flush();
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::ForwardedChannels);
@@ -377,6 +381,72 @@ private slots:
             "xdotool", {"windowactivate", "--sync", windows[0], "key", "--clearmodifiers", "Return"});
         QVERIFY(program->waitForFinished(20000));
         QCOMPARE(program->exitCode(), 2);
+    }
+
+    void startsPastHostileFiles_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("logText");
+        const QString config = qEnvironmentVariable("XDG_CONFIG_HOME") + "/Tessaryn";
+        QFile shipped(qEnvironmentVariable("RECORDER_SOURCE_DIR") + "/Resource/product.json");
+        shipped.open(QIODevice::ReadOnly);
+        const QString guid = QJsonDocument::fromJson(shipped.readAll()).object().value("GUID").toString();
+        const QString presets = dataHome() + "/Tessaryn/" + guid + "/Preset";
+        QTest::newRow("named pipe as the watermark library")
+            << dataHome() + "/Tessaryn/WaterMark/WaterMark.json" << "fifo" << "error: not a regular file";
+        // Read before the log file is chosen: the pipe is found set aside.
+        QTest::newRow("named pipe as the settings store") << config + "/Tessaryn.conf" << "fifo" << "";
+        QTest::newRow("named pipe as the registry store") << config + "/registry.conf" << "fifo" << "not used";
+        QTest::newRow("nested preset after an undeclared prefix")
+            << presets + "/{44444444-4444-4444-4444-444444444444}.xml" << "nested" << "skipped: Namespace prefix";
+        QTest::newRow("nested preset in XML 1.1")
+            << presets + "/{44444444-4444-4444-4444-444444444444}.xml" << "nested-1.1" << "skipped: ";
+    }
+
+    // What stands in place of a file the program reads at its start never
+    // holds the start up or ends it: the program opens, says what it
+    // skipped, and ends in order.
+    void startsPastHostileFiles()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, what);
+        QFETCH(QString, logText);
+        QVERIFY(install(FAKE_MAIN_PATH));
+        YkSettings::instance()->flush();
+        QDir().mkpath(QFileInfo(where).absolutePath());
+        QFile::remove(where);
+        if (what == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(where).constData(), 0600), 0);
+        } else {
+            const QByteArray nested = QByteArray(40000 * 3, 'x').replace("xxx", "<a>")
+                + QByteArray(40000 * 4, 'x').replace("xxxx", "</a>");
+            QFile preset(where);
+            QVERIFY(preset.open(QIODevice::WriteOnly));
+            preset.write((what == "nested" ? QByteArray("<group><p:x/>") : "<?xml version=\"1.1\"?><group>") + nested
+                + "</group>");
+        }
+        auto restore = qScopeGuard([&] {
+            QFile::remove(where);
+            const QDir folder = QFileInfo(where).absoluteDir();
+            for (const QString &aside : folder.entryList({"*.set-aside-*"}, QDir::System | QDir::Files))
+                QFile::remove(folder.filePath(aside));
+            presetSettings();
+            YkSettings::instance()->flush();
+        });
+        QProcess *program = start({});
+        QVERIFY(waitFor([&] { return logHas("endTime"); }, 30000));
+        QCOMPARE(program->state(), QProcess::Running);
+        if (logText.isEmpty())
+            QCOMPARE(QDir(QFileInfo(where).absolutePath())
+                         .entryList({QFileInfo(where).fileName() + ".set-aside-*"}, QDir::System | QDir::Files)
+                         .size(),
+                1);
+        else
+            QVERIFY2(logHas(logText), qPrintable(mainLog().join('\n')));
+        QVERIFY(end(program));
+        QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program->exitCode(), 0);
     }
 };
 

@@ -5,18 +5,24 @@
 #include "Framework/YkSettings.h"
 #include "MediaProbe.h"
 #include "RecordingFixture.h"
+#include "support/DigitReader.h"
 #include "support/ProgramInstall.h"
 #include "support/ProgramLog.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <unistd.h>
@@ -49,11 +55,103 @@ qint64 logStamp(const QString &text)
     return -1;
 }
 
+// When the last line with that text was logged (its leading time stamp), in
+// ms since the epoch; -1 with no such line.
+qint64 lastLineTime(const QString &text)
+{
+    qint64 nTime = -1;
+    for (const QString &line : mainLog()) {
+        if (line.contains(text)) {
+            const QDateTime stamp = QDateTime::fromString(line.left(23), "yyyy-MM-dd hh:mm:ss.zzz");
+            if (stamp.isValid())
+                nTime = stamp.toMSecsSinceEpoch();
+        }
+    }
+    return nTime;
+}
+
 void xdotool(const QStringList &args)
 {
     QProcess process;
     process.start("xdotool", args);
     process.waitForFinished(10000);
+}
+
+// Shown windows of the program with that title.
+QStringList visibleWindowsNamed(qint64 pid, const QString &strName)
+{
+    QProcess search;
+    search.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid), "--name", "^" + strName + "$"});
+    search.waitForFinished(5000);
+    return QString::fromLatin1(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+// The number in the countdown picture of a screen grab: what lies inside
+// the red ring drawn around it (most of the red of the grab; a small red
+// button elsewhere does not count); -1 with no ring in the grab.
+int countdownNumber(const QImage &grab)
+{
+    const QImage image = grab.convertToFormat(QImage::Format_RGB32);
+    QVector<int> xs;
+    QVector<int> ys;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb rgb = line[x];
+            if (qRed(rgb) > 180 && qRed(rgb) - qGreen(rgb) > 80 && qRed(rgb) - qBlue(rgb) > 80) {
+                xs << x;
+                ys << y;
+            }
+        }
+    }
+    if (xs.size() < 200)
+        return -1;
+    QVector<int> sortedX = xs;
+    QVector<int> sortedY = ys;
+    std::nth_element(sortedX.begin(), sortedX.begin() + sortedX.size() / 2, sortedX.end());
+    std::nth_element(sortedY.begin(), sortedY.begin() + sortedY.size() / 2, sortedY.end());
+    const QPoint middle(sortedX[sortedX.size() / 2], sortedY[sortedY.size() / 2]);
+    QRect ring;
+    for (int i = 0; i < xs.size(); ++i)
+        if (qAbs(xs[i] - middle.x()) < 150 && qAbs(ys[i] - middle.y()) < 150)
+            ring |= QRect(xs[i], ys[i], 1, 1);
+    if (ring.width() < 40 || ring.height() < 40)
+        return -1;
+    const int inset = ring.width() / 6;
+    return digitreader::readDigit(image, ring.adjusted(inset, inset, -inset, -inset));
+}
+
+// The numbers the countdown shows across the middle of the monitor it
+// counts on (the recorded display, the first one here), in the order they
+// come, until the program logs the countdown's end. One monitor, not the
+// whole desktop: on a loaded machine a grab twice as wide can take longer
+// than a number stays.
+QList<int> watchCountdown()
+{
+    QList<int> numbers;
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect desktop = screen->geometry();
+    QElapsedTimer clock;
+    clock.start();
+    while (logCount("countdown ended") == 0 && clock.elapsed() < 15000) {
+        const QImage grab
+            = screen->grabWindow(0, desktop.x(), desktop.center().y() - 250, desktop.width(), 500).toImage();
+        const int number = countdownNumber(grab);
+        if (number > 0 && (numbers.isEmpty() || numbers.last() != number))
+            numbers << number;
+        QTest::qWait(40);
+    }
+    return numbers;
+}
+
+// The size text of a history record for a file of that many bytes.
+QString recordSizeText(qint64 bytes)
+{
+    if (bytes <= 1024 * 1024)
+        return QString("%1KB").arg(bytes / 1024);
+    if (bytes <= 1024LL * 1024 * 1024)
+        return QString("%1MB").arg(bytes / (1024 * 1024));
+    return QString("%1GB").arg(bytes / (1024LL * 1024 * 1024));
 }
 
 QList<QStringList> history()
@@ -62,6 +160,38 @@ QList<QStringList> history()
     for (const QVariant &item : YkSettings::instance()->applicationParam("Path/SavefilesHistroy").toList())
         records << item.toStringList();
     return records;
+}
+
+// The path of the history's first record once it is a recording (not a
+// picture). The program moves the finished recording to the front as its
+// window shows, and its store reaches the file a moment later.
+// The history as the settings file holds it, for a failure's report: the
+// store reads the file afresh only when its identity, size or time changed.
+QString rawHistory()
+{
+    QDirIterator it(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly) || !file.readLine().startsWith("# Tessaryn settings"))
+            continue;
+        for (QByteArray line = file.readLine(); !line.isEmpty(); line = file.readLine())
+            if (line.contains("SavefilesHistroy"))
+                return QFileInfo(file).fileName() + ": " + QString::fromUtf8(line.left(400));
+    }
+    return QString("no history in the settings file");
+}
+
+QString frontRecording()
+{
+    QString strPath;
+    QTest::qWaitFor(
+        [&] {
+            const QList<QStringList> records = history();
+            strPath = records.isEmpty() ? QString() : records.first().value(1);
+            return !records.isEmpty() && records.first().value(2) != "0";
+        },
+        20000); // the program's store syncs its file to the disk: slow on a busy one
+    return strPath;
 }
 
 } // namespace
@@ -81,13 +211,22 @@ private:
         return installProgram(m_pDirInstall->path(), REAL_MAIN_PATH);
     }
 
-    void startProgram()
+    // strOutput: a file that takes what the program prints on the terminal
+    // (else it goes to the test's own output).
+    void startProgram(const QString &strOutput = QString())
     {
+        // What the test wrote to the settings store is there when it starts.
+        YkSettings::instance()->flush();
+        // A program started before in the same test has written these lines too.
+        const int nStartedBefore = logCount("endTime");
         m_pProgram = std::make_unique<QProcess>();
-        m_pProgram->setProcessChannelMode(QProcess::ForwardedChannels);
+        m_pProgram->setProcessChannelMode(strOutput.isEmpty() ? QProcess::ForwardedChannels : QProcess::MergedChannels);
+        if (!strOutput.isEmpty())
+            m_pProgram->setStandardOutputFile(strOutput);
         m_pProgram->start(m_pDirInstall->path() + "/loader", QStringList());
         QVERIFY(m_pProgram->waitForStarted(5000));
-        QVERIFY(QTest::qWaitFor([] { return logCount("registered") > 0 && logCount("endTime") > 0; }, 30000));
+        QVERIFY(QTest::qWaitFor(
+            [nStartedBefore] { return logCount("registered") > 0 && logCount("endTime") > nStartedBefore; }, 30000));
     }
 
     // Start/stop hotkey; recording runs once the controller has started.
@@ -95,6 +234,116 @@ private:
     {
         xdotool({"key", "alt+s"});
         QVERIFY(QTest::qWaitFor([&] { return logCount("onStartRecord----") > nStartsBefore; }, 20000));
+    }
+
+    // Stops once the first two seconds are over (a stop before is ignored);
+    // the window after the recording then shows. Now and then on a loaded
+    // machine, after the Record button's click, openbox holds the keyboard in
+    // a mode of its own that Escape ends (no key reaches any program until
+    // then; the cause is not known): when 5 s of presses reach nothing,
+    // Escape is pressed once and that is logged.
+    void stopByHotkey(int nShownBefore)
+    {
+        const int nPressesBefore = logCount("onStopClicked");
+        QElapsedTimer clock;
+        clock.start();
+        bool bEscaped = false;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                if (logCount("EndRecord shown") > nShownBefore)
+                    return true;
+                if (!bEscaped && clock.elapsed() > 5000 && logCount("onStopClicked") == nPressesBefore) {
+                    qInfo("no stop key reached the program in 5 s (modifiers held: 0x%x): Escape",
+                        unsigned(QGuiApplication::queryKeyboardModifiers()));
+                    xdotool({"key", "Escape"});
+                    bEscaped = true;
+                }
+                xdotool({"key", "alt+s"});
+                return QTest::qWaitFor([&] { return logCount("EndRecord shown") > nShownBefore; }, 1000);
+            },
+            20000));
+    }
+
+    // The visible windows of the program, but the engine's box around the
+    // recording area.
+    QStringList programWindows() const
+    {
+        QProcess search;
+        search.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(m_pProgram->processId())});
+        search.waitForFinished(5000);
+        QStringList windows;
+        for (const QString &window :
+            QString::fromLatin1(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+            QProcess name;
+            name.start("xdotool", {"getwindowname", window});
+            name.waitForFinished(5000);
+            if (QString::fromUtf8(name.readAllStandardOutput()).trimmed() != "Recording area")
+                windows << window;
+        }
+        return windows;
+    }
+
+    // Clicks "Record Again" of the window after a recording: the upper one of
+    // its two blue buttons in the window's right half (the list's blue
+    // selection lies below them).
+    void clickRecordAgain()
+    {
+        QString window;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QStringList windows = programWindows();
+                window = windows.size() == 1 ? windows.first() : QString();
+                return !window.isEmpty();
+            },
+            10000));
+        QProcess geometry;
+        geometry.start("xdotool", {"getwindowgeometry", "--shell", window});
+        geometry.waitForFinished(5000);
+        const QString strGeometry = QString::fromLatin1(geometry.readAllStandardOutput());
+        const auto value = [&strGeometry](const char *pszName) {
+            return QRegularExpression(QString("%1=(-?\\d+)").arg(pszName)).match(strGeometry).captured(1).toInt();
+        };
+        const QRect rcWindow(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+        QVERIFY(rcWindow.width() > 100);
+        QPoint button;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QImage grab = QGuiApplication::primaryScreen()
+                                        ->grabWindow(0, rcWindow.x(), rcWindow.y(), rcWindow.width(), rcWindow.height())
+                                        .toImage()
+                                        .convertToFormat(QImage::Format_RGB32);
+                for (int y = 0; y < grab.height() && button.isNull(); ++y) {
+                    // The rightmost blue button of the row (others, as
+                    // Edit, may stand left of it).
+                    const auto blue = [&grab, y](int x) {
+                        const QRgb rgb = grab.pixel(x, y);
+                        return qBlue(rgb) > 170 && qRed(rgb) < 110 && qGreen(rgb) > 80 && qGreen(rgb) < 170;
+                    };
+                    int nLast = grab.width() - 1;
+                    while (nLast >= grab.width() / 2 && !blue(nLast))
+                        --nLast;
+                    int nFirst = nLast;
+                    while (nFirst > grab.width() / 2 && blue(nFirst - 1))
+                        --nFirst;
+                    if (nLast >= grab.width() / 2 && nLast - nFirst > 40)
+                        button = rcWindow.topLeft() + QPoint((nFirst + nLast) / 2, y + 8);
+                }
+                return !button.isNull();
+            },
+            5000));
+        xdotool({"mousemove", QString::number(button.x()), QString::number(button.y()), "click", "1"});
+    }
+
+    // The history record of the file: the file's own length (whole seconds)
+    // and size.
+    static void checkRecordMatchesFile(const QStringList &record, const QString &strFile)
+    {
+        const MediaProbeResult probe = MediaProbe::probe(strFile, true);
+        QVERIFY2(probe.ok, qPrintable(probe.error));
+        const double dStored = record.value(4).toLongLong() / 1e6;
+        QVERIFY2(qAbs(dStored - probe.durationSeconds()) <= 1.0,
+            qPrintable(QString("record %1 s, file %2 s").arg(dStored).arg(probe.durationSeconds())));
+        QCOMPARE(record.value(5), recordSizeText(QFileInfo(strFile).size()));
     }
 
     QString newestRecording() const
@@ -117,6 +366,21 @@ private slots:
 
     void cleanup()
     {
+        // What the program logged last, for a failure seen only on a loaded machine.
+        if (QTest::currentTestFailed()) {
+            const QStringList lines = mainLog();
+            for (const QString &line : lines.mid(qMax(0, lines.size() - 60)))
+                qInfo("log: %s", qPrintable(line));
+            QProcess focus;
+            focus.start("sh", {"-c", "xdotool getwindowfocus getwindowname; xdotool getmouselocation; "
+                                     "ps -o pid,ppid,stat,comm -u $(id -u)"});
+            focus.waitForFinished(5000);
+            qInfo("focus, pointer, processes:\n%s", focus.readAllStandardOutput().constData());
+            const QString strShots = qEnvironmentVariable("RECORDER_FAILURE_SHOTS");
+            if (!strShots.isEmpty())
+                QGuiApplication::primaryScreen()->grabWindow(0).save(
+                    strShots + "/" + QTest::currentTestFunction() + ".png");
+        }
         if (m_pProgram && m_pProgram->state() != QProcess::NotRunning) {
             m_pProgram->kill();
             m_pProgram->waitForFinished(5000);
@@ -141,12 +405,33 @@ private slots:
         xdotool({"key", "Num_Lock"});
         QElapsedTimer clock;
         clock.start();
-        startByHotkey(0);
+        xdotool({"key", "alt+s"});
+        // The countdown's pictures read 3, 2, 1 on the screen for 3 s. A
+        // loaded machine's screen grabs can miss numbers: those seen come in
+        // the countdown's order.
+        const QList<int> numbers = watchCountdown();
+        QVERIFY2(!numbers.isEmpty() && std::is_sorted(numbers.rbegin(), numbers.rend())
+                && numbers.first() <= 3 && numbers.last() >= 1,
+            qPrintable(QString("seen %1 numbers, the first %2").arg(numbers.size()).arg(numbers.value(0))));
+        const double dCounted = (logStamp("countdown ended") - logStamp("countdown begins")) / 1000.0;
+        QVERIFY2(dCounted >= 2.9 && dCounted <= 4.0, qPrintable(QString::number(dCounted)));
+        QVERIFY(QTest::qWaitFor([&] { return logCount("onStartRecord----") > 0; }, 20000));
         const qint64 startedAfterMs = clock.elapsed();
         xdotool({"key", "alt+s"}); // within the first 2 s: ignored
         xdotool({"key", "alt+c"}); // a picture of the recording
-        QVERIFY(QTest::qWaitFor([&] { return clock.elapsed() > startedAfterMs + 3000; }, 5000));
-        xdotool({"key", "alt+s"});
+        // On a loaded machine the test's key can reach the program after the
+        // first 2 s, where it rightly stops the recording.
+        QVERIFY(QTest::qWaitFor([] { return logCount("onStopClicked") > 0; }, 10000));
+        const double dEarly = (lastLineTime("onStopClicked") - lastLineTime("onStartRecord----")) / 1000.0;
+        const bool bEarlyTaken = dEarly >= 1.9
+            && QTest::qWaitFor([] { return logCount("finished at") > 0; }, 3000);
+        if (bEarlyTaken) {
+            qInfo("the early stop key reached the program after %.2f s and stopped it", dEarly);
+        } else {
+            QVERIFY(QTest::qWaitFor([&] { return clock.elapsed() > startedAfterMs + 3000; }, 5000));
+            QCOMPARE(logCount("finished at"), 0);
+            xdotool({"key", "alt+s"});
+        }
         xdotool({"key", "Num_Lock"});
         QVERIFY(QTest::qWaitFor([] { return logCount("EndRecord shown") > 0; }, 20000));
 
@@ -154,8 +439,13 @@ private slots:
         QVERIFY(!strFile.isEmpty());
         const MediaProbeResult probe = MediaProbe::probe(strFile);
         QVERIFY2(probe.ok, qPrintable(probe.error));
-        QVERIFY2(
-            qAbs(probe.durationSeconds() - 3.0) <= 0.3, qPrintable(QString::number(probe.durationSeconds())));
+        // As long as from the start to the stop press the program took (the
+        // test's key reaches it later on a loaded machine), and at least 3 s
+        // (2 s when the early key was the stop).
+        const double dPressedAfter = (lastLineTime("onStopClicked") - lastLineTime("onStartRecord----")) / 1000.0;
+        QVERIFY2(dPressedAfter >= (bEarlyTaken ? 2.0 : 3.0), qPrintable(QString::number(dPressedAfter)));
+        QVERIFY2(qAbs(probe.durationSeconds() - dPressedAfter) <= 0.3,
+            qPrintable(QString("%1 s, stop pressed after %2 s").arg(probe.durationSeconds()).arg(dPressedAfter)));
         QVERIFY(probe.first("video"));
         QCOMPARE(probe.first("video")->codec, QString("h264"));
         const recording::Decoded decoded = recording::decode(strFile);
@@ -163,8 +453,7 @@ private slots:
         QVERIFY2(decoded.audioPeak > 0.05, qPrintable(QString::number(decoded.audioPeak)));
         QVERIFY(qAbs(decoded.audioStart - decoded.videoStart) <= 0.05);
 
-        QVERIFY(!history().isEmpty());
-        QCOMPARE(history().first().value(1), strFile);
+        QCOMPARE(frontRecording(), strFile);
         // The snapshot hotkey during the recording saved a picture of it.
         const QString strShot = findUnder(QDir::homePath(), "Snapshot_*.png");
         QVERIFY(!strShot.isEmpty());
@@ -196,7 +485,9 @@ private slots:
         // area come up: not the recording toolbar, which bears the same
         // title as the home window.
         YkSettings::instance()->setApplicationParam("RecToolBar", false);
-        startProgram();
+        QTemporaryDir outputFolder;
+        const QString strOutput = outputFolder.filePath("terminal.txt");
+        startProgram(strOutput);
         QString shell;
         QVERIFY(QTest::qWaitFor(
             [&] {
@@ -225,9 +516,38 @@ private slots:
         xdotool({"mousemove", "--window", shell, QString::number(nWidth - 88), "120", "click", "1"});
         QVERIFY(QTest::qWaitFor([] { return logCount("onStartRecord----") > 0; }, 10000));
         QVERIFY(QTest::qWaitFor([] { return logCount("add file----") > 0; }, 10000));
-        xdotool({"key", "alt+s"});
-        QVERIFY(QTest::qWaitFor([] { return logCount("EndRecord shown") > 0; }, 20000));
-        QCOMPARE(history().first().value(1), newestRecording());
+        stopByHotkey(0);
+        QCOMPARE(frontRecording(), newestRecording());
+
+        // The window after the recording closes from the keyboard; the home
+        // window comes back under the pointer, which has not moved since the
+        // first click, and the next click on the button records again.
+        QStringList windows;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                windows = programWindows();
+                return windows.size() == 1 && windows.first() != shell;
+            },
+            10000));
+        xdotool({"key", "--window", windows.first(), "Escape"});
+        QVERIFY(QTest::qWaitFor([&] { return programWindows().contains(shell); }, 10000));
+        QTest::qWait(500);
+        xdotool({"click", "1"});
+        QVERIFY(QTest::qWaitFor([] { return logCount("onStartRecord----") > 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return logCount("add file----") > 1; }, 10000));
+        stopByHotkey(1);
+
+        // Two recordings, and the terminal that started the program holds
+        // none of the chatter of the launcher, the tray or the encoder; the
+        // log has no refused focus for windows of the program's own.
+        m_pProgram->terminate();
+        QVERIFY(m_pProgram->waitForFinished(20000));
+        QFile output(strOutput);
+        QVERIFY(output.open(QIODevice::ReadOnly));
+        const QString strTerminal = QString::fromUtf8(output.readAll());
+        for (const char *pszNoise : {"use qsDefDir", "No Icon set", "libx264 @"})
+            QVERIFY2(!strTerminal.contains(pszNoise), qPrintable(pszNoise + QString(" in:\n") + strTerminal));
+        QCOMPARE(logCount("focus refused"), 0);
     }
 
     // Killed while recording: the next start finds the file in the history
@@ -246,7 +566,7 @@ private slots:
             [&strFile] {
                 const MediaProbeResult partial = MediaProbe::probe(strFile, true);
                 const MediaStreamInfo *video = partial.ok ? partial.first("video") : nullptr;
-                return video && video->lastPtsUs > 2000000;
+                return video && video->lastPtsUs > 4000000;
             },
             20000));
         ::kill(pid_t(m_pProgram->processId()), SIGKILL);
@@ -258,7 +578,126 @@ private slots:
         QVERIFY2(probe.ok, qPrintable(probe.error));
         const MediaStreamInfo *video = probe.first("video");
         QVERIFY(video);
-        QVERIFY2(video->lastPtsUs > 2000000, qPrintable(QString::number(video->lastPtsUs)));
+        QVERIFY2(video->lastPtsUs > 4000000, qPrintable(QString::number(video->lastPtsUs)));
+        // The record has the length and size of the file as it was left,
+        // not those of its first two seconds.
+        checkRecordMatchesFile(history().first(), strFile);
+    }
+
+    // Someone who may write the video and screenshot folders (a team share)
+    // planted links under the names of the coming minute, to a file of the
+    // user's and to one not made yet: the recording and the snapshot take
+    // free names, play and are listed, and nothing is written through a link.
+    void plantedLinksInTheFolders()
+    {
+        QTemporaryDir home;
+        QTemporaryDir shots;
+        YkSettings::instance()->setApplicationParam("Countdown", false);
+        YkSettings::instance()->setApplicationParam("Path/ScreenshotsFolder", shots.path());
+        auto restore = qScopeGuard([] { YkSettings::instance()->removeApplicationParam("Path/ScreenshotsFolder"); });
+        const QString notes = home.filePath("notes.txt");
+        {
+            QFile file(notes);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("the user's notes");
+        }
+        QStringList planted;
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int n = 0; n < 90; ++n) {
+            const QString stamp = now.addSecs(n).toString("yyMMddhhmmss");
+            const QString target = n % 2 ? notes : home.filePath("new-" + stamp);
+            QVERIFY(QFile::link(target, m_strVideoFolder + "/Video_" + stamp + ".mp4"));
+            QVERIFY(QFile::link(target, shots.filePath("Snapshot_" + stamp + ".png")));
+            planted << m_strVideoFolder + "/Video_" + stamp + ".mp4" << shots.filePath("Snapshot_" + stamp + ".png");
+        }
+        auto removeLinks = qScopeGuard([&] {
+            for (const QString &link : planted)
+                QFile::remove(link);
+        });
+        startProgram();
+        startByHotkey(0);
+        QVERIFY(QTest::qWaitFor([] { return logCount("add file----") > 0; }, 10000));
+        xdotool({"key", "alt+c"});
+        QVERIFY(QTest::qWaitFor([] { return logCount("sigSnapCompleted") > 0; }, 10000));
+        xdotool({"key", "alt+s"});
+        QVERIFY(QTest::qWaitFor([] { return logCount("EndRecord shown") > 0; }, 20000));
+
+        QFile file(notes);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("the user's notes"));
+        QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList({"notes.txt"}));
+        for (const QString &link : planted)
+            QVERIFY2(QFileInfo(link).isSymLink(), qPrintable(link));
+        const QString recording = frontRecording();
+        QVERIFY2(QRegularExpression("/Video_\\d{12}\\(1\\)\\.mp4$").match(recording).hasMatch(),
+            qPrintable(recording + "; the file: " + rawHistory()));
+        QVERIFY(!QFileInfo(recording).isSymLink());
+        const MediaProbeResult probe = MediaProbe::probe(recording);
+        QVERIFY2(probe.ok, qPrintable(probe.error));
+        QVERIFY(probe.durationSeconds() >= 2.0);
+        const QStringList shotFiles = QDir(shots.path()).entryList({"Snapshot_*(1).png"}, QDir::Files);
+        QCOMPARE(shotFiles.size(), 1);
+        const QString shot = shots.filePath(shotFiles.first());
+        QVERIFY(!QFileInfo(shot).isSymLink());
+        QVERIFY(!QImage(shot).isNull());
+        bool bShotListed = false;
+        for (const QStringList &record : history())
+            bShotListed = bShotListed || record.value(1) == shot;
+        QVERIFY(bShotListed);
+    }
+
+    // Killed in its first seconds, before the history lists it: the file
+    // holds no playable picture, and the next start removes it.
+    void killedInItsFirstSeconds()
+    {
+        YkSettings::instance()->setApplicationParam("Countdown", false);
+        const QStringList before = QDir(m_strVideoFolder).entryList({"Video_*"}, QDir::Files);
+        startProgram();
+        startByHotkey(0);
+        QString strFile;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QStringList now = QDir(m_strVideoFolder).entryList({"Video_*"}, QDir::Files);
+                for (const QString &name : now)
+                    if (!before.contains(name))
+                        strFile = m_strVideoFolder + "/" + name;
+                return !strFile.isEmpty();
+            },
+            10000));
+        ::kill(pid_t(m_pProgram->processId()), SIGKILL);
+        QVERIFY(m_pProgram->waitForFinished(5000));
+        QCOMPARE(logCount("add file----"), 0);
+        QVERIFY(QFileInfo::exists(strFile));
+        m_pProgram.reset();
+        QFile::remove(findFile("mg_log.log"));
+        startProgram();
+        QVERIFY(!QFileInfo::exists(strFile));
+        for (const QStringList &record : history())
+            QVERIFY(record.value(1) != strFile);
+        QCOMPARE(logCount("its recording ended in its first seconds"), 1);
+    }
+
+    // A video folder whose path leaves no room in the engine's 1,024
+    // characters for the recording's name: refused with its code, and
+    // nothing is written.
+    void videoFolderTooLong()
+    {
+        YkSettings::instance()->setApplicationParam("Countdown", false);
+        QString folder = m_strVideoFolder;
+        while (folder.size() < 1010)
+            folder += "/" + QString(200, QChar('v'));
+        QVERIFY(QDir().mkpath(folder));
+        YkSettings::instance()->setApplicationParam("Path/VideoFolder", folder);
+        auto restoreFolder = qScopeGuard(
+            [&] { YkSettings::instance()->setApplicationParam("Path/VideoFolder", m_strVideoFolder); });
+        const int nRecords = history().size();
+        startProgram();
+        xdotool({"key", "alt+s"});
+        QVERIFY(QTest::qWaitFor([] { return logCount("characters refused") > 0; }, 20000));
+        QCOMPARE(logCount("onStartRecord----"), 0);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList());
+        QCOMPARE(history().size(), nRecords);
     }
 
     // Ended by the session while recording: the recording stops in order,
@@ -270,16 +709,46 @@ private slots:
         startByHotkey(0);
         QVERIFY(QTest::qWaitFor([] { return logCount("add file----") > 0; }, 10000));
         const QString strFile = newestRecording();
+        // Past the first minute's record: well beyond two seconds.
+        QVERIFY(QTest::qWaitFor(
+            [&strFile] {
+                const MediaProbeResult partial = MediaProbe::probe(strFile, true);
+                const MediaStreamInfo *video = partial.ok ? partial.first("video") : nullptr;
+                return video && video->lastPtsUs > 4000000;
+            },
+            20000));
         m_pProgram->terminate();
         QVERIFY(m_pProgram->waitForFinished(20000));
         QCOMPARE(m_pProgram->exitStatus(), QProcess::NormalExit);
         const MediaProbeResult probe = MediaProbe::probe(strFile);
         QVERIFY2(probe.ok, qPrintable(probe.error));
-        QVERIFY(probe.durationSeconds() >= 2.0);
+        QVERIFY(probe.durationSeconds() >= 4.0);
         const QList<QStringList> records = history();
         QVERIFY(!records.isEmpty());
         QCOMPARE(records.first().value(1), strFile);
-        QVERIFY(records.first().value(4).toLongLong() >= 2000000);
+        checkRecordMatchesFile(records.first(), strFile);
+    }
+
+    // "Record Again" in the window after a recording starts the next
+    // recording the way the start/stop hotkey does.
+    void recordAgain()
+    {
+        YkSettings::instance()->setApplicationParam("Countdown", false);
+        startProgram();
+        startByHotkey(0);
+        QVERIFY(QTest::qWaitFor([] { return logCount("add file----") > 0; }, 10000));
+        stopByHotkey(0);
+        const QString strFirst = newestRecording();
+        clickRecordAgain();
+        QVERIFY(QTest::qWaitFor([] { return logCount("onStartRecord----") > 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([] { return logCount("add file----") > 1; }, 10000));
+        stopByHotkey(1);
+        const QString strSecond = newestRecording();
+        QVERIFY(strSecond != strFirst);
+        const MediaProbeResult probe = MediaProbe::probe(strSecond);
+        QVERIFY2(probe.ok, qPrintable(probe.error));
+        QVERIFY(probe.durationSeconds() >= 2.0);
+        QCOMPARE(frontRecording(), strSecond);
     }
 
     // The video folder's volume fills up during a recording: the recording
@@ -335,8 +804,55 @@ private slots:
         const MediaProbeResult probe = MediaProbe::probe(volume.filePath(files.first()), true);
         QVERIFY2(probe.ok, qPrintable(probe.error));
         QVERIFY(probe.first("video"));
-        QVERIFY2(probe.first("video")->lastPtsUs > 1500000,
+        // Fragments of one second: the disk filled after the first two
+        // seconds, so at least the first whole one is there.
+        QVERIFY2(probe.first("video")->lastPtsUs > 900000,
             qPrintable(QString::number(probe.first("video")->lastPtsUs)));
+    }
+
+    // The session ends the program (SIGTERM) while the start's warning about
+    // free space waits for an answer: the box is closed unanswered, nothing
+    // is recorded, and the program ends in order within seconds.
+    void endsInOrderWhileTheStartWarningWaits()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small volume needs root");
+        QTemporaryDir volume;
+        QProcess mount;
+        mount.start("mount", {"-t", "tmpfs", "-o", "size=512m", "tmpfs", volume.path()});
+        mount.waitForFinished(10000);
+        if (mount.exitCode() != 0)
+            QSKIP("no tmpfs can be mounted here");
+        auto unmount = qScopeGuard([&] {
+            cleanup();
+            QProcess::execute("umount", {volume.path()});
+        });
+        YkSettings::instance()->setApplicationParam("Countdown", false);
+        YkSettings::instance()->setApplicationParam("Path/VideoFolder", volume.path());
+        auto restoreFolder = qScopeGuard(
+            [&] { YkSettings::instance()->setApplicationParam("Path/VideoFolder", m_strVideoFolder); });
+        startProgram();
+        // The box bears the program's title.
+        const QString strTitle = "Tessaryn Screen Recorder";
+        const QStringList lstBefore = visibleWindowsNamed(m_pProgram->processId(), strTitle);
+        xdotool({"key", "alt+s"});
+        QVERIFY(QTest::qWaitFor([] { return logCount("not less than 2GB") > 0; }, 20000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (const QString &window : visibleWindowsNamed(m_pProgram->processId(), strTitle)) {
+                    if (!lstBefore.contains(window))
+                        return true;
+                }
+                return false;
+            },
+            10000));
+        ::kill(pid_t(m_pProgram->processId()), SIGTERM);
+        QVERIFY(m_pProgram->waitForFinished(20000));
+        QCOMPARE(m_pProgram->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_pProgram->exitCode(), 0);
+        QVERIFY(logCount("Uninited Framework") > 0);
+        QCOMPARE(logCount("onStartRecord----"), 0);
+        QCOMPARE(QDir(volume.path()).entryList(QDir::Files), QStringList());
     }
 };
 

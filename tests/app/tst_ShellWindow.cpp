@@ -1,6 +1,7 @@
 // The shell window as the user meets it: closing it, the after-recording
 // countdown and its actions, and a task handed over by a second start.
-#include "Framework/YkMessageBox.h"
+#include "Framework/ui/YkMessageBox.h"
+#include "Framework/YkProductInfo.h"
 #include "Framework/YkSettings.h"
 #include "app/DlgAutoShutdownTips.h"
 #include "app/MainWindowBase.h"
@@ -8,8 +9,9 @@
 #include "app/YkSystemTrayIcon.h"
 #include "hotkeys/HotkeyManage.h"
 #include "mainwindow/MainWindow.h"
+#include "outreach/FeedBackDialog.h"
 #include "platform/os/FakePowerControl.h"
-#include "recording/RecordControl.h"
+#include "recording/ui/RecordControl.h"
 #include "settings/ParameterInfo.h"
 #include "support/FakeEngine.h"
 #include "uikit/SignalsTransfer.h"
@@ -18,8 +20,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <atomic>
@@ -109,6 +115,7 @@ private slots:
     void skinMenuDisabledWhileRecording();
     void socialLinks_data();
     void socialLinks();
+    void feedbackOpensTheFormWithAnAddressSet();
 
 private:
     std::unique_ptr<MainWindowBase> m_pShell;
@@ -436,6 +443,31 @@ void TestShellWindow::socialLinks()
     QAction *pEntry = m_pShell->addFollowUsEntry(&menu, brand, network.isEmpty() ? "Facebook" : network);
     QCOMPARE(pEntry != nullptr,
         !MainWindowBase::getSocialLink(brand, false, network.isEmpty() ? "Facebook" : network).isEmpty());
+}
+
+// The product's "feedbackUrl" is where the feedback program sends the form's
+// record: with it set, the feedback button still opens the form.
+void TestShellWindow::feedbackOpensTheFormWithAnAddressSet()
+{
+    YkProductInfo *pProduct = YkProductInfo::instance();
+    const QString strShipped = pProduct->filePath();
+    QFile shipped(strShipped);
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    QJsonObject product = QJsonDocument::fromJson(shipped.readAll()).object();
+    QJsonObject params = product.value("extendParams").toObject();
+    params.insert("feedbackUrl", "https://feedback.invalid/in");
+    product.insert("extendParams", params);
+    QTemporaryDir dir;
+    QFile changed(dir.filePath("product.json"));
+    QVERIFY(changed.open(QIODevice::WriteOnly));
+    changed.write(QJsonDocument(product).toJson());
+    changed.close();
+    QVERIFY(pProduct->load(changed.fileName()));
+    bool bSeen = false;
+    answerModal<FeedBackDialog>([](FeedBackDialog *pForm) { pForm->reject(); }, &bSeen);
+    m_pShell->titleToolForm()->btnFeedback->click();
+    QVERIFY(pProduct->load(strShipped));
+    QVERIFY(bSeen);
 }
 
 QTEST_MAIN(TestShellWindow)

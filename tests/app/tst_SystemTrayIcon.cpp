@@ -2,6 +2,7 @@
 // lists and its activation.
 #include "Framework/YkSettings.h"
 #include "app/YkSystemTrayIcon.h"
+#include "hotkeys/HotkeyManage.h"
 
 #include <QAction>
 #include <QMenu>
@@ -42,6 +43,7 @@ private slots:
     void menuOfEachState();
     void snapshotSubmenu();
     void hotkeyTextChangesOnlyItsEntries();
+    void changedHotkeyReachesTheMenu();
     void framesFromPropertyText_data();
     void framesFromPropertyText();
     void singleClickOnly();
@@ -54,6 +56,8 @@ private:
 void TestSystemTrayIcon::initTestCase()
 {
     YkSettings *pSettings = YkSettings::instance();
+    // Past the first run: the keys below are kept as they are.
+    pSettings->setApplicationParam("bFirst", false);
     pSettings->setApplicationParam("HotKey/HotKeyStop", "Alt+S");
     pSettings->setApplicationParam("HotKey/HotKeyPause", "Alt+R");
     pSettings->setApplicationParam("HotKey/HotKeyShot", "Alt+C");
@@ -148,6 +152,15 @@ void TestSystemTrayIcon::hotkeyTextChangesOnlyItsEntries()
     QCOMPARE(pPause->text(), QString("stale too"));
     t->retranslate();
     QCOMPARE(pPause->text(), QString("Pause\tAlt+R"));
+}
+
+void TestSystemTrayIcon::changedHotkeyReachesTheMenu()
+{
+    QAction *pStart = entry(tray()->menu(), "Start");
+    HotkeyManage::instance()->setHotkey(QKeySequence("Ctrl+F3"), 0);
+    QTRY_COMPARE(pStart->text(), QString("Start\tCtrl+F3"));
+    HotkeyManage::instance()->setHotkey(QKeySequence("Alt+S"), 0);
+    QTRY_COMPARE(pStart->text(), QString("Start\tAlt+S"));
 }
 
 void TestSystemTrayIcon::framesFromPropertyText_data()

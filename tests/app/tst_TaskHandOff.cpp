@@ -1,80 +1,86 @@
 // The hand-off of a scheduled task from a second start to the running
-// instance: port choice, what the running side accepts, and what it refuses.
+// instance: where it listens, what the running side accepts, and what it
+// refuses.
+#include "Framework/YkLocalPeer.h"
 #include "Framework/YkSettings.h"
 #include "Utility/Log.h"
 #include "app/TaskConnection.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <arpa/inet.h>
 #include <atomic>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
-QVariant setting(const char *key)
-{
-    return YkSettings::instance()->applicationParam(key);
-}
-
-// A base port with the next two ports free, so that a test can take some of
-// them itself.
-quint16 freeBase(int nCount)
-{
-    for (quint16 base = 50000 + quint16(getpid() % 500) * 20; base < 64000; base += 7) {
-        bool free = true;
-        for (int i = 0; i < nCount && free; ++i) {
-            QTcpServer probe;
-            free = probe.listen(QHostAddress::LocalHost, quint16(base + i));
-        }
-        if (free)
-            return base;
-    }
-    return 0;
-}
-
 // Runs the client of a second instance beside the event loop of this one.
-qint64 sendInThread(const QString &name)
+qint64 sendInThread(const QString &name, bool *pDelivered = nullptr)
 {
     std::atomic<qint64> elapsed{-1};
-    std::thread client([name, &elapsed]() {
+    std::atomic<bool> delivered{false};
+    std::thread client([name, &elapsed, &delivered]() {
         QElapsedTimer timer;
         timer.start();
-        sendTaskToRunningInstance(name);
+        delivered = sendTaskToRunningInstance(name);
         elapsed = timer.elapsed();
     });
     // The server answers on this thread's event loop meanwhile.
     if (!QTest::qWaitFor([&elapsed] { return elapsed >= 0; }, 10000))
         qWarning("the client has not finished within 10 s");
     client.join();
+    if (pDelivered)
+        *pDelivered = delivered;
     return elapsed;
 }
 
-bool listensOnLoopbackOnly(quint16 port)
+// Inodes of the sockets this process has open.
+QSet<QByteArray> ownSocketInodes()
 {
-    QFile table("/proc/net/tcp");
-    if (!table.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray loopback = "0100007F:" + QByteArray::number(port, 16).rightJustified(4, '0').toUpper();
-    const QByteArray suffix = ":" + QByteArray::number(port, 16).rightJustified(4, '0').toUpper();
-    bool found = false;
-    for (const QByteArray &line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 4 || fields[3] != "0A" || !fields[1].endsWith(suffix))
-            continue;
-        if (fields[1] != loopback)
-            return false;
-        found = true;
+    QSet<QByteArray> inodes;
+    for (const QFileInfo &fd : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = fd.symLinkTarget().isEmpty() ? QFile::symLinkTarget(fd.filePath()) : fd.symLinkTarget();
+        const QString name = QFileInfo(target).fileName();
+        if (name.startsWith("socket:["))
+            inodes.insert(name.mid(8, name.size() - 9).toLatin1());
     }
-    return found;
+    return inodes;
+}
+
+// TCP ports this process listens on (IPv4 and IPv6).
+int ownListeningTcpSockets()
+{
+    const QSet<QByteArray> own = ownSocketInodes();
+    int count = 0;
+    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(table);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() > 9 && fields[3] == "0A" && own.contains(fields[9]))
+                ++count;
+        }
+    }
+    return count;
+}
+
+QStringList logLines(const QString &path)
+{
+    QFile log(path);
+    log.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts).filter("TASKCONNET");
 }
 
 } // namespace
@@ -83,30 +89,36 @@ class TestTaskHandOff : public QObject
 {
     Q_OBJECT
 private slots:
-    void takesFirstFreePortOnLoopback();
+    void listensOnAPrivateLocalSocketOnly();
     void handsOverTask_data();
     void handsOverTask();
-    void refusesMessagesWithoutToken_data();
-    void refusesMessagesWithoutToken();
+    void handsOverWhileOtherProgramsHoldThePorts();
+    void refusesBadMessages_data();
+    void refusesBadMessages();
     void refusesAnotherUser();
     void refusalsAreLoggedOnceABurst();
-    void sendsNothingWithoutPort();
-    void staleTokenIsRefused();
+    void tellsWhenNoInstanceRuns();
+    void replacesTheSocketOfACrashedInstance();
 };
 
-void TestTaskHandOff::takesFirstFreePortOnLoopback()
+// No port is taken: the socket lies in the user's private runtime folder
+// and only the user may use it. Old keys of the port hand-off are dropped.
+void TestTaskHandOff::listensOnAPrivateLocalSocketOnly()
 {
-    const quint16 base = freeBase(3);
-    QVERIFY(base);
-    QTcpServer first, second;
-    QVERIFY(first.listen(QHostAddress::LocalHost, base));
-    QVERIFY(second.listen(QHostAddress::LocalHost, quint16(base + 1)));
+    YkSettings::instance()->setApplicationParam("Socket", 49152);
+    YkSettings::instance()->setApplicationParam("SocketToken", "0123456789abcdef");
     TaskServer server;
-    QVERIFY(server.start(base));
-    QCOMPARE(server.port(), base + 2);
-    QCOMPARE(setting("Socket").toInt(), base + 2);
-    QVERIFY(listensOnLoopbackOnly(quint16(base + 2)));
-    QVERIFY(!setting("SocketToken").toString().isEmpty());
+    QVERIFY(server.start());
+    QVERIFY(server.isListening());
+    QCOMPARE(ownListeningTcpSockets(), 0);
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(TaskServer::serverName()).constData(), &info), 0);
+    QVERIFY(S_ISSOCK(info.st_mode));
+    QCOMPARE(int(info.st_uid), int(getuid()));
+    QCOMPARE(int(info.st_mode & 077), 0);
+    QVERIFY(YkLocalPeer::isPrivateFolder(QFileInfo(TaskServer::serverName()).absolutePath()));
+    QVERIFY(!YkSettings::instance()->containsApplicationParam("Socket"));
+    QVERIFY(!YkSettings::instance()->containsApplicationParam("SocketToken"));
 }
 
 void TestTaskHandOff::handsOverTask_data()
@@ -119,6 +131,8 @@ void TestTaskHandOff::handsOverTask_data()
                                                 << "Night task";
     QTest::newRow("outside ASCII") << QString::fromUtf8("Aufnahme \u00e4\u00f6 \u4efb\u52a1")
                                    << QString::fromUtf8("Aufnahme \u00e4\u00f6 \u4efb\u52a1");
+    QTest::newRow("a task UUID") << "{1b4e28ba-2fa1-11d2-883f-0016d3cca427}"
+                                 << "{1b4e28ba-2fa1-11d2-883f-0016d3cca427}";
 }
 
 void TestTaskHandOff::handsOverTask()
@@ -126,36 +140,55 @@ void TestTaskHandOff::handsOverTask()
     QFETCH(QString, sent);
     QFETCH(QString, received);
     TaskServer server;
-    QVERIFY(server.start(freeBase(1)));
+    QVERIFY(server.start());
     QSignalSpy spy(&server, &TaskServer::sgTaskReceived);
-    const qint64 elapsed = sendInThread(sent);
+    bool delivered = false;
+    const qint64 elapsed = sendInThread(sent, &delivered);
+    QVERIFY(delivered);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toString(), received);
     // The server closes at once, which is the client's acknowledgement.
     QVERIFY2(elapsed < 2000, qPrintable(QString::number(elapsed)));
 }
 
-void TestTaskHandOff::refusesMessagesWithoutToken_data()
+// Another user's programs may hold any TCP port, the hand-off's old range
+// included; the hand-off does not need one.
+void TestTaskHandOff::handsOverWhileOtherProgramsHoldThePorts()
 {
-    QTest::addColumn<QByteArray>("message");
-    QTest::newRow("bare task name, as an old client would send") << QByteArray("Daily");
-    QTest::newRow("wrong token") << QByteArray("0123456789abcdef\nDaily\n");
-    QTest::newRow("empty token") << QByteArray("\nDaily\n");
-    QTest::newRow("oversized") << QByteArray(5000, 'x');
+    std::vector<std::unique_ptr<QTcpServer>> held;
+    for (quint16 port = 49152; port < 49152 + 64; ++port) {
+        auto holder = std::make_unique<QTcpServer>();
+        if (holder->listen(QHostAddress::Any, port))
+            held.push_back(std::move(holder));
+    }
+    TaskServer server;
+    QVERIFY(server.start());
+    QSignalSpy spy(&server, &TaskServer::sgTaskReceived);
+    bool delivered = false;
+    sendInThread("Daily", &delivered);
+    QVERIFY(delivered);
+    QCOMPARE(spy.count(), 1);
 }
 
-void TestTaskHandOff::refusesMessagesWithoutToken()
+void TestTaskHandOff::refusesBadMessages_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("oversized") << QByteArray(5000, 'x');
+    QTest::newRow("never finished") << QByteArray("Daily");
+}
+
+void TestTaskHandOff::refusesBadMessages()
 {
     QFETCH(QByteArray, message);
     TaskServer server;
-    QVERIFY(server.start(freeBase(1)));
+    QVERIFY(server.start());
     QSignalSpy spy(&server, &TaskServer::sgTaskReceived);
-    QTcpSocket socket;
-    QSignalSpy closed(&socket, &QTcpSocket::disconnected);
-    socket.connectToHost(QHostAddress::LocalHost, quint16(server.port()));
+    QLocalSocket socket;
+    QSignalSpy closed(&socket, &QLocalSocket::disconnected);
+    socket.connectToServer(TaskServer::serverName());
     QVERIFY(socket.waitForConnected(3000));
     socket.write(message);
-    QVERIFY(closed.wait(5000));
+    QVERIFY(closed.wait(6000));
     QCOMPARE(spy.count(), 0);
 }
 
@@ -164,24 +197,22 @@ void TestTaskHandOff::refusesAnotherUser()
     if (getuid() != 0)
         QSKIP("needs root to act as another user");
     TaskServer server;
-    QVERIFY(server.start(freeBase(1)));
+    QVERIFY(server.start());
     QSignalSpy spy(&server, &TaskServer::sgTaskReceived);
-    const QByteArray message = setting("SocketToken").toString().toLatin1() + "\nIntruder\n";
-    const quint16 port = quint16(server.port());
+    const QByteArray path = QFile::encodeName(TaskServer::serverName());
     const pid_t child = fork();
     if (child == 0) {
-        // Another user who somehow learned the token.
         if (setuid(65534) != 0)
             _exit(2);
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        strncpy(address.sun_path, path.constData(), sizeof(address.sun_path) - 1);
         if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0)
-            _exit(3);
-        if (::write(fd, message.constData(), size_t(message.size())) < 0)
-            _exit(4);
+            _exit(0); // cannot even reach it
+        const char message[] = "Intruder\n";
+        if (::write(fd, message, sizeof(message) - 1) < 0)
+            _exit(0);
         char byte;
         const ssize_t got = ::read(fd, &byte, 1); // until the server closes
         _exit(got <= 0 ? 0 : 5);
@@ -190,6 +221,7 @@ void TestTaskHandOff::refusesAnotherUser()
     QVERIFY(QTest::qWaitFor([child, &status] { return waitpid(child, &status, WNOHANG) != 0; }, 8000));
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
+    QTest::qWait(100);
     QCOMPARE(spy.count(), 0);
 }
 
@@ -199,71 +231,70 @@ void TestTaskHandOff::refusalsAreLoggedOnceABurst()
     const QString logPath = logDir.filePath("mg_log.log");
     SetLogfile(QFile::encodeName(logPath).constData());
     TaskServer server;
-    auto knock = [&server](int times) {
+    auto knock = [](int times) {
         for (int i = 0; i < times; ++i) {
-            QTcpSocket socket;
-            QSignalSpy closed(&socket, &QTcpSocket::disconnected);
-            socket.connectToHost(QHostAddress::LocalHost, quint16(server.port()));
+            QLocalSocket socket;
+            QSignalSpy closed(&socket, &QLocalSocket::disconnected);
+            socket.connectToServer(TaskServer::serverName());
             QVERIFY(socket.waitForConnected(3000));
-            socket.write("no token\nDaily\n");
+            socket.write(QByteArray(5000, 'x'));
             QVERIFY(closed.wait(5000));
         }
-    };
-    auto logLines = [&logPath]() {
-        QFile log(logPath);
-        log.open(QIODevice::ReadOnly);
-        // Every line of the hand-off, accepted or refused.
-        return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts).filter("TASKCONNET");
     };
     // A burst inside one interval, however slowly it comes, is one line with
     // its count: nothing while it lasts, the line when the interval ends
     // (here when the server closes, which ends it early).
     server.setRefusalLogInterval(10 * 60 * 1000);
-    QVERIFY(server.start(freeBase(1)));
-    QElapsedTimer burst;
-    burst.start();
+    QVERIFY(server.start());
     knock(25);
-    QVERIFY(burst.elapsed() < 10 * 60 * 1000);
-    QCOMPARE(logLines().size(), 0);
+    QCOMPARE(logLines(logPath).size(), 0);
     server.close();
-    QCOMPARE(logLines().size(), 1);
-    QVERIFY2(logLines().first().contains("refused 25 connection(s)"), qPrintable(logLines().first()));
+    QCOMPARE(logLines(logPath).size(), 1);
+    QVERIFY2(logLines(logPath).first().contains("refused 25 connection(s)"), qPrintable(logLines(logPath).first()));
     // An interval ends by itself, and the next refusal starts a new one.
     server.setRefusalLogInterval(200);
-    QVERIFY(server.start(freeBase(1)));
+    QVERIFY(server.start());
     for (int line = 2; line <= 3; ++line) {
         knock(1);
-        QTRY_COMPARE(logLines().size(), line);
-        QVERIFY2(logLines().last().contains("refused 1 connection(s)"), qPrintable(logLines().last()));
+        QTRY_COMPARE(logLines(logPath).size(), line);
+        QVERIFY2(logLines(logPath).last().contains("refused 1 connection(s)"), qPrintable(logLines(logPath).last()));
     }
     SetLogfile(nullptr);
 }
 
-void TestTaskHandOff::sendsNothingWithoutPort()
+// Without a running instance the second start learns it at once, and logs.
+void TestTaskHandOff::tellsWhenNoInstanceRuns()
 {
-    YkSettings::instance()->setApplicationParam("Socket", -1);
+    QTemporaryDir logDir;
+    const QString logPath = logDir.filePath("mg_log.log");
+    SetLogfile(QFile::encodeName(logPath).constData());
+    QLocalServer::removeServer(TaskServer::serverName());
     QElapsedTimer timer;
     timer.start();
-    sendTaskToRunningInstance("Daily");
+    QVERIFY(!sendTaskToRunningInstance("Daily"));
     QVERIFY(timer.elapsed() < 500);
+    QCOMPARE(logLines(logPath).size(), 1);
+    SetLogfile(nullptr);
 }
 
-void TestTaskHandOff::staleTokenIsRefused()
+// A crashed instance leaves its socket file behind; the next one replaces it.
+void TestTaskHandOff::replacesTheSocketOfACrashedInstance()
 {
-    // A client that read the token of an earlier run cannot start tasks.
+    const QByteArray path = QFile::encodeName(TaskServer::serverName());
+    ::unlink(path.constData());
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    strncpy(address.sun_path, path.constData(), sizeof(address.sun_path) - 1);
+    QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    ::close(fd);
     TaskServer server;
-    QVERIFY(server.start(freeBase(1)));
-    const QString first = setting("SocketToken").toString();
-    QVERIFY(server.start(freeBase(1)));
-    QVERIFY(setting("SocketToken").toString() != first);
+    QVERIFY(server.start());
     QSignalSpy spy(&server, &TaskServer::sgTaskReceived);
-    QTcpSocket socket;
-    QSignalSpy closed(&socket, &QTcpSocket::disconnected);
-    socket.connectToHost(QHostAddress::LocalHost, quint16(server.port()));
-    QVERIFY(socket.waitForConnected(3000));
-    socket.write(first.toLatin1() + "\nDaily\n");
-    QVERIFY(closed.wait(5000));
-    QCOMPARE(spy.count(), 0);
+    bool delivered = false;
+    sendInThread("Daily", &delivered);
+    QVERIFY(delivered);
+    QCOMPARE(spy.count(), 1);
 }
 
 QTEST_MAIN(TestTaskHandOff)

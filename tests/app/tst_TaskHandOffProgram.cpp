@@ -53,7 +53,6 @@ private slots:
     {
         QProcess *first = start({"-autoRun"});
         QTRY_VERIFY_WITH_TIMEOUT(logCount("endTime") > 0, 20000);
-        QVERIFY(YkSettings::instance()->applicationParam("Socket", -1).toInt() >= 49152);
 
         QProcess *second = start({"-Task", "Nightly backup"});
         QVERIFY(second->waitForFinished(20000));

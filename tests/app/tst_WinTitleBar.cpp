@@ -1,6 +1,6 @@
 // The custom title bar bound to a window: which buttons it shows, how it
 // tells the skin their places, maximizing and restoring, alignment and icon.
-#include "Framework/YkMainWindowBase.h"
+#include "Framework/ui/YkMainWindowBase.h"
 #include "Framework/YkResourceMgr.h"
 #include "app/YkWinTitleBar.h"
 #include "support/PostedEvents.h"

@@ -3,7 +3,7 @@
 // Helpers of the device tests: answers the message boxes the device manager
 // shows, and a boot time chosen by the test.
 
-#include "Framework/YkMessageBox.h"
+#include "Framework/ui/YkMessageBox.h"
 #include "os/SystemInfo.h"
 
 #include <QApplication>

@@ -7,6 +7,7 @@
 #include "Framework/YkSettings.h"
 #include "history/HistoryFileUtils.h"
 #include "history/ui/EndRecord.h"
+#include "history/ui/HistoryFileListItemWidget.h"
 #include "os/DesktopOpener.h"
 
 namespace {
@@ -66,12 +67,18 @@ void TestEndRecord::durationText_data()
     QTest::addColumn<QString>("micro");
     QTest::addColumn<QString>("text");
     QTest::newRow("three seconds") << "3000000" << "00:00:03";
-    QTest::newRow("rounded up") << "2600000" << "00:00:03";
+    // Whole seconds passed, never rounded up.
+    QTest::newRow("nine and a half seconds") << "9500000" << "00:00:09";
+    QTest::newRow("just under three seconds") << "2999999" << "00:00:02";
+    QTest::newRow("a minute and a half") << "90000000" << "00:01:30";
     QTest::newRow("an hour and more") << "3723000000" << "01:02:03";
     QTest::newRow("zero") << "0" << "00:00:00";
     QTest::newRow("empty") << "" << "";
     QTest::newRow("not a number") << "abc" << "";
-    QTest::newRow("negative") << "-5" << "";
+    // The time of day wraps: after a day, and below zero.
+    QTest::newRow("a day and a second") << "86401000000" << "00:00:01";
+    QTest::newRow("minus one second") << "-1000000" << "23:59:59";
+    QTest::newRow("under a second below zero") << "-5" << "00:00:00";
 }
 
 void TestEndRecord::durationText()
@@ -91,7 +98,10 @@ void TestEndRecord::showsNewestRecordFirst()
     window.initHistory();
     auto *pList = window.findChild<QListWidget *>("lstHistory");
     QCOMPARE(pList->count(), 2);
-    QVERIFY(pList->item(0)->text().startsWith("Video_new.mp4"));
+    auto *pRow = qobject_cast<HistoryFileListItemWidget *>(pList->itemWidget(pList->item(0)));
+    QVERIFY(pRow);
+    QCOMPARE(pRow->fullName(), QString("Video_new.mp4"));
+    QCOMPARE(pRow->findChild<QLabel *>("lblDura")->text(), QString("00:00:03"));
     QCOMPARE(window.findChild<QLabel *>("lblFileName")->text(), QString("Video_new.mp4"));
     QCOMPARE(window.findChild<QLabel *>("lblDuration")->text(), QString("Duration: 00:00:03"));
     // The size is the file's on disk, not the rounded text of the record.

@@ -6,6 +6,8 @@
 #include "hotkeys/DlgCountdownHotkeysTips.h"
 #include "hotkeys/HotkeyManage.h"
 #include "hotkeys/MapUtils.h"
+#include "os/HotkeyProbe.h"
+#include "support/FakeEngine.h"
 
 // The hotkey manager as far as the hotkey fields and the shell use it: key
 // names, stored keys, what a hook key triggers, and suspension.
@@ -27,10 +29,16 @@ private slots:
     void occupiedWithoutServer();
     void countdownTips_data();
     void countdownTips();
+    void craftedStoredKeys_data();
+    void craftedStoredKeys();
+    void firstRunSkipsTakenKeys();
+    void hookIsRenewedAndReleasedFirst();
 };
 
 void TestHotkeyManage::initTestCase()
 {
+    // Past the first run: the stored keys are read as they are.
+    YkSettings::instance()->setApplicationParam("bFirst", false);
     YkSettings::instance()->setApplicationParam("HotKey/HotKeyShot", "Ctrl+F7");
     YkSettings::instance()->setApplicationParam("HotKey/HotKeyRectangle", "Alt+S");
 }
@@ -173,30 +181,100 @@ void TestHotkeyManage::occupiedWithoutServer()
 
 void TestHotkeyManage::countdownTips_data()
 {
-    QTest::addColumn<QList<int>>("tips");
-    QTest::addColumn<QStringList>("lines");
-    QTest::newRow("none") << QList<int>() << QStringList();
-    QTest::newRow("start and pause") << QList<int>{HotKeyStop, HotKeyPause}
-                                     << QStringList{"Start/Stop: Alt+S", "Pause/Resume: Alt+R"};
-    QTest::newRow("others have no line") << QList<int>{HotKeyWebcam, HotKeyShot} << QStringList();
+    QTest::addColumn<QList<int>>("occupied");
+    QTest::addColumn<QString>("startState");
+    QTest::addColumn<QString>("pauseState");
+    QTest::newRow("both free") << QList<int>() << "Normal" << "Normal";
+    QTest::newRow("pause held") << QList<int>{HotKeyPause} << "Normal" << "Occupied";
+    QTest::newRow("both held, others too") << QList<int>{HotKeyStop, HotKeyPause, HotKeyShot} << "Occupied"
+                                           << "Occupied";
 }
 
 void TestHotkeyManage::countdownTips()
 {
-    QFETCH(QList<int>, tips);
-    QFETCH(QStringList, lines);
-    DlgCountdownHotkeysTips window(tips);
-    QStringList shown;
-    for (QLabel *pLabel : window.findChildren<QLabel *>())
-        shown << pLabel->text();
-    QCOMPARE(shown, lines);
-    // A window without lines leaves nothing on the screen.
-    const QImage image = window.grab().toImage();
-    bool bPainted = false;
-    for (int y = 0; y < image.height() && !bPainted; ++y)
-        for (int x = 0; x < image.width() && !bPainted; ++x)
-            bPainted = qAlpha(image.pixel(x, y)) != 0;
-    QCOMPARE(bPainted, !lines.isEmpty());
+    QFETCH(QList<int>, occupied);
+    QFETCH(QString, startState);
+    QFETCH(QString, pauseState);
+    DlgCountdownHotkeysTips tips(occupied);
+    auto label = [&tips](const char *name) { return tips.findChild<QLabel *>(name); };
+    QCOMPARE(label("lblStartKey")->text(), QString("Alt+S"));
+    QCOMPARE(label("lblPauseKey")->text(), QString("Alt+R"));
+    QCOMPARE(label("lblStartState")->text(), startState);
+    QCOMPARE(label("lblPauseState")->text(), pauseState);
+    // "Normal" shows disabled, "Occupied" enabled.
+    QCOMPARE(label("lblStartState")->isEnabled(), startState == "Occupied");
+    QCOMPARE(label("lblPauseState")->isEnabled(), pauseState == "Occupied");
+    QCOMPARE(label("lblTitle2")->text(), QString("Hotkey"));
+    // The texts are those of the moment it was made.
+    HotkeyManage::instance()->setHotkey(QKeySequence("Ctrl+F2"), HotKeyStop);
+    QCOMPARE(label("lblStartKey")->text(), QString("Alt+S"));
+    HotkeyManage::instance()->setHotkey(QKeySequence("Alt+S"), HotKeyStop);
+}
+
+void TestHotkeyManage::craftedStoredKeys_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("loaded");
+    QTest::newRow("10,000 characters") << QString(10000, QChar('A')) << "";
+    QTest::newRow("10,000 characters of keys") << QString("Ctrl+").repeated(2000) << "";
+    QTest::newRow("Ctrl+++") << "Ctrl+++" << "";
+    QTest::newRow("the plus key") << "Alt++" << "";
+    QTest::newRow("unknown names") << "Hyper+Banana" << "";
+    QTest::newRow("no name for F13") << "Alt+F13" << "";
+    QTest::newRow("two keys") << "Alt+S, Alt+R" << "";
+    QTest::newRow("control characters") << QString::fromUtf8("\x01\x02+\x7f") << "";
+    QTest::newRow("only a modifier") << "Ctrl+" << "";
+    QTest::newRow("a sound key") << "Ctrl+Shift+F5" << "Ctrl+Shift+F5";
+    QTest::newRow("lower case is read") << "alt+q" << "Alt+Q";
+}
+
+void TestHotkeyManage::craftedStoredKeys()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, loaded);
+    YkSettings::instance()->setApplicationParam("bFirst", false);
+    YkSettings::instance()->setApplicationParam("HotKey/HotKeyWebcam", stored);
+    HotkeyManage *manager = HotkeyManage::instance();
+    QCOMPARE(manager->getHotkey(HotKeyWebcam).toString(QKeySequence::PortableText), loaded);
+    // The other keys are untouched.
+    QCOMPARE(manager->getHotkey(HotKeyPause).toString(), QString("Alt+R"));
+}
+
+void TestHotkeyManage::firstRunSkipsTakenKeys()
+{
+    // A desktop where another program holds Alt+S, Alt+A and Alt+B.
+    struct HeldKeys : HotkeyProbe
+    {
+        bool isTaken(int mask, int vk) const override { return mask == 1 && (vk == 'S' || vk == 'A' || vk == 'B'); }
+    } held;
+    HotkeyProbe::setInstance(&held);
+    YkSettings::instance()->setApplicationParam("bFirst", true);
+    HotkeyManage *manager = HotkeyManage::instance();
+    HotkeyProbe::setInstance(nullptr);
+    YkSettings::instance()->setApplicationParam("bFirst", false);
+    QCOMPARE(manager->getHotkey(HotKeyStop).toString(), QString("Alt+C"));
+    QCOMPARE(manager->getHotkey(HotKeyShot).toString(), QString("Alt+D"));
+    QCOMPARE(manager->getHotkey(HotKeyZoom).toString(), QString("Ctrl+Shift+R"));
+}
+
+void TestHotkeyManage::hookIsRenewedAndReleasedFirst()
+{
+    FakeEngine::instance().clearCalls();
+    HotkeyManage *manager = HotkeyManage::instance();
+    QCOMPARE(FakeEngine::instance().callCount("scCreateKeyboardHook"), 1);
+    manager->setHookEditMode(true);
+    manager->renewKeyboardHook();
+    QCOMPARE(FakeEngine::instance().callCount("scCreateKeyboardHook"), 2);
+    QCOMPARE(FakeEngine::instance().callCount("CKeyboardHook::Release"), 1);
+    // The adapter outlives the hook: its reports still arrive.
+    QSignalSpy triggered(manager, &HotkeyManage::hotkeyPressEvent);
+    CKeyboardHookCallback *callback = FakeEngine::instance().callbacks().keyboardHook;
+    QVERIFY(callback);
+    FakeEngine::fireOnThread([callback] { callback->OnKeyDown(0, 0, 0, 0, 27); });
+    QTRY_COMPARE(triggered.count(), 1);
+    QCOMPARE(triggered.at(0).at(0).toInt(), int(HotKeyESC));
+    HotkeyManage::release();
+    QCOMPARE(FakeEngine::instance().callCount("CKeyboardHook::Release"), 2);
 }
 
 QTEST_MAIN(TestHotkeyManage)

@@ -130,6 +130,8 @@ private:
         env.insert("LOADER_HARNESS_RESULTS", install.path("results.txt"));
         env.insert("QUENBY_EVENTS_FILE", install.path("events.log"));
         env.insert(extra);
+        // What the test wrote to the settings store is there when it starts.
+        YkSettings::instance()->flush();
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::ForwardedChannels);

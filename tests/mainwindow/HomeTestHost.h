@@ -6,7 +6,7 @@
 
 #include "mainwindow/HomeShell.h"
 #include "os/WindowRaiser.h"
-#include "recording/RecordHost.h"
+#include "recording/core/RecordHost.h"
 
 #include <QList>
 #include <QStringList>

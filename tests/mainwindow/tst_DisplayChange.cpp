@@ -8,7 +8,7 @@
 #include "devices/DeviceNotifies.h"
 #include "engine/EngineApi.h"
 #include "mainwindow/MainWindow.h"
-#include "recording/DlgVideoRecordContorl.h"
+#include "recording/panel/DlgVideoRecordContorl.h"
 #include "settings/ParameterInfo.h"
 #include "settings/ui/PersetMenuView.h"
 #include "ui_MainWindow.h"

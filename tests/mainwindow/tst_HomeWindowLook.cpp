@@ -8,7 +8,7 @@
 #include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
 #include "mainwindow/MainWindow.h"
-#include "recording/DlgLockApplication.h"
+#include "recording/windows/DlgLockApplication.h"
 #include "settings/PersetRecord.h"
 #include "settings/ui/GwButtonGifBg.h"
 #include "settings/ui/GwMenu.h"

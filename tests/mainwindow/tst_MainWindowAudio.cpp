@@ -8,7 +8,7 @@
 #include "devices/VolumeControl.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MenuAudio.h"
-#include "recording/RecordHost.h"
+#include "recording/core/RecordHost.h"
 #include "settings/ParameterInfo.h"
 #include "support/FakeEngine.h"
 #include "uikit/SignalsTransfer.h"
@@ -122,7 +122,10 @@ void TestMainWindowAudio::cleanup()
 }
 
 // Turning a source on selects the stored device only when the list has it
-// exactly; otherwise the default, and the others hear state 1.
+// exactly; otherwise the default, and the others hear state 1: the audio
+// menus' device lists then forget the gone device and select the default
+// themselves, so the engine may hear the default twice but never the gone
+// device, and the lists show the default.
 void TestMainWindowAudio::storedDeviceOrDefault_data()
 {
     QTest::addColumn<bool>("mic");
@@ -160,17 +163,23 @@ void TestMainWindowAudio::storedDeviceOrDefault()
         m_pWindow->onMicrophoneSwitch(true);
     else
         m_pWindow->onSystemSoundSwitch(true);
-    QCOMPARE(FakeEngine::instance().callsStartingWith(strSelect), QStringList{strSelect + "(" + selected + ")"});
+    const QStringList lstSelects = FakeEngine::instance().callsStartingWith(strSelect);
+    QVERIFY(!lstSelects.isEmpty());
+    QCOMPARE(QSet<QString>(lstSelects.begin(), lstSelects.end()), QSet<QString>{strSelect + "(" + selected + ")"});
     QCOMPARE(states.count(), notices);
-    if (notices)
+    if (notices) {
         QCOMPARE(states.first().first().toInt(), 1);
+        auto *pMenu = m_pShell->findChild<MenuAudio *>(mic ? "MicMenu" : "AudioMenu");
+        QVERIFY(pMenu);
+        QCOMPARE(checkedRows(pMenu->deviceList()), QStringList{"Default Device"});
+    }
     // The source is on, with its controls.
     QVERIFY(mic ? ui->btnUseMic->isChecked() : ui->btnUseAudio->isChecked());
     QVERIFY(mic ? ui->frmMicrophoneMeasure->isEnabledTo(ui->frmMicrophone)
                 : ui->frmAudioMeasure->isEnabledTo(ui->frmAudio));
     QVERIFY(mic ? pModel->getAudioOption().microphone != 0 : pModel->getAudioOption().systemSound != 0);
-    // The stored choice itself stays for when the device comes back.
-    QCOMPARE(mic ? pModel->getAudioCaptureID() : pModel->getAudioRenderID(), stored);
+    // A listed choice stays; a gone one is forgotten by the device lists.
+    QCOMPARE(mic ? pModel->getAudioCaptureID() : pModel->getAudioRenderID(), notices ? QString() : stored);
 }
 
 void TestMainWindowAudio::menusListTheirEntries_data()

@@ -20,8 +20,8 @@
 #include "os/HotkeyGrabber.h"
 #include "preferences/OptionDialog.h"
 #include "preferences/OptionMenuManage.h"
-#include "recording/FrmSegmentMenu.h"
-#include "recording/SegmentRecordManage.h"
+#include "recording/ui/FrmSegmentMenu.h"
+#include "recording/ui/SegmentRecordManage.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
 #include "settings/ui/DlgPerset.h"
@@ -30,7 +30,9 @@
 #include "uikit/SignalsTransfer.h"
 #include "watermark/DlgWatermarkManage.h"
 #include "watermark/WaterMarkDataManage.h"
+#include "watermark/WMCustomListWidget.h"
 #include "watermark/WhaterMarkMenuDlg.h"
+#include "watermark/WhaterMarkMenuListItem.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,6 +46,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolButton>
+#include <QComboBox>
 #include <QToolButton>
 #include <QtTest>
 
@@ -99,12 +103,6 @@ void whenReady(std::function<bool()> ready, std::function<void()> act)
 template <class T> void whenShown(std::function<void(T *)> act)
 {
     whenReady([]() { return visibleTopLevel<T>() != nullptr; }, [act]() { act(visibleTopLevel<T>()); });
-}
-
-void clickListRow(QListWidget *pList, int nRow)
-{
-    const QRect rc = pList->visualItemRect(pList->item(nRow));
-    QTest::mouseClick(pList->viewport(), Qt::LeftButton, Qt::NoModifier, rc.center());
 }
 
 // Every visible text fits in its widget.
@@ -188,6 +186,8 @@ void TestMainWindow::init()
     resetEngine();
     FakeEngine::instance().setCaptureDevices({FakeEngine::makeAudioDevice("Desk Mic", "mic0")});
     FakeEngine::instance().setRenderDevices({FakeEngine::makeAudioDevice("Speakers", "out0")});
+    // Past the first run: the key below is kept as it is.
+    YkSettings::instance()->setApplicationParam("bFirst", false);
     YkSettings::instance()->setApplicationParam("HotKey/HotKeyStop", "Ctrl+Alt+Y");
     m_lstEvents.clear();
     g_pWaits = new QObject;
@@ -304,7 +304,7 @@ void TestMainWindow::hotkeyNoticeAfterPreferences()
         QCOMPARE(pOther->grab(0, mask, vk), HotkeyGrabber::Grabbed);
     }
     HotkeyManage::release();
-    HotkeyManage::instance()->registerHotkeys();
+    HotkeyManage::instance();
     createWindow();
     m_pWindow->setRecording(recording);
     m_pWindow->form()->actionOptions->trigger();
@@ -317,7 +317,8 @@ void TestMainWindow::hotkeyNoticeAfterPreferences()
     whenShown<DlgHotKeyMessage>([&](DlgHotKeyMessage *pNotice) {
         bSeen = true;
         strTitle = pNotice->windowTitle();
-        strKeys = pNotice->findChild<QLabel *>("lblOccupiedKeys")->text();
+        strKeys = pNotice->findChild<QLabel *>("label_10")->text() + " "
+            + pNotice->findChild<QLabel *>("lblhotkeyStart")->text();
         if (dontRemind)
             QTest::mouseClick(pNotice->findChild<QCheckBox *>("chbRemindAgain"), Qt::LeftButton);
         pNotice->close(); // the title bar's close button
@@ -335,7 +336,7 @@ void TestMainWindow::hotkeyNoticeAfterPreferences()
         QCOMPARE(setting("Remind/Hotkey"), remind);
         QVERIFY(!visibleTopLevel<DlgHotKeyMessage>());
     }
-    HotkeyManage::instance()->unregisterHotkeys();
+    HotkeyManage::release();
 }
 
 // ---- Sound options ----------------------------------------------------------
@@ -364,10 +365,10 @@ void TestMainWindow::soundOptionsEntries()
     whenShown<AudioOptionDialog>([&](AudioOptionDialog *pDialog) {
         bSeen = true;
         bRaiseAllowed = CameraManager::instance()->isRaiseAllowed();
-        strMic = pDialog->findChild<QLabel *>("lblMic")->text();
+        strMic = pDialog->findChild<QComboBox *>("cmbMic")->currentText();
         for (const QList<QVariant> &args : spyLed)
             lstLedWhileOpen << args.at(0).toBool();
-        QTest::mouseClick(pDialog->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+        QTest::mouseClick(pDialog->findChild<QToolButton *>("btnOK"), Qt::LeftButton);
     });
     QElapsedTimer clock;
     clock.start();
@@ -431,19 +432,20 @@ void TestMainWindow::watermarkChosenInPopup()
     QRect rcPopup;
     QList<Qt::CheckState> lstChecks;
     whenReady([this]() { return m_pWindow->m_pWatermarkMenu->isVisible(); }, [&]() {
-        auto *pList = m_pWindow->m_pWatermarkMenu->findChild<QListWidget *>("lstWaterMark");
+        WMCustomListWidget *pList = m_pWindow->m_pWatermarkMenu->list();
         rcPopup = m_pWindow->m_pWatermarkMenu->geometry();
         for (int i = 0; i < pList->count(); ++i)
-            lstChecks << pList->item(i)->checkState();
-        clickListRow(pList, row);
+            lstChecks << (pList->rowAt(i)->isChecked() ? Qt::Checked : Qt::Unchecked);
+        QTest::mouseClick(pList->rowAt(row)->findChild<QWidget *>("frmBtn"), Qt::LeftButton);
     });
     QTest::mouseClick(pButton, Qt::LeftButton);
     QTRY_VERIFY(!m_pWindow->m_pWatermarkMenu->isVisible());
-    // The pop-up opened against the button (under it, or above it when the
-    // screen has no room) with the current choice ticked.
-    const int nBelow = pButton->mapToGlobal(QPoint(0, pButton->height())).y();
+    // The pop-up opened against the button (from its last row down, or up
+    // to its first row when the screen has no room) with the current choice
+    // ticked.
+    const int nBelow = pButton->mapToGlobal(QPoint(0, pButton->height() - 1)).y();
     const int nAbove = pButton->mapToGlobal(QPoint(0, 0)).y();
-    QVERIFY2(rcPopup.top() == nBelow || rcPopup.bottom() + 1 == nAbove,
+    QVERIFY2(rcPopup.top() == nBelow || rcPopup.bottom() == nAbove,
         qPrintable(QString("%1 %2 %3").arg(rcPopup.top()).arg(nBelow).arg(nAbove)));
     QCOMPARE(lstChecks.value(startIndex + 1), Qt::Checked);
     QCOMPARE(lstChecks.count(Qt::Checked), 1);
@@ -723,8 +725,9 @@ void TestMainWindow::phoneWizard()
     QTRY_VERIFY(!pWizard);
     QTRY_VERIFY(homeVisible());
     QVERIFY(!m_pWindow->m_pMirrorWizard);
-    // The phone mode leaves the page as it was.
-    QCOMPARE(ui->frmContent->currentWidget(), ui->frmContentChose);
+    // Ending the phone connection puts the previous mode (video) back.
+    QCOMPARE(int(ParameterInfo::instance()->getRecordType()), 0);
+    QCOMPARE(ui->frmContent->currentWidget(), ui->frmContentVideo);
 }
 
 // ---- Saving ---------------------------------------------------------------------

@@ -16,7 +16,7 @@
 #include "Utility/Log.h"
 #include "mainwindow/MainWindow.h"
 #include "preferences/OptionMenuManage.h"
-#include "recording/SegmentRecordManage.h"
+#include "recording/ui/SegmentRecordManage.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
 #include "support/FakeEngine.h"

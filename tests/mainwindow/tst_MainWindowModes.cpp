@@ -4,15 +4,15 @@
 // and the game button's menu.
 #include "HomeFixture.h"
 
-#include "Framework/YkDialogBase.h"
+#include "Framework/ui/YkDialogBase.h"
 #include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
-#include "Framework/YkSingleInstance.h"
+#include "Framework/ui/YkSingleInstance.h"
 #include "history/ui/EndRecord.h"
 #include "mainwindow/MainWindow.h"
-#include "recording/DlgLockApplication.h"
-#include "recording/DlgRecToolbar.h"
-#include "recording/SegmentRecordManage.h"
+#include "recording/windows/DlgLockApplication.h"
+#include "recording/ui/DlgRecToolbar.h"
+#include "recording/ui/SegmentRecordManage.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
 #include "support/FakeEngine.h"
@@ -165,9 +165,10 @@ void TestMainWindow::modeRowSelectsPresetAndPages_data()
     // No camera: the webcam mode gives way to the previous preset.
     QTest::newRow("webcam") << "btnChoseWebcam" << video << 0 << 0x4303
                             << false << "pageVCG" << "pageVideo" << true << false;
-    // The phone opens its wizard only: no page changes.
-    QTest::newRow("phone") << "btnChosePhone" << preset("{BE57AEF2-AB46-4EC5-81D5-5C1B39B8241E}") << 4 << 0x4307
-                           << false << "pageVCG" << "pageVideo" << true << false;
+    // The phone opens its wizard; closing it ends the phone connection,
+    // which puts the previous mode back.
+    QTest::newRow("phone") << "btnChosePhone" << video << 0 << 0x4307
+                           << true << "pageVCG" << "pageVideo" << true << false;
 }
 
 void TestMainWindow::modeRowSelectsPresetAndPages()

@@ -5,6 +5,7 @@
 // the task window with the request for a fresh list when it closes.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QListWidget>
 #include <QLocalSocket>
 #include <QPushButton>
@@ -15,11 +16,12 @@
 #include "HomeFixture.h"
 #include "Utility/Log.h"
 #include "hotkeys/ProcessServer.h"
+#include "support/SchedulerPeer.h"
 #include "MirrorManage/DlgMirrorRecorder.h"
 #include "mainwindow/MainWindow.h"
-#include "recording/DlgVideoRecordContorl.h"
-#include "recording/RecordControl.h"
-#include "recording/RecordHost.h"
+#include "recording/panel/DlgVideoRecordContorl.h"
+#include "recording/ui/RecordControl.h"
+#include "recording/core/RecordHost.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
 #include "support/FakeEngine.h"
@@ -87,12 +89,14 @@ private:
     QuietHost m_host;
     QTemporaryDir m_dir;
     QString m_strLog;
+    SchedulerPeer m_peer;
     std::unique_ptr<QLocalSocket> m_pScheduler;
 };
 
 void TestMainWindow::initTestCase()
 {
     initTestProgram();
+    QVERIFY(m_peer.install());
     m_host.folder = m_dir.path();
     RecordHost::setInstance(&m_host);
     m_strLog = m_dir.filePath("tasks.log");
@@ -112,9 +116,8 @@ void TestMainWindow::init()
     pModel->setCompletedTask(0);
     pModel->setTaskRecording(false);
     setSources(true, true, false);
-    m_pScheduler = std::make_unique<QLocalSocket>();
-    m_pScheduler->connectToServer(ProcessServer::serverName());
-    QVERIFY(m_pScheduler->waitForConnected(3000));
+    m_pScheduler.reset(m_peer.accept());
+    QVERIFY(m_pScheduler);
     QTRY_VERIFY(ProcessServer::instance()->hasScheduler());
 }
 
@@ -369,7 +372,10 @@ void TestMainWindow::taskWindowOpensAndCloses()
     auto *pList = pDialog->findChild<QListWidget *>("taskList");
     QVERIFY(pList);
     QCOMPARE(pList->count(), 2);
-    QVERIFY(pList->item(0)->text().startsWith("Evening news"));
+    QStringList lstNames;
+    for (int i = 0; i < pList->count(); ++i)
+        lstNames << pList->itemWidget(pList->item(i))->findChild<QLabel *>("lblTaskName")->toolTip();
+    QVERIFY2(lstNames.contains("Evening news"), qPrintable(lstNames.join('|')));
     QCOMPARE(ParameterInfo::instance()->getEntryMenuIndex(), 3);
 
     auto *pOk = pDialog->findChild<QPushButton *>("btnSaveAndBack");

@@ -173,23 +173,38 @@ private:
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
             QByteArray buffer = socket->property("request").toByteArray() + socket->readAll();
             socket->setProperty("request", buffer);
-            if (!buffer.contains("\r\n\r\n") || socket->property("answered").toBool())
+            const int nHeadEnd = buffer.indexOf("\r\n\r\n");
+            if (nHeadEnd < 0 || socket->property("answered").toBool())
+                return;
+            // A request with a body is answered once the whole body is in.
+            const QByteArray head = buffer.left(nHeadEnd);
+            const QByteArray body = buffer.mid(nHeadEnd + 4);
+            if (body.size() < headerValue(head, "content-length").toLongLong())
                 return;
             socket->setProperty("answered", true);
-            handle(socket, buffer.left(buffer.indexOf("\r\n\r\n")));
+            handle(socket, head, body);
         });
     }
 
-    void handle(QTcpSocket *socket, const QByteArray &head)
+    static QByteArray headerValue(const QByteArray &head, const QByteArray &name)
+    {
+        for (const QByteArray &line : head.split('\n')) {
+            if (line.toLower().startsWith(name + ":"))
+                return line.mid(name.size() + 1).trimmed();
+        }
+        return QByteArray();
+    }
+
+    void handle(QTcpSocket *socket, const QByteArray &head, const QByteArray &body)
     {
         const QList<QByteArray> lines = head.split('\n');
         const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
         LocalHttpServer::Request request;
         request.strPath = QUrl(QString::fromLatin1(requestLine.value(1))).path();
-        for (const QByteArray &line : lines) {
-            if (line.toLower().startsWith("range:"))
-                request.baRange = line.mid(6).trimmed();
-        }
+        request.baMethod = requestLine.value(0);
+        request.baRange = headerValue(head, "range");
+        request.baContentType = headerValue(head, "content-type");
+        request.baBody = body;
         m_pOwner->record(request);
         LocalHttpServer::Reply reply;
         if (!m_pOwner->replyFor(request.strPath, &reply))

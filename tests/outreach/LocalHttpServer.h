@@ -35,6 +35,9 @@ public:
     {
         QString strPath;
         QByteArray baRange; // value of the Range header, empty when none
+        QByteArray baMethod;
+        QByteArray baContentType;
+        QByteArray baBody; // as long as its Content-Length said
     };
 
     static Reply fixed(

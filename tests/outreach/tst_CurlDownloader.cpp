@@ -13,6 +13,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -125,6 +126,8 @@ class TestCurlDownloader : public QObject
     QTemporaryDir m_dir;
 
     QString target() const { return m_dir.path() + "/setup.bin"; }
+    // Where every download is written until it is whole.
+    QString partial() const { return target() + ".part"; }
 
     // "/path" is a path on the local server, anything else a whole URL.
     QString urlOf(const QString &where) const { return where.startsWith("/") ? m_server.url(where) : where; }
@@ -180,50 +183,63 @@ private slots:
         QTest::addColumn<QString>("where");
         QTest::addColumn<bool>("resume");
         QTest::addColumn<QByteArray>("existing"); // target before; "-" none
+        QTest::addColumn<QByteArray>("partialBefore"); // ".part" file before; "-" none
         QTest::addColumn<bool>("withTotal"); // a ".total" file before
         QTest::addColumn<int>("expected");
         QTest::addColumn<QByteArray>("after"); // target after; "-" none
+        QTest::addColumn<QByteArray>("partialAfter"); // ".part" file after; "-" none
         QTest::addColumn<bool>("totalAfter");
         QTest::addColumn<QByteArray>("rangeSent"); // Range of the last request
         const QByteArray none = "-";
+        const QByteArray old = "old";
         const QByteArray half = kBody.left(kHalf);
         const QByteArray resumeFromHalf = "bytes=" + QByteArray::number(kHalf) + "-";
 
         // Plain: through the ".part" file, the target replaced only on success.
-        QTest::newRow("plain 200") << "/whole" << false << none << false << 0 << kBody << false
+        QTest::newRow("plain 200") << "/whole" << false << none << none << false << 0 << kBody << none << false
                                    << QByteArray();
         QTest::newRow("plain replaces target")
-            << "/whole" << false << QByteArray("old") << false << 0 << kBody << false << QByteArray();
-        QTest::newRow("plain 404 keeps target") << "/missing" << false << QByteArray("old") << false << 3
-                                                << QByteArray("old") << false << QByteArray();
+            << "/whole" << false << old << none << false << 0 << kBody << none << false << QByteArray();
+        QTest::newRow("plain 404 keeps target")
+            << "/missing" << false << old << none << false << 3 << old << none << false << QByteArray();
         QTest::newRow("plain 404 no target")
-            << "/missing" << false << none << false << 3 << none << false << QByteArray();
+            << "/missing" << false << none << none << false << 3 << none << none << false << QByteArray();
         QTest::newRow("redirect followed")
-            << "/redirect" << false << none << false << 0 << kBody << false << QByteArray();
+            << "/redirect" << false << none << none << false << 0 << kBody << none << false << QByteArray();
 
-        // Resumable: the target itself, continued from its size.
+        // Resumable: the ".part" file, continued from its size, becomes the
+        // target when whole; the target's name never holds a part.
         QTest::newRow("resumable fresh")
-            << "/ranged" << true << none << false << 0 << kBody << false << QByteArray();
+            << "/ranged" << true << none << none << false << 0 << kBody << none << false << QByteArray();
         QTest::newRow("resumable continues")
-            << "/ranged" << true << half << true << 0 << kBody << false << resumeFromHalf;
+            << "/ranged" << true << none << half << true << 0 << kBody << none << false << resumeFromHalf;
+        QTest::newRow("resumable replaces target")
+            << "/ranged" << true << old << half << true << 0 << kBody << none << false << resumeFromHalf;
         QTest::newRow("resume answered by the whole file")
-            << "/ignores-range" << true << half << true << 0 << kBody << false << resumeFromHalf;
+            << "/ignores-range" << true << none << half << true << 0 << kBody << none << false
+            << resumeFromHalf;
         QTest::newRow("resume answered at another offset")
-            << "/wrong-range" << true << half << true << 3 << QByteArray() << true << resumeFromHalf;
+            << "/wrong-range" << true << none << half << true << 3 << none << QByteArray() << true
+            << resumeFromHalf;
         QTest::newRow("resume answered 416")
-            << "/unsatisfiable" << true << half << true << 3 << QByteArray() << true << resumeFromHalf;
+            << "/unsatisfiable" << true << none << half << true << 3 << none << QByteArray() << true
+            << resumeFromHalf;
         QTest::newRow("resumable 404 adds nothing")
-            << "/missing" << true << half << true << 3 << half << true << resumeFromHalf;
+            << "/missing" << true << none << half << true << 3 << none << half << true << resumeFromHalf;
+        QTest::newRow("resumable 404 keeps target")
+            << "/missing" << true << old << half << true << 3 << old << half << true << resumeFromHalf;
         QTest::newRow("resumable 404 fresh writes no error page")
-            << "/missing" << true << none << false << 3 << QByteArray() << false << QByteArray();
+            << "/missing" << true << none << none << false << 3 << none << QByteArray() << false << QByteArray();
 
         // Only web addresses, also after a redirect.
         QTest::newRow("redirect to a file refused")
-            << "/redirect-file" << false << none << false << 2 << none << false << QByteArray();
+            << "/redirect-file" << false << none << none << false << 2 << none << none << false << QByteArray();
         QTest::newRow("file address refused")
-            << "file:///etc/hostname" << false << none << false << 2 << none << false << QByteArray();
+            << "file:///etc/hostname" << false << none << none << false << 2 << none << none << false
+            << QByteArray();
         QTest::newRow("file address refused, resumable")
-            << "file:///etc/hostname" << true << none << false << 2 << QByteArray() << false << QByteArray();
+            << "file:///etc/hostname" << true << none << none << false << 2 << none << QByteArray() << false
+            << QByteArray();
     }
 
     void download()
@@ -231,13 +247,17 @@ private slots:
         QFETCH(QString, where);
         QFETCH(bool, resume);
         QFETCH(QByteArray, existing);
+        QFETCH(QByteArray, partialBefore);
         QFETCH(bool, withTotal);
         QFETCH(int, expected);
         QFETCH(QByteArray, after);
+        QFETCH(QByteArray, partialAfter);
         QFETCH(bool, totalAfter);
         QFETCH(QByteArray, rangeSent);
         if (existing != "-")
             writeFile(target(), existing);
+        if (partialBefore != "-")
+            writeFile(partial(), partialBefore);
         if (withTotal)
             writeFile(target() + ".total", QByteArray::number(kBody.size()));
 
@@ -249,7 +269,10 @@ private slots:
             QVERIFY(!QFile::exists(target()));
         else
             QCOMPARE(readFile(target()), after);
-        QVERIFY(!QFile::exists(target() + ".part"));
+        if (partialAfter == "-")
+            QVERIFY(!QFile::exists(partial()));
+        else
+            QCOMPARE(readFile(partial()), partialAfter);
         QCOMPARE(QFile::exists(target() + ".total"), totalAfter);
         if (where.startsWith("/")) {
             QVERIFY(!m_server.requests().isEmpty());
@@ -312,19 +335,21 @@ private slots:
     // A 416 empties the partial file; the next attempt then fetches it whole.
     void afterUnsatisfiableRangeNextAttemptStartsOver()
     {
-        writeFile(target(), kBody);
+        writeFile(partial(), kBody);
         writeFile(target() + ".total", QByteArray::number(kBody.size()));
         {
             CurlDownloader first;
             first.download(m_server.url("/ranged"), target(), true);
             QCOMPARE(first.getResult(), 3);
         }
-        QCOMPARE(readFile(target()), QByteArray());
+        QVERIFY(!QFile::exists(target()));
+        QCOMPARE(readFile(partial()), QByteArray());
         QVERIFY(QFile::exists(target() + ".total"));
         CurlDownloader second;
         second.download(m_server.url("/ranged"), target(), true);
         QCOMPARE(second.getResult(), 0);
         QCOMPARE(readFile(target()), kBody);
+        QVERIFY(!QFile::exists(partial()));
         QVERIFY(!QFile::exists(target() + ".total"));
         QCOMPARE(m_server.requests().last().baRange, QByteArray());
     }
@@ -371,17 +396,17 @@ private slots:
         if (!QFile::exists("/dev/full"))
             QSKIP("no /dev/full to fail writes");
         // Every write into the file being written fails with "no space left".
-        QVERIFY(QFile::link("/dev/full", resume ? target() : target() + ".part"));
+        QVERIFY(QFile::link("/dev/full", partial()));
         FixedDiskSpace disk(free);
         DiskSpace::setInstance(&disk);
         CurlDownloader downloader;
         downloader.download(m_server.url("/whole"), target(), resume);
         DiskSpace::setInstance(nullptr);
         QCOMPARE(downloader.getResult(), expected);
-        if (!resume) {
-            QVERIFY(!QFileInfo(target() + ".part").isSymLink());
-            QVERIFY(!QFile::exists(target()));
-        }
+        // Nothing is left under the target's name; a drive found full also
+        // gets the space of the part back.
+        QVERIFY(!QFile::exists(target()));
+        QCOMPARE(QFileInfo(partial()).isSymLink(), resume && expected != 4);
     }
 
     void progress_data()
@@ -402,7 +427,7 @@ private slots:
         QFETCH(QByteArray, existing);
         QFETCH(qint64, firstDone);
         if (!existing.isEmpty()) {
-            writeFile(target(), existing);
+            writeFile(partial(), existing);
             writeFile(target() + ".total", QByteArray::number(kBody.size()));
         }
         ProgressLog log;
@@ -436,9 +461,9 @@ private slots:
         downloader.setProgressCallback(&ProgressLog::record, &log);
         downloader.download(m_server.url("/whole"), target(), resume);
         QCOMPARE(downloader.getResult(), 1);
-        QVERIFY(!QFile::exists(target() + ".part"));
+        QVERIFY(!QFile::exists(target()));
         // A resumable download keeps its start and its expected size.
-        QCOMPARE(QFile::exists(target()), resume);
+        QCOMPARE(QFile::exists(partial()), resume);
         QCOMPARE(QFile::exists(target() + ".total"), resume);
     }
 
@@ -470,13 +495,15 @@ private slots:
         canceller.join();
         QCOMPARE(downloader.getResult(), 1);
         QVERIFY2(timer.elapsed() < 10000, "the cancel took effect while no data arrived");
-        QVERIFY(!QFile::exists(target() + ".part"));
+        QCOMPARE(QFile::exists(partial()), resume);
         if (resume) {
-            // What arrived stays for the next attempt, with the full size noted.
-            const QByteArray onDisk = readFile(target());
+            // What arrived stays for the next attempt, with the full size
+            // noted, and never under the target's name.
+            const QByteArray onDisk = readFile(partial());
             QVERIFY(onDisk.size() > 0);
             QCOMPARE(onDisk, kBody.left(onDisk.size()));
             QCOMPARE(readFile(target() + ".total"), QByteArray::number(kBody.size()));
+            QVERIFY(!QFile::exists(target()));
         } else {
             QCOMPARE(readFile(target()), QByteArray("old"));
         }
@@ -503,14 +530,14 @@ private slots:
         std::thread canceller([&] {
             QElapsedTimer timer;
             timer.start();
-            while (QFileInfo(target()).size() == 0 && timer.elapsed() < 10000)
+            while (QFileInfo(partial()).size() == 0 && timer.elapsed() < 10000)
                 QThread::msleep(10);
             downloader.cancel();
         });
         downloader.download(m_server.url("/stall"), target(), true);
         canceller.join();
         QCOMPARE(downloader.getResult(), 1);
-        QVERIFY(QFileInfo(target()).size() > 0);
+        QVERIFY(QFileInfo(partial()).size() > 0);
         QCOMPARE(readFile(target() + ".total"), QByteArray::number(kBody.size()));
     }
 
@@ -567,6 +594,46 @@ private slots:
         else
             QVERIFY2(clock.elapsed() < 10000, QByteArray::number(clock.elapsed()).constData());
         QVERIFY(!QFile::exists(target()));
+    }
+
+    // A body that never ends: the download stops at its size limit, or
+    // before the drive is full, and leaves nothing behind (no part under the
+    // target's name, none beside it).
+    void endlessDownload_data()
+    {
+        QTest::addColumn<bool>("resume");
+        QTest::addColumn<quint64>("free"); // 0: the real drive
+        QTest::addColumn<int>("expected");
+        QTest::newRow("plain, at the limit") << false << quint64(0) << 2;
+        QTest::newRow("resumable, at the limit") << true << quint64(0) << 2;
+        QTest::newRow("plain, drive filling up") << false << quint64(0x4fffff) << 4;
+        QTest::newRow("resumable, drive filling up") << true << quint64(0x4fffff) << 4;
+    }
+
+    void endlessDownload()
+    {
+        QFETCH(bool, resume);
+        QFETCH(quint64, free);
+        QFETCH(int, expected);
+        writeFile(target(), "old");
+        std::unique_ptr<FixedDiskSpace> disk;
+        if (free) {
+            disk = std::make_unique<FixedDiskSpace>(free);
+            DiskSpace::setInstance(disk.get());
+        }
+        CurlDownloader downloader;
+        downloader.setSizeLimit(4 * 1024 * 1024);
+        // Reached only when nothing else stops it.
+        downloader.setTimeLimit(30000);
+        QElapsedTimer clock;
+        clock.start();
+        downloader.download(m_server.url("/endless"), target(), resume);
+        DiskSpace::setInstance(nullptr);
+        QCOMPARE(downloader.getResult(), expected);
+        QVERIFY2(clock.elapsed() < 20000, QByteArray::number(clock.elapsed()).constData());
+        QCOMPARE(readFile(target()), QByteArray("old"));
+        QVERIFY(!QFile::exists(partial()));
+        QVERIFY(!QFile::exists(target() + ".total"));
     }
 
     // Two threads may start transfers at the same time.

@@ -1,4 +1,6 @@
 #include <QDir>
+#include <QDomDocument>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,14 +13,19 @@
 #include <QtTest>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "Framework/Framework.h"
 #include "Framework/YKGA.h"
 #include "Framework/YkApplicationUpdate.h"
+#include "Framework/YkBoundedXml.h"
 #include "Framework/YkCurlWrapper.h"
 #include "Framework/YkFileUtils.h"
 #include "Framework/YkInstallInfo.h"
+#include "Framework/YkRegularFile.h"
 #include "Framework/YkResourceMgr.h"
+
+#include <atomic>
 
 namespace {
 
@@ -32,7 +39,9 @@ void collectLine(const char *text)
 class HttpThread : public QThread
 {
 public:
-    quint16 port = 0;
+    // Set on the server's thread; atomic, as the hand-over through the
+    // semaphore is not one the thread sanitizer can see.
+    std::atomic<quint16> port{0};
     QSemaphore ready;
 
 protected:
@@ -84,6 +93,10 @@ private slots:
     void installInfo();
     void httpGet();
     void customizedWidgetStyle();
+    void regularFilesOnly_data();
+    void regularFilesOnly();
+    void boundedXml_data();
+    void boundedXml();
 };
 
 void TstFramework::startUpGatesLetTheProgramRun()
@@ -239,7 +252,7 @@ void TstFramework::httpGet()
     } stopper{server};
     server.start();
     server.ready.acquire();
-    const QString base = QString("http://127.0.0.1:%1").arg(server.port);
+    const QString base = QString("http://127.0.0.1:%1").arg(server.port.load());
 
     YkCurlWrapper curl;
     QCOMPARE(curl.get(base + "/feed.xml"), 0);
@@ -266,6 +279,104 @@ void TstFramework::customizedWidgetStyle()
     QVERIFY(Framework::customizeWidgetStyle(&widget));
     QVERIFY(widget.testAttribute(Qt::WA_StyledBackground));
     QVERIFY(!Framework::customizeWidgetStyle(nullptr));
+}
+
+void TstFramework::regularFilesOnly_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("regular file") << "file" << true << "";
+    QTest::newRow("link to a regular file") << "link" << true << "";
+    QTest::newRow("named pipe, no writer") << "fifo" << false << "not a regular file";
+    QTest::newRow("link to a named pipe") << "fifolink" << false << "not a regular file";
+    QTest::newRow("folder") << "folder" << false << "not a regular file";
+    QTest::newRow("endless device") << "/dev/zero" << false << "not a regular file";
+    QTest::newRow("larger than accepted") << "large" << false << "more than the 64 accepted";
+    QTest::newRow("missing") << "missing" << false << "No such file";
+}
+
+// What a reader of outside data may open: a regular file (also through a
+// link) within its size bound, answered at once whatever stands there.
+void TstFramework::regularFilesOnly()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, read);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = kind.startsWith('/') ? kind : dir.filePath("data.json");
+    const QByteArray content = "{\"a\": 1}";
+    auto write = [](const QString &file, const QByteArray &bytes) {
+        QFile out(file);
+        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    };
+    if (kind == "file")
+        QVERIFY(write(path, content));
+    else if (kind == "link")
+        QVERIFY(write(dir.filePath("real.json"), content) && QFile::link(dir.filePath("real.json"), path));
+    else if (kind == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == "fifolink")
+        QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600) == 0
+            && QFile::link(dir.filePath("pipe"), path));
+    else if (kind == "folder")
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == "large")
+        QVERIFY(write(path, QByteArray(65, 'x')));
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray data;
+    QString error;
+    QCOMPARE(YkRegularFile::read(path, 64, &data, &error), read);
+    QVERIFY(timer.elapsed() < 1000);
+    QCOMPARE(data, read ? content : QByteArray());
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QCOMPARE(YkRegularFile::isRegular(path), read || kind == "large");
+    // Cut at the bound instead, when the caller asks so.
+    if (kind == "large") {
+        bool cut = false;
+        QVERIFY(YkRegularFile::read(path, 64, &data, &error, &cut));
+        QVERIFY(cut);
+        QCOMPARE(data.size(), 64);
+    }
+}
+
+void TstFramework::boundedXml_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("reason"); // empty: read
+    const QByteArray nested = QByteArray(40000 * 3, 'x').replace("xxx", "<a>")
+        + QByteArray(40000 * 4, 'x').replace("xxxx", "</a>");
+    QTest::newRow("as the program writes it")
+        << QByteArray("<!DOCTYPE group>\n<group>\n <v><![CDATA[x]]></v>\n <w a=\"1\">t</w>\n</group>\n") << "";
+    QTest::newRow("40,000 nested") << "<g>" + nested + "</g>" << "nested deeper than 16 levels";
+    QTest::newRow("undeclared prefix") << "<g><p:x/>" + nested + "</g>" << "amespace prefix";
+    QTest::newRow("XML 1.1") << "<?xml version=\"1.1\"?><g>" + nested + "</g>" << "version";
+    QTest::newRow("undeclared entity") << "<g>&nope;" + nested + "</g>" << "not declared";
+    QTest::newRow("repeated attribute") << "<g a=\"1\" a=\"2\">" + nested + "</g>" << "ttribute";
+    QTest::newRow("unknown encoding") << "<?xml version=\"1.0\" encoding=\"x-none\"?><g>" + nested + "</g>"
+                                      << "ncoding";
+    QTest::newRow("too many elements") << "<g>" + QByteArray(20000 * 4, 'x').replace("xxxx", "<a/>") + "</g>"
+                                       << "more than 10000 nodes";
+    QTest::newRow("no element") << QByteArray("<!-- nothing -->") << "Premature end of document";
+}
+
+// One bounded reading decides; a document it takes reads as the document
+// parser would read it.
+void TstFramework::boundedXml()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, reason);
+    QDomDocument doc;
+    QString error;
+    QCOMPARE(YkBoundedXml::parse(document, YkBoundedXml::Bounds(), &doc, &error), reason.isEmpty());
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    if (reason.isEmpty()) {
+        QDomDocument expected;
+        QVERIFY(expected.setContent(document));
+        QCOMPARE(doc.documentElement().text(), expected.documentElement().text());
+        QCOMPARE(doc.toString(1).remove("<!DOCTYPE group>\n"), expected.toString(1).remove("<!DOCTYPE group>\n"));
+    }
 }
 
 int main(int argc, char **argv)

@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "Framework/YkDialogBase.h"
-#include "Framework/YkFrameTitleBar.h"
+#include "Framework/ui/YkDialogBase.h"
+#include "Framework/ui/YkFrameTitleBar.h"
 #include "Framework/YkResourceMgr.h"
-#include "Framework/YkWidgetBase.h"
+#include "Framework/ui/YkWidgetBase.h"
 #include "support/PostedEvents.h"
 
 // A dialog built the way the program's dialogs are: a form whose top-level

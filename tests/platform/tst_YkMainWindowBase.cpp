@@ -8,8 +8,8 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "Framework/YkFrameTitleBar.h"
-#include "Framework/YkMainWindowBase.h"
+#include "Framework/ui/YkFrameTitleBar.h"
+#include "Framework/ui/YkMainWindowBase.h"
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"

@@ -6,9 +6,9 @@
 #include <QtTest>
 #include <functional>
 
-#include "Framework/YkColorDialog.h"
-#include "Framework/YkInputDialog.h"
-#include "Framework/YkMessageBox.h"
+#include "Framework/ui/YkColorDialog.h"
+#include "Framework/ui/YkInputDialog.h"
+#include "Framework/ui/YkMessageBox.h"
 
 // Runs `action` on the modal box once it is up.
 static void whenModalShows(std::function<void(QWidget *)> action)

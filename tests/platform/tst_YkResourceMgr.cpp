@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "Framework/YkDialogBase.h"
-#include "Framework/YkFrameTitleBar.h"
+#include "Framework/ui/YkDialogBase.h"
+#include "Framework/ui/YkFrameTitleBar.h"
 #include "Framework/YkLumvey.h"
 #include "Framework/YkResourceMgr.h"
 

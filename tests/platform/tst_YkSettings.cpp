@@ -1,4 +1,5 @@
 #include "Framework/YkSettings.h"
+#include "Framework/YkSettingsStore.h"
 #include "Utility/Log.h"
 
 #include <QDataStream>
@@ -9,6 +10,11 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
 
 // Values of each type the program stores, under keys spelled as the program
 // spells them.
@@ -59,6 +65,8 @@ static const char kPlainHeader[] = "# Tessaryn settings: key=value, plain text\n
 static void writeStore(const QByteArray &content)
 {
     static int s_nVersion = 0;
+    // After what this process wrote has reached the file.
+    QVERIFY(YkSettings::instance()->flush());
     QFile store(YkSettings::storePath());
     QVERIFY(store.open(QIODevice::WriteOnly | QIODevice::Truncate));
     store.write(content);
@@ -68,6 +76,7 @@ static void writeStore(const QByteArray &content)
 
 static QByteArray storeText()
 {
+    YkSettings::instance()->flush();
     QFile store(YkSettings::storePath());
     return store.open(QIODevice::ReadOnly) ? store.readAll() : QByteArray();
 }
@@ -87,6 +96,13 @@ private slots:
     void valueOfAnotherTypeFallsBackToTheDefault_data();
     void valueOfAnotherTypeFallsBackToTheDefault();
     void onlyTheOwnerCanReadTheStore();
+    void badItemsOfAListAreLeftOut_data();
+    void badItemsOfAListAreLeftOut();
+    void unreadableValueSurvivesRewrites();
+    void hostileStoreIsSetAside_data();
+    void hostileStoreIsSetAside();
+    void writesDoNotWaitForTheDisk();
+    void readerFollowsAWriteThatCameDuringItsRead();
 
 private:
     QTemporaryDir m_logDir;
@@ -182,8 +198,8 @@ void TstYkSettings::craftedValueFallsBackToTheDefault_data()
     QTest::newRow("truncated") << QByteArray(kLegacyHeader) + "Evil=AAAACgAAAAAQAE\n";
     QTest::newRow("not base64") << QByteArray(kLegacyHeader) + "Evil=*** ***\n";
     QTest::newRow("plain: nested lists") << QByteArray(kPlainHeader) + "Evil=@List" + QByteArray(200000, '[') + "\n";
-    QTest::newRow("plain: list in list in list") << QByteArray(kPlainHeader) + "Evil=@List[[[\"a\"]]]\n";
-    QTest::newRow("plain: object") << QByteArray(kPlainHeader) + "Evil=@List[{\"a\":1}]\n";
+    QTest::newRow("plain: not a list") << QByteArray(kPlainHeader) + "Evil=@List{\"a\":1}\n";
+    QTest::newRow("plain: cut off") << QByteArray(kPlainHeader) + "Evil=@List[[\"a\",\"b\"],[\"c\"\n";
     QTest::newRow("plain: short rectangle") << QByteArray(kPlainHeader) + "Evil=@Rect(1 2 3)\n";
     QTest::newRow("plain: bad bytes") << QByteArray(kPlainHeader) + "Evil=@Bytes(!!)\n";
     QTest::newRow("plain: unknown marker") << QByteArray(kPlainHeader) + "Evil=@Polygon(1 2)\n";
@@ -249,6 +265,177 @@ void TstYkSettings::onlyTheOwnerCanReadTheStore()
     QVERIFY(storeText().contains("VideoFrameRate=30"));
     QCOMPARE(QFile::permissions(YkSettings::storePath()), QFileDevice::ReadOwner | QFileDevice::WriteOwner
             | QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+void TstYkSettings::badItemsOfAListAreLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("badItem");
+    QTest::newRow("a record nested one level too deep") << QByteArray("[[\"x.mp4\",\"/v/x.mp4\",\"1\"]]");
+    QTest::newRow("an object") << QByteArray("{\"fileName\":\"x.mp4\"}");
+    QTest::newRow("a list in a record too deep") << QByteArray("[\"x.mp4\",[\"/v/x.mp4\"],\"1\"]");
+}
+
+// One record the program never writes costs that record, not the list:
+// the others read as before, and the stored text stays as it is until the
+// list is written anew.
+void TstYkSettings::badItemsOfAListAreLeftOut()
+{
+    QFETCH(QByteArray, badItem);
+    const QByteArray line = "Path/SavefilesHistroy=@List[[\"a.mp4\",\"/v/a.mp4\",\"1\"]," + badItem
+        + ",[\"b.png\",\"/v/b.png\",\"0\"]]";
+    writeStore(QByteArray(kPlainHeader) + line + "\nVideoFrameRate=25\n");
+    const QVariantList records = YkSettings::instance()->applicationParam("Path/SavefilesHistroy").toList();
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(records.at(0).toStringList(), (QStringList{"a.mp4", "/v/a.mp4", "1"}));
+    QCOMPARE(records.at(1).toStringList(), (QStringList{"b.png", "/v/b.png", "0"}));
+    QFile log(m_logDir.filePath("settings.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("1 unreadable item(s) of \"Path/SavefilesHistroy\" left out, the other 2 kept"));
+    YkSettings::instance()->setApplicationParam("VideoFrameRate", 30);
+    QVERIFY(storeText().contains("\n" + line + "\n"));
+}
+
+// A value that cannot be read at all is kept as its text through every
+// rewrite of the store, and says so.
+void TstYkSettings::unreadableValueSurvivesRewrites()
+{
+    const QByteArray line = "Path/SavefilesHistroy=@List[[\"a.mp4\",\"/v/a.mp4\",\"1\"],[\"b\"";
+    writeStore(QByteArray(kPlainHeader) + line + "\n");
+    YkSettings *settings = YkSettings::instance();
+    QVERIFY(settings->isUnreadable("Path/SavefilesHistroy"));
+    QVERIFY(!settings->applicationParam("Path/SavefilesHistroy").isValid());
+    settings->setApplicationParam("VideoFrameRate", 30);
+    settings->setApplicationParam("Other", "x");
+    QVERIFY(storeText().contains("\n" + line + "\n"));
+    // Written anew by the program, it is an ordinary value again.
+    settings->setApplicationParam("Path/SavefilesHistroy", QVariantList());
+    QVERIFY(!settings->isUnreadable("Path/SavefilesHistroy"));
+    QVERIFY(!storeText().contains(line));
+}
+
+void TstYkSettings::hostileStoreIsSetAside_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("keptKeys"); // of the values the crafted store holds
+    QTest::newRow("named pipe") << "fifo" << 0;
+    QTest::newRow("folder") << "folder" << 0;
+    QTest::newRow("a value larger than the store may be") << "huge" << 1;
+    QTest::newRow("a million keys") << "keys" << int(YkSettingsStore::kMaxKeys);
+}
+
+// A store that is no regular file, or larger than the store reads, is read
+// as far as it may be (never waited on), moved aside under a name of its own
+// so that nothing in it is lost, and replaced by a store of what was read.
+void TstYkSettings::hostileStoreIsSetAside()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, keptKeys);
+    YkSettings *settings = YkSettings::instance();
+    QVERIFY(settings->flush());
+    const QString path = YkSettings::storePath();
+    const QDir folder = QFileInfo(path).dir();
+    for (const QString &aside : folder.entryList({"*.set-aside-*"}, QDir::AllEntries | QDir::System))
+        QVERIFY(QFileInfo(folder.filePath(aside)).isDir() ? QDir(folder.filePath(aside)).removeRecursively()
+                                                           : QFile::remove(folder.filePath(aside)));
+    QFile::remove(path);
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkdir(path));
+    } else {
+        QFile store(path);
+        QVERIFY(store.open(QIODevice::WriteOnly));
+        store.write(kPlainHeader);
+        store.write("First=1\n");
+        if (kind == "huge") {
+            const QByteArray chunk(1024 * 1024, 'x');
+            store.write("Huge=");
+            for (qint64 n = 0; n <= YkSettingsStore::kMaxBytes / chunk.size(); ++n)
+                store.write(chunk);
+            store.write("\nLast=1\n");
+        } else {
+            for (int n = 1; n < 1000000; ++n)
+                store.write("K" + QByteArray::number(n) + "=1\n");
+        }
+    }
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(settings->applicationParam("First", 0).toInt(), keptKeys > 0 ? 1 : 0);
+    QCOMPARE(settings->allKeys().size(), keptKeys);
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+    const QStringList aside = folder.entryList({"Tessaryn.conf.set-aside-*"}, QDir::AllEntries | QDir::System);
+    QCOMPARE(aside.size(), 1);
+    QVERIFY(settings->flush());
+    QVERIFY(QFileInfo(path).isFile());
+    settings->setApplicationParam("After", 1);
+    QVERIFY(storeText().contains("\nAfter=1\n"));
+    QFile log(m_logDir.filePath("settings.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains(qPrintable(aside.first())));
+    QFile::remove(folder.filePath(aside.first()));
+    QDir(folder.filePath(aside.first())).removeRecursively();
+    for (const QString &key : settings->allKeys())
+        settings->removeApplicationParam(key);
+}
+
+// A large history does not make every change of a setting wait for the
+// whole store to be written.
+void TstYkSettings::writesDoNotWaitForTheDisk()
+{
+    YkSettings *settings = YkSettings::instance();
+    QVariantList history;
+    for (int n = 0; n < 200000; ++n)
+        history << QStringList{QString("Video_%1.mp4").arg(n), QString("/home/user/Videos/Video_%1.mp4").arg(n), "1",
+            "1920*1080", "90000000", "12MB", "2"};
+    settings->setApplicationParam("Path/SavefilesHistroy", history);
+    QVERIFY(settings->flush());
+    QElapsedTimer timer;
+    timer.start();
+    for (int n = 0; n < 200; ++n)
+        settings->setApplicationParam("VideoFrameRate", n);
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(settings->flush());
+    QVERIFY(storeText().contains("\nVideoFrameRate=199\n"));
+    QCOMPARE(settings->applicationParam("Path/SavefilesHistroy").toList().size(), 200000);
+    settings->removeApplicationParam("Path/SavefilesHistroy");
+}
+
+// Another process's write that lands while this one reads the file (two
+// writes back to back, of one size) is read too: the store never takes the
+// newer file's identity for the older text it just read, which left it
+// answering the old value until the file changed again (a history reordered
+// by the program read in its old order by the launcher, a test or a second
+// start).
+void TstYkSettings::readerFollowsAWriteThatCameDuringItsRead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("store.conf");
+    const auto put = [&path](int nRound) {
+        const QString temp = path + ".new";
+        QFile file(temp);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        file.write(QByteArray(kPlainHeader) + "\nRound=r" + QByteArray::number(nRound).rightJustified(6, '0') + "\n");
+        file.close();
+        ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData());
+    };
+    put(0);
+    YkSettingsStore reader(path);
+    QCOMPARE(reader.value("Round").toString(), QString("r000000"));
+    for (int nRound = 1; nRound < 600; nRound += 2) {
+        std::atomic<bool> bDone{false};
+        std::thread writer([&] {
+            put(nRound);
+            put(nRound + 1);
+            bDone = true;
+        });
+        while (!bDone)
+            reader.value("Round");
+        writer.join();
+        const QString expected = "r" + QString::number(nRound + 1).rightJustified(6, '0');
+        QCOMPARE(reader.value("Round").toString(), expected);
+    }
 }
 
 int main(int argc, char **argv)

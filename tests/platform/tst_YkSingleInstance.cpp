@@ -11,7 +11,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "Framework/YkSingleInstance.h"
+#include "Framework/ui/YkSingleInstance.h"
 
 // Exit codes of the helper modes of this program.
 enum { kRunnable = 10, kRefused = 11 };

@@ -2,15 +2,16 @@
 
 // What the recording controller's tests over the fake engine set up around
 // each test: the engine as it starts (high-performance mode on), an empty
-// settings store, a fresh recording host and plenty of free disk space; at
-// the end the controller and the models it builds on are released. A test
-// class derives from it next to QObject and calls it from init and cleanup.
+// settings store, a fresh recording host and plenty of free disk space and
+// memory; at the end the controller and the models it builds on are
+// released. A test class derives from it next to QObject and calls it from
+// init and cleanup.
 
 #include "RecordTestHost.h"
 
 #include "Framework/YkSettings.h"
 #include "devices/VolumeControl.h"
-#include "recording/SegmentRecordManage.h"
+#include "recording/ui/SegmentRecordManage.h"
 #include "settings/ParameterInfo.h"
 #include "support/FakeEngine.h"
 
@@ -28,6 +29,8 @@ protected:
         RecordHost::setInstance(m_pHost);
         m_disk = TestDiskSpace();
         DiskSpace::setInstance(&m_disk);
+        m_memory = TestMemoryInfo();
+        MemoryInfo::setInstance(&m_memory);
     }
 
     void endRecordTest()
@@ -37,6 +40,7 @@ protected:
         ParameterInfo::releaseInstance();
         VolumeControl::releaseInstance();
         DiskSpace::setInstance(nullptr);
+        MemoryInfo::setInstance(nullptr);
         RecordHost::setInstance(nullptr);
         delete m_pHost;
         m_pHost = nullptr;
@@ -44,4 +48,5 @@ protected:
 
     RecordTestHost *m_pHost = nullptr;
     TestDiskSpace m_disk;
+    TestMemoryInfo m_memory;
 };

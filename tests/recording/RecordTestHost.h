@@ -1,8 +1,9 @@
 #pragma once
 
 #include "os/DiskSpace.h"
-#include "recording/RecordControl.h"
-#include "recording/RecordHost.h"
+#include "os/MemoryInfo.h"
+#include "recording/ui/RecordControl.h"
+#include "recording/core/RecordHost.h"
 
 #include <QList>
 #include <QMessageBox>
@@ -61,6 +62,10 @@ public:
     void trayPaused() override { tray << "paused"; }
     void trayResumed() override { tray << "resumed"; }
     void trayStopped() override { tray << "stopped"; }
+    void trayFloatPanelEntries(bool bVisible) override
+    {
+        tray << (bVisible ? "float panel entries" : "no float panel entries");
+    }
     void copyImageToClipboard(const QString &) override { }
 
     QTemporaryDir m_dir;
@@ -88,4 +93,19 @@ public:
     }
     quint64 bytes = 100ULL * 1024 * 1024 * 1024;
     bool known = true;
+};
+
+// The memory figures the low-memory check before a recording reads: plenty
+// free unless a test lowers it.
+class TestMemoryInfo : public MemoryInfo
+{
+public:
+    bool read(Status *pStatus) const override
+    {
+        pStatus->nTotalBytes = 8ULL << 30;
+        pStatus->nAvailableBytes = freeBytes;
+        pStatus->nLoadPercent = int(100 - freeBytes * 100 / pStatus->nTotalBytes);
+        return true;
+    }
+    quint64 freeBytes = 4ULL << 30;
 };

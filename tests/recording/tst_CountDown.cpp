@@ -2,7 +2,9 @@
 // where the picture and the hotkey tips go, and a cancel.
 #include "devices/DeviceManager.h"
 #include "hotkeys/DlgCountdownHotkeysTips.h"
-#include "recording/CountDown.h"
+#include "hotkeys/HotkeyManage.h"
+#include "recording/ui/CountDown.h"
+#include "support/DigitReader.h"
 #include "support/FakeEngine.h"
 
 #include <QApplication>
@@ -61,6 +63,10 @@ private slots:
     void secondStartReturnsAtOnce();
 };
 
+namespace {
+int s_nLiveBefore = 0;
+} // namespace
+
 void tst_CountDown::initTestCase()
 {
     // The program's own countdown pictures.
@@ -70,6 +76,10 @@ void tst_CountDown::initTestCase()
 void tst_CountDown::init()
 {
     FakeEngine::instance().reset();
+    // The hotkey manager the tips read holds the engine's keyboard hook for
+    // the whole run: only what the countdown makes must be gone at its end.
+    HotkeyManage::instance();
+    s_nLiveBefore = FakeEngine::instance().liveObjects();
 }
 
 void tst_CountDown::framesAreFoundByNumber()
@@ -112,6 +122,15 @@ void tst_CountDown::threeFramesOfOneSecondCentred()
     const QStringList changed = FakeEngine::instance().callsStartingWith("COverlayImage::SetImage");
     QCOMPARE(changed.size(), 2);
     QVERIFY(changed[1].contains("3.png"));
+    // The shipped pictures, in the order they are shown, count down.
+    const QRegularExpression path("\"([^\"]+\\.png)\"");
+    QList<int> shown;
+    for (const QString &call : QStringList{created[0], changed[0], changed[1]}) {
+        const QImage picture(path.match(call).captured(1));
+        QVERIFY2(!picture.isNull(), qPrintable(call));
+        shown << digitreader::readDigit(picture, picture.rect());
+    }
+    QCOMPARE(shown, QList<int>({3, 2, 1}));
     // The picture is centred across on the display.
     const QRect display = DeviceManager::instance()->getCurDisplaySizeRect();
     const int centre = (display.left() + display.right()) / 2;
@@ -119,7 +138,7 @@ void tst_CountDown::threeFramesOfOneSecondCentred()
     const QRegularExpressionMatch match = rect.match(created[0]);
     QVERIFY(match.hasMatch());
     QCOMPARE((match.captured(1).toInt() + match.captured(3).toInt()) / 2, centre);
-    QCOMPARE(FakeEngine::instance().liveObjects(), 0);
+    QCOMPARE(FakeEngine::instance().liveObjects(), s_nLiveBefore);
 }
 
 void tst_CountDown::cancelEndsWithinOneFrame()
@@ -128,7 +147,7 @@ void tst_CountDown::cancelEndsWithinOneFrame()
     clock.start();
     QTimer::singleShot(200, [] {
         CountDown::instance()->cancel(true);
-        QCOMPARE(FakeEngine::instance().liveObjects(), 0);
+        QCOMPARE(FakeEngine::instance().liveObjects(), s_nLiveBefore);
     });
     CountDown::instance()->start();
     QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));

@@ -3,11 +3,11 @@
 // (Cancel, Escape) asks to save changes; Restore brings the manager's record
 // back; the pages, the multi-segment part and the once/always row; end times
 // in the past replaced.
-#include "Framework/YkMessageBox.h"
+#include "Framework/ui/YkMessageBox.h"
 #include "Framework/YkSettings.h"
-#include "recording/DlgSegmentSetting.h"
-#include "recording/FrmSegmentMenu.h"
-#include "recording/SegmentRecordManage.h"
+#include "recording/ui/DlgSegmentSetting.h"
+#include "recording/ui/FrmSegmentMenu.h"
+#include "recording/ui/SegmentRecordManage.h"
 #include "settings/ParameterInfo.h"
 
 #include <QApplication>

@@ -12,19 +12,21 @@
 #include "hotkeys/HotkeyManage.h"
 #include "os/FullScreenWatcher.h"
 #include "os/WindowSystem.h"
-#include "recording/DlgRecFloat.h"
-#include "recording/DlgVideoRecordContorl.h"
-#include "recording/PanelPlacement.h"
-#include "recording/RecordControl.h"
-#include "recording/RecordTray.h"
-#include "recording/SegmentRecordManage.h"
-#include "screenshot/GwColor.h"
+#include "recording/ui/DlgRecFloat.h"
+#include "recording/panel/DlgVideoRecordContorl.h"
+#include "recording/core/PanelPlacement.h"
+#include "recording/ui/RecordControl.h"
+#include "recording/ui/RecordTray.h"
+#include "recording/ui/SegmentRecordManage.h"
+#include "annotation/GwColor.h"
 #include "settings/ParameterInfo.h"
 #include "support/FakeEngine.h"
 #include "uikit/SignalsTransfer.h"
 #include "uikit/VolumeMeasureSlider.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -135,6 +137,7 @@ private slots:
     void closedWindowIsRefused();
     void soundOnlyDisablesPictureTools();
     void soundOnlyWithoutSourcesIsRefused();
+    void soundOnlyStopKeepsTheWindowResponsive();
     void gamePreparationByCorners_data();
     void gamePreparationByCorners();
 
@@ -185,6 +188,9 @@ void tst_DlgVideoRecordContorl::cleanup()
     }
     endRecordTest();
     WindowSystem::setInstance(nullptr);
+    // The hotkeys (and their keyboard hook, an engine object) live as long
+    // as the program: let go here, every other engine object is the panel's.
+    HotkeyManage::release();
     QCOMPARE(FakeEngine::instance().liveObjects(), 0);
 }
 
@@ -369,7 +375,7 @@ void tst_DlgVideoRecordContorl::soundOnlyDisablesPictureTools()
     for (const char *pszName : {"btnCameraOn", "btnCameraOff", "btnEdit", "btnWindowList", "btnSnapshot"})
         QVERIFY2(!child<QWidget>(m_pPanel, pszName)->isEnabled(), pszName);
     QVERIFY(child<QWidget>(m_pPanel, "frmOtherL")->isHidden());
-    QVERIFY(child<QWidget>(m_pPanel, "frmZoom")->isHidden());
+    QVERIFY(child<QWidget>(child<QWidget>(m_pPanel, "frmOtherR"), "frmZoom")->isHidden());
     QVERIFY(child<QWidget>(m_pPanel, "frmMircophone")->isEnabled());
     QVERIFY(!child<QWidget>(m_pPanel, "frmSpeaker")->isEnabled());
     const QRect display = DeviceManager::instance()->getCurDisplayRect();
@@ -384,6 +390,40 @@ void tst_DlgVideoRecordContorl::soundOnlyWithoutSourcesIsRefused()
     QVERIFY(!m_pPanel->createAudioRecord());
     QVERIFY(FakeEngine::instance().callsStartingWith("scCreateAudioRecorder").isEmpty());
     QVERIFY(m_pHost->boxes.isEmpty());
+}
+
+// A sound recording has no Stop: the engine's Release finishes its file. A
+// slow finish (here 700 ms) must not freeze the window meanwhile.
+void tst_DlgVideoRecordContorl::soundOnlyStopKeepsTheWindowResponsive()
+{
+    ParameterInfo::instance()->setMicEnable(true);
+    FakeEngine::instance().setCaptureDevices({FakeEngine::makeAudioDevice("Mic", "mic0")});
+    m_pPanel = new DlgVideoRecordContorl(nullptr);
+    QVERIFY(m_pPanel->createAudioRecord());
+    startRecording(m_pPanel);
+    tick(3);
+    FakeEngine::instance().setResult("CAudioRecorder::Release.holdMs", 700);
+    QSignalSpy done(m_pPanel.data(), &DlgVideoRecordContorl::recordDone);
+    // The window thread's longest time away from its events while stopping.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 nLast = 0, nLongest = 0;
+    QTimer beat;
+    connect(&beat, &QTimer::timeout, [&] {
+        nLongest = qMax(nLongest, clock.elapsed() - nLast);
+        nLast = clock.elapsed();
+    });
+    beat.start(5);
+    nLast = clock.elapsed();
+    m_pPanel->onRecordStop();
+    nLongest = qMax(nLongest, clock.elapsed() - nLast);
+    const qint64 nStop = clock.elapsed();
+    QCOMPARE(FakeEngine::instance().callCount("CAudioRecorder::Release"), 1);
+    QCOMPARE(done.count(), 1);
+    QVERIFY2(nStop >= 700, qPrintable(QString::number(nStop))); // the stop waited for the file
+    // Ticks every 5 ms; a loaded machine delays some, never by the finish's
+    // 700 ms.
+    QVERIFY2(nLongest < 300, qPrintable(QString("the window thread was blocked %1 ms").arg(nLongest)));
 }
 
 void tst_DlgVideoRecordContorl::gamePreparationByCorners_data()
@@ -557,7 +597,7 @@ void tst_DlgVideoRecordContorl::textToolSendsItsSettings()
     startRecording(pPanel);
     GwColor *pEdit = child<GwColor>(pPanel, "frmEdit");
     const QColor color(0x20, 0x80, 0xF0);
-    pEdit->setColor(color);
+    pEdit->setColorByColor(color);
     FakeEngine::instance().clearCalls();
     pEdit->chooseTool(CanvasShape_Text);
     QColor fill = color;

@@ -6,9 +6,9 @@
 
 #include "Framework/YkSettings.h"
 #include "devices/VolumeControl.h"
-#include "recording/DlgVideoRecordContorl.h"
-#include "recording/RecordControl.h"
-#include "recording/SegmentRecordManage.h"
+#include "recording/panel/DlgVideoRecordContorl.h"
+#include "recording/ui/RecordControl.h"
+#include "recording/ui/SegmentRecordManage.h"
 #include "settings/ParameterInfo.h"
 #include "support/MediaProbe.h"
 #include "support/TestWindows.h"

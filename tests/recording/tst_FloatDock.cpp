@@ -2,7 +2,7 @@
 // beyond the left, right and top edges (12 px beyond the bottom) and docks;
 // a docked bar slides out past the edge it touches with the half picture
 // left at that edge, never out of the bottom edge nor from the middle.
-#include "recording/FloatDock.h"
+#include "recording/ui/FloatDock.h"
 
 #include <QtTest>
 

@@ -5,8 +5,8 @@
 // switching auto-stop on past a met condition), and that its edits never
 // reach the manager.
 #include "Framework/YkSettings.h"
-#include "recording/FrmRecSegment.h"
-#include "recording/SegmentRecordManage.h"
+#include "recording/ui/FrmRecSegment.h"
+#include "recording/ui/SegmentRecordManage.h"
 #include "settings/ParameterInfo.h"
 #include "support/PostedEvents.h"
 

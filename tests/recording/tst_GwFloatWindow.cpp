@@ -3,7 +3,7 @@
 // and comes back when the mouse rests on the picture; at the bottom edge it
 // never slides out; its place and docked state come back after a restart.
 #include "Framework/YkSettings.h"
-#include "recording/GwFloatWindow.h"
+#include "recording/mini/GwFloatWindow.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -10,8 +10,8 @@
 #include "mainwindow/HomeTestHost.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MenuAudio.h"
-#include "recording/GwFloatWindow.h"
-#include "recording/RecordHost.h"
+#include "recording/mini/GwFloatWindow.h"
+#include "recording/core/RecordHost.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
 #include "settings/ui/PersetMenuView.h"
@@ -375,7 +375,8 @@ void tst_GwFloatWindowBar::cameraMenu_data()
     QTest::addColumn<QString>("storedId");
     QTest::addColumn<QString>("openCamera");
     QTest::newRow("a camera while the webcam is off") << false << "USB Cam" << "true" << "cam-b" << "";
-    QTest::newRow("a camera while the webcam is on") << true << "USB Cam" << "" << "" << "cam-b";
+    // The choice is stored; a camera not open yet is opened by the next start.
+    QTest::newRow("a camera while the webcam is on") << true << "USB Cam" << "" << "cam-b" << "";
     QTest::newRow("off") << true << "OFF" << "false" << "" << "";
 }
 
@@ -518,6 +519,18 @@ void tst_GwFloatWindowBar::targetButtons()
     m_pBar->setRecordMode(2);
     QToolButton *pGame = button("btnGame");
     QVERIFY(pGame->isVisible());
+    // The bar lays itself out again for the game button (and the window
+    // manager may still move it): the user presses a button that has come
+    // to rest.
+    QRect rcGame;
+    const auto atRest = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect rcNow(pGame->mapToGlobal(QPoint()), pGame->size());
+        const bool bSame = rcNow == rcGame;
+        rcGame = rcNow;
+        return bSame;
+    };
+    QTRY_VERIFY(atRest());
     QPoint ptMenu;
     whenShown(m_pHome->getGameSelectMenu(), [&ptMenu](QMenu *pMenu) {
         ptMenu = pMenu->pos();
@@ -527,7 +540,11 @@ void tst_GwFloatWindowBar::targetButtons()
     QTRY_VERIFY(!ptMenu.isNull());
     const QPoint ptBelow = pGame->mapToGlobal(QPoint(0, pGame->height()));
     QVERIFY2(ptMenu.y() == ptBelow.y() && ptMenu.x() >= ptBelow.x() && ptMenu.x() < ptBelow.x() + pGame->width(),
-             qPrintable(QString("menu at %1,%2").arg(ptMenu.x()).arg(ptMenu.y())));
+             qPrintable(QString("menu at %1,%2, the button's foot at %3,%4")
+                            .arg(ptMenu.x())
+                            .arg(ptMenu.y())
+                            .arg(ptBelow.x())
+                            .arg(ptBelow.y())));
 
     QPixmap picture(64, 64);
     picture.fill(Qt::red);

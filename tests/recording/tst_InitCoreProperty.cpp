@@ -1,7 +1,7 @@
 // The selection styling: the skin's values, parsed into engine colours, and
 // the size label's format, as the engine receives them.
 #include "engine/EngineColor.h"
-#include "recording/InitCoreProperty.h"
+#include "recording/ui/InitCoreProperty.h"
 #include "support/FakeEngine.h"
 
 #include <QApplication>

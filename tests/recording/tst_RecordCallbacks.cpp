@@ -1,13 +1,13 @@
 // The engine callback adapters: each callback, called on an engine thread,
 // reaches a queued receiver on the GUI thread as its one signal, converted
 // as the engine boundary says.
-#include "recording/CameraCallback.h"
-#include "recording/IOSCallback.h"
-#include "recording/MenushotCallback.h"
-#include "recording/NextSegmentCallback.h"
-#include "recording/RecoderCallback.h"
-#include "recording/ScreenCropCallback.h"
-#include "recording/ScreenSelectCallback.h"
+#include "devices/CameraCallback.h"
+#include "recording/ui/IOSCallback.h"
+#include "recording/core/MenushotCallback.h"
+#include "recording/core/NextSegmentCallback.h"
+#include "recording/core/RecoderCallback.h"
+#include "recording/core/ScreenCropCallback.h"
+#include "recording/core/ScreenSelectCallback.h"
 #include "settings/ParameterInfo.h"
 #include "support/FakeEngine.h"
 

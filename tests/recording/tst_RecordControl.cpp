@@ -6,16 +6,18 @@
 #include "Framework/YkSettings.h"
 #include "devices/VolumeControl.h"
 #include "history/HistoryFileUtils.h"
-#include "recording/CountDown.h"
-#include "recording/RecordControl.h"
-#include "recording/RecordRules.h"
-#include "recording/SegmentRecordManage.h"
+#include "recording/ui/CountDown.h"
+#include "recording/ui/RecordControl.h"
+#include "recording/core/RecordRules.h"
+#include "recording/ui/SegmentRecordManage.h"
 #include "settings/ParameterInfo.h"
+#include "engine/EngineString.h"
 #include "support/FakeEngine.h"
 #include "uikit/TopMostHintDlg.h"
 
 #include <QApplication>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -49,6 +51,38 @@ void setProgress(int seconds, qint64 bytes)
     info.seconds = seconds;
     info.bytes = bytes;
     FakeEngine::instance().setRecordResult(info);
+}
+
+// A folder whose path is exactly nLength characters long, below base, made
+// of levels the file system takes.
+QString folderOfLength(const QString &strBase, int nLength)
+{
+    QString strPath = strBase;
+    int nLeft = nLength - strBase.size();
+    while (nLeft > 0) {
+        int nChunk = qMin(nLeft, 201);
+        if (nLeft - nChunk == 1)
+            --nChunk;
+        strPath += "/" + QString(nChunk - 1, QChar('d'));
+        nLeft -= nChunk;
+    }
+    QDir().mkpath(strPath);
+    return strPath;
+}
+
+// Links, as someone who may write the folder could plant them, under the
+// names that files made in the next seconds would take ("%1" is the time
+// stamp), each leading to a file of the user's that does not exist yet.
+QStringList plantLinks(const QString &strFolder, const QString &strPattern, const QString &strVictims)
+{
+    QStringList lstVictims;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int n = 0; n < 6; ++n) {
+        const QString strVictim = strVictims + QString("/victim-%1").arg(n);
+        QFile::link(strVictim, strFolder + "/" + strPattern.arg(now.addSecs(n).toString("yyMMddhhmmss")));
+        lstVictims << strVictim;
+    }
+    return lstVictims;
 }
 
 // The path the last recorder was created with.
@@ -93,6 +127,16 @@ private slots:
     void twoSnapshotsInOneSecond();
     void snapshotDuringSoundOnlyDoesNothing();
     void unpluggedDeviceGivesOneHint();
+
+    void takenRecordingNamesArePassedOver();
+    void takenSnapshotNamesArePassedOver();
+    void tooLongRecordingPathsAreRefused_data();
+    void tooLongRecordingPathsAreRefused();
+    void tooLongSnapshotPathsAreRefused_data();
+    void tooLongSnapshotPathsAreRefused();
+    void longSegmentPathsAreListedWhole();
+    void recordingEndedInItsFirstSeconds_data();
+    void recordingEndedInItsFirstSeconds();
 
     void testSeriesRunsAndCanBeStopped();
 
@@ -526,6 +570,194 @@ void tst_RecordControl::testSeriesRunsAndCanBeStopped()
     // The start that the last run scheduled finds the series ended.
     RecordControl::instance()->fastStart();
     QVERIFY(!RecordControl::instance()->isRecording());
+}
+
+// A link planted under the coming name is passed over: the recording takes
+// the next free name and the link's target is never created.
+void tst_RecordControl::takenRecordingNamesArePassedOver()
+{
+    QTemporaryDir victims;
+    const QStringList lstVictims = plantLinks(m_pHost->m_strVideo, "Video_%1.mp4", victims.path());
+    QVERIFY(RecordControl::instance()->initVideoRecord(nullptr, "Video", screenSetup(), bothSources()));
+    const QString path = createdPath();
+    QVERIFY2(QRegularExpression("^Video_\\d{12}\\(1\\)\\.mp4$").match(QFileInfo(path).fileName()).hasMatch(),
+        qPrintable(path));
+    QVERIFY(!QFileInfo(path).isSymLink());
+    for (const QString &victim : lstVictims)
+        QVERIFY(!QFileInfo::exists(victim));
+}
+
+void tst_RecordControl::takenSnapshotNamesArePassedOver()
+{
+    prepareAndStart();
+    QTemporaryDir victims;
+    const QStringList lstVictims = plantLinks(m_pHost->m_strShots, "Snapshot_%1.png", victims.path());
+    FakeEngine::instance().setResult("CVideoRecorder::Snapshot.write", 1);
+    QSignalSpy done(RecordControl::instance(), &RecordControl::sigSnapCompleted);
+    RecordControl::instance()->onSnapshot();
+    QCOMPARE(done.size(), 1);
+    const QString path = done[0][0].toString();
+    QVERIFY2(path.endsWith("(1).png"), qPrintable(path));
+    QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+    QVERIFY(HistoryFileUtils::contains(path));
+    for (const QString &victim : lstVictims)
+        QVERIFY(!QFileInfo::exists(victim));
+    RecordControl::instance()->onStopRecord(true, true);
+}
+
+// The engine takes 1,023 characters of a recording's path: a longer one is
+// refused with the creation failure's code before anything is created.
+void tst_RecordControl::tooLongRecordingPathsAreRefused_data()
+{
+    QTest::addColumn<QString>("kind"); // "video", "sound", "segments"
+    QTest::addColumn<int>("length"); // of the path the engine would be given
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("video, 1023 characters") << "video" << 1023 << true;
+    QTest::newRow("video, 1024 characters") << "video" << 1024 << false;
+    QTest::newRow("video, 1500 characters") << "video" << 1500 << false;
+    QTest::newRow("sound, 1023 characters") << "sound" << 1023 << true;
+    QTest::newRow("sound, 1024 characters") << "sound" << 1024 << false;
+    QTest::newRow("first segment, 1023 characters") << "segments" << 1023 << true;
+    QTest::newRow("first segment, 1024 characters") << "segments" << 1024 << false;
+}
+
+void tst_RecordControl::tooLongRecordingPathsAreRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, length);
+    QFETCH(bool, accepted);
+    if (kind == "segments") {
+        SegmentSetting setting;
+        setting.UseAutoStop = true;
+        SegmentRecordManage::instance()->setSegmentSetting(setting);
+    }
+    // "/Video_yyMMddhhmmss.mp4", "/Audio_yyMMddhhmmss.mp3", and "_Segment(1)".
+    const int nName = 23 + (kind == "segments" ? 11 : 0);
+    m_pHost->m_strVideo = folderOfLength(m_pHost->m_dir.path(), length - nName);
+    const bool bCreated = kind == "sound"
+        ? RecordControl::instance()->initAudioRecord("Audio", bothSources())
+        : RecordControl::instance()->initVideoRecord(nullptr, "Video", screenSetup(), bothSources());
+    QCOMPARE(bCreated, accepted);
+    if (accepted) {
+        QCOMPARE(createdPath().size(), length);
+        QVERIFY(m_pHost->boxes.isEmpty());
+        return;
+    }
+    QVERIFY(FakeEngine::instance().callsStartingWith("scCreate").isEmpty());
+    QCOMPARE(m_pHost->boxes.size(), 1);
+    QCOMPARE(m_pHost->boxes[0].kind, 5);
+    QVERIFY(m_pHost->boxes[0].text.contains("3001"));
+    QVERIFY(m_pHost->boxes[0].text.contains("1023"));
+    QVERIFY(!RecordControl::instance()->hasVideoRecorder());
+    QVERIFY(HistoryFileUtils::loadAll().isEmpty());
+    QCOMPARE(QDir(m_pHost->m_strVideo).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+        QStringList());
+}
+
+// A snapshot's path reaches the engine in 260 characters: a longer one is
+// refused (cut, two snapshots became one file without an extension).
+void tst_RecordControl::tooLongSnapshotPathsAreRefused_data()
+{
+    QTest::addColumn<int>("length"); // of the first snapshot's path
+    QTest::addColumn<int>("accepted"); // of two in the same second (the second adds "(1)")
+    QTest::newRow("256 characters") << 256 << 2;
+    QTest::newRow("259 characters") << 259 << 1;
+    QTest::newRow("260 characters") << 260 << 0;
+    QTest::newRow("300 characters") << 300 << 0;
+}
+
+void tst_RecordControl::tooLongSnapshotPathsAreRefused()
+{
+    QFETCH(int, length);
+    QFETCH(int, accepted);
+    prepareAndStart();
+    // "/Snapshot_yyMMddhhmmss.png"; both snapshots are taken in one second.
+    const QString stamp = QDateTime::currentDateTime().toString("yyMMddhhmmss");
+    QTRY_VERIFY(QDateTime::currentDateTime().toString("yyMMddhhmmss") != stamp);
+    m_pHost->m_strShots = folderOfLength(m_pHost->m_dir.path(), length - 26);
+    FakeEngine::instance().setResult("CVideoRecorder::Snapshot.write", 1);
+    QSignalSpy done(RecordControl::instance(), &RecordControl::sigSnapCompleted);
+    for (int i = 0; i < 2; ++i)
+        RecordControl::instance()->onSnapshot();
+    QCOMPARE(FakeEngine::instance().callsStartingWith("CVideoRecorder::Snapshot").size(), accepted);
+    QCOMPARE(done.size(), accepted);
+    QCOMPARE(QDir(m_pHost->m_strShots).entryList(QDir::Files).size(), accepted);
+    QCOMPARE(HistoryFileUtils::loadAll().size(), accepted);
+    if (accepted > 0)
+        QCOMPARE(done[0][0].toString().size(), length);
+    QCOMPARE(m_pHost->boxes.size(), 2 - accepted);
+    for (const RecordTestHost::Box &box : m_pHost->boxes) {
+        QCOMPARE(box.kind, -1);
+        QVERIFY(box.text.contains("259"));
+    }
+    RecordControl::instance()->onStopRecord(true, true);
+}
+
+// A segment's name comes back from the engine in 260 characters: a longer
+// path arrives cut, and the history still lists the whole one (never a cut
+// name that no file has), with the length the engine counted.
+void tst_RecordControl::longSegmentPathsAreListedWhole()
+{
+    m_pHost->m_strVideo = folderOfLength(m_pHost->m_dir.path(), 400);
+    prepareAndStart();
+    const QString first = RecordControl::instance()->getCurrentPath();
+    QCOMPARE(first.size(), 423);
+    setProgress(3, 1048576 * 2);
+    tick();
+    RecordControl::instance()->EncNextSegment();
+    QVERIFY(RecordControl::instance()->getCurrentPath().endsWith("_Segment(1).mp4"));
+    NextSegmentInfo info;
+    toEngineString(first, info.fileName);
+    QCOMPARE(fromEngineString(info.fileName).size(), 259);
+    info.fileSize = 5 * 1048576;
+    info.duration = 90;
+    CNextSegmentCallback *callback = FakeEngine::instance().callbacks().nextSegment;
+    FakeEngine::fireOnThread([callback, &info] { callback->OnPreSegmentCompleted(&info); });
+    QTRY_COMPARE(HistoryFileUtils::find(first).duration, QString("90000000"));
+    for (const HistoryFileUtils::HistoryFileInfo &record : HistoryFileUtils::loadAll())
+        QVERIFY2(record.filePath.size() > 259, qPrintable(record.filePath));
+    RecordControl::instance()->onStopRecord(true, true);
+}
+
+// The program ended (killed) before the history listed the recording, in its
+// first two seconds: its file holds no playable picture and nothing lists
+// it, so the next start removes it. Once listed, or stopped in order, the
+// file stays.
+void tst_RecordControl::recordingEndedInItsFirstSeconds_data()
+{
+    QTest::addColumn<int>("seconds"); // reached before the end
+    QTest::addColumn<bool>("stoppedInOrder");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("killed after 1 s: removed") << 1 << false << false;
+    QTest::newRow("killed after 2 s: listed, kept") << 2 << false << true;
+    QTest::newRow("stopped after 1 s: kept") << 1 << true << true;
+}
+
+void tst_RecordControl::recordingEndedInItsFirstSeconds()
+{
+    QFETCH(int, seconds);
+    QFETCH(bool, stoppedInOrder);
+    QFETCH(bool, kept);
+    prepareAndStart();
+    const QString path = createdPath();
+    {
+        // What the engine writes first: the file's header.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1262, 'h'));
+    }
+    setProgress(seconds, 1262);
+    tick();
+    if (stoppedInOrder)
+        RecordControl::instance()->onStopRecord(true, true);
+    // The program ends here; the next one starts.
+    RecordControl::release();
+    RecordControl::removeUnfinishedRecording();
+    QCOMPARE(QFileInfo::exists(path), kept);
+    QCOMPARE(HistoryFileUtils::contains(path), seconds >= 2);
+    // A later start does not touch it again.
+    RecordControl::removeUnfinishedRecording();
+    QCOMPARE(QFileInfo::exists(path), kept);
 }
 
 QTEST_MAIN(tst_RecordControl)

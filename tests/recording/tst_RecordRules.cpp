@@ -1,6 +1,6 @@
 // The recording controller's texts and names: tick texts, output, segment
 // and snapshot names, even sizes and the engine error texts.
-#include "recording/RecordRules.h"
+#include "recording/core/RecordRules.h"
 
 #include <QSet>
 #include <QtTest>
@@ -19,6 +19,7 @@ private slots:
     void historySize();
     void segmentNamesTakeTheFirstFreeNumber();
     void snapshotNamesNeverRepeatWithinOneSecond();
+    void recordingNamesPassOverTakenOnes();
     void evenSize_data();
     void evenSize();
     void engineErrorsCarryTheirCode_data();
@@ -106,6 +107,23 @@ void tst_RecordRules::snapshotNamesNeverRepeatWithinOneSecond()
     QCOMPARE(names[0], QString("/s/Snapshot_260101120000.png"));
     QCOMPARE(names[1], QString("/s/Snapshot_260101120000(1).png"));
     QCOMPARE(names[11], QString("/s/Snapshot_260101120000(11).png"));
+}
+
+void tst_RecordRules::recordingNamesPassOverTakenOnes()
+{
+    QSet<QString> existing;
+    auto exists = [&existing](const QString &p) { return existing.contains(p); };
+    QCOMPARE(RecordRules::freeOutputPath("/v", "Video", "260101120000", "mp4", exists),
+        QString("/v/Video_260101120000.mp4"));
+    existing << "/v/Video_260101120000.mp4" << "/v/Video_260101120000(1).mp4";
+    QCOMPARE(RecordRules::freeOutputPath("/v", "Video", "260101120000", "mp4", exists),
+        QString("/v/Video_260101120000(2).mp4"));
+    // A folder where every name is taken (or cannot be looked at) still
+    // gives an answer, whose creation then fails.
+    auto everything = [](const QString &) { return true; };
+    QVERIFY(!RecordRules::freeOutputPath("/v", "Video", "260101120000", "mp4", everything).isEmpty());
+    QVERIFY(!RecordRules::segmentPath("/v/Video_260101120000.mp4", everything).isEmpty());
+    QVERIFY(!RecordRules::snapshotPath("/s", "Snapshot_", "260101120000", "png", everything).isEmpty());
 }
 
 void tst_RecordRules::evenSize_data()

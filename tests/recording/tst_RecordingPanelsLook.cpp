@@ -5,14 +5,14 @@
 #include "Framework/YkResourceMgr.h"
 #include "hotkeys/HotkeyManage.h"
 #include "Framework/YkSettings.h"
-#include "recording/DlgRecFloat.h"
-#include "recording/DlgSegmentSetting.h"
+#include "recording/ui/DlgRecFloat.h"
+#include "recording/ui/DlgSegmentSetting.h"
 #include "hotkeys/TaskWidgetItem.h"
-#include "recording/FrmRecSegment.h"
-#include "recording/GwTaskItemWidget.h"
-#include "recording/SegmentRecordManage.h"
-#include "recording/DlgTrayHelp.h"
-#include "recording/RecordControl.h"
+#include "recording/ui/FrmRecSegment.h"
+#include "hotkeys/GwTaskItemWidget.h"
+#include "recording/ui/SegmentRecordManage.h"
+#include "recording/ui/DlgTrayHelp.h"
+#include "recording/ui/RecordControl.h"
 #include "os/WindowSystem.h"
 #include "settings/ParameterInfo.h"
 #include "support/WidgetLook.h"
@@ -177,8 +177,16 @@ void tst_RecordingPanelsLook::segmentDialog()
     QPointer<DlgSegmentSetting> pDialog = qobject_cast<DlgSegmentSetting *>(pManager->settingDialog());
     QVERIFY(pDialog);
     QVERIFY(QTest::qWaitForWindowExposed(pDialog));
-    QTRY_VERIFY(shownRect(pDialog).isValid());
-    const QRect rcShown = shownRect(pDialog);
+    // Where it settles: on a loaded machine the window manager's first place
+    // can still change once before the dialog is used.
+    QRect rcShown;
+    const auto settled = [&] {
+        const QRect rcFirst = shownRect(pDialog);
+        QTest::qWait(300);
+        rcShown = shownRect(pDialog);
+        return rcFirst.isValid() && rcFirst == rcShown;
+    };
+    QTRY_VERIFY(settled());
     if (tickSegments)
         pDialog->findChild<QCheckBox *>("cbUseSegment")->click();
     QTRY_COMPARE(clippedText(pDialog), QString());
@@ -189,7 +197,16 @@ void tst_RecordingPanelsLook::segmentDialog()
                        .arg(rcShown.y())
                        .arg(shownRect(pDialog).x())
                        .arg(shownRect(pDialog).y())));
-    QVERIFY(pDialog->screen()->availableGeometry().contains(pDialog->frameGeometry()));
+    // What the user sees is where the X server shows it. Qt's own frame
+    // rectangle is not asked: on a loaded machine Qt can measure the window
+    // manager's frame while it is still being made (1 x 1) and keep margins
+    // that give the dialog a width of 1 and a negative height.
+    QVERIFY2(rcArea.contains(shownRect(pDialog)),
+        qPrintable(QString("shown at %1,%2 %3x%4")
+                       .arg(shownRect(pDialog).x())
+                       .arg(shownRect(pDialog).y())
+                       .arg(shownRect(pDialog).width())
+                       .arg(shownRect(pDialog).height())));
     QVERIFY(saveShot(pDialog, QString("segmentdialog_%1_%2%3%4")
                                   .arg(skin)
                                   .arg(page)
@@ -257,19 +274,27 @@ void tst_RecordingPanelsLook::taskRows()
     single.UseAutoStop = true;
     single.CellStop = 2;
     single.DataTime = start.addSecs(3600);
-    const QList<QPair<TaskInfo, SegmentSetting>> tasks{
-        {TaskInfo{"{1}", QString(), TaskInfo::Once, "Evening news", 0}, segments},
-        {TaskInfo{"{2}", QString(), TaskInfo::Weekly, "A weekly meeting with a rather long name to elide", 0x22},
-            single},
-        {TaskInfo{"{3}", QString(), TaskInfo::Daily, "Daily stand-up", 0}, SegmentSetting()}};
+    const auto record = [&start](const QString &strName, int nType, int nDays) {
+        auto pTask = ProcessServer::Task::create();
+        pTask->name = strName;
+        pTask->type = nType;
+        pTask->dayMask = nDays;
+        pTask->triggerTime = start.toString(TaskWidgetItem::kTimeFormat);
+        return pTask;
+    };
+    const QList<QPair<ProcessServer::Task, SegmentSetting>> tasks{
+        {record("Evening news", TaskInfo::Once, 0), segments},
+        {record("A weekly meeting with a rather long name to elide", TaskInfo::Weekly, 0x22), single},
+        {record("Daily stand-up", TaskInfo::Daily, 0), SegmentSetting()}};
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
     for (const auto &task : tasks) {
-        auto *pItem = new TaskWidgetItem(task.first, start, false, task.second, &list);
+        auto *pItem = new TaskWidgetItem(task.first, &list, QString());
+        pItem->setSegmentSetting(task.second);
         auto *pRow = new GwTaskItemWidget;
         pItem->setSizeHint(QSize(0, pRow->sizeHint().height()));
         list.setItemWidget(pItem, pRow);
-        pRow->setChecked(task.first.type != TaskInfo::Daily);
+        pRow->setChecked(task.first->type != TaskInfo::Daily);
         QTRY_VERIFY(pRow->isVisible() && pRow->width() > YkResourceMgr::zoomedPixels(600));
         pRow->setTaskInfo(pItem);
     }

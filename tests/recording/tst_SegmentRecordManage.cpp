@@ -1,8 +1,8 @@
 // The auto-stop holder: defaults, the "Segment/" keys, switching off after a
 // recording and at a passed end time, and the marks of its menu.
 #include "Framework/YkSettings.h"
-#include "recording/FrmSegmentMenu.h"
-#include "recording/SegmentRecordManage.h"
+#include "recording/ui/FrmSegmentMenu.h"
+#include "recording/ui/SegmentRecordManage.h"
 
 #include <QPushButton>
 #include <QTimer>

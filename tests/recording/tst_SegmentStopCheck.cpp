@@ -3,7 +3,7 @@
 // tick, the counters after them and whether an end time was reached; the
 // rule that switching auto-stop on never sets a condition already met; and
 // settings raised to their least values.
-#include "recording/SegmentStopCheck.h"
+#include "recording/core/SegmentStopCheck.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 // task dialog writes and the older form, each to the settings, preset and
 // early start they give, and hostile texts (malformed, truncated, too long,
 // out of range) refused whole with the defaults left in place.
-#include "recording/TaskOptions.h"
+#include "recording/core/TaskOptions.h"
 
 #include <QtTest>
 

@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -7,7 +9,7 @@
 
 #include "Framework/YkSettings.h"
 #include "history/HistoryFileUtils.h"
-#include "recording/RecordHost.h"
+#include "recording/core/RecordHost.h"
 #include "screenshot/DlgPaintToScreen.h"
 #include "screenshot/DlgSnapshot.h"
 
@@ -35,8 +37,10 @@ private slots:
     void endings_data();
     void endings();
     void pinnedPictureCloses();
+    void plantedLinksArePassedOver();
 
 private:
+    void dragAndSave(DlgSnapshot &tool);
     QStringList savedFiles() const { return QDir(m_host.folder).entryList({"Snapshot_*"}, QDir::Files); }
 
     QTemporaryDir m_dir;
@@ -149,6 +153,48 @@ void TestDlgSnapshot::pinnedPictureCloses()
     QTest::keyClick(&pinned, Qt::Key_Escape);
     QCOMPARE(finished.count(), 1);
     QVERIFY(!pinned.isVisible());
+}
+
+void TestDlgSnapshot::dragAndSave(DlgSnapshot &tool)
+{
+    tool.startCapture();
+    QTRY_VERIFY(tool.isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&tool));
+    QTest::mousePress(&tool, Qt::LeftButton, Qt::NoModifier, tool.mapFromGlobal(QPoint(150, 150)));
+    QMouseEvent move(
+        QEvent::MouseMove, tool.mapFromGlobal(QPoint(250, 220)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&tool, &move);
+    QTest::mouseRelease(&tool, Qt::LeftButton, Qt::NoModifier, tool.mapFromGlobal(QPoint(250, 220)));
+    tool.findChild<QToolButton *>("btnSave")->click();
+}
+
+// Links planted in a shared screenshots folder under the names of the
+// coming seconds: the picture takes the next free name, and nothing is
+// written where a link leads.
+void TestDlgSnapshot::plantedLinksArePassedOver()
+{
+    QVERIFY(QDir().mkpath(m_host.folder));
+    QTemporaryDir home;
+    QStringList victims;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int n = 0; n < 10; ++n) {
+        const QString stamp = now.addSecs(n).toString("yyMMddhhmmss");
+        victims << home.filePath("victim-" + stamp);
+        QVERIFY(QFile::link(victims.last(), m_host.folder + "/Snapshot_" + stamp + ".png"));
+    }
+    DlgSnapshot tool;
+    QSignalSpy finished(&tool, &DlgSnapshot::finished);
+    dragAndSave(tool);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toInt(), 1);
+    for (const QString &victim : victims)
+        QVERIFY2(!QFileInfo::exists(victim), qPrintable(victim));
+    const QList<HistoryFileUtils::HistoryFileInfo> history = HistoryFileUtils::loadAll();
+    QCOMPARE(history.size(), 1);
+    const QString path = history.first().filePath;
+    QVERIFY2(path.endsWith("(1).png"), qPrintable(path));
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QCOMPARE(QImage(path).size(), QSize(100, 70));
 }
 
 QTEST_MAIN(TestDlgSnapshot)

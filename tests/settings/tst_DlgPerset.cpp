@@ -4,8 +4,8 @@
 // (xdotool). What is checked is what the user sees in the window and what
 // lands in the preset files.
 
-#include "Framework/YkInputDialog.h"
-#include "Framework/YkMessageBox.h"
+#include "Framework/ui/YkInputDialog.h"
+#include "Framework/ui/YkMessageBox.h"
 #include "Framework/YkSettings.h"
 #include "settings/ParameterInfo.h"
 #include "settings/PersetInfo.h"

@@ -25,6 +25,8 @@ private slots:
     void hitCircle_data();
     void hitCircle();
     void releaseClicksOnlyWhileAnimating();
+    void clickWithoutMoveWhereThePointerRests_data();
+    void clickWithoutMoveWhereThePointerRests();
     void radiusZeroIsHalfTheShorterSideFixedAtFirstMove();
     void leaveAndFocusLossShowTheStillIcon();
     void disabledChangesNothing();
@@ -116,6 +118,37 @@ void TstGwButtonGifBg::releaseClicksOnlyWhileAnimating()
     QVERIFY(!m_pLabel->pixmap(Qt::ReturnByValue).isNull());
     release(QPoint(0, 0));
     QCOMPARE(clicked.count(), 1);
+}
+
+void TstGwButtonGifBg::clickWithoutMoveWhereThePointerRests_data()
+{
+    // The window came up under a pointer that stays still: the label learns
+    // where the pointer is from its entry or from the press itself.
+    QTest::addColumn<int>("first"); // QEvent::Type before the release
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("entered inside") << int(QEvent::Enter) << QPoint(5, 5) << 1;
+    QTest::newRow("pressed inside") << int(QEvent::MouseButtonPress) << QPoint(0, 0) << 1;
+    QTest::newRow("entered outside") << int(QEvent::Enter) << QPoint(-20, -20) << 0;
+    QTest::newRow("pressed outside") << int(QEvent::MouseButtonPress) << QPoint(21, 0) << 0;
+}
+
+void TstGwButtonGifBg::clickWithoutMoveWhereThePointerRests()
+{
+    QFETCH(int, first);
+    QFETCH(QPoint, offset);
+    QFETCH(int, clicks);
+    QSignalSpy clicked(m_pButton, &GwButtonGifBg::clicked);
+    const QPoint pos = centre() + offset;
+    if (first == QEvent::Enter) {
+        QEnterEvent enter(pos, m_pLabel->mapToGlobal(pos), m_pLabel->mapToGlobal(pos));
+        QApplication::sendEvent(m_pLabel, &enter);
+        QCOMPARE(m_pButton->isPlaying(), clicks == 1);
+    }
+    QMouseEvent press(QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_pLabel, &press);
+    release(pos);
+    QCOMPARE(clicked.count(), clicks);
 }
 
 void TstGwButtonGifBg::radiusZeroIsHalfTheShorterSideFixedAtFirstMove()

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -50,6 +51,7 @@ private slots:
     void customPresetsReloadIdenticallyAfterRestart();
     void readingRules_data();
     void readingRules();
+    void brokenFilesAreSkippedWithALogLine_data();
     void brokenFilesAreSkippedWithALogLine();
     void builtinNamedFilesAreDropped();
     void presetsDoNotMultiplyOverRestarts();
@@ -560,24 +562,49 @@ void TstPresetStore::readingRules()
     QCOMPARE(fields.value(field), value);
 }
 
+void TstPresetStore::brokenFilesAreSkippedWithALogLine_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    PersetInfo info;
+    const QByteArray whole = PresetFile::toXml(info).toUtf8();
+    // Far deeper than a preset nests: would overflow a recursive parser's
+    // stack. Each way in puts something before it that a streaming reader
+    // stops at but a document parser accepts.
+    const QByteArray nested = QByteArray(40000 * 3, 'x').replace("xxx", "<a>")
+        + QByteArray(40000 * 4, 'x').replace("xxxx", "</a>");
+    QTest::newRow("half a file") << whole.left(whole.size() / 2);
+    QTest::newRow("garbage") << QByteArray("\x00\xff\xfe garbage", 12);
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("named pipe") << QByteArray("FIFO");
+    QTest::newRow("larger than a preset") << "<group>" + QByteArray(2 * 1024 * 1024, ' ') + "</group>";
+    QTest::newRow("40,000 nested elements") << "<group>" + nested + "</group>";
+    QTest::newRow("nested, after an undeclared prefix") << "<group><p:x/>" + nested + "</group>";
+    QTest::newRow("nested, in XML 1.1") << "<?xml version=\"1.1\"?><group>" + nested + "</group>";
+    QTest::newRow("nested, after an undeclared entity") << "<group>&undeclared;" + nested + "</group>";
+    QTest::newRow("nested, after a repeated attribute") << "<group a=\"1\" a=\"2\">" + nested + "</group>";
+    QTest::newRow("nested, in an unknown encoding")
+        << "<?xml version=\"1.0\" encoding=\"x-unknown\"?><group>" + nested + "</group>";
+}
+
 void TstPresetStore::brokenFilesAreSkippedWithALogLine()
 {
+    QFETCH(QByteArray, content);
     PersetInfo good;
     good.PersetName = "Good";
     QVERIFY(PersetRecord::instance()->writePresetFile(&good, false));
-    const QByteArray whole = readFile(PresetFile::fileName(good.PersetUuid));
-    writeFile("{11111111-1111-1111-1111-111111111111}.xml", whole.left(whole.size() / 2));
-    writeFile("{22222222-2222-2222-2222-222222222222}.xml", QByteArray("\x00\xff\xfe garbage", 12));
-    writeFile("{33333333-3333-3333-3333-333333333333}.xml", QByteArray());
-    // Far deeper than a preset nests: would overflow the parser's stack.
-    writeFile("{44444444-4444-4444-4444-444444444444}.xml",
-        "<group>" + QByteArray(40000 * 3, 'x').replace("xxx", "<a>") + "</group>");
+    const QString broken = "{44444444-4444-4444-4444-444444444444}.xml";
+    if (content == "FIFO")
+        QCOMPARE(::mkfifo(QFile::encodeName(PersetRecord::presetFolder() + "/" + broken).constData(), 0600), 0);
+    else
+        writeFile(broken, content);
     restart();
 
     QTemporaryDir logDir;
     const QString logPath = logDir.filePath("test.log");
     SetLogfile(QFile::encodeName(logPath).constData());
     PersetRecord *store = PersetRecord::instance();
+    // Read alone too: a named pipe is not even listed by the store.
+    QVERIFY(!PresetFile::read(PersetRecord::presetFolder() + "/" + broken));
     SetLogfile(nullptr);
 
     QCOMPARE(store->getCustomPresets().size(), 1);
@@ -585,13 +612,11 @@ void TstPresetStore::brokenFilesAreSkippedWithALogLine()
     QFile log(logPath);
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QByteArray text = log.readAll();
-    for (const char *broken : {"11111111-1111-1111-1111-111111111111", "22222222-2222-2222-2222-222222222222",
-             "33333333-3333-3333-3333-333333333333", "44444444-4444-4444-4444-444444444444"})
-        QVERIFY2(text.contains(QByteArray("{") + broken + "}.xml skipped"), text.constData());
-    // The broken files are left for the user; nothing is rewritten over them.
-    QCOMPARE(presetFiles().size(), 5);
+    QVERIFY2(text.contains(broken.toUtf8() + " skipped"), text.constData());
+    // The broken file is left for the user; nothing is rewritten over it.
     store->saveCustomPresets();
-    QCOMPARE(presetFiles().size(), 5);
+    QVERIFY(QFileInfo::exists(PersetRecord::presetFolder() + "/" + broken));
+    QCOMPARE(QFileInfo(PersetRecord::presetFolder() + "/" + broken).size(), content == "FIFO" ? 0 : content.size());
 }
 
 void TstPresetStore::builtinNamedFilesAreDropped()

@@ -19,6 +19,8 @@
 //   result (the one set for their name, 0 by default) at once; the install
 //   stays silent while "scInstallVirtualAudioDevice.silent" is set to 1.
 // - CPeakMeter::GetPeak answers the result set for it divided by 100.
+// - CAudioRecorder::Release takes the result "CAudioRecorder::Release.holdMs"
+//   in milliseconds (0 by default), as a long finish of the file would.
 // - Selections and audio device choices are kept and read back.
 
 #include "engine/EngineApi.h"

@@ -328,7 +328,8 @@ EngineObjectPtr<CCameraWindow> scCreateCameraWindow(CCameraCallback *callback,
     logCall("scCreateCameraWindow", callback, Text{deviceId, kScNameLen}, width, height, flipType, windowRect,
         Text{productName, kScNameLen}, denoiseLevel);
     setCallback([callback](FakeEngine::Callbacks &c) { c.camera = callback; });
-    return create<CCameraWindow>("scCreateCameraWindow", [] { return new FakeCameraWindow(); });
+    const ScRect rect = windowRect ? *windowRect : ScRect{0, 0, 320, 240};
+    return create<CCameraWindow>("scCreateCameraWindow", [rect] { return new FakeCameraWindow(rect); });
 }
 
 // --- Recording -------------------------------------------------------------
@@ -619,6 +620,14 @@ EngineObjectPtr<CMenuCapture> scCreateMenuCapture(CMenushotCallback *callback)
     setCallback([callback](FakeEngine::Callbacks &c) { c.menushot = callback; });
     return create<CMenuCapture>(
         "scCreateMenuCapture", [] { return new FakePictureCapture<CMenuCapture>("CMenuCapture"); });
+}
+
+// No screen of its own: the caller takes its own picture unless a test
+// sets a result.
+int scGrabScreen(const ScRect *rect, std::uint8_t *bits, int bytesPerLine)
+{
+    logCall("scGrabScreen", rect, bytesPerLine);
+    return intResult("scGrabScreen", -1);
 }
 
 EngineObjectPtr<CMagnifier> scCreateMagnifier(

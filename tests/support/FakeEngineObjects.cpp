@@ -1,5 +1,7 @@
 #include "FakeEngineObjects.h"
 
+#include <QThread>
+
 #include <QFile>
 
 #include <cstdio>
@@ -323,6 +325,11 @@ FakeAudioRecorder::FakeAudioRecorder()
 void FakeAudioRecorder::Release()
 {
     log("Release");
+    // As the engine's, Release finishes the file before it returns: that
+    // takes as long as the test says.
+    const qint64 nHoldMs = FakeEngine::instance().result("CAudioRecorder::Release.holdMs", 0);
+    if (nHoldMs > 0)
+        QThread::msleep(static_cast<unsigned long>(nHoldMs));
     releaseObject();
 }
 
@@ -371,8 +378,9 @@ void FakeAudioRecorder::StopAudioMeter()
 
 // --- Camera window --------------------------------------------------------
 
-FakeCameraWindow::FakeCameraWindow()
+FakeCameraWindow::FakeCameraWindow(const ScRect &rect)
     : FakeObjectBase("CCameraWindow")
+    , m_rect(rect)
 {
 }
 
@@ -478,7 +486,9 @@ int FakeCameraWindow::GetResolutionCount()
 void FakeCameraWindow::GetResolution(ScSize *size, int index)
 {
     log("GetResolution", index);
-    *size = index == 0 ? ScSize{640, 480} : ScSize{1280, 720};
+    // 640x480, 1280x720, then a size with a zero side, as some drivers list.
+    static const ScSize kSizes[] = {{640, 480}, {1280, 720}, {0, 720}};
+    *size = kSizes[qBound(0, index, 2)];
 }
 
 int FakeCameraWindow::SetResolution(ScSize size)

@@ -131,7 +131,8 @@ public:
 class FakeCameraWindow : public CCameraWindow, public FakeObjectBase
 {
 public:
-    FakeCameraWindow();
+    // rect: where the window starts, as the program asked.
+    explicit FakeCameraWindow(const ScRect &rect);
     void Release() override;
     int TakePhoto(int imageFormat, const char16_t path[kScFilePathLen]) override;
     void Flip(int axis) override;
@@ -160,7 +161,7 @@ public:
 
 private:
     int m_nFlipType = 0;
-    ScRect m_rect{0, 0, 320, 240};
+    ScRect m_rect;
     FakeCanvas m_canvas{this};
 };
 

@@ -3,7 +3,10 @@
 // Installs the real program into a folder of its own, as a user gets it:
 // the launcher, the statistics library, the splash program, the given main
 // library and the shipped resources. The test target defines LOADER_PATH,
-// QUENBY_PATH and LUMVEY_PATH.
+// QUENBY_PATH and LUMVEY_PATH; with FERROWEN_PATH the scheduling program is
+// installed beside them.
+#include "Framework/YkSettings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -20,6 +23,9 @@ inline bool installProgram(const QString &strFolder, const QString &strMainLibra
         && QFile::copy(QUENBY_PATH, dir.filePath("libQuenby.so"))
         && QFile::copy(LUMVEY_PATH, dir.filePath("Lumvey"))
         && QFile::copy(strMainLibrary, dir.filePath("libmain.so"))
+#ifdef FERROWEN_PATH
+        && QFile::copy(FERROWEN_PATH, dir.filePath("Ferrowen"))
+#endif
         && QFile::link(qEnvironmentVariable("RECORDER_SOURCE_DIR") + "/Resource", dir.filePath("Resource"));
 }
 
@@ -30,6 +36,8 @@ class ProgramRuns
 public:
     QProcess *start(const QString &strFolder, const QStringList &args)
     {
+        // What the test wrote to the settings store is there when it starts.
+        YkSettings::instance()->flush();
         auto process = std::make_unique<QProcess>();
         process->setProcessChannelMode(QProcess::ForwardedChannels);
         process->start(strFolder + "/loader", args);

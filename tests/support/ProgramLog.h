@@ -12,7 +12,9 @@ inline QStringList mainLog()
 {
     QDirIterator it(
         qEnvironmentVariable("XDG_DATA_HOME"), {"mg_log.log"}, QDir::Files, QDirIterator::Subdirectories);
-    QFile file(it.hasNext() ? it.next() : QString());
+    if (!it.hasNext())
+        return {}; // not written yet: no empty-name open, which warns on every poll
+    QFile file(it.next());
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);

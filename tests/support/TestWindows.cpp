@@ -97,3 +97,17 @@ void TestWindows::setColour(int index, quint32 rgb, const QRect &part)
         line += QString(" %1 %2 %3 %4").arg(part.x()).arg(part.y()).arg(part.width()).arg(part.height());
     send(line.toUtf8());
 }
+
+bool TestWindows::setWallpaper(quint32 left, quint32 right, int side)
+{
+    send(QString("wallpaper %1 %2 %3").arg(left, 0, 16).arg(right, 0, 16).arg(side).toUtf8());
+    QByteArray line;
+    return readUntil("wallpaper ", line);
+}
+
+bool TestWindows::announceGoneWallpaper()
+{
+    send("gone-wallpaper");
+    QByteArray line;
+    return readUntil("wallpaper ", line);
+}

@@ -17,7 +17,8 @@ public:
         QString windowClass;
         quint32 rgb = 0; // 0xRRGGBB
         int x = 0, y = 0, width = 0, height = 0;
-        QString type = "normal"; // normal, dock, desktop, lazy (no background)
+        QString type = "normal"; // normal, dock, desktop, lazy (no background), panel (a dock that keeps a strip
+                             // of the top of the screen out of the work area)
     };
 
     TestWindows() = default;
@@ -36,6 +37,13 @@ public:
     void move(int index, int x, int y);
     void setMapped(int index, bool mapped);
     void setColour(int index, quint32 rgb, const QRect &part = QRect());
+    // A picture on the desktop as wallpaper setters put it there: squares of
+    // side pixels, left half left, right half right (0xRRGGBB), repeated
+    // from the screen's corner; true once it is there.
+    bool setWallpaper(quint32 left, quint32 right, int side);
+    // Announces a desktop picture that does not exist, as a wallpaper
+    // setter that ended without keeping its picture leaves it.
+    bool announceGoneWallpaper();
 
     quint64 id(int index) const { return m_ids.value(index); }
     qint64 processId() const { return m_process.processId(); }

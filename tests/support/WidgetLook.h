@@ -3,9 +3,11 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QStyle>
 #include <QTextDocument>
 #include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QRect>
@@ -83,6 +85,14 @@ inline QString hiddenText(QWidget *pWindow)
     return QString();
 }
 
+// A tool button that shows its text under its icon needs the wider of the
+// two, not both side by side.
+inline bool isTextUnderIcon(const QAbstractButton *pButton)
+{
+    auto *pTool = qobject_cast<const QToolButton *>(pButton);
+    return pTool && pTool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon;
+}
+
 // Every visible label, button and combo box is wide enough for the glyphs of
 // its text, a word-wrapped label as tall as its lines need, and none is cut
 // by a parent (hiddenText). Returns the first clipped widget's description,
@@ -109,11 +119,20 @@ inline QString clippedText(QWidget *pWindow)
             nNeeded = pButton->fontMetrics().horizontalAdvance(strText);
             if (qobject_cast<QCheckBox *>(pButton) || qobject_cast<QRadioButton *>(pButton))
                 nNeeded += pButton->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, pButton);
-            else if (!pButton->icon().isNull())
+            else if (!pButton->icon().isNull() && !isTextUnderIcon(pButton))
                 nNeeded += pButton->iconSize().width();
         } else if (auto *pCombo = qobject_cast<QComboBox *>(pWidget)) {
+            // The current text's glyphs fit the field beside the arrow.
             strText = pCombo->currentText();
-            nNeeded = pWidget->minimumSizeHint().width();
+            QStyleOptionComboBox option;
+            option.initFrom(pCombo);
+            option.editable = pCombo->isEditable();
+            const int nField = pCombo->style()
+                                   ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, pCombo)
+                                   .width();
+            nNeeded = pCombo->fontMetrics().horizontalAdvance(strText) + pCombo->width() - nField;
+            if (!pCombo->itemIcon(pCombo->currentIndex()).isNull())
+                nNeeded += pCombo->iconSize().width() + 4;
         }
         if (strText.isEmpty())
             continue;

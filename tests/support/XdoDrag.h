@@ -23,3 +23,22 @@ inline bool drag(QPoint from, QPoint to)
          << "1";
     return xdo(args);
 }
+
+// A left click at a desktop point.
+inline bool xdoClick(QPoint at)
+{
+    return xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+}
+
+// Keys pressed and released in turn, each as xdotool names them ("ctrl+a",
+// "Escape", "Return").
+inline bool xdoKeys(const QStringList &keys)
+{
+    return xdo(QStringList{"key", "--delay", "20"} + keys);
+}
+
+// Text typed key by key into whatever has the keyboard focus.
+inline bool xdoType(const QString &text)
+{
+    return xdo({"type", "--delay", "20", text});
+}

@@ -1,12 +1,19 @@
 // Windows of "another program" for tests: each argument (and each line
 // "open <plan>" on standard input) opens one window, plan being
-//   title;class;RRGGBB;x;y;width;height[;normal|dock|desktop|lazy]
-// filled with the colour. Prints "window <index> <id>" once each is mapped;
+//   title;class;RRGGBB;x;y;width;height[;normal|dock|desktop|lazy|panel]
+// filled with the colour; a panel is a dock that keeps its strip of the
+// top of the screen out of the work area, as a desktop's top bar does. Prints "window <index> <id>" once each is mapped;
 // "close <index>" on standard input destroys one; end of input ends all.
 // Without an answer, as fast as they come: "move <index> <x> <y>",
 // "map <index>", "unmap <index>" and "colour <index> <RRGGBB>" (a new
 // background, the whole window cleared to it) or "colour <index> <RRGGBB>
 // <x> <y> <width> <height>" (only that part painted, window coordinates).
+// "wallpaper <RRGGBB> <RRGGBB> <side>" puts a picture on the desktop as
+// wallpaper setters do (the root's background, announced in _XROOTPMAP_ID
+// and ESETROOT_PMAP_ID): a square of side pixels, its left half in the first
+// colour, repeated from the screen's corner; prints "wallpaper <pixmap>".
+// "gone-wallpaper" announces a picture that does not exist (a setter that
+// ended without keeping it), the root's background left as it is.
 
 #include <xcb/xcb.h>
 
@@ -82,9 +89,18 @@ void open(const std::string &plan)
     // No frame: the window lies exactly where asked.
     const uint32_t motif[5] = {2, 0, 0, 0, 0};
     xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, w, atom("_MOTIF_WM_HINTS"), atom("_MOTIF_WM_HINTS"), 32, 5, motif);
-    if (p.size() > 7 && (p[7] == "dock" || p[7] == "desktop")) {
-        const xcb_atom_t type = atom(p[7] == "dock" ? "_NET_WM_WINDOW_TYPE_DOCK" : "_NET_WM_WINDOW_TYPE_DESKTOP");
+    const bool panel = p.size() > 7 && p[7] == "panel";
+    if (p.size() > 7 && (p[7] == "dock" || p[7] == "desktop" || panel)) {
+        const xcb_atom_t type = atom(p[7] == "desktop" ? "_NET_WM_WINDOW_TYPE_DESKTOP" : "_NET_WM_WINDOW_TYPE_DOCK");
         xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &type);
+    }
+    if (panel) {
+        // left, right, top, bottom, then the start and end of each edge's strip.
+        const uint32_t x = uint32_t(std::atoi(p[3].c_str())), width = uint32_t(std::atoi(p[5].c_str()));
+        const uint32_t strut[12] = {0, 0, uint32_t(std::atoi(p[4].c_str()) + std::atoi(p[6].c_str())), 0,
+            0, 0, 0, 0, x, x + width - 1, 0, 0};
+        xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut);
+        xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, strut);
     }
     xcb_map_window(g_conn, w);
     xcb_flush(g_conn);
@@ -136,6 +152,40 @@ bool change(const std::string &line)
     return true;
 }
 
+void announce(xcb_pixmap_t pixmap)
+{
+    for (const char *name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"})
+        xcb_change_property(g_conn, XCB_PROP_MODE_REPLACE, g_screen->root, atom(name), XCB_ATOM_PIXMAP, 32, 1, &pixmap);
+    // Answered once the server has done it all.
+    free(xcb_get_input_focus_reply(g_conn, xcb_get_input_focus(g_conn), nullptr));
+    std::printf("wallpaper %u\n", unsigned(pixmap));
+    std::fflush(stdout);
+}
+
+void wallpaper(const std::string &line)
+{
+    std::istringstream in(line);
+    std::string command, left, right;
+    int side = 0;
+    in >> command >> left >> right >> side;
+    if (side < 2 || side > 4096)
+        return;
+    const xcb_pixmap_t pixmap = xcb_generate_id(g_conn);
+    xcb_create_pixmap(g_conn, g_screen->root_depth, pixmap, g_screen->root, uint16_t(side), uint16_t(side));
+    const xcb_gcontext_t gc = xcb_generate_id(g_conn);
+    xcb_create_gc(g_conn, gc, pixmap, 0, nullptr);
+    for (int half = 0; half < 2; ++half) {
+        const uint32_t colour = uint32_t(std::strtoul((half ? right : left).c_str(), nullptr, 16));
+        xcb_change_gc(g_conn, gc, XCB_GC_FOREGROUND, &colour);
+        const xcb_rectangle_t rect{int16_t(half * side / 2), 0, uint16_t(side - side / 2), uint16_t(side)};
+        xcb_poly_fill_rectangle(g_conn, pixmap, gc, 1, &rect);
+    }
+    xcb_free_gc(g_conn, gc);
+    xcb_change_window_attributes(g_conn, g_screen->root, XCB_CW_BACK_PIXMAP, &pixmap);
+    xcb_clear_area(g_conn, 0, g_screen->root, 0, 0, 0, 0);
+    announce(pixmap);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -151,6 +201,10 @@ int main(int argc, char **argv)
         if (change(line)) {
         } else if (line.rfind("open ", 0) == 0) {
             open(line.substr(5));
+        } else if (line.rfind("wallpaper ", 0) == 0) {
+            wallpaper(line);
+        } else if (line == "gone-wallpaper") {
+            announce(xcb_generate_id(g_conn));
         } else if (line.rfind("close ", 0) == 0) {
             const size_t n = size_t(std::atoi(line.c_str() + 6));
             if (n < g_windows.size() && g_windows[n]) {

@@ -6,8 +6,8 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "Framework/YkDialogBase.h"
-#include "Framework/YkFrameTitleBar.h"
+#include "Framework/ui/YkDialogBase.h"
+#include "Framework/ui/YkFrameTitleBar.h"
 
 // Runs a modal dialog the way its caller does and acts on it as a user would
 // once it is up: fn runs inside the dialog's own event loop. Returns exec()'s

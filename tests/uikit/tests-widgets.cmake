@@ -1,6 +1,4 @@
-recorder_add_test(tst_CustomLineEdit LABELS unit SOURCES tst_CustomLineEdit.cpp LIBS uikit)
 pkg_check_modules(UIKIT2_XTEST REQUIRED IMPORTED_TARGET x11 xtst)
-recorder_add_test(tst_HotkeyFieldX11 LABELS x11 SOURCES tst_HotkeyFieldX11.cpp LIBS uikit PkgConfig::UIKIT2_XTEST)
 recorder_add_test(tst_FrameTimeEdit LABELS unit SOURCES tst_FrameTimeEdit.cpp LIBS uikit)
 recorder_add_test(tst_InputWidgets LABELS unit SOURCES tst_InputWidgets.cpp LIBS uikit)
 recorder_add_test(tst_AnimationStack LABELS unit SOURCES tst_AnimationStack.cpp LIBS uikit)
@@ -10,5 +8,5 @@ recorder_add_test(tst_CustomCombox LABELS unit SOURCES tst_CustomCombox.cpp LIBS
 recorder_add_test(tst_SmallWidgets LABELS unit SOURCES tst_SmallWidgets.cpp LIBS uikit)
 recorder_add_test(tst_AnimatedWidgets LABELS unit SOURCES tst_AnimatedWidgets.cpp LIBS uikit)
 recorder_add_test(tst_TransientScrollBar LABELS unit SOURCES tst_TransientScrollBar.cpp LIBS uikit)
-recorder_add_test(tst_UiKitSkins LABELS unit SOURCES tst_UiKitSkins.cpp LIBS uikit)
+recorder_add_test(tst_UiKitSkins LABELS unit SOURCES tst_UiKitSkins.cpp LIBS uikit hotkeys FakeEngine)
 recorder_add_test(tst_ProgressDialog LABELS unit SOURCES tst_ProgressDialog.cpp LIBS uikit Qt5::Concurrent)

@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "Framework/YkColorDialog.h"
+#include "Framework/ui/YkColorDialog.h"
 #include "uikit/PicClrFrm.h"
 #include "uikit/PickClrDlg.h"
 #include "uikit/ShadowSetDlg.h"

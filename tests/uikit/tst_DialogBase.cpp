@@ -1,7 +1,7 @@
 #include "uikit/UIMessageBox.h"
 #include "uikit/ZRDialogBase.h"
 
-#include "Framework/YkMessageBox.h"
+#include "Framework/ui/YkMessageBox.h"
 #include "UiKitTestHelp.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include <QtConcurrent>
 #include <QtTest>
 
-#include "Framework/YkFrameTitleBar.h"
+#include "Framework/ui/YkFrameTitleBar.h"
 #include "uikit/ProgressDialog.h"
 #include "support/PostedEvents.h"
 

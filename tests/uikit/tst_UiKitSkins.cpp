@@ -3,7 +3,7 @@
 
 #include "Framework/YkResourceMgr.h"
 #include "uikit/CustomCombox.h"
-#include "uikit/CustomLineEdit.h"
+#include "hotkeys/CustomLineEdit.h"
 #include "uikit/GwSwitchButton.h"
 #include "uikit/PickClrDlg.h"
 #include "uikit/PrivateListWidget.h"

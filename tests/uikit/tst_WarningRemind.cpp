@@ -210,6 +210,7 @@ void TstWarningRemind::tickedAndConfirmedStaysSilentAfterRestart()
     QFETCH(int, type);
     QFETCH(bool, silenced);
     const QStringList lstArgs{"--prompt", QString::number(type)};
+    YkSettings::instance()->flush(); // the prompts read the store in a process of their own
     QCOMPARE(QProcess::execute(QCoreApplication::applicationFilePath(), lstArgs), int(QDialog::Accepted));
     const int nSecond = QProcess::execute(QCoreApplication::applicationFilePath(), lstArgs);
     QCOMPARE(nSecond, silenced ? 10 : int(QDialog::Accepted));

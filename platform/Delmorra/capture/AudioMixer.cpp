@@ -112,11 +112,15 @@ void AudioMixer::run()
         }
         if (bFinish) {
             // Give late sources a moment to deliver the end, then take the
-            // rest as silence.
+            // rest as silence. A source that has already told what it heard
+            // up to the end (or into a pause there) has nothing more to give:
+            // its track may lag the end by the steering of its latency, and
+            // waiting for it would only run to the deadline.
+            const int64_t nEndNs = nEnd * 1000000000LL / nRate;
             const int64_t nDeadline = MediaClock::nowNs() + kFinalWaitNs;
             for (const Input &in : m_vecInputs)
                 while (!in.pSource->hasFailed() && in.pSource->endPos() < nEnd
-                    && MediaClock::nowNs() < nDeadline)
+                    && in.pSource->heardNs() < nEndNs && MediaClock::nowNs() < nDeadline)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
             for (const Input &in : m_vecInputs)
                 in.pSource->padTo(nEnd);

@@ -56,6 +56,8 @@ public:
     Device device() const { return m_device; }
     // Timeline position (in output samples) up to which samples are there.
     int64_t endPos() { return m_timeline.endPos(); }
+    // Media time up to which the device has delivered what it heard.
+    int64_t heardNs() const { return m_timeline.heardNs(); }
     // Adds nCount samples from position nFrom, times fVolume, into pOut
     // (interleaved); missing samples count as silence. Drops what was read.
     void mixInto(int64_t nFrom, int nCount, float fVolume, float *pOut)

@@ -106,15 +106,21 @@ bool CaptureSession::create(std::string &strError)
 
 bool CaptureSession::createAudio(std::string &strError)
 {
-    if (m_config.synthetic.sound) {
-        for (AudioSource::Device device : {AudioSource::System, AudioSource::Microphone})
-            if (device == AudioSource::System ? m_config.audio.bSystem : m_config.audio.bMic)
-                m_vecSources.push_back(
-                    std::make_unique<AudioSource>(m_clock, device, m_config.synthetic.sound,
-                        m_pAudioEncoder->rate(), m_pAudioEncoder->channels(), m_eventsInner));
-    } else if (!createPulseSources(strError)) {
-        return false;
+    const SyntheticSources &synthetic = m_config.synthetic;
+    bool bPulseSystem = m_config.audio.bSystem;
+    bool bPulseMic = m_config.audio.bMic;
+    if (synthetic.sound) {
+        for (AudioSource::Device device : {AudioSource::System, AudioSource::Microphone}) {
+            const bool bSystem = device == AudioSource::System;
+            if (!(synthetic.nSoundDevices & (bSystem ? 1u : 2u)) || !(bSystem ? bPulseSystem : bPulseMic))
+                continue;
+            (bSystem ? bPulseSystem : bPulseMic) = false;
+            m_vecSources.push_back(std::make_unique<AudioSource>(m_clock, device, synthetic.sound,
+                m_pAudioEncoder->rate(), m_pAudioEncoder->channels(), m_eventsInner));
+        }
     }
+    if ((bPulseSystem || bPulseMic) && !createPulseSources(bPulseSystem, bPulseMic, strError))
+        return false;
     std::vector<AudioMixer::Input> inputs;
     for (const auto &source : m_vecSources) {
         const auto volume = m_config.audio.volume;
@@ -130,17 +136,17 @@ bool CaptureSession::createAudio(std::string &strError)
 
 // The devices are looked up here, so that a device that does not exist
 // fails the creation; their streams are opened in the background.
-bool CaptureSession::createPulseSources(std::string &strError)
+bool CaptureSession::createPulseSources(bool bSystem, bool bMic, std::string &strError)
 {
     const AudioSettings &a = m_config.audio;
     const int nRate = m_pAudioEncoder->rate(), nChannels = m_pAudioEncoder->channels();
-    const PulseSnapshot devices = PulseDevices::query();
+    const PulseSnapshot devices = a.devices ? a.devices() : PulseDevices::query();
     if (!devices.bConnected) {
-        m_nFailedDevice = a.bSystem ? AudioSource::System : AudioSource::Microphone;
+        m_nFailedDevice = bSystem ? AudioSource::System : AudioSource::Microphone;
         strError = "the sound server does not answer";
         return false;
     }
-    if (a.bSystem) {
+    if (bSystem) {
         const PulseDevice *out = devices.output(a.strSinkName);
         if (!out || out->strMonitor.empty()) {
             m_nFailedDevice = AudioSource::System;
@@ -151,7 +157,7 @@ bool CaptureSession::createPulseSources(std::string &strError)
             a.strSinkName.empty(), out->nRate, out->nChannels, nRate, nChannels, a.nSystemDelayMs,
             m_eventsInner));
     }
-    if (a.bMic) {
+    if (bMic) {
         const PulseDevice *in = devices.input(a.strSourceName);
         if (!in) {
             m_nFailedDevice = AudioSource::Microphone;

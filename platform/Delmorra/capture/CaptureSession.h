@@ -116,7 +116,7 @@ public:
 
 private:
     bool createAudio(std::string &strError);
-    bool createPulseSources(std::string &strError);
+    bool createPulseSources(bool bSystem, bool bMic, std::string &strError);
     // The slow half of the set-up, on rec-setup.
     void setUp();
     // Joins rec-setup once; whether the set-up succeeded.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "PulseDevices.h"
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,6 +124,15 @@ struct HiddenWindows
 };
 using HiddenWindowsFn = std::function<HiddenWindows()>;
 
+// A picture blended into every frame of a recording: premultiplied BGRA
+// pixels (nWidth x nHeight, 4 bytes each, rows packed) whose top-left lies
+// at (x, y) of the frame. Made once before the recording starts.
+struct WatermarkPicture
+{
+    int x = 0, y = 0, nWidth = 0, nHeight = 0;
+    std::vector<uint8_t> vecPixels;
+};
+
 struct VideoSettings
 {
     int nSource = SourceScreen;
@@ -144,6 +156,8 @@ struct VideoSettings
     PointerSettings pointer;
     // Unset = nothing is hidden.
     HiddenWindowsFn hiddenWindows;
+    // Null = no watermark.
+    std::shared_ptr<const WatermarkPicture> watermark;
 };
 
 struct AudioSettings
@@ -164,6 +178,9 @@ struct AudioSettings
     // Level of each source (device 0 system sound, 1 microphone), read
     // while recording; unset = 1.
     std::function<float(int nDevice)> volume;
+    // The sound server's devices as they are known now; unset = asked of
+    // the server (a connection of its own, on the creating thread).
+    std::function<PulseSnapshot()> devices;
 };
 
 // Pictures and sound made up by the caller in place of the screen and the
@@ -175,6 +192,9 @@ struct SyntheticSources
     // Fills nFrames interleaved samples of device nDevice (0 system sound,
     // 1 microphone) at 48 kHz stereo, the first being sample nFirst of it.
     std::function<void(int nDevice, float *pSamples, int nFrames, int64_t nFirst)> sound;
+    // The devices whose sound is made up (bit 0 system sound, bit 1
+    // microphone); the others come from the sound server.
+    unsigned nSoundDevices = 3;
 };
 
 struct SessionConfig

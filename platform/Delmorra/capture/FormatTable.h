@@ -12,8 +12,7 @@ struct FormatSpec
     int nFormat;
     const char *szMuxer;
     bool bVideo;
-    // Written fragmented while recording (so a killed recording still plays)
-    // and rewritten as an ordinary file when it ends.
+    // Written as fragments (so a killed recording still plays).
     bool bFragmented;
     // Matroska family: short clusters so a killed recording loses little.
     bool bClusters;

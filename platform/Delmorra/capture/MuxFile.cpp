@@ -1,5 +1,7 @@
 #include "MuxFile.h"
 
+#include "MediaInfoReader.h"
+#include "NewFileOutput.h"
 #include "Utility/Log.h"
 
 #include <cerrno>
@@ -31,8 +33,7 @@ std::string errorText(int nErr)
 MuxFile::~MuxFile()
 {
     if (m_pFmt) {
-        if (m_pFmt->pb)
-            avio_closep(&m_pFmt->pb);
+        NewFileOutput::close(&m_pFmt->pb);
         avformat_free_context(m_pFmt);
     }
 }
@@ -73,7 +74,10 @@ void MuxFile::muxerOptions(const FormatSpec &fmtDesc, AVDictionary **ppOpts)
 {
     if (fmtDesc.bFragmented) {
         // One-second fragments, each flushed: a killed recording loses at
-        // most the last second.
+        // most the last second. The file stays as written: its stop adds the
+        // last fragment and an index of the fragments (for seeking), so the
+        // stop costs the same whatever the recording's length, and needs no
+        // room for a copy.
         av_dict_set(ppOpts, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
         av_dict_set(ppOpts, "frag_duration", "1000000", 0);
     }
@@ -135,12 +139,13 @@ bool MuxFile::open(const FormatSpec &fmtDesc, const std::string &strPath, const 
         m_tbVideo = pVideo->time_base;
     if (pAudio) {
         m_tbAudio = pAudio->time_base;
-        m_nAudioFrameSize = pAudio->frame_size;
-        if (fmtDesc.bFragmented)
-            m_nAudioShift
-                = av_rescale_q(pAudio->initial_padding, AVRational{1, pAudio->sample_rate}, m_tbAudio);
+        if (fmtDesc.bFragmented && pAudio->sample_rate > 0)
+            m_nShiftUs = av_rescale_q(pAudio->initial_padding, AVRational{1, pAudio->sample_rate},
+                AVRational{1, 1000000});
     }
-    int ret = avio_open(&m_pFmt->pb, strPath.c_str(), AVIO_FLAG_WRITE);
+    // Only a new file: never one already there, nor one that a link
+    // planted under the name leads to.
+    int ret = NewFileOutput::open(&m_pFmt->pb, strPath);
     if (ret < 0) {
         strError = "cannot create " + strPath + ": " + errorText(ret);
         return false;
@@ -159,7 +164,7 @@ bool MuxFile::open(const FormatSpec &fmtDesc, const std::string &strPath, const 
     if (ret < 0) {
         strError = "cannot write the header of " + strPath + ": " + errorText(ret);
         // What was created holds no recording: it is not left behind.
-        avio_closep(&m_pFmt->pb);
+        NewFileOutput::close(&m_pFmt->pb);
         std::remove(strPath.c_str());
         return false;
     }
@@ -176,8 +181,6 @@ int MuxFile::write(AVPacket *pkt, StreamKind kind, int64_t nOffset)
         return 0;
     }
     const AVRational tb = kind == StreamVideo ? m_tbVideo : m_tbAudio;
-    if (kind == StreamAudio)
-        nOffset -= m_nAudioShift;
     if (pkt->pts != AV_NOPTS_VALUE)
         pkt->pts -= nOffset;
     if (pkt->dts != AV_NOPTS_VALUE)
@@ -187,6 +190,13 @@ int MuxFile::write(AVPacket *pkt, StreamKind kind, int64_t nOffset)
     m_nStartUs = std::min(m_nStartUs, nStart);
     m_nEndUs = std::max(m_nEndUs, nEnd);
     av_packet_rescale_ts(pkt, tb, st->time_base);
+    if (m_nShiftUs) {
+        const int64_t nShift = av_rescale_q(m_nShiftUs, AVRational{1, 1000000}, st->time_base);
+        if (pkt->pts != AV_NOPTS_VALUE)
+            pkt->pts += nShift;
+        if (pkt->dts != AV_NOPTS_VALUE)
+            pkt->dts += nShift;
+    }
     pkt->stream_index = st->index;
     int ret = av_interleaved_write_frame(m_pFmt, pkt);
     av_packet_free(&pkt);
@@ -200,8 +210,7 @@ void MuxFile::discard()
 {
     if (!m_pFmt)
         return;
-    if (m_pFmt->pb)
-        avio_closep(&m_pFmt->pb);
+    NewFileOutput::close(&m_pFmt->pb);
     avformat_free_context(m_pFmt);
     m_pFmt = nullptr;
     std::remove(m_strPath.c_str());
@@ -220,35 +229,28 @@ bool MuxFile::finish()
         }
     }
     m_nBytes = avio_tell(m_pFmt->pb);
-    avio_closep(&m_pFmt->pb);
+    if (NewFileOutput::close(&m_pFmt->pb) < 0 && bOk) {
+        Log("Delmorra", 1, "cannot finish %s: the last writes failed", m_strPath.c_str());
+        bOk = false;
+    }
     avformat_free_context(m_pFmt);
     m_pFmt = nullptr;
-    if (bOk && m_bHeader && m_pSpec->bFragmented) {
-        const std::string strTemp = rewritePath(m_strPath);
-        if (rewrite(m_strPath, strTemp, m_pSpec->szMuxer, m_nAudioShift, m_nAudioFrameSize)
-            && std::rename(strTemp.c_str(), m_strPath.c_str()) == 0) {
-            FILE *f = std::fopen(m_strPath.c_str(), "rb");
-            if (f) {
-                std::fseek(f, 0, SEEK_END);
-                m_nBytes = std::ftell(f);
-                std::fclose(f);
-            }
-        } else {
-            std::remove(strTemp.c_str());
-            Log("Delmorra", 1, "kept %s fragmented", m_strPath.c_str());
-        }
-    }
+    if (bOk && m_bHeader)
+        MediaInfoReader::rememberFinished(m_strPath, durationUs());
     return bOk;
 }
 
-// The copy is written beside the recording (so that it replaces it by a
-// rename), hidden, and named after this process: a copy left by a process
-// that was killed is recognised and removed by a later recording there.
-std::string MuxFile::rewritePath(const std::string &strPath)
+// Earlier versions rewrote a fragmented file at the stop into a copy beside
+// it, hidden and named after the process: a copy left by a process that was
+// killed meanwhile is recognised by its name and removed by a later
+// recording there.
+std::string MuxFile::rewritePath(const std::string &strPath, int nAttempt)
 {
     const size_t nSlash = strPath.rfind('/');
     const std::string strDir = nSlash == std::string::npos ? std::string() : strPath.substr(0, nSlash + 1);
-    const std::string strName = nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
+    std::string strName = nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
+    if (nAttempt > 0)
+        strName += "-" + std::to_string(nAttempt);
     return strDir + "." + strName + "." + std::to_string(getpid()) + kRewriteSuffix;
 }
 
@@ -283,68 +285,6 @@ int MuxFile::removeLeftovers(const std::string &strDir)
     }
     closedir(dir);
     return nRemoved;
-}
-
-bool MuxFile::rewrite(const std::string &strSource, const std::string &strTarget, const char *szMuxer,
-    int64_t nAudioShift, int nAudioFrameSize)
-{
-    // The file's own headers (written by us) normally describe every stream
-    // well enough; probing decodes pictures and raised the memory peak of a
-    // 1080p recording's stop by a tenth.
-    if (rewriteOnce(strSource, strTarget, szMuxer, nAudioShift, nAudioFrameSize, false))
-        return true;
-    Log("Delmorra", 1, "%s: copying without a probe failed, probing", strSource.c_str());
-    return rewriteOnce(strSource, strTarget, szMuxer, nAudioShift, nAudioFrameSize, true);
-}
-
-bool MuxFile::rewriteOnce(const std::string &strSource, const std::string &strTarget, const char *szMuxer,
-    int64_t nAudioShift, int nAudioFrameSize, bool bProbe)
-{
-    AVFormatContext *in = nullptr;
-    if (avformat_open_input(&in, strSource.c_str(), nullptr, nullptr) < 0)
-        return false;
-    AVFormatContext *out = nullptr;
-    bool bOk = (!bProbe || avformat_find_stream_info(in, nullptr) >= 0)
-        && avformat_alloc_output_context2(&out, nullptr, szMuxer, nullptr) >= 0 && out;
-    for (unsigned i = 0; bOk && i < in->nb_streams; ++i) {
-        AVStream *st = avformat_new_stream(out, nullptr);
-        bOk = st && avcodec_parameters_copy(st->codecpar, in->streams[i]->codecpar) >= 0;
-        if (bOk) {
-            st->codecpar->codec_tag = 0;
-            if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && st->codecpar->frame_size <= 0)
-                st->codecpar->frame_size = nAudioFrameSize;
-            st->time_base = in->streams[i]->time_base;
-            st->avg_frame_rate = in->streams[i]->avg_frame_rate;
-        }
-    }
-    bOk = bOk && avio_open(&out->pb, strTarget.c_str(), AVIO_FLAG_WRITE) >= 0;
-    bOk = bOk && avformat_write_header(out, nullptr) >= 0;
-    AVPacket *pkt = av_packet_alloc();
-    while (bOk && av_read_frame(in, pkt) >= 0) {
-        AVStream *src = in->streams[pkt->stream_index];
-        if (src->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && nAudioShift) {
-            const int64_t nShift
-                = av_rescale_q(nAudioShift, AVRational{1, src->codecpar->sample_rate}, src->time_base);
-            if (pkt->pts != AV_NOPTS_VALUE)
-                pkt->pts -= nShift;
-            if (pkt->dts != AV_NOPTS_VALUE)
-                pkt->dts -= nShift;
-        }
-        av_packet_rescale_ts(pkt, src->time_base, out->streams[pkt->stream_index]->time_base);
-        pkt->pos = -1;
-        bOk = av_interleaved_write_frame(out, pkt) >= 0;
-        av_packet_unref(pkt);
-    }
-    av_packet_free(&pkt);
-    bOk = bOk && av_write_trailer(out) >= 0;
-    if (out) {
-        bOk = bOk && (!out->pb || out->pb->error >= 0);
-        if (out->pb)
-            avio_closep(&out->pb);
-        avformat_free_context(out);
-    }
-    avformat_close_input(&in);
-    return bOk;
 }
 
 } // namespace capture

@@ -15,9 +15,9 @@ namespace capture {
 enum StreamKind { StreamVideo = 0, StreamAudio = 1 };
 
 // One output file: a muxer with a video and/or a sound stream, written from
-// one thread. Formats of the MP4 family are written as fragments while
-// recording, so a recording that is killed still plays, and rewritten as an
-// ordinary file by finish().
+// one thread. Formats of the MP4 family are written as one-second fragments,
+// so a recording that is killed still plays; finish() adds the last one and
+// an index of them, in a time that does not grow with the recording.
 class MuxFile
 {
 public:
@@ -42,8 +42,7 @@ public:
     int write(AVPacket *pkt, StreamKind kind, int64_t nOffset);
     // Closes and deletes a file that was opened but is not wanted.
     void discard();
-    // Trailer and close; false when the file could not be completed. A
-    // fragmented file that cannot be rewritten stays as it is (it plays).
+    // Trailer and close; false when the file could not be completed.
     bool finish();
 
     const std::string &path() const { return m_strPath; }
@@ -53,24 +52,15 @@ public:
     int64_t durationUs() const { return m_nEndUs > m_nStartUs ? m_nEndUs - m_nStartUs : 0; }
     bool isOpen() const { return m_pFmt != nullptr; }
 
-    // Copies a finished fragmented file into an ordinary one.
-    // nAudioShift: samples to take off the sound track again (see m_nAudioShift);
-    // nAudioFrameSize: the sound encoder's samples per packet, which the
-    // fragments' headers do not carry.
-    static bool rewrite(const std::string &strSource, const std::string &strTarget, const char *szMuxer,
-        int64_t nAudioShift, int nAudioFrameSize);
-
-    // Where finish() writes the ordinary copy before it replaces the file.
-    static std::string rewritePath(const std::string &strPath);
+    // The name under which earlier versions wrote the copy of a stopped
+    // fragmented file; nAttempt > 0 gives the names tried when the first was
+    // taken.
+    static std::string rewritePath(const std::string &strPath, int nAttempt = 0);
     // Removes from strDir the copies of processes that were killed while
     // they wrote them; returns how many.
     static int removeLeftovers(const std::string &strDir);
 
 private:
-    // bProbe: decode the start of each stream for parameters the headers
-    // may lack (costs memory and time at the stop; needed only then).
-    static bool rewriteOnce(const std::string &strSource, const std::string &strTarget, const char *szMuxer,
-        int64_t nAudioShift, int nAudioFrameSize, bool bProbe);
     static AVFormatContext *createContext(const FormatSpec &fmtDesc, const AVCodecContext *pVideo,
         const AVCodecContext *pAudio, AVStream **ppVideo, AVStream **ppAudio, std::string &strError);
     static void muxerOptions(const FormatSpec &fmtDesc, AVDictionary **ppOpts);
@@ -85,11 +75,10 @@ private:
     int64_t m_nStartUs = INT64_MAX;
     int64_t m_nEndUs = 0;
     bool m_bHeader = false;
-    // Fragments cannot say that a sound track starts with encoder priming
-    // (negative timestamps); the track is moved by that much while
-    // recording and moved back when the file is rewritten.
-    int64_t m_nAudioShift = 0;
-    int m_nAudioFrameSize = 0;
+    // Fragments cannot say that a sound track starts with the encoder's
+    // priming (negative timestamps): every track is moved later by it, so
+    // picture and sound stay together.
+    int64_t m_nShiftUs = 0;
 };
 
 } // namespace capture

@@ -12,8 +12,7 @@
 namespace capture {
 
 // Finishes the files that a segment switch has ended, one after another on
-// one thread of its own: writing the trailer and rewriting a fragmented file
-// takes a while, and the recording goes on meanwhile. Each file's report
+// one thread of its own: writing the trailer takes a while, and the recording goes on meanwhile. Each file's report
 // (done) follows its finish, in the order the files were handed over.
 class SegmentFinisher
 {

@@ -1,9 +1,13 @@
 #include "SnapshotWriter.h"
 
+#include "NewFileOutput.h"
 #include "ScreenGrabber.h"
 #include "WindowHider.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -46,15 +50,30 @@ bool writeGif(AVCodecContext *ctx, AVPacket *pkt, const std::string &strPath)
     AVStream *st = avformat_new_stream(fmt, nullptr);
     avcodec_parameters_from_context(st->codecpar, ctx);
     st->time_base = ctx->time_base;
-    bool bOk = avio_open(&fmt->pb, strPath.c_str(), AVIO_FLAG_WRITE) >= 0
-        && avformat_write_header(fmt, nullptr) >= 0;
+    const bool bCreated = NewFileOutput::open(&fmt->pb, strPath) == 0;
+    bool bOk = bCreated && avformat_write_header(fmt, nullptr) >= 0;
     if (bOk) {
         pkt->stream_index = 0;
         bOk = av_write_frame(fmt, pkt) >= 0 && av_write_trailer(fmt) >= 0;
     }
-    if (fmt->pb)
-        avio_closep(&fmt->pb);
+    bOk = NewFileOutput::close(&fmt->pb) == 0 && bOk;
     avformat_free_context(fmt);
+    if (bCreated && !bOk)
+        std::remove(strPath.c_str());
+    return bOk;
+}
+
+// The picture into a new file; a name that is taken (a link planted under it
+// too) is left as it is.
+bool writeNew(const AVPacket *pkt, const std::string &strPath)
+{
+    const int fd = NewFileOutput::createFd(strPath);
+    if (fd < 0)
+        return false;
+    bool bOk = NewFileOutput::writeAll(fd, pkt->data, size_t(pkt->size));
+    bOk = ::close(fd) == 0 && bOk;
+    if (!bOk)
+        std::remove(strPath.c_str());
     return bOk;
 }
 
@@ -99,16 +118,10 @@ bool SnapshotWriter::encode(const unsigned char *pBgrx, int nStride, int nWidth,
     bOk = bOk && avcodec_send_frame(ctx, frame) >= 0 && avcodec_send_frame(ctx, nullptr) >= 0
         && avcodec_receive_packet(ctx, pkt) >= 0;
     if (bOk) {
-        if (ic.id == AV_CODEC_ID_GIF) {
-            bOk = writeGif(ctx, pkt, strPath);
-        } else {
-            FILE *f = std::fopen(strPath.c_str(), "wb");
-            bOk = f && std::fwrite(pkt->data, 1, size_t(pkt->size), f) == size_t(pkt->size);
-            if (f)
-                bOk = std::fclose(f) == 0 && bOk;
-        }
+        errno = 0;
+        bOk = ic.id == AV_CODEC_ID_GIF ? writeGif(ctx, pkt, strPath) : writeNew(pkt, strPath);
         if (!bOk)
-            strError = "cannot write " + strPath;
+            strError = "cannot write " + strPath + (errno ? std::string(": ") + std::strerror(errno) : "");
     } else if (strError.empty()) {
         strError = "cannot encode the picture";
     }

@@ -14,7 +14,8 @@ class SnapshotWriter
 public:
     static bool write(int x, int y, int nWidth, int nHeight, bool bCursor, int nImageFormat,
         const std::string &strPath, std::string &strError, const HiddenWindowsFn &fnHidden = {});
-    // Encodes a BGRX picture into the file.
+    // Encodes a BGRX picture into a new file: where the name is taken (by
+    // a link too) nothing is written and false is returned.
     static bool encode(const unsigned char *pBgrx, int nStride, int nWidth, int nHeight, int nImageFormat,
         const std::string &strPath, std::string &strError);
 };

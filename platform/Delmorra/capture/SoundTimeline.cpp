@@ -104,6 +104,13 @@ void SoundTimeline::add(const float *pSamples, int nFrames, int64_t nReadNs, int
     const int nOut = swr_convert(m_pSwr, &pOut, nMax, &pIn, nFrames);
     if (nOut > 0)
         place(m_vecConverted.data(), nOut, nCapture);
+    // Told only once the chunk is in place: whoever reads it may end the
+    // track there.
+    if (m_clock.isStarted()) {
+        const int64_t nHeard = m_clock.mediaNs(nReadNs - m_nLatencyNs + m_nDelayNs);
+        if (nHeard > m_nHeardNs)
+            m_nHeardNs = nHeard;
+    }
     if (m_nLossChunks >= 2 * kChunksForJump) {
         // The reads were late but the sound is all there (a backlog read
         // after a stall): the flow's new level is the normal one.

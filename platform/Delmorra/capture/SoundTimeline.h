@@ -2,6 +2,7 @@
 
 #include "MediaClock.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -55,6 +56,10 @@ public:
 
     // Timeline position (in output samples) up to which samples are there.
     int64_t endPos();
+    // Media time up to which the device has told what it heard (its last
+    // chunk's end); a chunk heard in a pause counts as reaching the pause's
+    // start. Once past the end of a recording, nothing more will come for it.
+    int64_t heardNs() const { return m_nHeardNs; }
     // Adds nCount samples from position nFrom, times fVolume, into pOut
     // (interleaved); missing samples count as silence. Drops what was read.
     void mixInto(int64_t nFrom, int nCount, float fVolume, float *pOut);
@@ -110,6 +115,8 @@ private:
     int64_t m_nFlowFloorNs = 0;
     int64_t m_nLostNs = 0;
     int m_nLossChunks = 0;
+
+    std::atomic<int64_t> m_nHeardNs{INT64_MIN};
 
     std::mutex m_mutex;
     std::vector<float> m_vecBuf; // interleaved, starting at m_nBase

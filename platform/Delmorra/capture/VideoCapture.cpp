@@ -3,6 +3,7 @@
 #include "ThreadName.h"
 #include "ThreadPriority.h"
 #include "Utility/Log.h"
+#include "WatermarkBlend.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -99,6 +100,7 @@ bool VideoCapture::open(std::string &strError)
     if (!m_paint && m_settings.hiddenWindows) {
         m_pHider = std::make_unique<WindowHider>(m_settings.hiddenWindows);
         m_grabber.setHider(m_pHider.get());
+        m_pHider->warmUp(m_grabber, AreaRect{m_settings.x, m_settings.y, m_settings.nWidth, m_settings.nHeight});
     }
     return true;
 }
@@ -249,7 +251,7 @@ bool VideoCapture::grab(int nPicture, int &x, int &y, int64_t nSlot)
 {
     AVFrame *pPicture = m_vecPictures[size_t(nPicture)];
     const int64_t nStart = MediaClock::nowNs();
-    const uint8_t *pScreen = m_vecPainted.data();
+    uint8_t *pScreen = m_vecPainted.data();
     bool bOk = true;
     if (m_paint)
         m_paint(m_vecPainted.data(), stride(), m_settings.nWidth, m_settings.nHeight, nSlot);
@@ -260,6 +262,10 @@ bool VideoCapture::grab(int nPicture, int &x, int &y, int64_t nSlot)
                                    : m_pOverlay->grab(m_grabber, 0, x, y, m_settings.bCursor);
         pScreen = m_grabber.buffer(0);
     }
+    // Each grab fills the whole buffer, so the watermark goes over a fresh
+    // picture every time; its pixels were made before the recording began.
+    if (bOk && m_settings.watermark)
+        blendWatermark(pScreen, stride(), m_settings.nWidth, m_settings.nHeight, *m_settings.watermark);
     const int64_t nGrabbed = MediaClock::nowNs();
     bOk = bOk && m_converter.convert(pScreen, stride(), pPicture);
     m_nLastGrabEndNs = MediaClock::nowNs();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <unistd.h>
 #include <xcb/composite.h>
+#include <xcb/shape.h>
 
 namespace capture {
 
@@ -59,6 +60,8 @@ void WindowHider::ensureRedirected(xcb_connection_t *c, xcb_window_t root)
     m_bRedirectTried = true;
     m_nPidAtom = atom(c, "_NET_WM_PID");
     m_nClientListAtom = atom(c, "_NET_CLIENT_LIST");
+    const xcb_query_extension_reply_t *shape = xcb_get_extension_data(c, &xcb_shape_id);
+    m_bShape = shape && shape->present;
     Reply<xcb_composite_query_version_reply_t> version(xcb_composite_query_version_reply(
         c, xcb_composite_query_version(c, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION), nullptr));
     if (!version || (version->major_version == 0 && version->minor_version < 2)) {
@@ -78,6 +81,14 @@ void WindowHider::ensureRedirected(xcb_connection_t *c, xcb_window_t root)
     free(err);
 }
 
+void WindowHider::warmUp(ScreenGrabber &grabber, const AreaRect &source)
+{
+    if (!m_fnHidden || m_fnHidden().empty())
+        return;
+    ensureRedirected(grabber.connection(), grabber.root());
+    m_background.prepare(grabber, m_bComposite, source, source);
+}
+
 bool WindowHider::prepare(ScreenGrabber &grabber)
 {
     m_want = m_fnHidden ? m_fnHidden() : HiddenWindows();
@@ -95,7 +106,9 @@ bool WindowHider::prepare(ScreenGrabber &grabber)
 
 void WindowHider::watch(xcb_connection_t *c, xcb_window_t root, bool bOn)
 {
-    const uint32_t nMask = bOn ? XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY : 0;
+    // The root's properties tell when desktop programs put up a new
+    // background picture.
+    const uint32_t nMask = bOn ? XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE : 0;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &nMask);
     m_bWatching = bOn;
     m_vecLastStack.clear();
@@ -211,15 +224,33 @@ std::vector<WindowHider::TopWindow> WindowHider::lookUp(
         m_mapPid.clear();
     std::set<xcb_window_t> setLetIn;
     const std::set<xcb_window_t> setHidden = hiddenTopLevels(c, root, list.p, setClients, setLetIn);
+    // The shapes of the hidden ones, also in one wait.
+    std::vector<xcb_shape_query_extents_cookie_t> vecShape(static_cast<size_t>(nChildren));
+    std::vector<bool> vecShapeAsked(static_cast<size_t>(nChildren), false);
+    for (int i = 0; i < nChildren && m_bShape; ++i) {
+        if (setHidden.count(pChildren[i])) {
+            vecShape[size_t(i)] = xcb_shape_query_extents(c, pChildren[i]);
+            vecShapeAsked[size_t(i)] = true;
+        }
+    }
     for (int i = 0; i < nChildren; ++i) {
         Reply<xcb_get_window_attributes_reply_t> attr(xcb_get_window_attributes_reply(c, vecAttr[size_t(i)], nullptr));
         Reply<xcb_get_geometry_reply_t> geo(xcb_get_geometry_reply(c, vecGeo[size_t(i)], nullptr));
+        Reply<xcb_shape_query_extents_reply_t> shape(
+            vecShapeAsked[size_t(i)] ? xcb_shape_query_extents_reply(c, vecShape[size_t(i)], nullptr) : nullptr);
         if (!attr || !geo || attr->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
             continue;
         TopWindow w;
         w.nId = pChildren[i];
         w.rc = outerRect(geo->x, geo->y, geo->width, geo->height, geo->border_width);
         w.nBorder = geo->border_width;
+        w.rcShape = w.rc;
+        // The shape's box lies around the window's inside corner.
+        if (shape && shape->bounding_shaped)
+            w.rcShape = intersected(w.rc,
+                AreaRect{geo->x + geo->border_width + shape->bounding_shape_extents_x,
+                    geo->y + geo->border_width + shape->bounding_shape_extents_y,
+                    shape->bounding_shape_extents_width, shape->bounding_shape_extents_height});
         w.bViewable = attr->map_state == XCB_MAP_STATE_VIEWABLE;
         w.bHidden = setHidden.count(w.nId) != 0;
         // Menus and tips of this process are no clients; they go by their
@@ -275,8 +306,9 @@ bool WindowHider::traceEvents(xcb_connection_t *c, xcb_window_t root, const std:
     vecEvents.swap(m_vecPending);
     while (xcb_generic_event_t *e = xcb_poll_for_queued_event(c)) {
         // Errors of requests that had no answer to wait for (a window gone)
-        // change nothing; drawing reports go to their keeper.
-        if (e->response_type != 0 && !m_untrusted.take(e))
+        // change nothing; drawing reports and the root's properties go to
+        // their keepers.
+        if (e->response_type != 0 && !m_untrusted.take(e) && !m_background.take(e))
             vecEvents.push_back(*e);
         free(e);
     }
@@ -332,14 +364,21 @@ bool WindowHider::traceEvents(xcb_connection_t *c, xcb_window_t root, const std:
     return !vecEvents.empty();
 }
 
-std::vector<AreaRect> WindowHider::seenNow(const std::vector<TopWindow> &vecStack, const AreaRect &source)
+std::vector<AreaRect> WindowHider::seenNow(const std::vector<TopWindow> &vecStack, const AreaRect &source) const
 {
     // A hidden window's rectangle less every shown window above it.
     std::vector<AreaRect> vecSeen;
     for (size_t i = 0; i < vecStack.size(); ++i) {
         if (!vecStack[i].bHidden || !vecStack[i].bViewable)
             continue;
-        std::vector<AreaRect> vecParts{intersected(vecStack[i].rc, source)};
+        std::vector<AreaRect> vecParts;
+        addTo(vecParts, intersected(vecStack[i].rcShape, source));
+        // A shape is no structure change: one that shrank after the grab
+        // still showed in it as it was.
+        for (const TopWindow &last : m_vecLastStack) {
+            if (last.nId == vecStack[i].nId && last.bHidden && last.rcShape != vecStack[i].rcShape)
+                addTo(vecParts, intersected(intersected(last.rcShape, vecStack[i].rc), source));
+        }
         for (size_t j = i + 1; j < vecStack.size() && !vecParts.empty(); ++j) {
             if (!vecStack[j].bHidden && vecStack[j].bViewable)
                 vecParts = subtracted(vecParts, vecStack[j].rc);
@@ -359,7 +398,7 @@ std::vector<AreaRect> WindowHider::heldSince(const std::vector<TopWindow> &vecSt
     std::map<xcb_window_t, Trace> mapHeld;
     const auto add = [&](const TopWindow &w) {
         Trace &t = mapHeld[w.nId];
-        t.vecPlaces.push_back(w.rc);
+        t.vecPlaces.push_back(w.rcShape);
         t.bShown = t.bShown || w.bViewable;
     };
     for (const TopWindow &w : m_vecLastStack) {
@@ -510,8 +549,21 @@ void WindowHider::paint(
         }
         vecLeft = subtracted(vecLeft, w.rc);
     }
-    for (const AreaRect &r : vecLeft)
-        fill(r, pData, nStride, map);
+    paintDesktop(grabber, vecLeft, pData, nStride, map);
+}
+
+void WindowHider::paintDesktop(ScreenGrabber &grabber, const std::vector<AreaRect> &vecParts, uint8_t *pData,
+    int nStride, const FrameMapping &map)
+{
+    if (vecParts.empty())
+        return;
+    std::vector<AreaRect> vecBox = vecParts;
+    keepFew(vecBox, 1);
+    m_background.prepare(grabber, m_bComposite, vecBox.front(), map.source);
+    for (const AreaRect &r : vecParts) {
+        if (!m_background.paint(r, pData, nStride, map))
+            fill(r, pData, nStride, map);
+    }
 }
 
 } // namespace capture

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptureTypes.h"
+#include "DesktopBackground.h"
 #include "UntrustedParts.h"
 
 #include <cstdint>
@@ -16,11 +17,13 @@ class ScreenGrabber;
 
 // Takes the hidden windows out of a grabbed picture: where such a window is
 // seen, the picture shows what lies under it, read from the windows' own
-// pictures that the X server keeps for composition (XComposite), or a plain
-// fill where nothing can be had (the bare desktop, a server without
-// composition, a zoomed picture). Runs on the grabbing thread with the
-// grabber's connection; nothing is done, and nothing asked of the X server,
-// while no window is hidden.
+// pictures that the X server keeps for composition (XComposite), and the
+// desktop's own background where no window covers it; a plain fill where
+// nothing can be had (a server without composition, windows under a hidden
+// one in a zoomed picture). A shaped hidden window (the drawing shown over
+// a recording) is taken out only within the box around its shape. Runs on
+// the grabbing thread with the grabber's connection; nothing is done, and
+// nothing asked of the X server, while no window is hidden.
 //
 // The windows are looked up after the grab, so they may have moved, been
 // shown or restacked since. While windows are hidden the hider watches the
@@ -33,11 +36,16 @@ class ScreenGrabber;
 class WindowHider
 {
 public:
-    // The fill: a dark grey, opaque.
+    // The fill where nothing else can be had: a dark grey, opaque.
     static constexpr uint32_t kFill = 0xff202020;
 
     explicit WindowHider(HiddenWindowsFn fnHidden);
 
+    // Once, before the first grab and off the frame clock: when windows are
+    // to be hidden already, has what the pictures of source (root
+    // coordinates) may need of the X server made ready, the desktop's
+    // background there included.
+    void warmUp(ScreenGrabber &grabber, const AreaRect &source);
     // Before each grab: whether windows are to be hidden in it. The first
     // time they are, the watch starts (a few round trips, once).
     bool prepare(ScreenGrabber &grabber);
@@ -56,6 +64,9 @@ private:
     {
         xcb_window_t nId = 0;
         AreaRect rc; // with its border
+        // Where a hidden window shows: rc, or the box around its shape
+        // (a drawing over the screen shows only where it has drawn).
+        AreaRect rcShape;
         int nBorder = 0;
         bool bViewable = false;
         bool bHidden = false;
@@ -84,8 +95,9 @@ private:
     // there were none.
     bool traceEvents(xcb_connection_t *c, xcb_window_t root, const std::set<xcb_window_t> &setClients,
         std::map<xcb_window_t, Trace> &mapTraces);
-    // Where hidden windows are seen in the stack.
-    static std::vector<AreaRect> seenNow(const std::vector<TopWindow> &vecStack, const AreaRect &source);
+    // Where hidden windows are seen in the stack, or were at the last
+    // look-up (a shape may have shrunk since the grab).
+    std::vector<AreaRect> seenNow(const std::vector<TopWindow> &vecStack, const AreaRect &source) const;
     // Every place a hidden window held since the last look-up.
     std::vector<AreaRect> heldSince(const std::vector<TopWindow> &vecStack,
         const std::map<xcb_window_t, Trace> &mapTraces, const AreaRect &source) const;
@@ -99,11 +111,15 @@ private:
     bool paintFrom(ScreenGrabber &grabber, const TopWindow &w, const AreaRect &part, uint8_t *pData,
         int nStride, const FrameMapping &map);
     static void fill(const AreaRect &part, uint8_t *pData, int nStride, const FrameMapping &map);
+    // The bare desktop: its own background where it is known.
+    void paintDesktop(ScreenGrabber &grabber, const std::vector<AreaRect> &vecParts, uint8_t *pData, int nStride,
+        const FrameMapping &map);
 
     HiddenWindowsFn m_fnHidden;
     HiddenWindows m_want;
     bool m_bRedirectTried = false;
     bool m_bComposite = false;
+    bool m_bShape = false;
     bool m_bWatching = false;
     uint32_t m_nOwnPid = 0;
     xcb_atom_t m_nPidAtom = XCB_ATOM_NONE;
@@ -119,6 +135,7 @@ private:
     std::vector<xcb_generic_event_t> m_vecPending;
     std::vector<AreaRect> m_vecLastHidden;
     UntrustedParts m_untrusted;
+    DesktopBackground m_background;
 };
 
 } // namespace capture

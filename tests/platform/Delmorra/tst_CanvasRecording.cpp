@@ -21,6 +21,7 @@ namespace {
 
 const QColor kGrey(0x80, 0x80, 0x80);
 const QColor kRed(230, 20, 20);
+const QColor kDesktop(0x2a, 0x7f, 0x3f);
 
 // A still grey window under the recorded area that counts clicks.
 class Backdrop : public QWidget
@@ -72,6 +73,7 @@ private slots:
     void initTestCase();
     void drawingShowsFromItsMomentOnAndClicksPassWithoutATool();
     void typedTextShowsOverTheRecording();
+    void drawingLeavesTheDesktopAsItIs();
 
 private:
     QTemporaryDir m_dir;
@@ -204,6 +206,61 @@ void tst_CanvasRecording::typedTextShowsOverTheRecording()
         for (int x = 300; x < 420; ++x)
             count += near(last.pixelColor(x, y), blue) ? 1 : 0;
     QVERIFY2(count > 100, qPrintable(QString("%1 blue pixels").arg(count)));
+}
+
+// The drawing shown over the screen is left out of the pictures (the canvas
+// is drawn into them itself); where it lies over the bare desktop the
+// pictures show the desktop's colour, from the first tool to the stop.
+void tst_CanvasRecording::drawingLeavesTheDesktopAsItIs()
+{
+    QCOMPARE(QProcess::execute("xsetroot", {"-solid", kDesktop.name()}), 0);
+    RecorderSpy spy;
+    MouseOption mouse;
+    mouse.recordCursor = 0;
+    const QString file = m_dir.filePath("desktop.mp4");
+    // Beyond the backdrop's right and bottom edges lies the bare desktop.
+    EngineObjectPtr<CVideoRecorder> recorder = scCreateVideoRecorder(&spy, 0, MediaFormat_Mp4, path(file).get(),
+        screenArea(0, 0, 1280, 720), sound(false, false), mouse, 0, false);
+    QVERIFY(recorder);
+    CCanvas *canvas = recorder->GetCanvas();
+    QVERIFY(canvas);
+    QElapsedTimer clock;
+    QCOMPARE(recorder->Start(), 0);
+    clock.start();
+    runFor(500);
+    canvas->SetTool(CanvasShape_Rectangle);
+    canvas->SetColor(engineColor(kRed));
+    canvas->SetFillColor(engineColor(kRed));
+    canvas->SetPenSize(8);
+    runFor(200);
+    xdotool({"mousemove", "100", "100", "mousedown", "1"});
+    xdotool({"mousemove", "300", "250", "mouseup", "1"});
+    QTRY_VERIFY(canvas->HasContent());
+    const qint64 drawnAt = clock.elapsed();
+    // Drawn on a window and on the desktop, the tool still on.
+    xdotool({"mousemove", "900", "620", "mousedown", "1"});
+    xdotool({"mousemove", "1000", "680", "mouseup", "1"});
+    runFor(1500);
+    recorder->Stop();
+    QVERIFY(waitUntil([&spy] { return spy.nQuit > 0; }, 20000));
+    recorder.reset();
+
+    const QVector<MediaFrame> frames = MediaProbe::videoFrames(file);
+    QVERIFY(frames.size() > 30);
+    int drawn = 0;
+    for (const MediaFrame &frame : frames) {
+        const QString when = QString(" at %1 ms").arg(frame.ptsUs / 1000);
+        for (const QPoint &bare : {QPoint(1100, 300), QPoint(1200, 690), QPoint(400, 660), QPoint(850, 650)}) {
+            const QColor seen = frame.image.pixelColor(bare);
+            QVERIFY2(near(seen, kDesktop, 40), qPrintable(seen.name() + when));
+        }
+        QVERIFY2(near(frame.image.pixelColor(500, 400), kGrey, 30), qPrintable("backdrop" + when));
+        if (frame.ptsUs > (drawnAt + 300) * 1000) {
+            QVERIFY2(near(frame.image.pixelColor(100, 175), kRed), qPrintable("no drawing" + when));
+            ++drawn;
+        }
+    }
+    QVERIFY(drawn > 10);
 }
 
 QTEST_MAIN(tst_CanvasRecording)

@@ -23,8 +23,15 @@ class CountingNotifies : public CDeviceNotifies
 public:
     std::atomic<int> displayChanged{0};
     std::atomic<int> curDisplayRectChanged{0};
+    // Run inside OnDisplayChanged when set (before the count goes up).
+    std::function<void()> onDisplayChanged;
 
-    void OnDisplayChanged() override { ++displayChanged; }
+    void OnDisplayChanged() override
+    {
+        if (onDisplayChanged)
+            onDisplayChanged();
+        ++displayChanged;
+    }
     void OnCurDisplayRectChanged() override { ++curDisplayRectChanged; }
     void OnCameraDeviceChanged() override { }
     void OnAudioDevicesChanged() override { }
@@ -64,24 +71,11 @@ const QVector<NotAvailableCase> &notAvailableCases()
             }},
         {"scCreateAudioRecorder",
             [] { return !scCreateAudioRecorder(nullptr, MediaFormat_Mp3, mediaPath().data(), {}); }},
-        {"scCreatePlayer",
-            [] { return !scCreatePlayer(0, {}, nullptr, mediaPath().data(), false, MediaFormat_Mp4); }},
-        {"scCreateTrimTask",
-            [] {
-                return !scCreateTrimTask(
-                    nullptr, mediaPath().data(), mediaPath().data(), MediaFormat_Mp4, 0, 0, false, 0, 0);
-            }},
-        {"scCreateCameraWindow",
-            [] {
-                const EngineString<kScNameLen> id(QStringLiteral("/dev/video0"));
-                return !scCreateCameraWindow(nullptr, id.data(), 640, 480, 0, nullptr, id.data(), 0);
-            }},
         {"scCreateMirrorRecorder",
             [] {
                 return !scCreateMirrorRecorder(
                     nullptr, MirrorMode_Android, 0, 0, {}, nullptr, nullptr, "a:1", "a:2");
             }},
-        {"scCreateKeyboardHook", [] { return !scCreateKeyboardHook(nullptr); }},
         {"scGetMediaFileInfo",
             [] {
                 MediaFileInfo info;
@@ -136,6 +130,7 @@ private slots:
     void reportsMonitorChanges();
     void notYetRealFunctionsSaySo_data();
     void notYetRealFunctionsSaySo();
+    void receiverMayCallBackIntoTheEngine();
     void stopsNotifyingAfterUninit();
 
 private:
@@ -308,6 +303,33 @@ void TstDelmorra::notYetRealFunctionsSaySo()
 {
     QFETCH(int, index);
     QVERIFY(notAvailableCases()[index].answersNotAvailable());
+}
+
+// A receiver that calls the engine from its notification: asks for the
+// displays and hands the engine its notification interface again (as a
+// program that re-registers on a change would). Neither may wait for the
+// notification that is running.
+void TstDelmorra::receiverMayCallBackIntoTheEngine()
+{
+    const EngineString<kScFilePathLen> logs(m_logDir.path());
+    std::atomic<int> nSeen{-1};
+    std::atomic<bool> bCalledBack{false};
+    m_notifies.onDisplayChanged = [&] {
+        nSeen = scGetDisplayCount();
+        scInit(logs.data(), logs.data(), &m_notifies, nullptr, 0, kScInterfaceVersion);
+        bCalledBack = true;
+    };
+    const int before = m_notifies.displayChanged;
+    m_bExtraMonitor = xrandr({QStringLiteral("--setmonitor"), QStringLiteral("extra"),
+        QStringLiteral("800/200x600/150+100+100"), QStringLiteral("none")});
+    QVERIFY(m_bExtraMonitor);
+    QTRY_VERIFY_WITH_TIMEOUT(bCalledBack, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_notifies.displayChanged > before, 3000);
+    QCOMPARE(int(nSeen), 3);
+    m_notifies.onDisplayChanged = nullptr;
+    QVERIFY(xrandr({QStringLiteral("--delmonitor"), QStringLiteral("extra")}));
+    m_bExtraMonitor = false;
+    QTRY_COMPARE_WITH_TIMEOUT(scGetDisplayCount(), 2, 3000);
 }
 
 void TstDelmorra::stopsNotifyingAfterUninit()

@@ -159,11 +159,15 @@ void tst_MediaWriter::cutsSplitTheStreams()
         const SegmentCheck check = SegmentCheck::inspect(files[i]);
         QVERIFY2(check.decodesAlone(), qPrintable(files[i]));
         QCOMPARE(check.videoPackets, 10);
+        // Every file starts at 0. Fragments move every track later by the
+        // sound encoder's priming (up to a packet); the first picture is
+        // shown from 0 on, that much longer.
+        const double fPacket = 1024.0 / kRate;
         QCOMPARE(qRound(check.videoStart * kFps), 0);
-        QCOMPARE(qRound(check.videoEnd * kFps), 10);
+        QVERIFY2(check.videoEnd >= 10.0 / kFps - 0.001 && check.videoEnd <= 10.0 / kFps + fPacket + 0.001,
+            qPrintable(QString::number(check.videoEnd)));
         // The sound is split at the same time, to within a packet (and the
         // encoder's priming and padding).
-        const double fPacket = 1024.0 / kRate;
         QVERIFY2(
             std::abs(check.audioStart) <= fPacket + 0.001, qPrintable(QString::number(check.audioStart)));
         QVERIFY2(std::abs(check.audioEnd - 1.0 / 3) <= 2 * fPacket + 0.001,

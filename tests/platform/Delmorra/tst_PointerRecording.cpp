@@ -160,6 +160,8 @@ QVector<MediaFrame> tst_PointerRecording::record(const QString &name, const Vide
     const MouseOption &options, const std::function<void(CVideoRecorder *)> &during)
 {
     const QString file = m_dir.filePath(name + ".mp4");
+    // The engine makes only new files: each recording takes the name afresh.
+    QFile::remove(file);
     EngineObjectPtr<CVideoRecorder> recorder = scCreateVideoRecorder(
         m_pSpy.get(), 0, MediaFormat_Mp4, path(file).get(), video, sound(false, false), options, 0, false);
     if (!recorder)

@@ -80,6 +80,7 @@ void tst_RecorderResilience::killedRecordingStillPlays()
     QCOMPARE(probe.first("video")->codec, QString("h264"));
     const Decoded d = decode(file);
     QVERIFY(d.ok);
+    qInfo("killed after %.2f s: the file plays to %.2f s", recorded, d.videoEnd);
     // Everything up to the last key-frame interval (1 s) decodes, and the
     // one-second fragments lose at most one more second.
     QVERIFY2(d.videoEnd >= recorded - 2.2, qPrintable(QString("%1 of %2").arg(d.videoEnd).arg(recorded)));

@@ -11,10 +11,14 @@
 #include "engine/EngineString.h"
 
 #include "MuxFile.h"
+#include "SnapshotWriter.h"
 #include "support/TimeBounds.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -223,6 +227,7 @@ private slots:
     void creationLeavesTheSetUpToTheBackground();
     void startOnAFullDiskLeavesNoFile();
     void copiesOfKilledStopsAreRemoved();
+    void plantedLinksAreNeverWrittenThrough();
 
 private:
     capture::SessionConfig config(const QString &file, int nWidth, int nHeight, int nFps);
@@ -529,6 +534,86 @@ void tst_RecorderSegments::copiesOfKilledStopsAreRemoved()
     stop(recorder, receiver);
     QVERIFY(!QFile::exists(copy));
     QVERIFY(SegmentCheck::inspect(file).decodesAlone());
+}
+
+// Someone who may write the recordings' folder plants links under the names
+// the engine is about to write: the recording, the copy its stop makes, the
+// next segment and a snapshot. Nothing is written where a link leads (a file
+// of the user's, or one not made yet); what cannot take its name fails.
+void tst_RecorderSegments::plantedLinksAreNeverWrittenThrough()
+{
+    QTemporaryDir home;
+    const QString existing = home.filePath("notes.txt");
+    {
+        QFile notes(existing);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("the user's notes");
+    }
+    const QString missing = home.filePath("autostart.desktop");
+    auto untouched = [&] {
+        QFile notes(existing);
+        return notes.open(QIODevice::ReadOnly) && notes.readAll() == "the user's notes"
+            && !QFile::exists(missing);
+    };
+
+    // The recording's own name.
+    for (const QString &target : {existing, missing}) {
+        const QString planted = m_pDir->filePath(QFileInfo(target).baseName() + ".mp4");
+        QVERIFY(QFile::link(target, planted));
+        Receiver receiver;
+        RecorderPtr recorder = create(receiver, config(planted, 320, 240, 30));
+        QVERIFY(recorder);
+        QCOMPARE(recorder->Start(), -1);
+        QTRY_COMPARE(receiver.calls("error"), QStringList{QString("error %1").arg(RecorderError_WriteFailed)});
+        recorder.reset();
+        QVERIFY(untouched());
+        QVERIFY(QFileInfo(planted).isSymLink());
+    }
+
+    // A name like the copy earlier versions made at the stop, and the next
+    // segment.
+    const QString file = m_pDir->filePath("own.mp4");
+    const QString copy = QString::fromStdString(capture::MuxFile::rewritePath(file.toStdString()));
+    const QString segment = m_pDir->filePath("own_Segment(2).mp4");
+    QVERIFY(QFile::link(missing, copy));
+    QVERIFY(QFile::link(existing, segment));
+    Receiver receiver;
+    RecorderPtr recorder = create(receiver, config(file, 320, 240, 30));
+    QVERIFY(recorder);
+    const int64_t nBefore = m_sources.painted();
+    QCOMPARE(recorder->Start(), 0);
+    QVERIFY(m_sources.waitPainted(nBefore + 5));
+    QVERIFY(recorder->NextSegment(&receiver, enginePath(segment).data()) != 0);
+    QVERIFY(m_sources.waitPainted(nBefore + 10));
+    stop(recorder, receiver);
+    QVERIFY(untouched());
+    QVERIFY(QFileInfo(copy).isSymLink());
+    QVERIFY(QFileInfo(segment).isSymLink());
+    // The stop writes no copy: the recording stays as its fragments, with
+    // the index of them at its end.
+    QVERIFY(SegmentCheck::inspect(file).decodesAlone());
+    const QStringList hidden = QDir(m_pDir->path()).entryList({".own.mp4*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
+    QCOMPARE(hidden, QStringList{QFileInfo(copy).fileName()});
+    QByteArray tail;
+    {
+        QFile recorded(file);
+        QVERIFY(recorded.open(QIODevice::ReadOnly));
+        QVERIFY(recorded.seek(recorded.size() - 16));
+        tail = recorded.read(16);
+    }
+    QVERIFY2(tail.mid(4, 4) == QByteArray("mfro"), "no index of the fragments at the end");
+
+    // A snapshot.
+    const QString shot = m_pDir->filePath("shot.png");
+    QVERIFY(QFile::link(missing, shot));
+    std::vector<unsigned char> picture(64 * 32 * 4, 0x80);
+    std::string strError;
+    QVERIFY(!capture::SnapshotWriter::encode(picture.data(), 64 * 4, 64, 32, 0, shot.toStdString(), strError));
+    QVERIFY(untouched());
+    QVERIFY(QFileInfo(shot).isSymLink());
+    const QString freeShot = m_pDir->filePath("free.png");
+    QVERIFY(capture::SnapshotWriter::encode(picture.data(), 64 * 4, 64, 32, 0, freeShot.toStdString(), strError));
+    QCOMPARE(QImage(freeShot).size(), QSize(64, 32));
 }
 
 QTEST_GUILESS_MAIN(tst_RecorderSegments)

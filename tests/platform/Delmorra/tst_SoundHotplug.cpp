@@ -258,7 +258,11 @@ void tst_SoundHotplug::deviceGoesAndComesBack()
     QCOMPARE(mic ? scSelectAudioCaptureDevice(id.data()) : scSelectAudioRenderDevice(id.data()), 0);
 
     const QString file
-        = m_dir.filePath(QString("back_%1_%2.%3").arg(picture).arg(device).arg(picture ? "mp4" : "m4a"));
+        = m_dir.filePath(QString("back_%1_%2_%3.%4")
+              .arg(picture)
+              .arg(device)
+              .arg(QString(QTest::currentDataTag()).replace(' ', '_'))
+              .arg(picture ? "mp4" : "m4a"));
     DeviceEventSpy spy;
     AnyRecorder recorder(picture, &spy, file, sound(!mic, mic));
     QVERIFY(recorder.isValid());
@@ -335,7 +339,11 @@ void tst_SoundHotplug::stopsWhileTheDeviceIsGone()
     QCOMPARE(mic ? scSelectAudioCaptureDevice(id.data()) : scSelectAudioRenderDevice(id.data()), 0);
 
     const QString file
-        = m_dir.filePath(QString("gone_%1_%2.%3").arg(picture).arg(device).arg(picture ? "mp4" : "m4a"));
+        = m_dir.filePath(QString("gone_%1_%2_%3.%4")
+              .arg(picture)
+              .arg(device)
+              .arg(QString(QTest::currentDataTag()).replace(' ', '_'))
+              .arg(picture ? "mp4" : "m4a"));
     DeviceEventSpy spy;
     AnyRecorder recorder(picture, &spy, file, sound(!mic, mic));
     QVERIFY(recorder.isValid());
@@ -404,7 +412,8 @@ void tst_SoundHotplug::followsTheDefault()
     const QString reinitialize = QString("reinitialize %1").arg(device);
     const QString reinitialized = QString("reinitialized %1").arg(device);
 
-    const QString file = m_dir.filePath(QString("default_%1.m4a").arg(device));
+    const QString file = m_dir.filePath(
+        QString("default_%1_%2.m4a").arg(device).arg(QString(QTest::currentDataTag()).replace(' ', '_')));
     DeviceEventSpy spy;
     AnyRecorder recorder(false, &spy, file, sound(!mic, mic));
     QVERIFY(recorder.isValid());

@@ -195,6 +195,7 @@ private slots:
     void microphoneLevelHalvesTheSound();
     void microphonePitchKeepsTheLength();
     void builtInSpeaker();
+    void recordingTakesTheDevicesTheWatcherKnows();
 
 private:
     QTemporaryDir m_dir;
@@ -208,6 +209,27 @@ void TstSoundWatcher::initTestCase()
         kScInterfaceVersion);
     // The watcher is connected once a meter can be made.
     QVERIFY(waitUntil([] { return bool(scCreatePeakMeter(0)); }, 5000));
+}
+
+// A recording looks its devices up when it is created, on the caller's
+// thread. While the watcher follows the server, the list it vouches for is
+// taken: no connection of the recording's own is opened for it. Here new
+// connections cannot reach the server (the address is changed under the
+// engine), so a recording that asked the server could not be created.
+void TstSoundWatcher::recordingTakesTheDevicesTheWatcherKnows()
+{
+    QVERIFY(scGetAudioRenderDeviceCount() > 0);
+    runFor(700); // older than any short-lived copy of the list
+    const QByteArray server = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/pulse.sock");
+    AudioOption audio;
+    audio.systemSound = 1;
+    const EngineString<kScMediaPathLen> file(m_dir.filePath("known-devices.m4a"));
+    auto recorder = scCreateAudioRecorder(nullptr, MediaFormat_M4a, file.data(), audio);
+    const bool bCreated = bool(recorder);
+    recorder.reset(); // before its streams would open
+    qputenv("PULSE_SERVER", server);
+    QVERIFY(bCreated);
 }
 
 void TstSoundWatcher::cleanupTestCase()
@@ -468,6 +490,13 @@ void TstSoundWatcher::builtInSpeaker()
         kScInterfaceVersion);
     QVERIFY(waitUntil([] { return !sinkInfo("quellar_virtual_speaker").isEmpty(); }, 5000));
     QVERIFY(waitUntil([] { return scIsVirtualAudioDeviceInstalled() == 2; }, 3000));
+    // A new connection that finds it there leaves it alone (it used to look
+    // before the server had listed the outputs, and added a second one).
+    scUninit();
+    scInit(folder.data(), folder.data(), DeviceManager::instance()->getDeviceNotifies(), nullptr, 0,
+        kScInterfaceVersion);
+    QVERIFY(waitUntil([] { return scIsVirtualAudioDeviceInstalled() == 2; }, 3000));
+    QCOMPARE(pactl({"list", "short", "sinks"}).count("quellar_virtual_speaker"), 1);
 
     VadUninstallCallback uninstall;
     QSignalSpy done(&uninstall, &VadUninstallCallback::sgVadUnInstallCompleted);

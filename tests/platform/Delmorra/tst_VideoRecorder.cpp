@@ -8,8 +8,12 @@
 #include "support/TimeBounds.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace recording;
 
@@ -26,6 +30,9 @@ private slots:
     void pauseIsNotCounted();
     void segmentsAddUpToTheWhole();
     void stopThenReleaseKeepsTheEnd();
+    void stopAfterPauseIsQuick_data();
+    void stopAfterPauseIsQuick();
+    void lengthOfAFinishedFileIsKnownWithoutReadingIt();
     void releaseWithoutStopFinishesTheFile();
     void snapshotWritesTheArea_data();
     void snapshotWritesTheArea();
@@ -231,7 +238,7 @@ void tst_VideoRecorder::segmentsAddUpToTheWhole()
 
 void tst_VideoRecorder::stopThenReleaseKeepsTheEnd()
 {
-    const QString file = m_dir.filePath("quick.mp4");
+    const QString file = m_dir.filePath("stop-then-release.mp4");
     auto recorder = create(file, screenArea(0, 0, 320, 240), sound(true, false));
     QVERIFY(recorder);
     recorder->Start();
@@ -244,6 +251,88 @@ void tst_VideoRecorder::stopThenReleaseKeepsTheEnd()
     QVERIFY2(
         qAbs(probe.durationSeconds() - 2.0) <= 0.2, qPrintable(QString::number(probe.durationSeconds())));
     QCOMPARE(probe.count("audio"), 1);
+}
+
+void tst_VideoRecorder::stopAfterPauseIsQuick_data()
+{
+    QTest::addColumn<bool>("video");
+    QTest::newRow("picture and sound") << true;
+    QTest::newRow("sound only") << false;
+}
+
+// The controller pauses before it stops. By the stop the sound heard up to
+// the pause has long arrived: the stop must not wait for more (it used to
+// wait 700 ms for sound that a pause never brings).
+void tst_VideoRecorder::stopAfterPauseIsQuick()
+{
+    QFETCH(bool, video);
+    const QString file = m_dir.filePath(QString("paused-stop-%1.%2").arg(QTest::currentDataTag()).arg(video ? "mp4" : "mp3"));
+    EngineObjectPtr<CVideoRecorder> videoRecorder;
+    EngineObjectPtr<CAudioRecorder> soundRecorder;
+    if (video)
+        videoRecorder = create(file, screenArea(0, 0, 320, 240), sound(true, false));
+    else
+        soundRecorder = scCreateAudioRecorder(m_pSpy.get(), MediaFormat_Mp3, path(file).get(), sound(true, false));
+    QVERIFY(videoRecorder || soundRecorder);
+    QCOMPARE(video ? videoRecorder->Start() : soundRecorder->Start(), 0);
+    runFor(3000);
+    video ? videoRecorder->Pause() : soundRecorder->Pause();
+    runFor(200);
+    QElapsedTimer timer;
+    timer.start();
+    if (video) {
+        videoRecorder->Stop();
+        QVERIFY(waitUntil([this] { return m_pSpy->nQuit > 0; }, 20000));
+    } else {
+        soundRecorder.reset(); // a sound recording ends in Release
+    }
+    const qint64 nMs = timer.elapsed();
+    videoRecorder.reset();
+    qInfo("stop after a pause: %lld ms", static_cast<long long>(nMs));
+    VERIFY_TIME_BOUND(nMs < 450, qPrintable(QString("%1 ms").arg(nMs)));
+    QVERIFY(m_pSpy->errors().isEmpty());
+    // The sound still reaches the pause.
+    const Decoded d = decode(file);
+    QVERIFY(d.ok);
+    QVERIFY2(d.audioEnd >= 2.9 && d.audioEnd <= 3.5, qPrintable(QString::number(d.audioEnd)));
+    QVERIFY2(d.audioPeak > 0.05, qPrintable(QString::number(d.audioPeak)));
+}
+
+// The program asks for the length of each file as it ends: the engine
+// knows it from writing the file and does not open a long recording again.
+// A file changed since is read again.
+void tst_VideoRecorder::lengthOfAFinishedFileIsKnownWithoutReadingIt()
+{
+    const QString file = m_dir.filePath("known-length.m4a");
+    auto recorder = scCreateAudioRecorder(m_pSpy.get(), MediaFormat_M4a, path(file).get(), sound(true, false));
+    QVERIFY(recorder);
+    QCOMPARE(recorder->Start(), 0);
+    runFor(2000);
+    recorder->Pause();
+    recorder.reset();
+    QCOMPARE(scGetMediaFileInfo(path(file, kScNameLen).get(), nullptr), std::int64_t(2));
+
+    // The start of the file spoilt where nothing looks (the modification
+    // time put back): read again, the file would give no length.
+    const QByteArray name = QFile::encodeName(file);
+    struct stat before;
+    QCOMPARE(::stat(name.constData(), &before), 0);
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.write(QByteArray(64, '\0'));
+    }
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+    QCOMPARE(scGetMediaFileInfo(path(file, kScNameLen).get(), nullptr), std::int64_t(2));
+
+    // Changed in the open: read again.
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("more");
+    }
+    QCOMPARE(scGetMediaFileInfo(path(file, kScNameLen).get(), nullptr), std::int64_t(0));
 }
 
 void tst_VideoRecorder::releaseWithoutStopFinishesTheFile()

@@ -11,8 +11,10 @@
 #include <QColor>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -27,6 +29,9 @@ const QRgb kExcluded = 0xd02020;
 const QRgb kOwn = 0x20c040;
 const QRgb kRestless = 0xe020e0; // an excluded window that keeps changing
 const QRgb kRepainted = 0xe0c020; // the lower window's other colour
+const QRgb kDesktop = 0x2a7f3f; // the desktop's colour
+const QRgb kPaperLeft = 0xe09040, kPaperRight = 0xa0e0e0; // its picture's halves
+const int kPaperSide = 200;
 
 // The recorded area of the tests whose windows change while recording.
 const QRect kBusyArea(960, 0, 960, 720);
@@ -64,6 +69,31 @@ int countNear(const QImage &image, QRgb colour)
     return count;
 }
 
+// The colour the desktop shows at p: its one colour, or its picture's.
+QRgb desktopAt(const QPoint &p, bool picture)
+{
+    if (!picture)
+        return kDesktop;
+    return p.x() % kPaperSide < kPaperSide / 2 ? kPaperLeft : kPaperRight;
+}
+
+// The places of part where a picture does not show the desktop, a few
+// pixels off the edges of the picture's halves (the encoder blurs them).
+QStringList notDesktop(const QImage &image, const QRect &part, bool picture)
+{
+    QStringList places;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x) {
+            const int inHalf = x % (kPaperSide / 2);
+            if (picture && (inHalf < 6 || inHalf > kPaperSide / 2 - 6))
+                continue;
+            if (!near(image.pixel(x, y), desktopAt(QPoint(x, y), picture)) && places.size() < 5)
+                places << QString("%1,%2 is %3").arg(x).arg(y).arg(image.pixel(x, y) & 0xffffff, 6, 16, QChar('0'));
+        }
+    }
+    return places;
+}
+
 VideoOption busyArea()
 {
     return screenArea(kBusyArea.left(), kBusyArea.top(), kBusyArea.right() + 1, kBusyArea.bottom() + 1);
@@ -99,6 +129,8 @@ private slots:
     void windowUnderExcludedOneRepaints();
     void windowShownWhereExcludedOneIs();
     void listOfFiftyWindows();
+    void bareDesktopShowsUnderHiddenWindows_data();
+    void bareDesktopShowsUnderHiddenWindows();
 
 private:
     // Records for ms milliseconds; tick, when given, runs every few
@@ -145,6 +177,8 @@ QVector<MediaFrame> tst_WindowExclusion::record(
     const QString &name, const VideoOption &video, int ms, const std::function<void()> &tick)
 {
     const QString file = m_dir.filePath(name + ".mp4");
+    // The engine makes only new files: each recording takes the name afresh.
+    QFile::remove(file);
     MouseOption mouse = {};
     EngineObjectPtr<CVideoRecorder> recorder = scCreateVideoRecorder(
         m_pSpy.get(), 0, MediaFormat_Mp4, path(file).get(), video, sound(false, false), mouse, 0, false);
@@ -239,6 +273,8 @@ void tst_WindowExclusion::ownWindowsLeaveTheRecording()
 bool tst_WindowExclusion::recorderSnapshot(const QString &png)
 {
     const QString file = m_dir.filePath("snapshot-source.mp4");
+    // The engine makes only new files: each recording takes the name afresh.
+    QFile::remove(file);
     MouseOption mouse = {};
     EngineObjectPtr<CVideoRecorder> recorder = scCreateVideoRecorder(m_pSpy.get(), 0, MediaFormat_Mp4,
         path(file).get(), screenArea(0, 0, 960, 720), sound(false, false), mouse, 0, false);
@@ -265,6 +301,7 @@ void tst_WindowExclusion::snapshotLeavesExcludedWindowOut()
     const ScRect top = scGetWindowRect(m_windows.id(3));
     scAddExcludedWindow(m_windows.id(3));
     const QString png = m_dir.filePath(screenshot ? "screenshot.png" : "snapshot.png");
+    QFile::remove(png);
     if (screenshot) {
         // The selection's coordinates are those of the display under the pointer.
         QCursor::setPos(10, 10);
@@ -455,6 +492,55 @@ void tst_WindowExclusion::listOfFiftyWindows()
         count = listed(scGetExcludableWindowList()).size();
     qInfo("window list of %d windows: %.2f ms", count, double(timer.nsecsElapsed()) / 1e6 / rounds);
     QVERIFY(count >= 52);
+}
+
+void tst_WindowExclusion::bareDesktopShowsUnderHiddenWindows_data()
+{
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<bool>("ownPanel");
+    QTest::newRow("colour, another program's window") << false << false;
+    QTest::newRow("colour, this program's panel") << false << true;
+    QTest::newRow("picture, another program's window") << true << false;
+    QTest::newRow("picture, this program's panel") << true << true;
+    QTest::newRow("colour, the announced picture gone") << false << true;
+}
+
+// Where a hidden window lies over no other window, the pictures show the
+// desktop as it is: its colour (as xsetroot puts it) or its picture (as
+// wallpaper setters put it), nothing else.
+void tst_WindowExclusion::bareDesktopShowsUnderHiddenWindows()
+{
+    QFETCH(bool, picture);
+    QFETCH(bool, ownPanel);
+    if (picture)
+        QVERIFY(m_windows.setWallpaper(kPaperLeft, kPaperRight, kPaperSide));
+    else
+        QCOMPARE(QProcess::execute("xsetroot", {"-solid", QColor(kDesktop).name()}), 0);
+    // A picture announced and gone again leaves the desktop's own colour.
+    if (QString(QTest::currentDataTag()).contains("gone"))
+        QVERIFY(m_windows.announceGoneWallpaper());
+    // This program's panel over nothing but the desktop, as the recording
+    // panel lies beside the recorded area; or the left-out window where it
+    // lies beyond the lower one.
+    const QRect panel(610, 40, 180, 120);
+    std::unique_ptr<OwnPanel> own;
+    QRect bare;
+    if (ownPanel) {
+        own = std::make_unique<OwnPanel>(panel);
+        scExcludeOwnWindows(1);
+        bare = panel;
+    } else {
+        scAddExcludedWindow(m_windows.id(3));
+        const ScRect lower = scGetWindowRect(m_windows.id(2));
+        const ScRect top = scGetWindowRect(m_windows.id(3));
+        bare = QRect(QPoint(lower.right, top.top), QPoint(top.right - 1, top.bottom - 1));
+    }
+    const QVector<MediaFrame> frames = record(picture ? "paper" : "colour", screenArea(0, 0, 960, 720));
+    QVERIFY(frames.size() > 10);
+    for (int i = 3; i < frames.size(); ++i) {
+        const QStringList places = notDesktop(frames[i].image, bare.adjusted(8, 8, -8, -8), picture);
+        QVERIFY2(places.isEmpty(), qPrintable(QString("picture %1: %2").arg(i).arg(places.join("; "))));
+    }
 }
 
 QTEST_MAIN(tst_WindowExclusion)

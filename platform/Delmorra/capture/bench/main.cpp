@@ -5,6 +5,8 @@
 //   delmorra-bench api OUT W H FPS SECONDS [sound]
 //   delmorra-bench choice W H FPS
 //   delmorra-bench meters SECONDS led|peaks|none
+//   delmorra-bench stops OUT SECONDS video|sound pause|nopause
+//   delmorra-bench longfile OUT MINUTES
 // "record" prints one line: frames expected (one per frame slot from the
 // start to the stop, both included), written, missed slots, dropped frames,
 // the delay of the first frame and the time the set-up took; then a line
@@ -13,7 +15,8 @@
 // every picture.
 // "api" records the screen's top-left W x H through the engine's public
 // functions with the options a user of the program gets by default (only the
-// frame rate and the system sound are chosen), and prints the same lines.
+// frame rate and the system sound are chosen), and prints the same lines;
+// BENCH_WATERMARK adds a watermark (see below).
 // "choice" prints the x264 preset and thread count the engine picks for
 // such a recording on the CPUs this process may use.
 // "meters" shows a main window and, through the public functions, either the
@@ -21,12 +24,15 @@
 // (peaks), or neither (none: what the rest of the process costs); after a
 // second to settle it prints the process's CPU share over
 // SECONDS, in percent of one core, and the CPU seconds by thread.
+// "stops" and "longfile" time the stop of a recording (see StopBench.h).
 // Every warning of FFmpeg's libraries is counted and shown at the end.
 
 #include "CaptureSession.h"
 #include "CpuBudget.h"
 #include "EncoderTuning.h"
 #include "MovingContent.h"
+#include "QuitWaiter.h"
+#include "StopBench.h"
 #include "ThreadName.h"
 #include "Utility/Log.h"
 #include "engine/EngineApi.h"
@@ -36,6 +42,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -203,30 +210,6 @@ int record(int argc, char **argv)
     return 0;
 }
 
-// What the program's recording controller is told; only the end matters here.
-class QuitWaiter : public CRecoderCallback
-{
-public:
-    void OnCanvasEvent(ScBool, ScBool) override { }
-    void OnNumberChanged(int) override { }
-    void OnShapeSelected(CCanvasShapeObject *) override { }
-    void OnTextEditBegin() override { }
-    void OnTextEditEnd() override { }
-    void OnError(int code) override { fprintf(stderr, "error %d\n", code); }
-    void OnRecordingRegionBeginDrag() override { }
-    void OnRecordingRegionEndDrag(ScRect) override { }
-    void OnAudioDisconnected(int) override { }
-    void OnAudioReconnected(int) override { }
-    void OnAudioReinitialize(int) override { }
-    void OnAudioReinitializeOk(int) override { }
-    void OnWindowMinimized() override { }
-    void OnWindowRestore() override { }
-    void OnAudioMeter(int, float) override { }
-    void OnQuitRecorder() override { bQuit = true; }
-    void OnWhiteboardClose() override { }
-    std::atomic<bool> bQuit{false};
-};
-
 // The figures the engine writes in its log when a recording ends.
 struct EngineTally
 {
@@ -279,6 +262,14 @@ int recordThroughApi(int argc, char **argv)
     mouse.recordCursor = 1;
     char16_t szPath[kScMediaPathLen] = {};
     toEngineString(QString::fromLocal8Bit(argv[2]), szPath, kScMediaPathLen);
+
+    // BENCH_WATERMARK="picture,x,y,w,h": a watermark drawn into every frame.
+    const QStringList mark = QString::fromLocal8Bit(qgetenv("BENCH_WATERMARK")).split(',');
+    if (mark.size() == 5) {
+        char16_t szMark[kScFilePathLen] = {};
+        toEngineString(mark.at(0), szMark, kScFilePathLen);
+        scSetWatermark(szMark, mark.at(1).toInt(), mark.at(2).toInt(), mark.at(3).toInt(), mark.at(4).toInt());
+    }
 
     QuitWaiter waiter;
     const int64_t nCreateNs = capture::MediaClock::nowNs();
@@ -406,9 +397,14 @@ int main(int argc, char **argv)
         return printChoice(argv);
     if (argc >= 4 && QByteArray(argv[1]) == "meters")
         return measureMeters(argc, argv);
+    if (argc >= 6 && QByteArray(argv[1]) == "stops")
+        return measureStops(argc, argv);
+    if (argc >= 4 && QByteArray(argv[1]) == "longfile")
+        return measureLongFile(argc, argv);
     fprintf(stderr,
         "usage: %s animate X Y W H | record OUT X Y W H FPS SECONDS [preset crf threads keyint [sound]]"
-        " | api OUT W H FPS SECONDS [sound] | choice W H FPS | meters SECONDS led|peaks|none\n",
+        " | api OUT W H FPS SECONDS [sound] | choice W H FPS | meters SECONDS led|peaks|none"
+        " | stops OUT SECONDS video|sound pause|nopause | longfile OUT MINUTES\n",
         argv[0]);
     return 2;
 }

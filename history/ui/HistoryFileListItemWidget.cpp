@@ -1,0 +1,264 @@
+#include "history/ui/HistoryFileListItemWidget.h"
+
+#include "history/checkeditfilefmt.h"
+#include "history/ui/WorkerThumbnailQThread.h"
+#include "settings/ParameterInfo.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QTime>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+template <typename Layout> Layout *tightLayout(QWidget *pParent, const char *pszName)
+{
+    auto *pLayout = new Layout(pParent);
+    pLayout->setObjectName(QString::fromLatin1(pszName));
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->setSpacing(0);
+    return pLayout;
+}
+
+QFrame *plainFrame(QWidget *pParent, const char *pszName)
+{
+    auto *pFrame = new QFrame(pParent);
+    pFrame->setObjectName(QString::fromLatin1(pszName));
+    pFrame->setFrameShape(QFrame::NoFrame);
+    return pFrame;
+}
+} // namespace
+
+HistoryFileListItemWidget::HistoryFileListItemWidget(QListWidget *pList, QListWidgetItem *pItem)
+    : QWidget(pList)
+    , m_pItem(pItem)
+{
+    buildForm();
+    m_pBtnMissing->installEventFilter(this);
+    m_pBtnOpen->installEventFilter(this);
+    // The list lays its rows out after they were filled: the name is elided
+    // again for the width its label really gets.
+    m_pLblFileName->installEventFilter(this);
+    m_pBtnOpen->hide();
+    connect(m_pBtnOpen, &QToolButton::clicked, this, &HistoryFileListItemWidget::requestOpen);
+    connect(m_pChItem, &QCheckBox::stateChanged, this,
+        [this](int nState) { emit sigItemChecked(m_pItem, nState != Qt::Unchecked); });
+}
+
+HistoryFileListItemWidget::~HistoryFileListItemWidget()
+{
+    // A running worker ends on its own and deletes itself then.
+    if (m_pWorker)
+        m_pWorker->abandon();
+}
+
+void HistoryFileListItemWidget::buildForm()
+{
+    setObjectName(QStringLiteral("HistoryFileListItemWidget"));
+    auto *pRow = tightLayout<QHBoxLayout>(this, "horizontalLayout");
+
+    QFrame *pLeft = plainFrame(this, "frmItemLeft");
+    auto *pLeftLayout = tightLayout<QVBoxLayout>(pLeft, "verticalLayout");
+    QFrame *pLock = plainFrame(pLeft, "frmLock");
+    m_pBtnMissing = new QToolButton(pLock);
+    m_pBtnMissing->setObjectName(QStringLiteral("btnMissing"));
+    m_pBtnMissing->setToolTip(tr("Local file is removed!"));
+    tightLayout<QVBoxLayout>(pLock, "verticalLayout_4")->addWidget(m_pBtnMissing);
+    QFrame *pCheck = plainFrame(pLeft, "frmCheck");
+    m_pChItem = new QCheckBox(pCheck);
+    m_pChItem->setObjectName(QStringLiteral("chItem"));
+    tightLayout<QHBoxLayout>(pCheck, "horizontalLayout_3")->addWidget(m_pChItem);
+    pLeftLayout->addWidget(pLock);
+    pLeftLayout->addWidget(pCheck);
+    pLeftLayout->addStretch();
+    pRow->addWidget(pLeft);
+
+    m_pFrmThumb = plainFrame(this, "frmThumb");
+    m_pLabThumb = new QLabel(m_pFrmThumb);
+    m_pLabThumb->setObjectName(QStringLiteral("labThumb"));
+    m_pLabThumb->setAlignment(Qt::AlignCenter);
+    tightLayout<QHBoxLayout>(m_pFrmThumb, "horizontalLayout_5")->addWidget(m_pLabThumb);
+    pRow->addWidget(m_pFrmThumb);
+
+    QFrame *pInfo = plainFrame(this, "frmItemInfo");
+    pInfo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *pInfoLayout = tightLayout<QVBoxLayout>(pInfo, "verticalLayout_2");
+    m_pLblFileName = new QLabel(pInfo);
+    m_pLblFileName->setObjectName(QStringLiteral("lblFileName"));
+    // Its width comes from the row, never from the (long) name.
+    m_pLblFileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    pInfoLayout->addWidget(m_pLblFileName);
+    QFrame *pInfo2 = plainFrame(pInfo, "frmItemInfo2");
+    auto *pInfo2Layout = tightLayout<QHBoxLayout>(pInfo2, "horizontalLayout_2");
+    m_pLblDura = new QLabel(pInfo2);
+    m_pLblDura->setObjectName(QStringLiteral("lblDura"));
+    pInfo2Layout->addWidget(m_pLblDura);
+    pInfo2Layout->addStretch();
+    m_pBtnOpen = new QToolButton(pInfo2);
+    m_pBtnOpen->setObjectName(QStringLiteral("btnOpen"));
+    m_pBtnOpen->setFocusPolicy(Qt::NoFocus);
+    m_pBtnOpen->setToolTip(tr("Open Folder"));
+    pInfo2Layout->addWidget(m_pBtnOpen);
+    m_pLblSize = new QLabel(pInfo2);
+    m_pLblSize->setObjectName(QStringLiteral("lblSize"));
+    m_pLblSize->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pInfo2Layout->addWidget(m_pLblSize);
+    pInfoLayout->addWidget(pInfo2);
+    pRow->addWidget(pInfo);
+}
+
+QString HistoryFileListItemWidget::durationText(const QString &strMicroseconds)
+{
+    const qint64 nSeconds = strMicroseconds.toLongLong() / 1000000;
+    // Negative and huge values wrap around the day, as a clock would.
+    const int nOfDay = int(((nSeconds % 86400) + 86400) % 86400);
+    return QTime(0, 0).addSecs(nOfDay).toString("hh:mm:ss");
+}
+
+void HistoryFileListItemWidget::setInfo(const HistoryFileUtils::HistoryFileInfo &info, const QPixmap &defaultThumb)
+{
+    setFileName(info.fileName);
+    m_pLblSize->setText(info.size);
+    m_nType = info.type;
+    m_bMissing = !QFileInfo::exists(info.filePath);
+    m_pBtnMissing->setVisible(m_bMissing);
+    m_pBtnOpen->hide();
+    m_pLblSize->show();
+    m_pLblDura->setText(info.type == 1 || info.type == 2 ? durationText(info.duration) : QString());
+    for (int nTool = 1; nTool <= 6; ++nTool)
+        m_bAccepted[nTool - 1] = checkeditfilefmt(nTool, info.filePath);
+    startThumbnail(info, defaultThumb);
+}
+
+void HistoryFileListItemWidget::startThumbnail(
+    const HistoryFileUtils::HistoryFileInfo &info, const QPixmap &defaultThumb)
+{
+    if (!defaultThumb.isNull()) {
+        m_pLabThumb->setFixedSize(defaultThumb.size());
+        m_pLabThumb->setPixmap(defaultThumb);
+    }
+    // A worker still busy for an earlier record: its picture is not wanted.
+    if (m_pWorker) {
+        m_pWorker->abandon();
+        disconnect(m_pWorker, nullptr, this, nullptr);
+        m_pWorker = nullptr;
+    }
+    if (m_bMissing)
+        return;
+    if (info.type == 0) {
+        onShowThumb(QImage(info.filePath));
+        return;
+    }
+    if (info.type != 1)
+        return;
+    auto *pWorker = new WorkerThumbnailQThread;
+    pWorker->setFile(info.filePath, 0);
+    connect(pWorker, &WorkerThumbnailQThread::finishWork, this, &HistoryFileListItemWidget::onFinishWork,
+        Qt::QueuedConnection);
+    connect(pWorker, &WorkerThumbnailQThread::sgShowThumb, this, &HistoryFileListItemWidget::onShowThumb,
+        Qt::QueuedConnection);
+    m_pWorker = pWorker;
+    pWorker->start(QThread::InheritPriority);
+}
+
+void HistoryFileListItemWidget::onShowThumb(const QImage &image)
+{
+    if (image.isNull())
+        return;
+    const QImage scaled = image.scaled(m_pFrmThumb->size(), Qt::KeepAspectRatio, Qt::FastTransformation);
+    m_pLabThumb->setFixedSize(scaled.size());
+    m_pLabThumb->setPixmap(QPixmap::fromImage(scaled));
+}
+
+void HistoryFileListItemWidget::onFinishWork()
+{
+    // The worker deletes itself once its thread has ended.
+    if (sender() == m_pWorker)
+        m_pWorker = nullptr;
+}
+
+void HistoryFileListItemWidget::setFileName(const QString &strName)
+{
+    m_pLblFileName->setProperty("FullName", strName);
+    m_pLblFileName->setToolTip(strName);
+    elideName();
+}
+
+void HistoryFileListItemWidget::elideName()
+{
+    const QString strName = fullName();
+    m_pLblFileName->setText(
+        m_pLblFileName->fontMetrics().elidedText(strName, Qt::ElideMiddle, m_pLblFileName->width() - 10));
+}
+
+void HistoryFileListItemWidget::setChecked(bool bChecked)
+{
+    const bool bBlocked = m_pChItem->blockSignals(true);
+    m_pChItem->setChecked(bChecked);
+    m_pChItem->blockSignals(bBlocked);
+}
+
+void HistoryFileListItemWidget::setWidth(int nWidth)
+{
+    setFixedWidth(nWidth);
+    if (layout())
+        layout()->activate();
+    elideName();
+}
+
+QString HistoryFileListItemWidget::fullName() const
+{
+    return m_pLblFileName->property("FullName").toString();
+}
+
+bool HistoryFileListItemWidget::isSupportId3() const
+{
+    return ParameterInfo::isSupportId3(fullName());
+}
+
+bool HistoryFileListItemWidget::saveThumbnail(const QString &strPath) const
+{
+    const QPixmap *pPixmap = m_pLabThumb->pixmap();
+    return pPixmap && !pPixmap->isNull() && pPixmap->save(strPath);
+}
+
+bool HistoryFileListItemWidget::acceptedBy(int nTool) const
+{
+    return nTool >= 1 && nTool <= 6 && m_bAccepted[nTool - 1];
+}
+
+bool HistoryFileListItemWidget::eventFilter(QObject *pWatched, QEvent *pEvent)
+{
+    auto *pChild = qobject_cast<QWidget *>(pWatched);
+    if (pWatched == m_pLblFileName) {
+        if (pEvent->type() == QEvent::Resize)
+            elideName();
+        return QWidget::eventFilter(pWatched, pEvent);
+    }
+    if (pEvent->type() == QEvent::MouseButtonPress)
+        emit widgetPressed(m_pItem);
+    else if (pEvent->type() == QEvent::ToolTip && pChild && !pChild->isEnabled())
+        return true;
+    return QWidget::eventFilter(pWatched, pEvent);
+}
+
+void HistoryFileListItemWidget::enterEvent(QEvent *pEvent)
+{
+    m_pBtnMissing->setVisible(m_bMissing);
+    m_pBtnOpen->setVisible(!m_bMissing);
+    m_pLblSize->hide();
+    QWidget::enterEvent(pEvent);
+}
+
+void HistoryFileListItemWidget::leaveEvent(QEvent *pEvent)
+{
+    m_pBtnMissing->setVisible(m_bMissing);
+    m_pBtnOpen->hide();
+    m_pLblSize->show();
+    QWidget::leaveEvent(pEvent);
+}

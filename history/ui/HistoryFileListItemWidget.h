@@ -1,0 +1,75 @@
+#pragma once
+
+#include "history/HistoryFileUtils.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QToolButton;
+class WorkerThumbnailQThread;
+
+// One row of the history list: tick box, thumbnail, name, duration, size,
+// a marker for a file that is gone and an open-folder button shown while
+// the pointer is over the row. Video thumbnails come from a worker thread.
+class HistoryFileListItemWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    HistoryFileListItemWidget(QListWidget *pList, QListWidgetItem *pItem);
+    ~HistoryFileListItemWidget() override;
+
+    void setInfo(const HistoryFileUtils::HistoryFileInfo &info, const QPixmap &defaultThumb);
+    void setFileName(const QString &strName);
+    void setChecked(bool bChecked);
+    void setWidth(int nWidth);
+    QString fullName() const;
+    bool isSupportId3() const;
+    bool isMissing() const { return m_bMissing; }
+    bool saveThumbnail(const QString &strPath) const;
+    // Whether editing tool 1 to 6 takes the file.
+    bool acceptedBy(int nTool) const;
+    int type() const { return m_nType; }
+
+    // "hh:mm:ss" of a duration in microseconds (the time of day wraps).
+    static QString durationText(const QString &strMicroseconds);
+
+signals:
+    void requestOpen();
+    void widgetPressed(QListWidgetItem *pItem);
+    void sigItemChecked(QListWidgetItem *pItem, bool bChecked);
+
+public slots:
+    void onShowThumb(const QImage &image);
+    void onFinishWork();
+
+protected:
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
+    void enterEvent(QEvent *pEvent) override;
+    void leaveEvent(QEvent *pEvent) override;
+
+private:
+    void buildForm();
+    void startThumbnail(const HistoryFileUtils::HistoryFileInfo &info, const QPixmap &defaultThumb);
+    void elideName();
+
+    QListWidgetItem *m_pItem = nullptr;
+    bool m_bMissing = false;
+    int m_nType = 1;
+    bool m_bAccepted[6] = {};
+    QPointer<WorkerThumbnailQThread> m_pWorker;
+
+    QToolButton *m_pBtnMissing = nullptr;
+    QCheckBox *m_pChItem = nullptr;
+    QFrame *m_pFrmThumb = nullptr;
+    QLabel *m_pLabThumb = nullptr;
+    QLabel *m_pLblFileName = nullptr;
+    QLabel *m_pLblDura = nullptr;
+    QToolButton *m_pBtnOpen = nullptr;
+    QLabel *m_pLblSize = nullptr;
+};

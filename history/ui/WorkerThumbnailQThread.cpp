@@ -1,0 +1,140 @@
+#include "history/ui/WorkerThumbnailQThread.h"
+
+#include "Framework/YkProductInfo.h"
+#include "engine/EngineApi.h"
+#include "engine/EngineString.h"
+#include "settings/ParameterInfo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSemaphore>
+#include <QStandardPaths>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+QMutex s_counterMutex;
+int s_nCounter = 0;
+std::atomic<int> s_nLive{0};
+std::atomic<int> s_nRunning{0};
+
+// At the program's end (before its static objects go) the workers still
+// running are let finish: none may outlive what it uses.
+void waitForRunningWorkers()
+{
+    for (int nWaited = 0; s_nRunning > 0 && nWaited < 10000; nWaited += 5)
+        QThread::msleep(5);
+}
+
+// Decoding a picture costs a core for a moment: a long list would otherwise
+// decode on every core at once and starve the GUI thread. At most this many
+// decode together (the others wait without using the processor).
+QSemaphore &decodeSlots()
+{
+    static QSemaphore s_slots(qMax(1, QThread::idealThreadCount() / 2));
+    return s_slots;
+}
+
+// A folder of this user's only: made 0700 when missing; false when what is
+// there is not a folder of this user's.
+bool ownPrivateFolder(const QString &strFolder)
+{
+    if (!QDir().mkpath(strFolder))
+        return false;
+    struct stat st;
+    if (lstat(QFile::encodeName(strFolder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
+        return false;
+    return (st.st_mode & 0777) == 0700 || chmod(QFile::encodeName(strFolder).constData(), 0700) == 0;
+}
+} // namespace
+
+WorkerThumbnailQThread::WorkerThumbnailQThread(QObject *parent)
+    : QThread(parent)
+{
+    static const bool s_bWaitAtEnd = [] {
+        qAddPostRoutine(waitForRunningWorkers);
+        return true;
+    }();
+    Q_UNUSED(s_bWaitAtEnd);
+    ++s_nLive;
+    ++s_nRunning;
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+}
+
+WorkerThumbnailQThread::~WorkerThumbnailQThread()
+{
+    if (m_bCounted.exchange(false))
+        --s_nRunning;
+    --s_nLive;
+}
+
+int WorkerThumbnailQThread::liveWorkers()
+{
+    return s_nLive;
+}
+
+void WorkerThumbnailQThread::setFile(const QString &strPath, int nOption)
+{
+    m_strPath = strPath;
+    m_nOption = nOption;
+}
+
+void WorkerThumbnailQThread::resetCounter()
+{
+    QMutexLocker lock(&s_counterMutex);
+    s_nCounter = 0;
+}
+
+QString WorkerThumbnailQThread::thumbnailFolder()
+{
+    // In the user's cache rather than the shared temporary folder, where
+    // others could plant names before us.
+    const QString strProduct = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/"
+        + YkProductInfo::instance()->productName();
+    const QString strFolder = strProduct + "/" + YkProductInfo::instance()->GUID() + "/Thumbnail";
+    if (!ownPrivateFolder(strProduct) || !ownPrivateFolder(strFolder))
+        return QString();
+    return strFolder;
+}
+
+void WorkerThumbnailQThread::run()
+{
+    // Behind the GUI thread: a thumbnail may come a moment later, a click
+    // may not.
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+    if (!m_bAbandoned) {
+        QSemaphoreReleaser slot(decodeSlots(), 1);
+        decodeSlots().acquire();
+        if (!m_bAbandoned)
+            onInitSysThumb(m_strPath);
+    }
+    emit finishWork();
+    if (m_bCounted.exchange(false))
+        --s_nRunning;
+}
+
+void WorkerThumbnailQThread::onInitSysThumb(const QString &strPath)
+{
+    const QString strFolder = thumbnailFolder();
+    if (strFolder.isEmpty())
+        return;
+    int nNumber = 0;
+    {
+        QMutexLocker lock(&s_counterMutex);
+        nNumber = ++s_nCounter;
+    }
+    const QString strPng = QString("%1/%2.png").arg(strFolder).arg(nNumber);
+    QFile::remove(strPng);
+    const EngineString<kScFilePathLen> mediaText(strPath);
+    const EngineString<kScFilePathLen> pngText(strPng);
+    const int nFormat = ParameterInfo::getFormatIdByExtension(QFileInfo(strPath).suffix());
+    const int nResult = scCreateThumbnail(mediaText.data(), nFormat, m_nOption, pngText.data());
+    if ((nResult >= 0 || QFileInfo::exists(strPng)) && !m_bAbandoned)
+        emit sgShowThumb(QImage(strPng));
+    QFile::remove(strPng);
+}

@@ -1,0 +1,124 @@
+// The recording control panel on the screen: moving and sizing it, the
+// place beside the recording rectangle, the work area, and keeping it on the
+// display in use while it is dragged.
+#include "recording/panel/DlgVideoRecordContorl.h"
+
+#include "Utility/Log.h"
+#include "devices/DeviceManager.h"
+#include "engine/EngineApi.h"
+#include "os/WindowSystem.h"
+#include "recording/ui/DlgRecFloat.h"
+#include "recording/panel/DlgVideoRecordContorlForm.h"
+#include "recording/core/PanelPlacement.h"
+#include "recording/ui/RecordControl.h"
+#include "annotation/GwColor.h"
+#include "settings/ParameterInfo.h"
+#include "uikit/SignalsTransfer.h"
+
+#include <QMoveEvent>
+
+void DlgVideoRecordContorl::setPanelPos(int x, int y, int w, int h)
+{
+    if (!m_bFloatMode) {
+        setGeometry(x, y, w, h);
+        if (isVisible())
+            raise();
+        return;
+    }
+    if (QWidget *pFloat = floatPanel())
+        pFloat->move(x, y);
+    else
+        move(x, y);
+}
+
+// The recording rectangle the panel keeps clear of: the chosen window's
+// frame when a window is recorded, else the area on the desktop.
+QRect DlgVideoRecordContorl::recordRectForPlacement() const
+{
+    const VideoOption option = ParameterInfo::instance()->getVideoOption();
+    if (option.window != 0) {
+        const QRect rcWindow = WindowSystem::instance()->frameGeometry(WId(option.window));
+        if (!rcWindow.isEmpty())
+            return rcWindow;
+    }
+    return ParameterInfo::instance()->getRecordRectOnScreen();
+}
+
+namespace {
+QRect captureWorkArea()
+{
+    if (const DisplayInfo *pInfo = scGetCaptureDisplayInfo())
+        return QRect(pInfo->work.left, pInfo->work.top, pInfo->work.width(), pInfo->work.height());
+    return DeviceManager::instance()->getCurDisplayWorkRect();
+}
+} // namespace
+
+void DlgVideoRecordContorl::placeBesideRecordRect()
+{
+    if (m_bPlacedOnce)
+        return;
+    m_bPlacedOnce = true;
+    m_pUi->frmEdit->setZoomHostWindow(winId());
+    setPanelFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    if (!RecordControl::instance()->hasVideoRecorder())
+        return;
+    const QRect rcWork = DeviceManager::instance()->getCurDisplayWorkRect();
+    const QRect rcRecord = recordRectForPlacement();
+    Log("DlgVideoRecordContorl", 1, "rcRecord (%d,%d,%d,%d)", rcRecord.left(), rcRecord.top(), rcRecord.width(),
+        rcRecord.height());
+    const QRect rcPanel = PanelPlacement::besideRecordRect(rcWork, rcRecord, size(), captureWorkArea());
+    const bool bFloat = m_bFloatMode;
+    m_bFloatMode = false; // the bar is placed here, whatever stands in for it
+    setGeometry(rcPanel);
+    m_bFloatMode = bFloat;
+    Log("DlgVideoRecordContorl", 1, "setGeometry (%d,%d)", rcPanel.left(), rcPanel.top());
+}
+
+QRect DlgVideoRecordContorl::getFloatPanelRect()
+{
+    QWidget *pFloat = floatPanel();
+    if (!pFloat || !RecordControl::instance()->hasVideoRecorder())
+        return QRect();
+    const QRect rcWork = DeviceManager::instance()->getCurDisplayWorkRect();
+    return PanelPlacement::besideRecordRect(rcWork, recordRectForPlacement(), pFloat->size(), captureWorkArea());
+}
+
+QRect DlgVideoRecordContorl::getWorkArea()
+{
+    // The window manager's work area of the display in use already leaves
+    // out panels along any edge.
+    return DeviceManager::instance()->getCurDisplayWorkRect();
+}
+
+void DlgVideoRecordContorl::keepInWorkArea()
+{
+    const QRect rcWork = getWorkArea();
+    const QRect rcGeometry = geometry();
+    if (rcWork.contains(rcGeometry))
+        return;
+    m_rcSaved = rcGeometry;
+    setGeometry(PanelPlacement::keptInWorkArea(rcWork, rcGeometry));
+}
+
+void DlgVideoRecordContorl::placeBottomRight()
+{
+    const QRect rcWork = getWorkArea();
+    setPanelPos(rcWork.x() + rcWork.width() - width(), rcWork.y() + rcWork.height() - height(), width(), height());
+}
+
+// The window manager cannot be stopped from moving the window, so a move
+// that takes the bar past the display in use is corrected after it.
+void DlgVideoRecordContorl::moveEvent(QMoveEvent *pEvent)
+{
+    YkDialogBase::moveEvent(pEvent);
+    emit SignalsTransfer::instance()->FFTMove();
+    if (m_bClamping || !isVisible() || m_bFloatMode)
+        return;
+    const QRect rcDisplay = DeviceManager::instance()->getCurDisplayRect();
+    const QRect rcClamped = PanelPlacement::clampedToDisplay(rcDisplay, frameGeometry());
+    if (rcClamped.topLeft() == frameGeometry().topLeft())
+        return;
+    m_bClamping = true;
+    move(rcClamped.topLeft());
+    m_bClamping = false;
+}

@@ -1,0 +1,251 @@
+// Recording the mirrored phone over the real engine with the test phone:
+// Record, Pause, Resume and Stop in the mirror window make a "Phone_…"
+// file of the phone's picture at the chosen output size with the phone's
+// own sound, listed in the history; a phone that goes away mid-recording
+// leaves a finished file; snapshots are named by the one-second rule.
+
+#include "RecordTestHost.h"
+
+#include "FakePhone.h"
+#include "Framework/YkSettings.h"
+#include "MediaProbe.h"
+#include "MirrorManage/DlgMirrorStreamToolbar.h"
+#include "MirrorManage/MirrorManager.h"
+#include "history/HistoryFileUtils.h"
+#include "screenshot/DlgPaintToScreen.h"
+#include "settings/ParameterInfo.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// The loudness of a file's sound, in dB (ffmpeg's mean volume); -200 when
+// it cannot be read.
+double meanVolume(const QString &strPath)
+{
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-hide_banner", "-nostats", "-i", strPath, "-vn", "-af", "volumedetect", "-f", "null", "-"});
+    if (!ffmpeg.waitForFinished(30000))
+        return -200;
+    const QString strOut = QString::fromUtf8(ffmpeg.readAllStandardError());
+    const QRegularExpressionMatch match = QRegularExpression("mean_volume: (-?[0-9.]+) dB").match(strOut);
+    return match.hasMatch() ? match.captured(1).toDouble() : -200;
+}
+
+QStringList phoneFiles(const QString &strFolder)
+{
+    return QDir(strFolder).entryList({"Phone_*.mp4"}, QDir::Files, QDir::Name);
+}
+
+void clickButton(DlgMirrorStreamToolbar *pToolbar, const char *szName)
+{
+    QPushButton *pButton = pToolbar->findChild<QPushButton *>(szName);
+    QVERIFY2(pButton && pButton->isVisible() && pButton->isEnabled(), szName);
+    QTest::mouseClick(pButton, Qt::LeftButton);
+}
+
+} // namespace
+
+class tst_MirrorRecordE2E : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void recordPauseResumeStop();
+    void phoneGoneMidRecording();
+    void phoneTurnsMidRecording();
+    void snapshotOfThePhone();
+
+private:
+    MirrorManager *connectPhone(FakePhone &phone);
+    RecordTestHost *m_pHost = nullptr;
+    TestMemoryInfo m_memory; // no low-memory box over the recordings
+};
+
+void tst_MirrorRecordE2E::init()
+{
+    m_pHost = new RecordTestHost;
+    RecordHost::setInstance(m_pHost);
+    MemoryInfo::setInstance(&m_memory);
+    // No history window after the stop: the recording goes straight to the list.
+    ParameterInfo::instance()->setAutoSave(true);
+}
+
+void tst_MirrorRecordE2E::cleanup()
+{
+    MirrorManager::release();
+    RecordHost::setInstance(nullptr);
+    MemoryInfo::setInstance(nullptr);
+    delete m_pHost;
+    m_pHost = nullptr;
+}
+
+MirrorManager *tst_MirrorRecordE2E::connectPhone(FakePhone &phone)
+{
+    MirrorManager *pManager = MirrorManager::instance();
+    pManager->setMirrorRecordType(MirrorManager::RecordTypeAndroidUSB);
+    pManager->setAndroid(true);
+    QSignalSpy connected(pManager, &MirrorManager::connected);
+    QSignalSpy permission(pManager, &MirrorManager::audioPermissionsChanged);
+    pManager->startAndroidMirror(QString::fromStdString(phone.videoEndpoint()),
+        QString::fromStdString(phone.audioEndpoint()));
+    if (!connected.wait(10000))
+        return nullptr;
+    // The phone allows its sound; the user picks screen and phone sound.
+    phone.sendEvent("audioPermission", "true");
+    if (!permission.wait(5000))
+        return nullptr;
+    pManager->setAudioSource(0);
+    pManager->setRecordContent(0);
+    return pManager;
+}
+
+void tst_MirrorRecordE2E::recordPauseResumeStop()
+{
+    FakePhone phone(FakePhone::Normal, 1080, 2340, 30);
+    MirrorManager *pManager = connectPhone(phone);
+    QVERIFY(pManager);
+    DlgMirrorStreamToolbar *pToolbar = pManager->toolbar();
+    QVERIFY(QTest::qWaitForWindowExposed(pToolbar));
+    // The 1080p entry of the output list: the phone fitted into 1920x1080.
+    pManager->setOutputResolution(3);
+    QCOMPARE(QSize(pManager->outputWidth(), pManager->outputHeight()), QSize(498, 1080));
+
+    QElapsedTimer clock;
+    clickButton(pToolbar, "btnStart");
+    clock.start();
+    QVERIFY(RecordControl::instance()->isStarted());
+    // Stop stays off until two seconds are recorded.
+    QPushButton *pStop = pToolbar->findChild<QPushButton *>("btnStop");
+    QVERIFY(!pStop->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(pStop->isEnabled(), 5000);
+    QVERIFY(clock.elapsed() >= 1900);
+    QTest::qWait(500);
+    clickButton(pToolbar, "btnPause");
+    const qint64 nFirstPart = clock.elapsed();
+    QTest::qWait(1000);
+    clickButton(pToolbar, "btnResume");
+    clock.restart();
+    QTest::qWait(1500);
+    clickButton(pToolbar, "btnStop");
+    const double fRecorded = (nFirstPart + clock.elapsed()) / 1000.0;
+    QVERIFY(!RecordControl::instance()->isStarted());
+    QVERIFY(pToolbar->findChild<QPushButton *>("btnStart")->isVisible());
+
+    const QStringList files = phoneFiles(m_pHost->m_strVideo);
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(QRegularExpression("^Phone_\\d{12}\\.mp4$").match(files[0]).hasMatch(), qPrintable(files[0]));
+    const QString strPath = m_pHost->m_strVideo + "/" + files[0];
+    const MediaProbeResult probe = MediaProbe::probe(strPath, true);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QVERIFY2(qAbs(probe.durationSeconds() - fRecorded) <= 0.2,
+        qPrintable(QString("file %1 s, recorded %2 s").arg(probe.durationSeconds()).arg(fRecorded)));
+    const MediaStreamInfo *pVideo = probe.first("video");
+    QVERIFY(pVideo);
+    QCOMPARE(QSize(pVideo->width, pVideo->height), QSize(498, 1080));
+    QVERIFY(probe.first("audio"));
+    // The phone's tone, taken from the receiver: its playback stays muted,
+    // so no speaker carries it.
+    const double fVolume = meanVolume(strPath);
+    QVERIFY2(fVolume > -40, qPrintable(QString("mean volume %1 dB").arg(fVolume)));
+    // The phone's picture: the pattern is not black in the middle.
+    const QVector<MediaFrame> frames = MediaProbe::videoFrames(strPath, 40);
+    QVERIFY(frames.size() >= 30);
+    const QImage last = frames.last().image;
+    QVERIFY(qGray(last.pixel(last.width() / 2, last.height() / 2)) > 20
+        || qGray(last.pixel(last.width() / 2, last.height() * 3 / 4)) > 20);
+    QVERIFY(HistoryFileUtils::contains(strPath));
+}
+
+void tst_MirrorRecordE2E::phoneGoneMidRecording()
+{
+    FakePhone phone(FakePhone::Normal, 720, 1280, 30);
+    MirrorManager *pManager = connectPhone(phone);
+    QVERIFY(pManager);
+    DlgMirrorStreamToolbar *pToolbar = pManager->toolbar();
+    QVERIFY(QTest::qWaitForWindowExposed(pToolbar));
+    clickButton(pToolbar, "btnStart");
+    QVERIFY(RecordControl::instance()->isStarted());
+    QTest::qWait(2500);
+    QSignalSpy wizard(pManager, &MirrorManager::showDlgMirrorRecorder);
+    phone.close();
+    QVERIFY(wizard.wait(10000));
+    QVERIFY(!RecordControl::instance()->isStarted());
+    const QStringList files = phoneFiles(m_pHost->m_strVideo);
+    QCOMPARE(files.size(), 1);
+    const QString strPath = m_pHost->m_strVideo + "/" + files[0];
+    const MediaProbeResult probe = MediaProbe::probe(strPath, true);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QVERIFY(probe.durationSeconds() > 2.0);
+    QTRY_VERIFY(HistoryFileUtils::contains(strPath));
+}
+
+// The phone reports a new size: the recording goes on in a new file of the
+// new proportions, the first one finished.
+void tst_MirrorRecordE2E::phoneTurnsMidRecording()
+{
+    FakePhone phone(FakePhone::Normal, 720, 1280, 30);
+    MirrorManager *pManager = connectPhone(phone);
+    QVERIFY(pManager);
+    DlgMirrorStreamToolbar *pToolbar = pManager->toolbar();
+    QVERIFY(QTest::qWaitForWindowExposed(pToolbar));
+    clickButton(pToolbar, "btnStart");
+    QTest::qWait(2500);
+    // The seconds in the file names must differ.
+    QTest::qWait(1000);
+    phone.rotate();
+    QTRY_COMPARE_WITH_TIMEOUT(phoneFiles(m_pHost->m_strVideo).size(), 2, 5000);
+    QTest::qWait(2500);
+    clickButton(pToolbar, "btnStop");
+    const QStringList files = phoneFiles(m_pHost->m_strVideo);
+    QCOMPARE(files.size(), 2);
+    const MediaProbeResult first = MediaProbe::probe(m_pHost->m_strVideo + "/" + files[0], true);
+    const MediaProbeResult second = MediaProbe::probe(m_pHost->m_strVideo + "/" + files[1], true);
+    QVERIFY2(first.ok && second.ok, qPrintable(first.error + second.error));
+    QCOMPARE(QSize(first.first("video")->width, first.first("video")->height), QSize(720, 1280));
+    QCOMPARE(QSize(second.first("video")->width, second.first("video")->height), QSize(1280, 720));
+    QVERIFY(first.durationSeconds() > 3.0);
+    QVERIFY(second.durationSeconds() > 2.0);
+}
+
+// A snapshot is the phone's own picture at its size: in the screenshots
+// folder, the history ("w*h" and the size text) and the clipboard; the
+// window animates each file once.
+void tst_MirrorRecordE2E::snapshotOfThePhone()
+{
+    FakePhone phone(FakePhone::Normal, 1080, 2340, 30);
+    MirrorManager *pManager = connectPhone(phone);
+    QVERIFY(pManager);
+    QVERIFY(QTest::qWaitForWindowExposed(pManager->toolbar()));
+    QSignalSpy done(pManager, &MirrorManager::snapMirrorCompleted);
+    clickButton(pManager->toolbar(), "btnSnapshot2");
+    QCOMPARE(done.size(), 1);
+    const QString strPath = done[0][0].toString();
+    QVERIFY2(QRegularExpression("/shots/Snapshot_\\d{12}\\.png$").match(strPath).hasMatch(), qPrintable(strPath));
+    const QImage image(strPath);
+    QCOMPARE(image.size(), QSize(1080, 2340));
+    // The test phone's frame number, drawn at the top of its picture.
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QVERIFY(FakePhone::readCode(rgb.constBits(), rgb.bytesPerLine(), rgb.width(), rgb.height(), 1.0) > 0);
+    const HistoryFileUtils::HistoryFileInfo record = HistoryFileUtils::find(strPath);
+    QCOMPARE(record.type, 0);
+    QCOMPARE(record.resolution, QString("1080*2340"));
+    QVERIFY2(QRegularExpression("^\\d+(KB|MB)$").match(record.size).hasMatch(), qPrintable(record.size));
+    QCOMPARE(QApplication::clipboard()->image().size(), QSize(1080, 2340));
+    QCOMPARE(pManager->lastShownSnapshot(), strPath);
+    // The animation's window goes when it ends; the same file again: none.
+    QTRY_VERIFY(pManager->toolbar()->findChildren<DlgPaintToScreen *>().isEmpty());
+    pManager->toolbar()->showSnapMirrorImg(strPath);
+    QVERIFY(pManager->toolbar()->findChildren<DlgPaintToScreen *>().isEmpty());
+}
+
+QTEST_MAIN(tst_MirrorRecordE2E)
+#include "tst_MirrorRecordE2E.moc"

@@ -1,0 +1,898 @@
+// Every window, dialog, drop-down and menu of the program, opened the way a
+// user opens it: the real shell and home window over the fake engine, on an
+// X server with a window manager and a top panel, clicked and typed into
+// through XTest, in each shipped skin (the test runs at 100 % and again at
+// 200 %). Each window that opens must:
+//  - lie inside the screen's work area (where the X server shows it), and
+//    open over the window it came from where it is meant to;
+//  - show no text cut, overlapping another or elided (an elided text keeps
+//    the whole text as its tip);
+//  - let every enabled text stand out from what lies behind it (contrast
+//    ratio 3:1 at least, measured on the window's picture);
+//  - have every colour its custom-drawn widgets take from the skin given;
+//  - draw check boxes and radio buttons at the display's zoom, and draw
+//    something on each button without text;
+//  - take typed keys in every editable field after a click;
+//  - move with a drag where a window without a title bar is meant to move.
+// A window of a later feature joins by adding a row to the table below.
+// With RECORDER_SHOTS_DIR set, a picture of each window is saved there.
+#include "Framework/YkResourceMgr.h"
+#include "Framework/YkSettings.h"
+#include "app/AppRecordHost.h"
+#include "app/MainWindowBase.h"
+#include "app/YkSystemTrayIcon.h"
+#include "history/HistoryFileUtils.h"
+#include "hotkeys/HotkeyManage.h"
+#include "os/HotkeyGrabber.h"
+#include "uikit/DlgSkinChoose.h"
+#include "mainwindow/MainWindow.h"
+#include "os/WindowSystem.h"
+#include "recording/ui/CountDown.h"
+#include "recording/ui/RecordControl.h"
+#include "recording/ui/SegmentRecordManage.h"
+#include "settings/ParameterInfo.h"
+#include "settings/PersetRecord.h"
+#include "settings/ui/PersetMenuView.h"
+#include "support/FakeEngine.h"
+#include "support/SchedulerPeer.h"
+#include "support/TestWindows.h"
+#include "support/UiScript.h"
+#include "support/WindowLook.h"
+#include "support/XdoDrag.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QStyleOptionToolButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace WindowLook;
+
+namespace {
+
+// The kinds of check; a row names the kinds that fail for a known reason.
+const char *const kWorkArea = "work area";
+const char *const kPlacement = "placement";
+const char *const kText = "text";
+const char *const kContrast = "contrast";
+const char *const kSkinColours = "skin colours";
+const char *const kControls = "controls";
+const char *const kTyping = "typing";
+const char *const kDragging = "dragging";
+const char *const kKinds[] = {kWorkArea, kPlacement, kText, kContrast, kSkinColours, kControls, kTyping, kDragging};
+
+// The height of the desktop's top panel: windows placed at the screen's
+// corner land under it.
+const int kPanelHeight = 40;
+
+using Extra = std::function<QStringList(QWidget *pWindow, const QImage &shot)>;
+
+struct Row
+{
+    QString strName;
+    // What the user does, in order:
+    //   click:NAME   a left click on the visible widget named NAME (or on
+    //                the first shown of NAME|NAME2: a preset kept from an
+    //                earlier row shows another page)
+    //   arrow:NAME   a click on the menu arrow of the tool button NAME
+    //   entry:TEXT   a click on the open menu's entry (or pop-up's button) TEXT
+    //   key:KEYS     keys pressed (xdotool names)
+    //   shown:NAME   (no input) waits until the widget named NAME is seen
+    //   enabled:NAME (no input) waits until it is seen and enabled
+    //   phone        (no input) the phone connects to the mirror receiver
+    //   tasks        (no input) the scheduling program lists its tasks
+    //   first start  (no input) what the program opens by itself on its
+    //                first start: the skin chooser
+    QStringList lstSteps;
+    // The window that opens: a class name, with "#name" for its object name.
+    QString strWindow;
+    // The class of the window it opens over (its middle inside it), if any.
+    QString strOver;
+    // A part to drag the window by, when it has no title bar.
+    QString strDragBy;
+    // Fields not to type into, with the reason.
+    QStringList lstNoTyping;
+    // Kinds failing for a known reason, as "kind=reason".
+    QStringList lstKnown;
+    // Checks of this window only.
+    Extra extra;
+    // Runs before the shell is made (settings, the engine's displays).
+    std::function<void()> prepare;
+};
+
+QString plainText(QString strText)
+{
+    return strText.section('\t', 0, 0).remove('&');
+}
+
+// The visible top-level windows, the pop-up and the modal window first.
+QList<QWidget *> shownWindows()
+{
+    QList<QWidget *> lstWindows;
+    for (QWidget *pFirst : {QApplication::activePopupWidget(), QApplication::activeModalWidget()}) {
+        if (pFirst && pFirst->isVisible())
+            lstWindows << pFirst;
+    }
+    for (QWidget *pWindow : QApplication::topLevelWidgets()) {
+        if (pWindow->isVisible() && !lstWindows.contains(pWindow))
+            lstWindows << pWindow;
+    }
+    return lstWindows;
+}
+
+bool isExposed(QWidget *pWidget)
+{
+    QWindow *pWindow = pWidget->window()->windowHandle();
+    return pWindow && pWindow->isExposed();
+}
+
+// A visible widget of an exposed window, by object name.
+QWidget *findShown(const QString &strName)
+{
+    for (QWidget *pWindow : shownWindows()) {
+        if (!isExposed(pWindow))
+            continue;
+        if (pWindow->objectName() == strName)
+            return pWindow;
+        for (QWidget *pWidget : pWindow->findChildren<QWidget *>(strName)) {
+            if (pWidget->isVisible() && !isParkedAway(pWidget))
+                return pWidget;
+        }
+    }
+    return nullptr;
+}
+
+// The window of a row: "Class" or "Class#name".
+QWidget *findWindow(const QString &strWindow)
+{
+    const QString strClass = strWindow.section('#', 0, 0);
+    const QString strName = strWindow.section('#', 1);
+    for (QWidget *pWindow : shownWindows()) {
+        if (pWindow->inherits(qPrintable(strClass)) && (strName.isEmpty() || pWindow->objectName() == strName))
+            return pWindow;
+    }
+    return nullptr;
+}
+
+// The window has been where the X server shows it now for a moment (a
+// window still placing itself would take a click elsewhere).
+bool isSettled(QWidget *pWindow)
+{
+    static QPointer<QWidget> s_pWindow;
+    static QRect s_rcLast;
+    static QElapsedTimer s_clock;
+    const QRect rcNow = shownRect(pWindow);
+    if (s_pWindow != pWindow || rcNow != s_rcLast || !s_clock.isValid()) {
+        s_pWindow = pWindow;
+        s_rcLast = rcNow;
+        s_clock.start();
+        return false;
+    }
+    return s_clock.elapsed() >= 200;
+}
+
+// The middle of a tool button's menu arrow.
+QPoint menuArrow(QWidget *pWidget)
+{
+    auto *pButton = qobject_cast<QToolButton *>(pWidget);
+    if (!pButton)
+        return pWidget->rect().center();
+    QStyleOptionToolButton option;
+    option.initFrom(pButton);
+    option.features = QStyleOptionToolButton::MenuButtonPopup;
+    option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+    return pButton->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, pButton).center();
+}
+
+// Clicks the entry of the open menu, or a button with that text in the
+// pop-up or a shown window.
+bool clickEntry(const QString &strText)
+{
+    for (QWidget *pWindow : shownWindows()) {
+        if (!isExposed(pWindow))
+            continue;
+        if (auto *pMenu = qobject_cast<QMenu *>(pWindow)) {
+            for (QAction *pAction : pMenu->actions()) {
+                if (pAction->isVisible() && pAction->isEnabled() && plainText(pAction->text()) == strText)
+                    return xdoClick(serverPoint(pMenu, pMenu->actionGeometry(pAction).center()));
+            }
+        }
+        for (QAbstractButton *pButton : pWindow->findChildren<QAbstractButton *>()) {
+            if (pButton->isVisible() && pButton->isEnabled() && plainText(pButton->text()) == strText)
+                return xdoClick(serverPoint(pButton, pButton->rect().center()));
+        }
+    }
+    return false;
+}
+
+// What a user types into a field to see that it takes keys, and how the
+// field shows it afterwards.
+struct Typing
+{
+    QString strKeys;
+    std::function<bool()> shown;
+};
+
+QString fieldText(QWidget *pField)
+{
+    if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pField))
+        return pSpin->text();
+    return static_cast<QLineEdit *>(pField)->text();
+}
+
+Typing typingFor(QWidget *pField)
+{
+    if (auto *pTime = qobject_cast<QDateTimeEdit *>(pField)) {
+        // The clicked section takes two digits (the field may then move on
+        // to its next section).
+        const QDateTimeEdit::Section nSection = pTime->currentSection();
+        const QString strOld = pTime->sectionText(nSection);
+        const QString strKeys = strOld == "12" ? "11" : "12";
+        return {strKeys, [pTime, nSection, strKeys]() { return pTime->sectionText(nSection) == strKeys; }};
+    }
+    if (auto *pSpin = qobject_cast<QSpinBox *>(pField)) {
+        int nValue = pSpin->minimum() + (pSpin->maximum() - pSpin->minimum()) / 3;
+        if (nValue == pSpin->value())
+            nValue = nValue + 1 <= pSpin->maximum() ? nValue + 1 : pSpin->minimum();
+        const QString strKeys = QString::number(nValue);
+        return {strKeys, [pSpin, nValue]() { return pSpin->value() == nValue; }};
+    }
+    if (auto *pSpin = qobject_cast<QDoubleSpinBox *>(pField)) {
+        const int nValue = int(pSpin->minimum() + (pSpin->maximum() - pSpin->minimum()) / 3);
+        const QString strKeys = QString::number(nValue);
+        return {strKeys, [pSpin, nValue]() { return qRound(pSpin->value()) == nValue; }};
+    }
+    auto *pEdit = static_cast<QLineEdit *>(pField);
+    const QString strKeys = pEdit->validator() || !pEdit->inputMask().isEmpty() ? "12" : "Look 12";
+    return {strKeys, [pEdit, strKeys]() { return pEdit->text().contains(strKeys); }};
+}
+
+// The editable fields of a window a user can reach.
+QList<QWidget *> editableFields(QWidget *pWindow)
+{
+    QList<QWidget *> lstFields;
+    for (QWidget *pWidget : pWindow->findChildren<QWidget *>()) {
+        if (!pWidget->isVisible() || !pWidget->isEnabled() || isParkedAway(pWidget) || shownPart(pWidget).isEmpty())
+            continue;
+        if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pWidget); pSpin && !pSpin->isReadOnly())
+            lstFields << pWidget;
+        else if (auto *pEdit = qobject_cast<QLineEdit *>(pWidget);
+                 pEdit && !pEdit->isReadOnly() && !qobject_cast<QAbstractSpinBox *>(pEdit->parentWidget())
+                 && !qobject_cast<QComboBox *>(pEdit->parentWidget()))
+            lstFields << pWidget;
+    }
+    return lstFields;
+}
+
+// The checked entry of a menu of check buttons stands out from the others.
+QStringList checkedEntryShown(QWidget *pWindow, const QImage &shot)
+{
+    QList<QPushButton *> lstButtons = pWindow->findChildren<QPushButton *>();
+    QPushButton *pChecked = nullptr;
+    QRgb uncheckedBg = 0;
+    bool bUnchecked = false;
+    for (QPushButton *pButton : lstButtons) {
+        if (!pButton->isVisible() || !pButton->isCheckable())
+            continue;
+        const QRgb background = backgroundOf(shot, rectInWindow(pButton));
+        if (pButton->isChecked()) {
+            pChecked = pButton;
+        } else if (!bUnchecked) {
+            uncheckedBg = background;
+            bUnchecked = true;
+        }
+    }
+    if (!pChecked)
+        return {"no entry is checked"};
+    const QRgb checkedBg = backgroundOf(shot, rectInWindow(pChecked));
+    if (bUnchecked && contrastRatio(checkedBg, uncheckedBg) < 1.15
+        && qAbs(QColor(checkedBg).hue() - QColor(uncheckedBg).hue()) < 20)
+        return {QString("the checked entry \"%1\" looks like the others (%2 beside %3)")
+                    .arg(pChecked->text(), QColor(checkedBg).name(), QColor(uncheckedBg).name())};
+    return {};
+}
+
+// The entries a menu shows, by text.
+QStringList menuEntries(QWidget *pWindow)
+{
+    QStringList lstTexts;
+    if (auto *pMenu = qobject_cast<QMenu *>(pWindow)) {
+        for (QAction *pAction : pMenu->actions()) {
+            if (pAction->isVisible() && !pAction->isSeparator())
+                lstTexts << plainText(pAction->text());
+        }
+    }
+    return lstTexts;
+}
+
+Extra withoutEntry(const QString &strText)
+{
+    return [strText](QWidget *pWindow, const QImage &) {
+        return menuEntries(pWindow).contains(strText) ? QStringList{"\"" + strText + "\" is shown here"}
+                                                      : QStringList();
+    };
+}
+
+// The menu offers the entry, enabled.
+Extra withEntry(const QString &strText)
+{
+    return [strText](QWidget *pWindow, const QImage &) {
+        for (QAction *pAction : static_cast<QMenu *>(pWindow)->actions()) {
+            if (pAction->isVisible() && plainText(pAction->text()) == strText)
+                return pAction->isEnabled() ? QStringList() : QStringList{"\"" + strText + "\" is greyed"};
+        }
+        return QStringList{"\"" + strText + "\" is missing"};
+    };
+}
+
+// The work area of the display the program records (and holds its panels
+// on), as the engine reports it.
+QRect s_rcRecordedWork;
+
+void setEngineDisplay(int nWidth, int nHeight)
+{
+    s_rcRecordedWork = QRect(0, kPanelHeight, nWidth, nHeight - kPanelHeight);
+    FakeEngine::instance().setDisplays({FakeEngine::makeDisplay(
+        "DISPLAY1", {0, 0, nWidth, nHeight}, {0, kPanelHeight, nWidth, nHeight})});
+}
+
+// A recording that starts at once (no countdown) and runs.
+void prepareRecording()
+{
+    ParameterInfo::instance()->setCountdown(false);
+    RecordResultInfo info{};
+    info.seconds = 1;
+    FakeEngine::instance().setRecordResult(info);
+}
+
+// Another program holding the key combination of the first hotkey, so the
+// program finds it taken when it registers its hotkeys.
+std::unique_ptr<HotkeyGrabber> s_pOtherProgram;
+
+void prepareTakenHotkey()
+{
+    const QString strKeys = "Ctrl+Alt+Y";
+    // Past the first run: the key below is kept as it is.
+    YkSettings::instance()->setApplicationParam("bFirst", false);
+    YkSettings::instance()->setApplicationParam("HotKey/HotKeyStop", strKeys);
+    s_pOtherProgram.reset(HotkeyGrabber::create());
+    int nMask = 0;
+    int nKey = 0;
+    HotkeyManage::parseHotkey(QKeySequence(strKeys), nMask, nKey);
+    if (s_pOtherProgram->grab(0, nMask, nKey) != HotkeyGrabber::Grabbed)
+        qWarning("the other program could not take %s", qPrintable(strKeys));
+}
+
+// One recording in the history.
+void prepareHistory()
+{
+    HistoryFileUtils::add(QDir::homePath() + "/Videos/Video_2026-12-15 10-31-07 a long name for the row.mp4", 0,
+        "1920x1080", "00:01:05", "12.4MB", "");
+}
+
+// The test seam of the USB link: it knows a phone, so the wizard's
+// Android button is on.
+void preparePhone()
+{
+    qputenv("RECORDER_TEST_PHONE_PORT", "27183");
+}
+
+// The scheduling program, scripted: it lists three tasks with every column
+// of the task list filled, one with a long name.
+std::unique_ptr<SchedulerPeer> s_pScheduler;
+QLocalSocket *s_pSchedulerSocket = nullptr;
+
+void prepareScheduler()
+{
+    s_pScheduler = std::make_unique<SchedulerPeer>();
+    if (!s_pScheduler->install())
+        qWarning("the scripted scheduler could not listen");
+}
+
+bool sendTasks()
+{
+    if (!s_pSchedulerSocket)
+        s_pSchedulerSocket = s_pScheduler ? s_pScheduler->accept() : nullptr;
+    if (!s_pSchedulerSocket)
+        return false;
+    const QString strRecord = "taskInfo*%1*%2*segmentOpt,%3,0;earlystart,0;Uuid,*%4*%5*1*%6";
+    const QStringList lstRecords = {
+        // Once; 100 MB pieces until a date: both dates in full.
+        strRecord.arg("{11111111-2222-3333-4444-555555555555}",
+            "Weekly review of the whole department in the large meeting room",
+            "1,1,100,180,1,3,180,3,12-28-2026 22:30:00", "2026-12-28T20:30:00", "1", "0"),
+        // Daily, 10-minute pieces, three of them.
+        strRecord.arg("{22222222-2222-3333-4444-555555555555}", "Daily stand-up", "1,0,100,600,1,2,180,3,",
+            "2026-12-29T09:15:00", "2", "127"),
+        // Sundays and Saturdays, one piece until a date.
+        strRecord.arg("{33333333-2222-3333-4444-555555555555}", "Weekend match",
+            "1,2,100,180,0,0,180,3,12-30-2026 23:45:00", "2026-12-30T21:00:00", "3", "65"),
+    };
+    s_pSchedulerSocket->write(lstRecords.join(QString()).toUtf8());
+    return s_pSchedulerSocket->flush() || s_pSchedulerSocket->bytesToWrite() == 0;
+}
+
+// The task list's header names each column over the row's column: the
+// name's text starts where the names start, the others are centred over
+// theirs.
+QStringList headerOverColumns(QWidget *pWindow, const QImage &)
+{
+    auto *pList = pWindow->findChild<QListWidget *>("taskList");
+    QWidget *pRow = pList && pList->count() ? pList->itemWidget(pList->item(0)) : nullptr;
+    if (!pRow)
+        return {"no task row"};
+    const QList<QPair<const char *, const char *>> lstColumns = {{"label_8", "frmStartTime"},
+        {"label_9", "lblSegment"}, {"label_11", "lblStop"}, {"label_6", "frmSwichBg"}, {"label_10", "frmBtnEditBg"}};
+    QStringList lstProblems;
+    const int nSlack = YkResourceMgr::zoomedPixels(3);
+    auto *pName = pWindow->findChild<QLabel *>("label_5");
+    auto *pRowName = pRow->findChild<QLabel *>("lblTaskName");
+    if (!pName || !pRowName)
+        return {"no name column"};
+    const int nNameAt = pName->mapTo(pWindow, pName->contentsRect().topLeft()).x();
+    const int nRowNameAt = pRowName->mapTo(pWindow, pRowName->contentsRect().topLeft()).x();
+    if (qAbs(nNameAt - nRowNameAt) > nSlack)
+        lstProblems << QString("the names start at %1, their header at %2").arg(nRowNameAt).arg(nNameAt);
+    for (const auto &column : lstColumns) {
+        auto *pHeader = pWindow->findChild<QLabel *>(column.first);
+        auto *pCell = pRow->findChild<QWidget *>(column.second);
+        if (!pHeader || !pCell) {
+            lstProblems << QString("no %1 or %2").arg(column.first, column.second);
+            continue;
+        }
+        const int nHeader = pHeader->mapTo(pWindow, pHeader->rect().center()).x();
+        const int nCell = pCell->mapTo(pWindow, pCell->rect().center()).x();
+        if (qAbs(nHeader - nCell) > nSlack)
+            lstProblems << QString("\"%1\" is centred at %2, its column %3 at %4")
+                               .arg(pHeader->text()).arg(nHeader).arg(column.second).arg(nCell);
+    }
+    return lstProblems;
+}
+
+// Preferences shows the page the user asked for, its name in view.
+Extra onPage(int nPage)
+{
+    return [nPage](QWidget *pWindow, const QImage &) {
+        auto *pPages = pWindow->findChild<QListWidget *>("lstPages");
+        if (!pPages)
+            return QStringList{"no page list"};
+        if (pPages->currentRow() != nPage)
+            return QStringList{QString("page %1 shown, not %2").arg(pPages->currentRow()).arg(nPage)};
+        const QRect rcItem = pPages->visualItemRect(pPages->currentItem());
+        if (!pPages->viewport()->rect().contains(rcItem))
+            return QStringList{QString("the page's name lies at %1, out of view").arg(rectText(rcItem))};
+        return QStringList();
+    };
+}
+
+// The windows a user opens, and how.
+QList<Row> rows()
+{
+    return {
+        {"home window", {}, "MainWindowBase", "", "lblAppTitle"},
+        {"title drop-down menu", {"click:btnTitleTools"}, "QMenu#Menu"},
+        {"preset drop-down", {"click:btnPersetMenu"}, "QMenu"},
+        {"Custom menu", {"arrow:btnVideo"}, "QMenu#menuCustom", "", "", {}, {}, withoutEntry("Full screen")},
+        {"resolution warning, 2K on 1920x1080", {"arrow:btnVideo", "entry:2560x1440 (2K)"}, "DlgVWarning_LimitRes",
+            "MainWindowBase"},
+        {"resolution warning, 1080p on 1366x768", {"arrow:btnVideo", "entry:1920x1080 (1080p)"},
+            "DlgVWarning_LimitRes", "MainWindowBase", "", {}, {}, {}, []() { setEngineDisplay(1366, 768); }},
+        {"Auto Stop menu", {"click:btnTimeDurationOff"}, "QMenu#MenuSegment", "", "", {}, {}, checkedEntryShown},
+        {"Auto Stop Settings", {"click:btnTimeDurationOff", "entry:Recording Length"}, "DlgSegmentSetting",
+            "MainWindowBase", "", {}, {}},
+        {"preset manager", {"click:btnPersetMenu", "entry:Manage"}, "DlgPerset", "MainWindowBase"},
+        {"preset name dialog", {"click:btnPersetMenu", "entry:Manage", "click:btnAdd|btnAddPerset"}, "YkInputDialog", "DlgPerset"},
+        {"preset manager with a preset",
+            {"click:btnPersetMenu", "entry:Manage", "click:btnAdd|btnAddPerset", "key:Return", "shown:btnSaveApply"}, "DlgPerset",
+            "MainWindowBase"},
+        {"option drop-down", {"click:btnSetting"}, "QMenu#OptionMenu"},
+        {"Preferences", {"click:btnSetting", "entry:Record Setting"}, "OptionDialog", "MainWindowBase", "", {}, {},
+            onPage(5)},
+        {"Preferences, output page", {"click:btnSetting", "entry:Output Setting"}, "OptionDialog", "MainWindowBase",
+            "", {}, {}, onPage(1)},
+        {"Preferences, mouse page", {"click:btnSetting", "entry:Mouse Setting"}, "OptionDialog", "MainWindowBase", "",
+            {}, {}, onPage(0)},
+        {"Preferences, hotkey page", {"click:btnSetting", "entry:Hotkey Setting"}, "OptionDialog", "MainWindowBase",
+            "", {}, {}, onPage(4)},
+        {"hotkey notice, a key taken", {"click:btnSetting", "entry:Record Setting", "entry:Close"}, "DlgHotKeyMessage",
+            "MainWindowBase", "", {}, {}, {}, prepareTakenHotkey},
+        {"sound options", {"click:btnAuditionSetting1|btnAuditionSetting2"}, "AudioOptionDialog", "MainWindowBase"},
+        {"watermark pop-up", {"click:btnWatermarkOff|btnWatermark"}, "WhaterMarkMenuDlg"},
+        {"watermark manager", {"click:btnWatermarkOff|btnWatermark", "click:btnAMWaterMark"}, "DlgWatermarkManage",
+            "MainWindowBase"},
+        {"exclusions", {"arrow:btnVideo", "entry:Add exclusions"}, "DlgExcludeWindow", "MainWindowBase"},
+        {"history window", {"click:label_5"}, "EndRecord", "", "", {}, {}, {}, prepareHistory},
+        {"phone wizard", {"click:btnPersetMenu", "entry:Veruz Izururuv"}, "DlgMirrorRecorder", "MainWindowBase"},
+        {"mirror window", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btnAndroidSelect", "phone"},
+            "DlgMirrorStreamToolbar", "", "", {}, {}, {}, preparePhone},
+        {"audio page", {"click:btnPersetMenu", "entry:Audio Recorder", "shown:frmLEDAudio"}, "MainWindowBase"},
+        {"region toolbar", {"arrow:btnVideo", "entry:1280x720 (720p)"}, "DlgRecToolbar", "", "", {},
+            {}},
+        {"recording panel", {"click:frmGif"}, "DlgVideoRecordContorl", "", "frmFileInfo", {},
+            {}, {}, prepareRecording},
+        {"auto-stop panel while recording", {"click:frmGif", "click:btnClock", "click:chbAutoStop", "enabled:edtLength"},
+            "DlgVideoRecordContorl", "", "", {}, {}, {}, prepareRecording},
+        // Where the floating panel shows against the bar is checked by the
+        // panel's own test (swapShowsTheFloatingPanelAtTheBar).
+        {"floating panel", {"click:frmGif", "click:btnFloat"}, "DlgRecFloat", "", "labTime", {},
+            {},
+            {}, prepareRecording},
+        {"mini bar", {"click:btnMini"}, "GwFloatWindow", "", "frmLine"},
+        {"mini bar display menu", {"click:btnMini", "arrow:btnMoniter"}, "QMenu#miniMoniterMenu", "", "", {}, {},
+            withEntry("Full screen")},
+        {"skin chooser at the first start", {"first start"}, "DlgSkinChoose", "MainWindowBase"},
+        {"window chooser", {"click:btnPersetMenu", "entry:Window Recorder"}, "DlgLockApplication", "MainWindowBase"},
+        {"task schedule with tasks", {"tasks", "click:btnTask"}, "dlgFerrowen", "", "", {}, {}, headerOverColumns,
+            prepareScheduler},
+    };
+}
+
+} // namespace
+
+class TestWindowWalk : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void everyWindow_data();
+    void everyWindow();
+
+private:
+    void showShell();
+    void checkWindow(QWidget *pWindow, const Row &row);
+    void addTyping(QWidget *pWindow, const Row &row);
+    void addDrag(QWidget *pWindow, const Row &row);
+    QStringList whereOpened(QWidget *pWindow, const Row &row) const;
+
+    std::unique_ptr<MainWindowBase> m_pShell;
+    std::unique_ptr<UiScript> m_pScript;
+    AppRecordHost m_host;
+    TestWindows m_panel;
+    QMap<QString, QStringList> m_problems;
+    QString m_strShownAtFailure;
+    QRect m_rcOver;
+    QString m_strSkin;
+};
+
+void TestWindowWalk::initTestCase()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    YkSystemTrayIcon::setAvailabilityForTesting(1);
+    PersetMenuView::install();
+    RecordHost::setInstance(&m_host);
+    QVERIFY(WindowSystem::instance()->isAvailable());
+    // A top panel across both monitors, as many desktops have.
+    QVERIFY(m_panel.start({{"top panel", "panel", 0x303030, 0, 0, 3840, kPanelHeight, "panel"}}));
+    QTRY_COMPARE(QGuiApplication::primaryScreen()->availableGeometry().top(), kPanelHeight);
+}
+
+void TestWindowWalk::cleanupTestCase()
+{
+    RecordHost::setInstance(nullptr);
+}
+
+void TestWindowWalk::init()
+{
+    FakeEngine::instance().reset();
+    setEngineDisplay(1920, 1080);
+    FakeEngine::instance().setCaptureDevices({FakeEngine::makeAudioDevice("Desk Mic", "mic0")});
+    FakeEngine::instance().setRenderDevices({FakeEngine::makeAudioDevice("Speakers", "out0")});
+    for (const QString &key : YkSettings::instance()->allKeys())
+        YkSettings::instance()->removeApplicationParam(key);
+    YkSettings::instance()->setApplicationParam("Remind/GameGuide", true);
+    YkSettings::instance()->setApplicationParam("Remind/Close", true);
+    m_problems.clear();
+    m_rcOver = QRect();
+}
+
+void TestWindowWalk::cleanup()
+{
+    if (m_pScript)
+        m_pScript->abort("the test ended");
+    for (QWidget *pWindow : QApplication::topLevelWidgets()) {
+        if (pWindow->isVisible() && pWindow != m_pShell.get())
+            pWindow->hide();
+    }
+    m_pShell.reset();
+    m_pScript.reset();
+    s_pOtherProgram.reset();
+    s_pSchedulerSocket = nullptr;
+    s_pScheduler.reset();
+    ProcessServer::setSchedulerProgram(QString());
+    HotkeyManage::release();
+    SegmentRecordManage::release();
+    RecordControl::release();
+    // Each row starts from the stored settings alone (a recording row left
+    // the region toolbar's mode in force for the next shell).
+    ParameterInfo::releaseInstance();
+    YkSystemTrayIcon::release();
+}
+
+void TestWindowWalk::everyWindow_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<int>("row");
+    const QList<Row> lstRows = rows();
+    for (const char *pszSkin : {"dark", "light"}) {
+        for (int i = 0; i < lstRows.size(); ++i)
+            QTest::newRow(qPrintable(QString("%1: %2").arg(pszSkin, lstRows.at(i).strName))) << pszSkin << i;
+    }
+}
+
+// The program's start: the home window sized to its contents, placed and
+// shown, its default mode applied.
+void TestWindowWalk::showShell()
+{
+    m_pShell = std::make_unique<MainWindowBase>(nullptr);
+    m_pShell->adjustSize();
+    m_pShell->loadDefaultWindowPos(0, 0, true);
+    m_pShell->show();
+    m_pShell->initDefaultMode();
+    m_pShell->startDefaultPreset();
+}
+
+void TestWindowWalk::everyWindow()
+{
+    QFETCH(QString, skin);
+    QFETCH(int, row);
+    const Row entry = rows().at(row);
+    m_strSkin = skin;
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin(skin));
+    if (entry.prepare)
+        entry.prepare();
+    showShell();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pShell.get()));
+
+    m_pScript = std::make_unique<UiScript>();
+    UiScript *pScript = m_pScript.get();
+    for (int i = 0; i < entry.lstSteps.size(); ++i) {
+        const QString strStep = entry.lstSteps.at(i);
+        const QString strWhat = strStep.section(':', 0, 0);
+        const QString strArgument = strStep.section(':', 1);
+        pScript->add(strStep, [this, strWhat, strArgument, entry]() {
+            // Where the window it must open over was last seen.
+            if (QWidget *pOver = entry.strOver.isEmpty() ? nullptr : findWindow(entry.strOver))
+                m_rcOver = shownRect(pOver);
+            if (strWhat == "click" || strWhat == "arrow") {
+                QWidget *pTarget = nullptr;
+                for (const QString &strName : strArgument.split('|')) {
+                    if (!pTarget)
+                        pTarget = findShown(strName);
+                }
+                if (!pTarget || !isSettled(pTarget->window()))
+                    return false;
+                const QPoint at = strWhat == "arrow" ? menuArrow(pTarget) : pTarget->rect().center();
+                return xdoClick(serverPoint(pTarget, at));
+            }
+            if (strWhat == "entry")
+                return clickEntry(strArgument);
+            if (strWhat == "shown")
+                return findShown(strArgument) != nullptr;
+            if (strWhat == "phone") {
+                // The receiver is made: the phone connects and sends its
+                // first picture, as the engine reports it.
+                CMirrorRecorderCallback *pCallback = FakeEngine::instance().callbacks().mirror;
+                if (!pCallback)
+                    return false;
+                FakeEngine::fireOnThread([pCallback] {
+                    pCallback->OnConnected();
+                    pCallback->OnVideoSizeChanged(1080, 2340);
+                });
+                return true;
+            }
+            if (strWhat == "tasks")
+                return sendTasks();
+            if (strWhat == "enabled") {
+                QWidget *pWidget = findShown(strArgument);
+                return pWidget && pWidget->isEnabled();
+            }
+            if (strWhat == "first start") {
+                // As the start-up does it, from the event loop (it runs its
+                // own loop until chosen).
+                QTimer::singleShot(0, m_pShell.get(), [this]() {
+                    DlgSkinChoose chooser(m_pShell.get());
+                    m_pShell->connectSkinChooser(&chooser);
+                    chooser.exec();
+                });
+                return true;
+            }
+            return strWhat == "key" && xdoKeys(strArgument.split(' '));
+        });
+    }
+    // The window has come and keeps its place for a moment.
+    pScript->add("the window " + entry.strWindow + " shows", [this, entry]() {
+        QWidget *pWindow = findWindow(entry.strWindow);
+        if (!pWindow || !isExposed(pWindow) || !isSettled(pWindow))
+            return false;
+        checkWindow(pWindow, entry);
+        addDrag(pWindow, entry);
+        addTyping(pWindow, entry);
+        return true;
+    });
+    pScript->add("the window closes", [entry]() {
+        // A modal window over it goes first, as the user must close it first.
+        QWidget *pWindow = findWindow(entry.strWindow);
+        QWidget *pModal = QApplication::activeModalWidget();
+        if (pModal && pModal != pWindow) {
+            pModal->close();
+            return false;
+        }
+        if (!pWindow)
+            return true;
+        if (auto *pDialog = qobject_cast<QDialog *>(pWindow))
+            pDialog->reject();
+        else if (!qobject_cast<MainWindowBase *>(pWindow))
+            pWindow->close();
+        return true;
+    });
+    pScript->setOnFailure([this]() {
+        QStringList lstShown;
+        for (QWidget *pWindow : shownWindows())
+            lstShown << QString("%1#%2").arg(pWindow->metaObject()->className(), pWindow->objectName());
+        m_strShownAtFailure = "; shown: " + lstShown.join(", ");
+    });
+    pScript->start();
+    QTRY_VERIFY_WITH_TIMEOUT(pScript->isDone(), 30000);
+    QVERIFY2(pScript->failure().isEmpty(), qPrintable(pScript->failure() + m_strShownAtFailure));
+
+    // The kinds that fail for a known reason each on their own, then all
+    // the others together.
+    QStringList lstOthers;
+    for (const char *pszKind : kKinds) {
+        const QStringList lstProblems = m_problems.value(pszKind);
+        const QString strProblems = QString("%1: %2").arg(pszKind, lstProblems.join("; "));
+        const QStringList lstKnown = entry.lstKnown.filter(QRegularExpression(QString("^%1=").arg(pszKind)));
+        if (lstKnown.isEmpty()) {
+            if (!lstProblems.isEmpty())
+                lstOthers << strProblems;
+            continue;
+        }
+        QEXPECT_FAIL("", qPrintable(lstKnown.first().section('=', 1)), Continue);
+        QVERIFY2(lstProblems.isEmpty(), qPrintable(strProblems));
+    }
+    QVERIFY2(lstOthers.isEmpty(), qPrintable(lstOthers.join("\n")));
+}
+
+// The checks that look at the window as it opened.
+void TestWindowWalk::checkWindow(QWidget *pWindow, const Row &row)
+{
+    m_problems[kWorkArea] << outsideWorkArea(pWindow);
+    m_problems[kPlacement] << whereOpened(pWindow, row);
+    const QImage shot = pWindow->grab().toImage();
+    m_problems[kText] << cutOrOverlappedText(pWindow) << textOverViews(pWindow) << cutListRows(pWindow)
+                       << elidedText(pWindow);
+    m_problems[kContrast] << lowContrastText(pWindow, shot);
+    if (auto *pMenu = qobject_cast<QMenu *>(pWindow))
+        m_problems[kContrast] << lowContrastEntries(pMenu, shot);
+    m_problems[kSkinColours] << unsetSkinColours(pWindow);
+    m_problems[kControls] << unzoomedIndicators(pWindow) << faintTicks(pWindow, shot)
+                           << blankButtons(pWindow, shot);
+    if (row.extra)
+        m_problems[kControls] << row.extra(pWindow, shot);
+    QString strName = row.strName;
+    strName.replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
+    saveShot(pWindow, QString("walk_%1_%2_zoom%3").arg(m_strSkin, strName).arg(YkResourceMgr::getZoomDPI()));
+}
+
+QStringList TestWindowWalk::whereOpened(QWidget *pWindow, const Row &row) const
+{
+    if (row.strOver.isEmpty())
+        return {};
+    const QRect rcShown = shownRect(pWindow);
+    if (m_rcOver.contains(rcShown.center()))
+        return {};
+    return {QString("opened at %1, not over %2 at %3").arg(rectText(rcShown), row.strOver, rectText(m_rcOver))};
+}
+
+// Each editable field: clicked, its text chosen with Ctrl+A, then typed
+// into; it must show what was typed.
+void TestWindowWalk::addTyping(QWidget *pWindow, const Row &row)
+{
+    for (QWidget *pField : editableFields(pWindow)) {
+        if (row.lstNoTyping.contains(pField->objectName()))
+            continue;
+        QPointer<QWidget> pGuard(pField);
+        const QString strName = describe(pField);
+        auto pTyping = std::make_shared<Typing>();
+        m_pScript->addNext("click into " + strName, [pGuard]() {
+            if (!pGuard)
+                return true;
+            QWidget *pTarget = pGuard;
+            if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pTarget))
+                pTarget = pSpin->findChild<QLineEdit *>();
+            // Near the left end, where a time field's first section is.
+            return xdoClick(serverPoint(pTarget, QPoint(qMin(8, pTarget->width() / 4), pTarget->height() / 2)));
+        });
+        m_pScript->addNext("type into " + strName, [this, pGuard, pTyping, strName]() {
+            if (!pGuard)
+                return true;
+            QCoreApplication::processEvents();
+            if (!qobject_cast<QDateTimeEdit *>(pGuard.data()))
+                xdoKeys({"ctrl+a"});
+            *pTyping = typingFor(pGuard);
+            xdoType(pTyping->strKeys);
+            return true;
+        });
+        auto pClock = std::make_shared<QElapsedTimer>();
+        m_pScript->addNext("read " + strName, [this, pGuard, pTyping, pClock, strName]() {
+            if (!pGuard)
+                return true;
+            if (!pClock->isValid())
+                pClock->start();
+            if (pTyping->shown())
+                return true;
+            if (pClock->elapsed() < 1500)
+                return false;
+            m_problems[kTyping] << QString("%1 shows \"%2\" after \"%3\" was typed")
+                                       .arg(strName, fieldText(pGuard), pTyping->strKeys);
+            return true;
+        });
+    }
+}
+
+// A drag of the window by its part moves it as far as the pointer went,
+// towards the middle of the work area (no edge stops it).
+void TestWindowWalk::addDrag(QWidget *pWindow, const Row &row)
+{
+    if (row.strDragBy.isEmpty())
+        return;
+    QPointer<QWidget> pGuard(pWindow);
+    const QString strBy = row.strDragBy;
+    auto pBefore = std::make_shared<QRect>();
+    auto pDistance = std::make_shared<QPoint>();
+    m_pScript->addNext("drag by " + strBy, [this, pGuard, strBy, pBefore, pDistance]() {
+        QWidget *pHandle = pGuard ? pGuard->findChild<QWidget *>(strBy) : nullptr;
+        if (!pHandle) {
+            m_problems[kDragging] << "no part " + strBy + " to drag by";
+            return true;
+        }
+        *pBefore = shownRect(pGuard);
+        // Panels are held on the recorded display, which can be narrower than
+        // the screen Qt reports: the middle is that display's where it lies.
+        QRect rcArea = QGuiApplication::screenAt(pBefore->center())->availableGeometry();
+        if (s_rcRecordedWork.contains(pBefore->center()))
+            rcArea &= s_rcRecordedWork;
+        *pDistance = QPoint(pBefore->center().x() < rcArea.center().x() ? 90 : -90,
+            pBefore->center().y() < rcArea.center().y() ? 60 : -60);
+        const QPoint grab = serverPoint(pHandle, pHandle->rect().center());
+        drag(grab, grab + *pDistance);
+        return true;
+    });
+    auto pClock = std::make_shared<QElapsedTimer>();
+    m_pScript->addNext("moved by the drag", [this, pGuard, pBefore, pDistance, pClock, strBy]() {
+        if (!pGuard)
+            return true;
+        if (!pClock->isValid())
+            pClock->start();
+        const QPoint moved = shownRect(pGuard).topLeft() - pBefore->topLeft();
+        if (moved == *pDistance)
+            return true;
+        if (pClock->elapsed() < 1500)
+            return false;
+        m_problems[kDragging] << QString("dragged by %1 for %2,%3, moved by %4,%5")
+                                     .arg(strBy)
+                                     .arg(pDistance->x())
+                                     .arg(pDistance->y())
+                                     .arg(moved.x())
+                                     .arg(moved.y());
+        return true;
+    });
+}
+
+QTEST_MAIN(TestWindowWalk)
+#include "tst_WindowWalk.moc"

@@ -1,0 +1,203 @@
+// Rows of the history list with the real engine making thumbnails: what each
+// kind of record shows, and rows that go away while their workers run.
+#include "Framework/YkResourceMgr.h"
+#include "history/ui/HistoryFileListItemWidget.h"
+#include "history/ui/WorkerThumbnailQThread.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QProcess>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+QPixmap defaultPicture()
+{
+    QPixmap pixmap(96, 54);
+    pixmap.fill(QColor(1, 2, 3));
+    return pixmap;
+}
+
+HistoryFileUtils::HistoryFileInfo record(const QString &path, int type, const QString &duration)
+{
+    HistoryFileUtils::HistoryFileInfo info;
+    info.fileName = QFileInfo(path).fileName();
+    info.filePath = path;
+    info.type = type;
+    info.duration = duration;
+    info.size = "1MB";
+    return info;
+}
+
+QImage shown(HistoryFileListItemWidget *pRow)
+{
+    const QPixmap *pPixmap = pRow->findChild<QLabel *>("labThumb")->pixmap();
+    return pPixmap ? pPixmap->toImage() : QImage();
+}
+} // namespace
+
+class TstHistoryRow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void rows_data();
+    void rows();
+    void rowsDeletedWhileWorking();
+    void fortyThumbnailsKeepTheWindowResponsive();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_strVideo;
+    QListWidget *m_pList = nullptr;
+};
+
+void TstHistoryRow::initTestCase()
+{
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin("light"));
+    m_strVideo = m_dir.filePath("clip.mp4");
+    QProcess ffmpeg;
+    // A red picture: its thumbnail is told from the default at a glance.
+    ffmpeg.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "color=c=red:size=640x360:rate=25:duration=1",
+                               "-c:v", "libx264", "-preset", "ultrafast", m_strVideo});
+    QVERIFY(ffmpeg.waitForFinished(60000));
+    QCOMPARE(ffmpeg.exitCode(), 0);
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QVERIFY(picture.save(m_dir.filePath("shot.png")));
+    QFile sound(m_dir.filePath("sound.mp3"));
+    QVERIFY(sound.open(QIODevice::WriteOnly));
+    sound.write("x");
+}
+
+void TstHistoryRow::rows_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("duration");
+    QTest::addColumn<QString>("shownDuration");
+    QTest::addColumn<QColor>("thumbColour"); // the default's colour when the default stays
+    QTest::addColumn<bool>("missing");
+    QTest::newRow("video of 90 s") << "clip.mp4" << 1 << "90000000" << "00:01:30" << QColor(Qt::red) << false;
+    QTest::newRow("video of -1 s") << "clip.mp4" << 1 << "-1000000" << "23:59:59" << QColor(Qt::red) << false;
+    QTest::newRow("picture") << "shot.png" << 0 << "" << "" << QColor(Qt::blue) << false;
+    QTest::newRow("sound") << "sound.mp3" << 2 << "3000000" << "00:00:03" << QColor(1, 2, 3) << false;
+    QTest::newRow("missing video") << "gone.mp4" << 1 << "3000000" << "00:00:03" << QColor(1, 2, 3) << true;
+}
+
+void TstHistoryRow::rows()
+{
+    QFETCH(QString, file);
+    QFETCH(int, type);
+    QFETCH(QString, duration);
+    QFETCH(QString, shownDuration);
+    QFETCH(QColor, thumbColour);
+    QFETCH(bool, missing);
+    QListWidget list;
+    list.resize(400, 300);
+    auto *pItem = new QListWidgetItem(&list);
+    auto *pRow = new HistoryFileListItemWidget(&list, pItem);
+    pItem->setSizeHint(QSize(0, 62));
+    list.setItemWidget(pItem, pRow);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    pRow->setInfo(record(m_dir.filePath(file), type, duration), defaultPicture());
+    QCOMPARE(pRow->findChild<QLabel *>("lblDura")->text(), shownDuration);
+    QCOMPARE(pRow->isMissing(), missing);
+    QCOMPARE(pRow->findChild<QToolButton *>("btnMissing")->isVisible(), missing);
+    QCOMPARE(pRow->fullName(), file);
+    // Laid out after it was filled: a short name is shown whole.
+    QTRY_COMPARE(pRow->findChild<QLabel *>("lblFileName")->text(), file);
+    if (thumbColour == QColor(1, 2, 3)) {
+        // Nothing replaces the default (a worker would have done so by now).
+        QTest::qWait(300);
+        QCOMPARE(shown(pRow).pixelColor(10, 10), thumbColour);
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(shown(pRow).pixelColor(10, 10) != QColor(1, 2, 3), 20000);
+    const QColor colour = shown(pRow).pixelColor(shown(pRow).width() / 2, shown(pRow).height() / 2);
+    QVERIFY2(qAbs(colour.red() - thumbColour.red()) < 40 && qAbs(colour.blue() - thumbColour.blue()) < 40,
+        qPrintable(colour.name()));
+}
+
+// Twenty video rows deleted while their workers run, twice: nothing crashes,
+// and no PNG is left in the thumbnail folder.
+void TstHistoryRow::rowsDeletedWhileWorking()
+{
+    const QString folder = WorkerThumbnailQThread::thumbnailFolder();
+    QVERIFY(!folder.isEmpty());
+    QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    for (int round = 0; round < 2; ++round) {
+        auto *pList = new QListWidget;
+        for (int i = 0; i < 20; ++i) {
+            auto *pItem = new QListWidgetItem(pList);
+            auto *pRow = new HistoryFileListItemWidget(pList, pItem);
+            pList->setItemWidget(pItem, pRow);
+            pRow->setInfo(record(m_strVideo, 1, "1000000"), defaultPicture());
+            if (i % 2)
+                pRow->setInfo(record(m_strVideo, 1, "1000000"), defaultPicture()); // a second worker
+        }
+        QTest::qWait(round * 30);
+        delete pList;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(WorkerThumbnailQThread::liveWorkers(), 0, 30000);
+    QVERIFY(QDir(folder).entryList({"*.png"}, QDir::Files).isEmpty());
+}
+
+// Forty rows of 1080p recordings: every thumbnail arrives while the GUI
+// thread keeps answering (its longest pause is printed; the bound here is
+// loose for a loaded test machine).
+void TstHistoryRow::fortyThumbnailsKeepTheWindowResponsive()
+{
+    const QString big = m_dir.filePath("big.mp4");
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=1", "-c:v",
+                               "libx264", "-preset", "ultrafast", big});
+    QVERIFY(ffmpeg.waitForFinished(60000));
+    QCOMPARE(ffmpeg.exitCode(), 0);
+    QListWidget list;
+    list.resize(500, 800);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QList<HistoryFileListItemWidget *> rows;
+    for (int i = 0; i < 40; ++i) {
+        auto *pItem = new QListWidgetItem(&list);
+        pItem->setSizeHint(QSize(0, 62));
+        auto *pRow = new HistoryFileListItemWidget(&list, pItem);
+        list.setItemWidget(pItem, pRow);
+        rows << pRow;
+    }
+    QElapsedTimer clock;
+    qint64 nLast = 0;
+    qint64 nLongest = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    connect(&tick, &QTimer::timeout, this, [&] {
+        nLongest = qMax(nLongest, clock.elapsed() - nLast);
+        nLast = clock.elapsed();
+    });
+    clock.start();
+    tick.start();
+    for (HistoryFileListItemWidget *pRow : rows)
+        pRow->setInfo(record(big, 1, "1000000"), defaultPicture());
+    const qint64 nFilled = clock.elapsed();
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(rows.begin(), rows.end(),
+                                 [](HistoryFileListItemWidget *p) { return shown(p).pixelColor(10, 10) != QColor(1, 2, 3); }),
+        60000);
+    const qint64 nTotal = clock.elapsed();
+    tick.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(WorkerThumbnailQThread::liveWorkers(), 0, 30000);
+    qInfo("40 thumbnails of 1080p: %lld ms (rows filled in %lld ms), longest GUI pause %lld ms", nTotal, nFilled,
+        nLongest);
+    QVERIFY2(nLongest < 250, qPrintable(QString::number(nLongest)));
+}
+
+QTEST_MAIN(TstHistoryRow)
+#include "tst_HistoryRow.moc"

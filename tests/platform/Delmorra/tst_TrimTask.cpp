@@ -1,0 +1,288 @@
+// The engine's quick trim and thumbnails on real files: what the trimmed
+// file holds (probed), the reports the program gets, and what broken or
+// missing files make of them.
+#include "engine/EngineApi.h"
+#include "engine/EngineString.h"
+
+#include "MediaProbe.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+// What a task reported, in order, from the engine's threads.
+struct TrimReports : CTrimCallback
+{
+    std::mutex mutex;
+    QVector<int> progress;
+    QVector<ScHResult> completions;
+
+    void OnProgress(int percent) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        progress << percent;
+    }
+    void OnComplete(ScHResult hr) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        completions << hr;
+    }
+    int completionCount()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return completions.size();
+    }
+};
+
+bool makeClip(const QString &path, const QString &video, const QString &audio)
+{
+    QStringList args{"-v", "error", "-y"};
+    if (!video.isEmpty())
+        args << "-f" << "lavfi" << "-i" << video;
+    if (!audio.isEmpty())
+        args << "-f" << "lavfi" << "-i" << audio;
+    if (!video.isEmpty())
+        args << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-g" << "25";
+    args << path;
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", args);
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
+}
+
+EngineObjectPtr<CTrimTask> startTrim(TrimReports *reports, const QString &source, const QString &output, int start,
+    int end)
+{
+    const EngineString<kScMediaPathLen> src(source), out(output);
+    return scCreateTrimTask(reports, src.data(), out.data(), MediaFormat_Mp4, start, end, false, 2, 0);
+}
+
+} // namespace
+
+class TstTrimTask : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void trimsWithoutCodingAgain_data();
+    void trimsWithoutCodingAgain();
+    void brokenSourcesFailAndLeaveNothing_data();
+    void brokenSourcesFailAndLeaveNothing();
+    void releasedEarlyReportsInterruptedOnce();
+    void takenOutputIsLeftAlone();
+    void thumbnails_data();
+    void thumbnails();
+    void benchmarkAgainstCopy();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_strClip; // 3 s, 320x240 at 25 fps, a key picture every second, with sound
+    QString m_strSound; // 3 s of sound only
+};
+
+void TstTrimTask::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_strClip = m_dir.filePath("clip.mp4");
+    m_strSound = m_dir.filePath("sound.m4a");
+    QVERIFY(makeClip(m_strClip, "testsrc2=size=320x240:rate=25:duration=3", "sine=frequency=440:duration=3"));
+    QVERIFY(makeClip(m_strSound, QString(), "sine=frequency=440:duration=3"));
+}
+
+void TstTrimTask::trimsWithoutCodingAgain_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<int>("videoStreams");
+    QTest::newRow("1 s to the end") << "clip" << 1 << 0 << 2.0 << 1;
+    QTest::newRow("0 s to 2 s") << "clip" << 0 << 2 << 2.0 << 1;
+    QTest::newRow("1 s to 2 s") << "clip" << 1 << 2 << 1.0 << 1;
+    QTest::newRow("sound only, 1 s to the end") << "sound" << 1 << 0 << 2.0 << 0;
+}
+
+void TstTrimTask::trimsWithoutCodingAgain()
+{
+    QFETCH(QString, source);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(double, seconds);
+    QFETCH(int, videoStreams);
+    const QString sourcePath = source == "clip" ? m_strClip : m_strSound;
+    const QString output = m_dir.filePath(QString("%1_%2_%3.%4").arg(source).arg(start).arg(end)
+                                              .arg(QFileInfo(sourcePath).suffix()));
+    TrimReports reports;
+    EngineObjectPtr<CTrimTask> task = startTrim(&reports, sourcePath, output, start, end);
+    QVERIFY(task);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.completionCount(), 1, 30000);
+    task.reset();
+    QCOMPARE(reports.completions, QVector<ScHResult>{0});
+    QVERIFY(!reports.progress.isEmpty());
+    QCOMPARE(reports.progress.last(), 100);
+    QVERIFY(std::is_sorted(reports.progress.begin(), reports.progress.end()));
+
+    const MediaProbeResult in = MediaProbe::probe(sourcePath);
+    const MediaProbeResult out = MediaProbe::probe(output, true);
+    QVERIFY2(out.ok, qPrintable(out.error));
+    QVERIFY2(qAbs(out.durationSeconds() - seconds) <= 0.1, qPrintable(QString::number(out.durationSeconds())));
+    QCOMPARE(out.count("video"), videoStreams);
+    QCOMPARE(out.count("audio"), 1);
+    if (videoStreams) {
+        QCOMPARE(out.first("video")->codec, in.first("video")->codec);
+        QCOMPARE(out.first("video")->width, 320);
+        QVERIFY(out.first("video")->firstPtsUs < 50000);
+    }
+    QCOMPARE(out.first("audio")->codec, in.first("audio")->codec);
+}
+
+void TstTrimTask::brokenSourcesFailAndLeaveNothing_data()
+{
+    QTest::addColumn<QByteArray>("content"); // "missing": no file
+    QTest::addColumn<int>("keep"); // bytes of the clip kept, -1 for content
+    QTest::newRow("missing") << QByteArray("missing") << -1;
+    QTest::newRow("empty") << QByteArray() << -1;
+    QTest::newRow("text") << QByteArray("not a media file\n") << -1;
+    QTest::newRow("the first 4,000 bytes of a clip") << QByteArray() << 4000;
+    QTest::newRow("half of a clip") << QByteArray() << -2;
+}
+
+void TstTrimTask::brokenSourcesFailAndLeaveNothing()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, keep);
+    const QString source = m_dir.filePath("broken.mp4");
+    const QString output = m_dir.filePath("broken_out.mp4");
+    QFile::remove(source);
+    if (content != "missing") {
+        QByteArray bytes = content;
+        if (keep != -1) {
+            QFile clip(m_strClip);
+            QVERIFY(clip.open(QIODevice::ReadOnly));
+            bytes = clip.readAll();
+            bytes.truncate(keep > 0 ? keep : bytes.size() / 2);
+        }
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    TrimReports reports;
+    EngineObjectPtr<CTrimTask> task = startTrim(&reports, source, output, 1, 0);
+    QVERIFY(task);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.completionCount(), 1, 30000);
+    task.reset();
+    QCOMPARE(reports.completions.size(), 1);
+    if (reports.completions.first() == 0) {
+        // A clip cut in half still holds whole seconds to copy.
+        QCOMPARE(keep, -2);
+        QVERIFY(MediaProbe::probe(output).ok);
+        QFile::remove(output);
+    } else {
+        QVERIFY(reports.completions.first() != kHrAbort);
+        QVERIFY(!QFile::exists(output));
+    }
+}
+
+void TstTrimTask::releasedEarlyReportsInterruptedOnce()
+{
+    const QString output = m_dir.filePath("released.mp4");
+    TrimReports reports;
+    EngineObjectPtr<CTrimTask> task = startTrim(&reports, m_strClip, output, 1, 0);
+    QVERIFY(task);
+    task.reset();
+    // Released before or after the copy ended: exactly one completion,
+    // interrupted or done, and an interrupted one leaves no file.
+    QCOMPARE(reports.completionCount(), 1);
+    if (reports.completions.first() == kHrAbort)
+        QVERIFY(!QFile::exists(output));
+    else
+        QCOMPARE(reports.completions.first(), ScHResult(0));
+}
+
+// A file already at the output path (as a planted link might be) is never
+// written or removed.
+void TstTrimTask::takenOutputIsLeftAlone()
+{
+    const QString output = m_dir.filePath("taken.mp4");
+    QFile taken(output);
+    QVERIFY(taken.open(QIODevice::WriteOnly));
+    taken.write("mine");
+    taken.close();
+    TrimReports reports;
+    EngineObjectPtr<CTrimTask> task = startTrim(&reports, m_strClip, output, 1, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.completionCount(), 1, 30000);
+    task.reset();
+    QVERIFY(reports.completions.first() != 0);
+    QVERIFY(taken.open(QIODevice::ReadOnly));
+    QCOMPARE(taken.readAll(), QByteArray("mine"));
+}
+
+void TstTrimTask::thumbnails_data()
+{
+    QTest::addColumn<QString>("media");
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("a video") << "clip" << true;
+    QTest::newRow("sound only") << "sound" << false;
+    QTest::newRow("missing") << "missing" << false;
+    QTest::newRow("truncated") << "truncated" << false;
+}
+
+void TstTrimTask::thumbnails()
+{
+    QFETCH(QString, media);
+    QFETCH(bool, picture);
+    QString path = media == "clip" ? m_strClip : media == "sound" ? m_strSound : m_dir.filePath(media + ".mp4");
+    if (media == "truncated") {
+        QFile clip(m_strClip);
+        QVERIFY(clip.open(QIODevice::ReadOnly));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(clip.read(3000));
+    }
+    const QString png = m_dir.filePath("thumb.png");
+    QFile::remove(png);
+    const EngineString<kScFilePathLen> mediaText(path), pngText(png);
+    const int result = scCreateThumbnail(mediaText.data(), MediaFormat_Mp4, 0, pngText.data());
+    QCOMPARE(result >= 0, picture);
+    QCOMPARE(QFile::exists(png), picture);
+    if (picture) {
+        const QImage image(png);
+        QCOMPARE(image.size(), QSize(320, 240));
+        // testsrc2 is colourful: not one flat colour.
+        QVERIFY(image.pixel(10, 10) != image.pixel(160, 200));
+    }
+}
+
+// With TRIM_BENCH_FILE set to a large recording: the time of a trim of
+// [1 s, end] beside that of cp of the same file (printed).
+void TstTrimTask::benchmarkAgainstCopy()
+{
+    const QString source = qEnvironmentVariable("TRIM_BENCH_FILE");
+    if (source.isEmpty())
+        QSKIP("TRIM_BENCH_FILE is not set");
+    const QString output = m_dir.filePath("bench_trim." + QFileInfo(source).suffix());
+    QElapsedTimer timer;
+    timer.start();
+    TrimReports reports;
+    EngineObjectPtr<CTrimTask> task = startTrim(&reports, source, output, 1, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.completionCount(), 1, 600000);
+    const qint64 nTrimMs = timer.elapsed();
+    task.reset();
+    QCOMPARE(reports.completions.first(), ScHResult(0));
+    QFile::remove(output);
+    timer.restart();
+    QCOMPARE(QProcess::execute("cp", {source, m_dir.filePath("bench_copy")}), 0);
+    const qint64 nCopyMs = timer.elapsed();
+    QFile::remove(m_dir.filePath("bench_copy"));
+    qInfo("trim of %lld bytes: %lld ms; cp: %lld ms", QFileInfo(source).size(), nTrimMs, nCopyMs);
+}
+
+QTEST_GUILESS_MAIN(TstTrimTask)
+#include "tst_TrimTask.moc"

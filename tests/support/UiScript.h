@@ -1,0 +1,119 @@
+#pragma once
+
+// A user's steps, run one after another from a timer so that they go on
+// inside the modal loops the steps themselves open (a dialog's exec, a
+// menu's exec): each step is asked again every few milliseconds until it
+// says it is done. A step not done in its time ends the script: its name is
+// the failure, and any pop-up or modal window still up is closed so that
+// every loop unwinds.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <list>
+
+class UiScript : public QObject
+{
+public:
+    // Returns true once done; asked again until then.
+    using Step = std::function<bool()>;
+
+    UiScript() { connect(&m_timer, &QTimer::timeout, this, &UiScript::tick); }
+
+    // A step at the end of the script.
+    void add(const QString &strName, Step step, int nTimeoutMs = 5000)
+    {
+        m_lstSteps.push_back({strName, std::move(step), nTimeoutMs});
+    }
+    // A step right after the one running now (a step that finds more work).
+    // Several such steps keep the order they were added in.
+    void addNext(const QString &strName, Step step, int nTimeoutMs = 5000)
+    {
+        m_lstSteps.insert(m_bBusy ? m_itNext : m_lstSteps.end(), {strName, std::move(step), nTimeoutMs});
+    }
+    // A step that runs once and is done.
+    void addAction(const QString &strName, std::function<void()> action)
+    {
+        add(strName, [action]() {
+            action();
+            return true;
+        });
+    }
+
+    // Runs first when a step fails (to note what the screen shows then).
+    void setOnFailure(std::function<void()> onFailure) { m_onFailure = std::move(onFailure); }
+
+    void start()
+    {
+        m_bDone = m_lstSteps.empty();
+        m_clock.start();
+        m_timer.start(10);
+    }
+    bool isDone() const { return m_bDone; }
+    QString failure() const { return m_strFailure; }
+    // Ends the script from outside (the test gave up waiting).
+    void abort(const QString &strWhy)
+    {
+        if (!m_bDone)
+            fail(strWhy);
+    }
+
+private:
+    struct Entry
+    {
+        QString strName;
+        Step step;
+        int nTimeoutMs;
+    };
+
+    void tick()
+    {
+        if (m_bBusy || m_bDone)
+            return;
+        m_bBusy = true;
+        Entry &entry = m_lstSteps.front();
+        m_itNext = std::next(m_lstSteps.begin());
+        if (entry.step()) {
+            m_lstSteps.pop_front();
+            m_clock.restart();
+            if (m_lstSteps.empty())
+                finish();
+        } else if (m_clock.elapsed() > entry.nTimeoutMs) {
+            fail(QString("not done in %1 ms: %2").arg(entry.nTimeoutMs).arg(entry.strName));
+        }
+        m_bBusy = false;
+    }
+
+    void fail(const QString &strWhy)
+    {
+        m_strFailure = strWhy;
+        if (m_onFailure)
+            m_onFailure();
+        m_lstSteps.clear();
+        finish();
+        if (QWidget *pPopup = QApplication::activePopupWidget())
+            pPopup->close();
+        if (QWidget *pModal = QApplication::activeModalWidget())
+            pModal->close();
+    }
+
+    void finish()
+    {
+        m_timer.stop();
+        m_bDone = true;
+    }
+
+    std::list<Entry> m_lstSteps;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    QString m_strFailure;
+    std::function<void()> m_onFailure;
+    std::list<Entry>::iterator m_itNext;
+    bool m_bBusy = false;
+    bool m_bDone = true;
+};

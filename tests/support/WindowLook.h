@@ -1,0 +1,471 @@
+#pragma once
+
+// Checks of a window as a user meets it on the X server: where the server
+// shows it, whether its texts can be read whole, whether the skin gave its
+// custom-drawn widgets their colours and its controls their zoomed size.
+// Each returns the problems found (empty when none), one line each.
+
+#include "Framework/YkResourceMgr.h"
+#include "os/WindowSystem.h"
+#include "support/WidgetLook.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QAbstractScrollArea>
+#include <QListWidget>
+#include <QMenu>
+#include <QMetaProperty>
+#include <QRadioButton>
+#include <QScreen>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QToolButton>
+#include <QWindow>
+
+#include <cmath>
+
+namespace WindowLook {
+
+// The X window a top-level has now (Qt makes it anew when its stacking hint
+// changes; QWidget::winId() keeps the old one).
+inline WId liveWindow(QWidget *pWindow)
+{
+    return pWindow->windowHandle() ? pWindow->windowHandle()->winId() : pWindow->winId();
+}
+
+// Where the X server shows the window, frame included.
+inline QRect shownRect(QWidget *pWindow)
+{
+    return WindowSystem::instance()->frameGeometry(liveWindow(pWindow));
+}
+
+// A widget's point on the screen as the X server has its window.
+inline QPoint serverPoint(QWidget *pWidget, const QPoint &local)
+{
+    QWidget *pWindow = pWidget->window();
+    const QRect rcFrame = shownRect(pWindow);
+    // The client area sits inside the frame as Qt knows the frame's margins.
+    const QPoint client = rcFrame.topLeft() + (pWindow->geometry().topLeft() - pWindow->frameGeometry().topLeft());
+    return client + pWidget->mapTo(pWindow, local);
+}
+
+inline QString describe(const QWidget *pWidget)
+{
+    const QString strName = pWidget->objectName().isEmpty() ? QString(pWidget->metaObject()->className())
+                                                             : pWidget->objectName();
+    return strName;
+}
+
+inline QString rectText(const QRect &rc)
+{
+    return QString("%1,%2 %3x%4").arg(rc.x()).arg(rc.y()).arg(rc.width()).arg(rc.height());
+}
+
+// The window lies inside the work area of the screen that holds its middle
+// (what panels and docks leave free).
+inline QStringList outsideWorkArea(QWidget *pWindow)
+{
+    const QRect rcShown = shownRect(pWindow);
+    QScreen *pScreen = QGuiApplication::screenAt(rcShown.center());
+    if (!pScreen)
+        return {QString("%1 at %2 is on no screen").arg(describe(pWindow), rectText(rcShown))};
+    const QRect rcArea = pScreen->availableGeometry();
+    if (rcArea.contains(rcShown))
+        return {};
+    return {QString("%1 at %2 leaves the work area %3").arg(describe(pWindow), rectText(rcShown), rectText(rcArea))};
+}
+
+// The text a widget shows, and whether the widget is one whose text is
+// checked (labels, buttons, combo boxes, line edits).
+inline QString shownText(const QWidget *pWidget)
+{
+    if (auto *pLabel = qobject_cast<const QLabel *>(pWidget))
+        return pLabel->pixmap() && !pLabel->pixmap()->isNull() ? QString() : pLabel->text();
+    if (auto *pButton = qobject_cast<const QAbstractButton *>(pWidget)) {
+        auto *pTool = qobject_cast<const QToolButton *>(pWidget);
+        return pTool && pTool->toolButtonStyle() == Qt::ToolButtonIconOnly ? QString() : pButton->text();
+    }
+    if (auto *pCombo = qobject_cast<const QComboBox *>(pWidget))
+        return pCombo->currentText();
+    return QString();
+}
+
+// The widgets of the window that show text and are seen.
+inline QList<QWidget *> textWidgets(QWidget *pWindow)
+{
+    QList<QWidget *> lstFound;
+    for (QWidget *pWidget : pWindow->findChildren<QWidget *>()) {
+        // Widgets of a dialog it owns are that dialog's.
+        if (pWidget->isVisible() && pWidget->window() == pWindow && !shownText(pWidget).isEmpty()
+            && !isParkedAway(pWidget) && !shownPart(pWidget).isEmpty())
+            lstFound << pWidget;
+    }
+    return lstFound;
+}
+
+// A widget's shown part in the window's coordinates.
+inline QRect rectInWindow(const QWidget *pWidget)
+{
+    return shownPart(pWidget).translated(pWidget->mapTo(pWidget->window(), QPoint(0, 0)));
+}
+
+// No text is cut by its widget or a parent, and no two texts lie over each
+// other.
+inline QStringList cutOrOverlappedText(QWidget *pWindow)
+{
+    QStringList lstProblems;
+    const QString strClipped = clippedText(pWindow);
+    if (!strClipped.isEmpty())
+        lstProblems << strClipped;
+    const QList<QWidget *> lstTexts = textWidgets(pWindow);
+    for (int i = 0; i < lstTexts.size(); ++i) {
+        for (int j = i + 1; j < lstTexts.size(); ++j) {
+            QWidget *pA = lstTexts.at(i);
+            QWidget *pB = lstTexts.at(j);
+            if (pA->isAncestorOf(pB) || pB->isAncestorOf(pA))
+                continue;
+            const QRect rcBoth = rectInWindow(pA) & rectInWindow(pB);
+            if (rcBoth.width() > 2 && rcBoth.height() > 2)
+                lstProblems << QString("\"%1\" (%2) and \"%3\" (%4) overlap by %5x%6")
+                                   .arg(shownText(pA), describe(pA), shownText(pB), describe(pB))
+                                   .arg(rcBoth.width())
+                                   .arg(rcBoth.height());
+        }
+    }
+    return lstProblems;
+}
+
+// No text lies over a list or other scrolled view beside it (a view that is
+// not its own parent): a view that overflows its place hides the text.
+inline QStringList textOverViews(QWidget *pWindow)
+{
+    QStringList lstProblems;
+    const QList<QWidget *> lstTexts = textWidgets(pWindow);
+    for (QAbstractScrollArea *pView : pWindow->findChildren<QAbstractScrollArea *>()) {
+        if (!pView->isVisible() || pView->window() != pWindow || isParkedAway(pView) || shownPart(pView).isEmpty())
+            continue;
+        for (QWidget *pText : lstTexts) {
+            if (pView->isAncestorOf(pText) || pText->isAncestorOf(pView))
+                continue;
+            const QRect rcBoth = rectInWindow(pView) & rectInWindow(pText);
+            if (rcBoth.width() > 2 && rcBoth.height() > 2)
+                lstProblems << QString("\"%1\" (%2 at %3) lies under %4 at %5")
+                                   .arg(shownText(pText), describe(pText), rectText(rectInWindow(pText)),
+                                       describe(pView), rectText(rectInWindow(pView)));
+        }
+    }
+    return lstProblems;
+}
+
+// No row of a list is cut or elided where it is drawn, nor runs past the
+// list's visible width (a row that holds an ellipsis itself is the elision
+// check's).
+inline QStringList cutListRows(QWidget *pWindow)
+{
+    QStringList lstProblems;
+    for (QListWidget *pList : pWindow->findChildren<QListWidget *>()) {
+        if (!pList->isVisible() || pList->window() != pWindow || isParkedAway(pList))
+            continue;
+        const int nVisible = pList->viewport()->width();
+        for (int i = 0; i < pList->count(); ++i) {
+            const QListWidgetItem *pItem = pList->item(i);
+            if (pItem->isHidden() || pItem->text().isEmpty() || pItem->text().contains(QChar(0x2026))
+                || pList->itemWidget(const_cast<QListWidgetItem *>(pItem)))
+                continue;
+            QStyleOptionViewItem option;
+            option.initFrom(pList);
+            option.rect = pList->visualItemRect(pItem);
+            option.text = pItem->text();
+            option.font = pItem->font();
+            option.features = QStyleOptionViewItem::HasDisplay;
+            if (pItem->flags() & Qt::ItemIsUserCheckable)
+                option.features |= QStyleOptionViewItem::HasCheckIndicator;
+            if (!pItem->icon().isNull())
+                option.features |= QStyleOptionViewItem::HasDecoration;
+            option.decorationSize = pList->iconSize();
+            const QRect rcText = pList->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, pList);
+            // The text must fit where the row draws it, inside the list's
+            // visible width.
+            const int nText = QFontMetrics(pItem->font()).horizontalAdvance(pItem->text());
+            const int nRoom = qMin(rcText.right() + 1, nVisible) - rcText.left();
+            if (nText > nRoom)
+                lstProblems << QString("row \"%1\" of %2 needs %3 px, has %4")
+                                   .arg(pItem->text(), describe(pList))
+                                   .arg(nText)
+                                   .arg(nRoom);
+        }
+    }
+    return lstProblems;
+}
+
+// No text is shortened with an ellipsis unless the widget's tip holds the
+// whole text (the program elides on purpose only that way).
+inline QStringList elidedText(QWidget *pWindow)
+{
+    QStringList lstProblems;
+    for (QWidget *pWidget : textWidgets(pWindow)) {
+        if (shownText(pWidget).contains(QChar(0x2026)) && pWidget->toolTip().isEmpty())
+            lstProblems << QString("\"%1\" (%2) is elided").arg(shownText(pWidget), describe(pWidget));
+    }
+    // The rows of lists likewise.
+    for (QListWidget *pList : pWindow->findChildren<QListWidget *>()) {
+        if (!pList->isVisible() || pList->window() != pWindow)
+            continue;
+        for (int i = 0; i < pList->count(); ++i) {
+            const QListWidgetItem *pItem = pList->item(i);
+            if (!pItem->isHidden() && pItem->text().contains(QChar(0x2026)) && pItem->toolTip().isEmpty()
+                && pList->fontMetrics().horizontalAdvance(pItem->text()) < pList->viewport()->width() / 2)
+                lstProblems << QString("row \"%1\" of %2 is elided with room to spare")
+                                   .arg(pItem->text(), describe(pList));
+        }
+    }
+    return lstProblems;
+}
+
+// The relative luminance of a colour (sRGB) and the contrast ratio of two,
+// as the accessibility guidelines define them: 1 (none) to 21.
+inline double luminance(QRgb rgb)
+{
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+}
+
+inline double contrastRatio(QRgb a, QRgb b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// The colour most pixels of the part have: what lies behind a text.
+inline QRgb backgroundOf(const QImage &image, const QRect &rcPart)
+{
+    QHash<QRgb, int> hashCount;
+    const QRect rc = rcPart & image.rect();
+    for (int y = rc.top(); y <= rc.bottom(); ++y) {
+        for (int x = rc.left(); x <= rc.right(); ++x)
+            ++hashCount[image.pixel(x, y) | 0xff000000];
+    }
+    QRgb best = 0;
+    int nBest = -1;
+    for (auto it = hashCount.cbegin(); it != hashCount.cend(); ++it) {
+        if (it.value() > nBest) {
+            nBest = it.value();
+            best = it.key();
+        }
+    }
+    return best;
+}
+
+// The strongest contrast a pixel of the part has against its background:
+// the glyphs' full colour (their smoothed edges only come closer).
+inline double textContrast(const QImage &image, const QRect &rcPart, QRgb *pBackground = nullptr)
+{
+    const QRect rc = rcPart & image.rect();
+    const QRgb background = backgroundOf(image, rc);
+    if (pBackground)
+        *pBackground = background;
+    double dBest = 1.0;
+    for (int y = rc.top(); y <= rc.bottom(); ++y) {
+        for (int x = rc.left(); x <= rc.right(); ++x)
+            dBest = qMax(dBest, contrastRatio(image.pixel(x, y) | 0xff000000, background));
+    }
+    return dBest;
+}
+
+// Where a widget draws its text, in its own coordinates: a label's aligned
+// text, a check box's text beside its indicator, a button's text beside or
+// under its icon.
+inline QRect textArea(QWidget *pWidget)
+{
+    if (auto *pLabel = qobject_cast<QLabel *>(pWidget)) {
+        if (pLabel->wordWrap() || Qt::mightBeRichText(pLabel->text()))
+            return pLabel->contentsRect();
+        return pLabel->style()->itemTextRect(pLabel->fontMetrics(), pLabel->contentsRect(), pLabel->alignment(),
+            pLabel->isEnabled(), pLabel->text());
+    }
+    if (qobject_cast<QCheckBox *>(pWidget) || qobject_cast<QRadioButton *>(pWidget)) {
+        QStyleOptionButton option;
+        option.initFrom(pWidget);
+        option.text = static_cast<QAbstractButton *>(pWidget)->text();
+        const bool bCheck = qobject_cast<QCheckBox *>(pWidget);
+        return pWidget->style()->subElementRect(
+            bCheck ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, pWidget);
+    }
+    QRect rc = pWidget->rect();
+    if (auto *pButton = qobject_cast<QAbstractButton *>(pWidget); pButton && !pButton->icon().isNull()) {
+        auto *pTool = qobject_cast<QToolButton *>(pWidget);
+        if (pTool && pTool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
+            rc.setTop(rc.top() + pButton->iconSize().height());
+        else if (!pTool || pTool->toolButtonStyle() != Qt::ToolButtonTextOnly)
+            rc.setLeft(rc.left() + pButton->iconSize().width());
+    }
+    return rc;
+}
+
+// Every enabled text of the window stands out from what lies behind it by
+// a contrast ratio of at least 3 (measured on the window's own picture);
+// greyed-out texts are left out, as the guidelines leave them.
+inline QStringList lowContrastText(QWidget *pWindow, const QImage &shot)
+{
+    QStringList lstProblems;
+    for (QWidget *pWidget : textWidgets(pWindow)) {
+        if (!pWidget->isEnabled())
+            continue;
+        const QRect rcText = textArea(pWidget) & shownPart(pWidget);
+        if (rcText.width() < 2 || rcText.height() < 2)
+            continue;
+        QRgb background = 0;
+        const double dRatio
+            = textContrast(shot, rcText.translated(pWidget->mapTo(pWindow, QPoint(0, 0))), &background);
+        if (dRatio < 3.0)
+            lstProblems << QString("\"%1\" (%2) stands out from %3 by %4:1 only")
+                               .arg(shownText(pWidget), describe(pWidget), QColor(background).name())
+                               .arg(dRatio, 0, 'f', 1);
+    }
+    return lstProblems;
+}
+
+// The same for the entries of a menu: each enabled entry's text against the
+// entry's own background.
+inline QStringList lowContrastEntries(QMenu *pMenu, const QImage &shot)
+{
+    QStringList lstProblems;
+    for (QAction *pAction : pMenu->actions()) {
+        if (!pAction->isVisible() || !pAction->isEnabled() || pAction->isSeparator() || pAction->text().isEmpty())
+            continue;
+        const QRect rc = pMenu->actionGeometry(pAction);
+        QRgb background = 0;
+        const double dRatio = textContrast(shot, rc.adjusted(2, 2, -2, -2), &background);
+        if (dRatio < 3.0)
+            lstProblems << QString("entry \"%1\" stands out from %2 by %3:1 only")
+                               .arg(pAction->text(), QColor(background).name())
+                               .arg(dRatio, 0, 'f', 1);
+    }
+    return lstProblems;
+}
+
+// Every colour a widget of the program takes from the skin (its QColor
+// style properties) was given: an unset one paints black, whatever the skin.
+inline QStringList unsetSkinColours(QWidget *pWindow)
+{
+    QStringList lstProblems;
+    QList<QWidget *> lstWidgets = pWindow->findChildren<QWidget *>();
+    lstWidgets.prepend(pWindow);
+    for (QWidget *pWidget : lstWidgets) {
+        if (!pWidget->isVisible())
+            continue;
+        const QMetaObject *pMeta = pWidget->metaObject();
+        for (int i = 0; i < pMeta->propertyCount(); ++i) {
+            const QMetaProperty property = pMeta->property(i);
+            if (property.userType() != QMetaType::QColor)
+                continue;
+            if (!property.read(pWidget).value<QColor>().isValid())
+                lstProblems << QString("%1 (%2): the skin sets no %3")
+                                   .arg(describe(pWidget), pMeta->className(), property.name());
+        }
+    }
+    return lstProblems;
+}
+
+// Controls whose parts the style draws at a size of its own (check boxes'
+// and radio buttons' indicators) grow with the zoom like the text beside
+// them: at least 12 pixels at 100 %.
+inline QStringList unzoomedIndicators(QWidget *pWindow)
+{
+    QStringList lstProblems;
+    const int nSmallest = YkResourceMgr::zoomedPixels(12);
+    for (QAbstractButton *pButton : pWindow->findChildren<QAbstractButton *>()) {
+        const bool bCheck = qobject_cast<QCheckBox *>(pButton);
+        if (!pButton->isVisible() || (!bCheck && !qobject_cast<QRadioButton *>(pButton)))
+            continue;
+        QStyleOptionButton option;
+        option.initFrom(pButton);
+        const QRect rcIndicator = pButton->style()->subElementRect(
+            bCheck ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option, pButton);
+        if (qMin(rcIndicator.width(), rcIndicator.height()) < nSmallest)
+            lstProblems << QString("%1 \"%2\": indicator %3x%4, under %5 at this zoom")
+                               .arg(describe(pButton), pButton->text())
+                               .arg(rcIndicator.width())
+                               .arg(rcIndicator.height())
+                               .arg(nSmallest);
+    }
+    return lstProblems;
+}
+
+// A ticked check box shows its tick: the box drawn ticked (on the window's
+// picture) differs from the same box drawn unticked by a contrast of 3:1
+// somewhere.
+inline QStringList faintTicks(QWidget *pWindow, const QImage &shot)
+{
+    QStringList lstProblems;
+    for (QCheckBox *pBox : pWindow->findChildren<QCheckBox *>()) {
+        if (!pBox->isVisible() || !pBox->isEnabled() || !pBox->isChecked() || pBox->window() != pWindow
+            || isParkedAway(pBox))
+            continue;
+        QStyleOptionButton option;
+        option.initFrom(pBox);
+        const QRect rcBox = pBox->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, pBox);
+        const QRect rcInShot = rcBox.translated(pBox->mapTo(pWindow, QPoint(0, 0))) & shot.rect();
+        if (rcInShot.width() < 4 || rcInShot.height() < 4)
+            continue;
+        const QImage ticked = shot.copy(rcInShot).convertToFormat(QImage::Format_RGB32);
+        QImage unticked(ticked.size(), QImage::Format_RGB32);
+        unticked.fill(backgroundOf(shot, rectInWindow(pBox)));
+        {
+            QPainter painter(&unticked);
+            option.rect = QRect(QPoint(0, 0), rcBox.size());
+            option.state = (option.state & ~QStyle::State_On) | QStyle::State_Off;
+            pBox->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, pBox);
+        }
+        double dBest = 1.0;
+        for (int y = 0; y < ticked.height(); ++y) {
+            for (int x = 0; x < ticked.width(); ++x)
+                dBest = qMax(dBest, contrastRatio(ticked.pixel(x, y), unticked.pixel(x, y)));
+        }
+        if (dBest < 3.0)
+            lstProblems << QString("%1 \"%2\": its tick stands out by %3:1 only")
+                               .arg(describe(pBox), pBox->text())
+                               .arg(dBest, 0, 'f', 1);
+    }
+    return lstProblems;
+}
+
+// Every button without text draws something a user can see (its icon or
+// the skin's picture): a button of one flat colour is blank.
+inline QStringList blankButtons(QWidget *pWindow, const QImage &shot)
+{
+    QStringList lstProblems;
+    for (QAbstractButton *pButton : pWindow->findChildren<QAbstractButton *>()) {
+        if (!pButton->isVisible() || pButton->window() != pWindow || isParkedAway(pButton)
+            || !shownText(pButton).isEmpty())
+            continue;
+        // Its middle: a border alone shows nothing.
+        const QRect rcButton = rectInWindow(pButton);
+        const QRect rc = rcButton.adjusted(rcButton.width() / 5, rcButton.height() / 5, -rcButton.width() / 5,
+            -rcButton.height() / 5);
+        if (rc.width() < 4 || rc.height() < 4)
+            continue;
+        const QRgb background = backgroundOf(shot, rc);
+        int nMarks = 0;
+        for (int y = rc.top(); y <= rc.bottom() && nMarks < 4; ++y) {
+            for (int x = rc.left(); x <= rc.right() && nMarks < 4; ++x)
+                nMarks += contrastRatio(shot.pixel(x, y) | 0xff000000, background) > 1.5 ? 1 : 0;
+        }
+        if (nMarks < 4)
+            lstProblems << QString("%1 %2x%3 is blank").arg(describe(pButton)).arg(rcButton.width()).arg(rcButton.height());
+    }
+    return lstProblems;
+}
+
+} // namespace WindowLook

@@ -1,0 +1,44 @@
+#pragma once
+
+// Real clicks on widgets through xdotool, aimed where the X server has their
+// window. On a loaded machine Qt may not yet know where the window manager
+// put a window it has just shown (a box is then taken to sit at the
+// desktop's corner), so the server's own answer places the click.
+#include "XdoDrag.h"
+
+#include <QCheckBox>
+#include <QProcess>
+#include <QWidget>
+
+// Where the X server has a top-level window.
+inline QPoint serverOrigin(QWidget *pTop)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"),
+        {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(pTop->winId())});
+    QPoint origin = pTop->mapToGlobal(QPoint(0, 0));
+    if (!xdotool.waitForFinished(5000))
+        return origin;
+    for (const QByteArray &line : xdotool.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("X="))
+            origin.setX(line.mid(2).toInt());
+        else if (line.startsWith("Y="))
+            origin.setY(line.mid(2).toInt());
+    }
+    return origin;
+}
+
+// A click at a point of a widget.
+inline bool clickAt(QWidget *pWidget, QPoint at)
+{
+    QWidget *pTop = pWidget->window();
+    return xdoClick(serverOrigin(pTop) + pWidget->mapTo(pTop, at));
+}
+
+// A click on a widget: a check box answers on its box and text only.
+inline bool clickOn(QWidget *pWidget)
+{
+    if (qobject_cast<QCheckBox *>(pWidget))
+        return clickAt(pWidget, QPoint(8, pWidget->height() / 2));
+    return clickAt(pWidget, pWidget->rect().center());
+}
