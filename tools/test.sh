@@ -47,7 +47,9 @@ fi
 # again at the very end, where a cut log still shows them.
 failures=$(mktemp)
 remember_failures() {
-  grep -E '^(FAIL!|XPASS|QFATAL) |^   Loc: ' Testing/Temporary/LastTest.log >>"$failures" 2>/dev/null || true
+  # A failed check and the place that follows it (skips and warnings have
+  # places too, and are left out).
+  grep -A1 -E '^(FAIL!|XPASS|QFATAL) ' Testing/Temporary/LastTest.log | grep -v '^--$' >>"$failures" 2>/dev/null || true
 }
 ctest --output-on-failure -j"$(nproc)" -L '^unit$' "$@" || status=1
 remember_failures

@@ -247,8 +247,8 @@ void tst_MirrorWindow::lowMemoryBeforeRecording()
                 clickOn(pButton);
     });
     watcher.start(20);
-    QVERIFY(clickOn(pToolbar->findChild<QPushButton *>("btnStart")));
-    QTRY_VERIFY(RecordControl::instance()->isStarted());
+    QVERIFY(clickHeard(pToolbar->findChild<QPushButton *>("btnStart")));
+    QTRY_VERIFY_WITH_TIMEOUT(RecordControl::instance()->isStarted(), 15000);
     watcher.stop();
     QCOMPARE(lstBoxes.size(), warned ? 1 : 0);
     if (warned) {

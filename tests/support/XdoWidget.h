@@ -6,8 +6,10 @@
 // desktop's corner), so the server's own answer places the click.
 #include "XdoDrag.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QProcess>
+#include <QTest>
 #include <QWidget>
 
 // Where the X server has a top-level window.
@@ -41,4 +43,22 @@ inline bool clickOn(QWidget *pWidget)
     if (qobject_cast<QCheckBox *>(pWidget))
         return clickAt(pWidget, QPoint(8, pWidget->height() / 2));
     return clickAt(pWidget, pWidget->rect().center());
+}
+
+// A click on a button that the button hears: on a loaded machine a click
+// sent while the window manager is still placing a window just shown can go
+// to the desktop instead; it is sent again then (at most nTries times).
+// A press heard ends the wait, so a box the click opens is not clicked twice.
+inline bool clickHeard(QAbstractButton *pButton, int nTries = 3)
+{
+    bool bPressed = false;
+    const QMetaObject::Connection conn
+        = QObject::connect(pButton, &QAbstractButton::pressed, [&bPressed] { bPressed = true; });
+    for (int i = 0; i < nTries && !bPressed; ++i) {
+        if (!clickOn(pButton))
+            break;
+        QTest::qWaitFor([&bPressed] { return bPressed; }, 3000);
+    }
+    QObject::disconnect(conn);
+    return bPressed;
 }

@@ -148,11 +148,13 @@ void tst_PulseStream::handsOutSoundAsItComes()
     QVERIFY(stream.openedNs() > 0);
     // 10 ms chunks: a second of sound is plenty of them.
     QVERIFY(received.waitForChunks(50, 5000));
+    // The server tells the latency after its first timing update, which can
+    // come after a backlog of chunks on a loaded machine.
+    QVERIFY(QTest::qWaitFor([&] { return received.seen().nLatencies > 0; }, 5000));
     const Received::Seen seen = received.seen();
     QVERIFY(!seen.bWrongSize);
     QVERIFY(!seen.bOnCaller);
     QVERIFY(seen.fPeak > 0.05f);
-    QVERIFY(seen.nLatencies > 0);
     // A stream that delivers is no news to its watch.
     QVERIFY(stream.watch(50));
 }
