@@ -9,6 +9,7 @@
 #include "devices/VolumeControl.h"
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
+#include "settings/ParameterInfo.h"
 
 namespace {
 
@@ -184,6 +185,33 @@ void DeviceManager::getMicDevices(QStringList &ids, QStringList &names)
 void DeviceManager::getSpeakerDevices(QStringList &ids, QStringList &names)
 {
     listDevices(scGetAudioRenderDeviceCount, scGetAudioRenderDeviceInfo, ids, names);
+}
+
+bool DeviceManager::forgetGoneMicChoice()
+{
+    ParameterInfo *pModel = ParameterInfo::instance();
+    const QString strId = pModel->getAudioCaptureID();
+    if (!strId.isEmpty()) {
+        QStringList lstIds, lstNames;
+        getMicDevices(lstIds, lstNames);
+        if (lstIds.contains(strId))
+            return false;
+        pModel->setAudioCaptureID(QString());
+        scSelectAudioCaptureDevice(nullptr);
+    }
+    return true;
+}
+
+void DeviceManager::forgetDeviceChoice(bool bMic)
+{
+    ParameterInfo *pModel = ParameterInfo::instance();
+    if (bMic && !pModel->getAudioCaptureID().isEmpty()) {
+        pModel->setAudioCaptureID(QString());
+        scSelectAudioCaptureDevice(nullptr);
+    } else if (!bMic && !pModel->getAudioRenderID().isEmpty()) {
+        pModel->setAudioRenderID(QString());
+        scSelectAudioRenderDevice(nullptr);
+    }
 }
 
 bool DeviceManager::hasMicDevice()

@@ -36,6 +36,12 @@ public:
     // Device lists: parallel identifiers and names, engine order, appended.
     void getMicDevices(QStringList &ids, QStringList &names);
     void getSpeakerDevices(QStringList &ids, QStringList &names);
+    // The chosen microphone, when it is no longer listed, is forgotten and
+    // the default one used; false while it is still listed.
+    bool forgetGoneMicChoice();
+    // Back to the default microphone (bMic) or speaker, e.g. when the
+    // default device's state changed.
+    void forgetDeviceChoice(bool bMic);
     bool hasMicDevice();
     bool hasSpeakerDevice();
     QList<CameraDeviceInfo> getCameraList();

@@ -167,16 +167,8 @@ void FrmAudioOption::onDeviceListChanged(bool bRender)
 {
     if (bRender || m_nKind != 1 || AuditionRecorder::isProgramRecording())
         return;
-    ParameterInfo *pModel = ParameterInfo::instance();
-    const QString strId = pModel->getAudioCaptureID();
-    if (!strId.isEmpty()) {
-        QStringList lstIds, lstNames;
-        DeviceManager::instance()->getMicDevices(lstIds, lstNames);
-        if (lstIds.contains(strId))
-            return;
-        pModel->setAudioCaptureID(QString());
-        scSelectAudioCaptureDevice(nullptr);
-    }
+    if (!DeviceManager::instance()->forgetGoneMicChoice())
+        return;
     showText(tr("Default Device"));
 }
 
@@ -197,13 +189,6 @@ void FrmAudioOption::onStateChanged(bool bMic, int nState)
 {
     if (int(bMic) != m_nKind || m_pDialog || AuditionRecorder::isProgramRecording() || nState <= 0)
         return;
-    ParameterInfo *pModel = ParameterInfo::instance();
-    if (bMic && !pModel->getAudioCaptureID().isEmpty()) {
-        pModel->setAudioCaptureID(QString());
-        scSelectAudioCaptureDevice(nullptr);
-    } else if (!bMic && !pModel->getAudioRenderID().isEmpty()) {
-        pModel->setAudioRenderID(QString());
-        scSelectAudioRenderDevice(nullptr);
-    }
+    DeviceManager::instance()->forgetDeviceChoice(bMic);
     showText(defaultText());
 }

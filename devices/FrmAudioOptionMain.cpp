@@ -74,16 +74,8 @@ void FrmAudioOptionMain::onDeviceListChanged(bool bRender)
 {
     if (bRender || m_nKind != 1 || AuditionRecorder::isProgramRecording())
         return;
-    ParameterInfo *pModel = ParameterInfo::instance();
-    const QString strId = pModel->getAudioCaptureID();
-    if (!strId.isEmpty()) {
-        QStringList lstIds, lstNames;
-        DeviceManager::instance()->getMicDevices(lstIds, lstNames);
-        if (lstIds.contains(strId))
-            return;
-        pModel->setAudioCaptureID(QString());
-        scSelectAudioCaptureDevice(nullptr);
-    }
+    if (!DeviceManager::instance()->forgetGoneMicChoice())
+        return;
     rebuild();
 }
 
@@ -91,14 +83,7 @@ void FrmAudioOptionMain::onStateChanged(bool bMic, int nState)
 {
     if (int(bMic) != m_nKind || nState <= 0 || AuditionRecorder::isProgramRecording())
         return;
-    ParameterInfo *pModel = ParameterInfo::instance();
-    if (bMic && !pModel->getAudioCaptureID().isEmpty()) {
-        pModel->setAudioCaptureID(QString());
-        scSelectAudioCaptureDevice(nullptr);
-    } else if (!bMic && !pModel->getAudioRenderID().isEmpty()) {
-        pModel->setAudioRenderID(QString());
-        scSelectAudioRenderDevice(nullptr);
-    }
+    DeviceManager::instance()->forgetDeviceChoice(bMic);
     rebuild();
 }
 

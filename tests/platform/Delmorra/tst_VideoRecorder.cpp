@@ -471,7 +471,14 @@ void tst_VideoRecorder::constantFrameRateFillsGaps()
     auto recorder = create(file, video, sound(false, false));
     QVERIFY(recorder);
     recorder->Start();
-    runFor(600);
+    // Minimised only once pictures reach the file: on a loaded machine the
+    // frame clock's first wake-up can come a second late, and a window
+    // minimised before its first picture leaves no gap to see.
+    RecordResultInfo info;
+    recorder->GetInfo(&info);
+    const std::int64_t nAtStart = info.bytes;
+    QVERIFY(waitUntil([&] { return recorder->GetInfo(&info) == 0 && info.bytes > nAtStart; }, 10000));
+    runFor(300);
     window->showMinimized();
     QVERIFY(waitUntil([this] { return m_pSpy->nMinimized == 1; }, 3000));
     runFor(800);
