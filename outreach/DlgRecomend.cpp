@@ -3,11 +3,17 @@
 #include "outreach/RecommendList.h"
 #include "outreach/gwRecommend.h"
 
+#include "Framework/YkResourceMgr.h"
+
 #include <QFrame>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
+// The list shows about four panels before it scrolls (at 100 %).
+const int kMaxListHeight = 440;
+
 QVBoxLayout *plainVBox(QWidget *pOwner, const char *pszName)
 {
     auto *pLayout = new QVBoxLayout(pOwner);
@@ -58,6 +64,7 @@ void DlgRecomend::buildWidgets()
     QVBoxLayout *pRecommendFrameLayout = plainVBox(pRecommend, "verticalLayout_7");
 
     auto *pScroll = new QScrollArea(pRecommend);
+    m_pScrollArea = pScroll;
     pScroll->setObjectName("scrollArea");
     pScroll->setFrameShape(QFrame::NoFrame);
     pScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -82,6 +89,31 @@ void DlgRecomend::buildWidgets()
 void DlgRecomend::setShowPos(const QPoint &ptAnchor)
 {
     m_ptAnchor = ptAnchor;
+}
+
+// Once styled, the popup takes the panels' size, up to a few panels' height;
+// more scroll.
+void DlgRecomend::showEvent(QShowEvent *event)
+{
+    if (!m_bFitted) {
+        m_bFitted = true;
+        fitToPanels();
+    }
+    QDialog::showEvent(event);
+}
+
+void DlgRecomend::fitToPanels()
+{
+    ensurePolished();
+    QWidget *pContents = m_pScrollArea->widget();
+    pContents->ensurePolished();
+    const QSize szContents = pContents->sizeHint();
+    const int nMaxHeight = YkResourceMgr::zoomedPixels(kMaxListHeight);
+    int nWidth = szContents.width();
+    if (szContents.height() > nMaxHeight)
+        nWidth += m_pScrollArea->verticalScrollBar()->sizeHint().width();
+    m_pScrollArea->setMinimumSize(nWidth, qMin(szContents.height(), nMaxHeight));
+    adjustSize();
 }
 
 void DlgRecomend::resizeEvent(QResizeEvent *event)

@@ -19,10 +19,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildWidgets();
+    void fitToPanels();
 
     QPoint m_ptAnchor;
     QVBoxLayout *m_pRecommendLayout = nullptr;
+    class QScrollArea *m_pScrollArea = nullptr;
+    bool m_bFitted = false;
 };

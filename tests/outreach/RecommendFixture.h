@@ -25,7 +25,7 @@ struct FeedProduct
 };
 
 // A 48 x 48 PNG in base64 (the skins' pictures are drawn at twice the size).
-inline QByteArray iconBase64(QColor color = QColor(40, 120, 200))
+inline QByteArray iconBase64(QColor color = QColor(232, 140, 48))
 {
     QImage image(96, 96, QImage::Format_ARGB32);
     image.fill(color);
