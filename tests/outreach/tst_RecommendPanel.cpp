@@ -144,6 +144,10 @@ private slots:
         QVERIFY(!panels().first()->downloadIcon().isNull());
         QVERIFY(near(badgePixel(panels().first()), kDownloadBlue));
 
+        QJsonObject allSites;
+        for (const QString &strKey : DlgRecordShare::siteKeys())
+            allSites.insert(strKey, "https://share.example/" + strKey);
+        QVERIFY(loadProductParams(m_dir.path(), allSites));
         DlgRecordShare share;
         share.show();
         QVERIFY(QTest::qWaitForWindowExposed(&share));
