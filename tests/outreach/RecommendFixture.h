@@ -5,6 +5,7 @@
 // tests/support with the environment it reads.
 #include "Framework/YkInstallInfo.h"
 #include "Framework/YkProductInfo.h"
+#include "outreach/LocalHttpServer.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -112,4 +113,14 @@ inline void prepareFakeInstall(const QString &strFolder, const QString &strId)
 inline QStringList lines(const QString &strPath)
 {
     return QString::fromUtf8(readBytes(strPath)).split('\n', Qt::SkipEmptyParts);
+}
+
+// Starts the server with the stand-in installer at "/installer" (ranged)
+// and a 404 at "/missing".
+inline bool serveInstaller(LocalHttpServer &server, QByteArray *pInstaller)
+{
+    *pInstaller = fakeInstaller();
+    server.setReply("/installer", LocalHttpServer::ranged(*pInstaller));
+    server.setReply("/missing", LocalHttpServer::fixed(404, "not here"));
+    return pInstaller->startsWith("#!/bin/sh") && server.start();
 }

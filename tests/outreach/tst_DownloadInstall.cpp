@@ -6,7 +6,7 @@
 #include "RecommendFixture.h"
 #include "outreach/LocalHttpServer.h"
 
-#include "app/AppOutreachHost.h"
+#include "RefusingHost.h"
 #include "outreach/DownloadInstallThread.h"
 
 #include <QCoreApplication>
@@ -46,16 +46,6 @@ public:
     bool bEnded = false;
 };
 
-// The program's host, with a start that can be refused.
-class TestHost : public AppOutreachHost
-{
-public:
-    bool startProgram(const QString &strFile, const QStringList &lstArguments, bool bWait, bool bRunAs) override
-    {
-        return !bRefuse && AppOutreachHost::startProgram(strFile, lstArguments, bWait, bRunAs);
-    }
-    bool bRefuse = false;
-};
 
 QString installFolderParent()
 {
@@ -73,12 +63,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QVERIFY(m_server.start());
-        m_installer = fakeInstaller();
-        QVERIFY(m_installer.startsWith("#!/bin/sh"));
-        m_server.setReply("/installer", LocalHttpServer::ranged(m_installer));
+        QVERIFY(serveInstaller(m_server, &m_installer));
         m_server.setReply("/ignores-range", LocalHttpServer::fixed(200, m_installer));
-        m_server.setReply("/missing", LocalHttpServer::fixed(404, "not here"));
         m_server.setReply("/slow", LocalHttpServer::trickling());
         OutreachHost::setInstance(&m_host);
         DownloadInstallThread::setInstallCheck(200, 10);
@@ -284,7 +270,7 @@ private:
     QTemporaryDir m_dir;
     LocalHttpServer m_server;
     QByteArray m_installer;
-    TestHost m_host;
+    RefusingHost m_host;
 };
 
 QTEST_MAIN(TstDownloadInstall)

@@ -8,7 +8,7 @@
 
 #include "Framework/YKGA.h"
 #include "Framework/YkResourceMgr.h"
-#include "app/AppOutreachHost.h"
+#include "RefusingHost.h"
 #include "history/ui/EndRecord.h"
 #include "os/DesktopOpener.h"
 #include "outreach/DlgRecomend.h"
@@ -33,15 +33,6 @@ namespace {
 const QString kEditor = "3001"; // in the statistics label table
 const QString kOther = "777"; // not in it
 
-class TestHost : public AppOutreachHost
-{
-public:
-    bool startProgram(const QString &strFile, const QStringList &lstArguments, bool bWait, bool bRunAs) override
-    {
-        return !bRefuse && AppOutreachHost::startProgram(strFile, lstArguments, bWait, bRunAs);
-    }
-    bool bRefuse = false;
-};
 
 class CapturingOpener : public DesktopOpener
 {
@@ -85,10 +76,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QVERIFY(m_server.start());
-        m_installer = fakeInstaller();
-        m_server.setReply("/installer", LocalHttpServer::ranged(m_installer));
-        m_server.setReply("/missing", LocalHttpServer::fixed(404, "no"));
+        QVERIFY(serveInstaller(m_server, &m_installer));
         OutreachHost::setInstance(&m_host);
         DesktopOpener::setInstance(&m_opener);
         DownloadInstallThread::setInstallCheck(200, 10);
@@ -421,7 +409,7 @@ private:
     QTemporaryDir m_dir;
     LocalHttpServer m_server;
     QByteArray m_installer;
-    TestHost m_host;
+    RefusingHost m_host;
     CapturingOpener m_opener;
     DlgRecomend *m_pPopup = nullptr;
 };
