@@ -18,7 +18,12 @@ void UpdataXmlThread::startRefresh()
 {
     if (s_pRunning && s_pRunning->isRunning())
         return;
+    const QString strUrl = feedUrl(YkProductInfo::instance()->extendParam("RecommendSeverUrl", QString()));
+    if (strUrl.isEmpty())
+        return;
     auto *pThread = new UpdataXmlThread;
+    pThread->m_strUrl = strUrl;
+    pThread->m_strCachePath = RecommendList::cacheFilePath();
     connect(pThread, &QThread::finished, pThread, &QObject::deleteLater);
     s_pRunning = pThread;
     pThread->start(QThread::LowPriority);
@@ -44,12 +49,9 @@ QByteArray UpdataXmlThread::cutAtZero(const QByteArray &body)
 
 void UpdataXmlThread::run()
 {
-    const QString strUrl = feedUrl(YkProductInfo::instance()->extendParam("RecommendSeverUrl", QString()));
-    if (strUrl.isEmpty())
-        return;
     YkCurlWrapper curl;
     curl.setTimeoutSeconds(kTimeoutSeconds);
-    if (curl.get(strUrl) != 0)
+    if (curl.get(m_strUrl) != 0)
         return;
     const QByteArray body = cutAtZero(curl.getContents());
     if (body.isEmpty())
@@ -59,7 +61,7 @@ void UpdataXmlThread::run()
         Log(kTag, 1, "downloaded feed not kept");
         return;
     }
-    QSaveFile cache(RecommendList::cacheFilePath());
+    QSaveFile cache(m_strCachePath);
     if (!cache.open(QIODevice::WriteOnly) || cache.write(body) != body.size() || !cache.commit())
         Log(kTag, 1, "feed cache not written: %s", qUtf8Printable(cache.errorString()));
 }

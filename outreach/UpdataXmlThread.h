@@ -27,4 +27,8 @@ protected:
 
 private:
     UpdataXmlThread() = default;
+
+    // Taken on the GUI thread: the thread reads no program state.
+    QString m_strUrl;
+    QString m_strCachePath;
 };
