@@ -14,6 +14,7 @@
 #include "app/LogFiles.h"
 #include "app/AppCameraHost.h"
 #include "app/AppMirrorHost.h"
+#include "app/AppOutreachHost.h"
 #include "app/AppRecordHost.h"
 #include "app/MainWindowBase.h"
 #include "app/SplashArguments.h"
@@ -43,7 +44,9 @@
 #include "history/editwrapper.h"
 #include "os/DesktopComposition.h"
 #include "outreach/FeedBackDialog.h"
+#include "outreach/DownloadInstallThread.h"
 #include "outreach/FeedbackPlaces.h"
+#include "outreach/OutreachHost.h"
 #include "recording/ui/CountDown.h"
 #include "recording/ui/RecordControl.h"
 #include "recording/ui/SegmentRecordManage.h"
@@ -182,6 +185,8 @@ int AppStartup::run()
     CameraHost::setInstance(&s_cameraHost);
     static AppMirrorHost s_mirrorHost;
     MirrorHost::setInstance(&s_mirrorHost);
+    static AppOutreachHost s_outreachHost;
+    OutreachHost::setInstance(&s_outreachHost);
     int result = 0;
     {
         MainWindowBase shell(nullptr);
@@ -446,6 +451,9 @@ void AppStartup::teardown()
     SegmentRecordManage::release();
     RecordHost::setInstance(nullptr);
     CameraHost::setInstance(nullptr);
+    // Workers still waiting on an installer end on their own.
+    DownloadInstallThread::releaseAll();
+    OutreachHost::setInstance(nullptr);
     CEIPWrapper::release();
     setSetting("MainQuit", false);
     Log("Close", 1, "Uninit Core");

@@ -56,9 +56,10 @@ using DownloadHandler = std::function<int(
 void setDownloadHandler(DownloadHandler handler);
 // 0 the file is there with the expected MD5 (already, or after the download);
 // 1 no URL, a failed transfer, or a downloaded file whose MD5 does not match;
-// 2 the file could not be written.
+// 2 the file could not be written. *transferResult, when given, gets the
+// transfer's own result when one ran.
 int downloadFileIfChanged(const QString &file, const QString &url, const QString &expectedMd5,
-    DownloadProgressCallback progress, void *user);
+    DownloadProgressCallback progress, void *user, int *transferResult = nullptr);
 
 // "KB", "MB" or "GB" for a byte count, with the count in that unit.
 QString formatSizeUnit(qint64 bytes, double &value);

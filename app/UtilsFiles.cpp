@@ -103,7 +103,7 @@ void setDownloadHandler(DownloadHandler handler)
 }
 
 int downloadFileIfChanged(const QString &file, const QString &url, const QString &expectedMd5,
-    DownloadProgressCallback progress, void *user)
+    DownloadProgressCallback progress, void *user, int *transferResult)
 {
     if (url.isEmpty())
         return 1;
@@ -119,6 +119,8 @@ int downloadFileIfChanged(const QString &file, const QString &url, const QString
     }
     const DownloadHandler &handler = downloadHandler();
     const int result = handler ? handler(url, file, progress, user) : realDownload(url, file, progress, user);
+    if (transferResult)
+        *transferResult = result;
     if (result == 4)
         return 2;
     if (result != 0)

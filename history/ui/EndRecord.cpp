@@ -14,6 +14,8 @@
 #include "recording/core/RecordHost.h"
 #include "hotkeys/HotkeyType.h"
 #include "os/DesktopOpener.h"
+#include "outreach/DlgRecomend.h"
+#include "outreach/RecommendList.h"
 #include "settings/ParameterInfo.h"
 
 #include <QDialogButtonBox>
@@ -53,6 +55,10 @@ EndRecord::EndRecord(QWidget *parent)
     m_pBtnRecordAgain = new QPushButton(tr("Record Again"), this);
     m_pBtnRecordAgain->setObjectName("btnRecordAgain");
     m_pBtnRecordAgain->hide();
+    m_pBtnRecommend = new QPushButton(tr("Recommended"), this);
+    m_pBtnRecommend->setObjectName("btnRecommend");
+    // Built from the cached feed; the refresh runs in the background.
+    m_pBtnRecommend->setVisible(!RecommendList::instance()->items().isEmpty());
     m_pBtnTrim = new QPushButton(tr("Trim"), this);
     m_pBtnTrim->setObjectName("btnTrim");
     m_pBtnEdit = new QPushButton(tr("Edit"), this);
@@ -81,6 +87,7 @@ EndRecord::EndRecord(QWidget *parent)
     pButtons->addWidget(m_pBtnTrim);
     pButtons->addWidget(m_pBtnEdit);
     pButtons->addStretch(1);
+    pButtons->addWidget(m_pBtnRecommend);
     pButtons->addWidget(m_pBtnRecordAgain);
     auto *pLayout = new QVBoxLayout(this);
     pLayout->addWidget(m_pLblFileName);
@@ -93,6 +100,7 @@ EndRecord::EndRecord(QWidget *parent)
     connect(m_pBtnOpenFolder, &QPushButton::clicked, this, &EndRecord::onOpenFolder);
     connect(m_pBtnRecordAgain, &QPushButton::clicked, this, &EndRecord::onRecordAgain);
     connect(m_pBtnTrim, &QPushButton::clicked, this, &EndRecord::onTrim);
+    connect(m_pBtnRecommend, &QPushButton::clicked, this, &EndRecord::onRecommend);
     connect(m_pLstHistory, &QListWidget::currentRowChanged, this, &EndRecord::showRecord);
     DecryptManager *pQueue = DecryptManager::instance();
     connect(pQueue, &DecryptManager::sginsertFileInfo, this, [this] { initHistory(); });
@@ -103,6 +111,16 @@ EndRecord::~EndRecord()
 {
     s_bPreviewOpen = false;
     WorkerThumbnailQThread::resetCounter();
+    RecommendList::release();
+}
+
+// The popup opens above the button, its bottom-right corner at the button's
+// top-right one.
+void EndRecord::onRecommend()
+{
+    DlgRecomend popup(this);
+    popup.setShowPos(m_pBtnRecommend->mapToGlobal(QPoint(m_pBtnRecommend->width(), 0)));
+    popup.exec();
 }
 
 void EndRecord::centreIn(const QRect &rcArea)

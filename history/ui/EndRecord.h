@@ -52,6 +52,7 @@ private:
     QPixmap defaultThumb(int nType) const;
     void onOpenFolder();
     void onRecordAgain();
+    void onRecommend();
 
     QList<HistoryFileUtils::HistoryFileInfo> m_lstRecords;
     QLabel *m_pLblFileName = nullptr;
@@ -59,6 +60,7 @@ private:
     QLabel *m_pLblSize = nullptr;
     QPushButton *m_pBtnOpenFolder = nullptr;
     QPushButton *m_pBtnRecordAgain = nullptr;
+    QPushButton *m_pBtnRecommend = nullptr;
     QPushButton *m_pBtnTrim = nullptr;
     QPushButton *m_pBtnEdit = nullptr;
     QListWidget *m_pLstHistory = nullptr;

@@ -1,0 +1,126 @@
+#pragma once
+
+// What the recommendation tests share: feeds built from a few fields, an
+// icon, the product file with its parameters, and the stand-in installer of
+// tests/support with the environment it reads.
+#include "Framework/YkInstallInfo.h"
+#include "Framework/YkProductInfo.h"
+#include "outreach/LocalHttpServer.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QString>
+#include <QStringList>
+
+struct FeedProduct
+{
+    QString strId;
+    QString strName; // the "en" name; "de" gets "<name> DE"
+    QString strUrl; // 64-bit "en" installer
+    QString strDescription;
+};
+
+// A 48 x 48 PNG in base64 (the skins' pictures are drawn at twice the size).
+inline QByteArray iconBase64(QColor color = QColor(232, 140, 48))
+{
+    QImage image(96, 96, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png.toBase64();
+}
+
+inline QByteArray productXml(const FeedProduct &product)
+{
+    return QString("<Recommend><ProductIcon>%1</ProductIcon><ProductID>%2</ProductID>"
+                   "<ProductNameen>%3</ProductNameen><ProductNamede>%3 DE</ProductNamede>"
+                   "<Descriptionen>%4</Descriptionen><Descriptionde></Descriptionde>"
+                   "<ProductUrlen>https://example.invalid/%2</ProductUrlen>"
+                   "<x64_downloadUrlen>%5</x64_downloadUrlen>"
+                   "<x86_downloadUrlen>%5.x86</x86_downloadUrlen></Recommend>")
+        .arg(QString::fromLatin1(iconBase64()), product.strId, product.strName.toHtmlEscaped(),
+            product.strDescription.toHtmlEscaped(), product.strUrl.toHtmlEscaped())
+        .toUtf8();
+}
+
+inline QByteArray feedXml(const QList<FeedProduct> &lstProducts)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<group><list>";
+    for (const FeedProduct &product : lstProducts)
+        xml += productXml(product);
+    return xml + "</list></group>\n";
+}
+
+inline bool writeBytes(const QString &strPath, const QByteArray &data)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+}
+
+inline QByteArray readBytes(const QString &strPath)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Loads a product file whose parameters are these.
+inline bool loadProductParams(const QString &strFolder, const QJsonObject &params)
+{
+    QJsonObject product{{"productName", "Tessaryn"}, {"productVersion", "1.0.0"}, {"brand", "Tessaryn"},
+        {"productID", "1001"}, {"GUID", "{1}"}, {"extendParams", params}};
+    const QString strPath = strFolder + "/product.json";
+    return writeBytes(strPath, QJsonDocument(product).toJson()) && YkProductInfo::instance()->load(strPath);
+}
+
+inline QString supportPath(const QString &strName)
+{
+    return qEnvironmentVariable("RECORDER_SOURCE_DIR") + "/tests/support/" + strName;
+}
+
+inline QByteArray fakeInstaller()
+{
+    return readBytes(supportPath("fake-installer.sh"));
+}
+
+inline QString sha256Hex(const QByteArray &data)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+}
+
+// The stand-in installer logs to <folder>/installer.log and registers
+// product id with the program <folder>/product-<id>.sh, which logs each
+// start to <folder>/started.log.
+inline void prepareFakeInstall(const QString &strFolder, const QString &strId)
+{
+    qputenv("FAKE_INSTALLER_LOG", QFile::encodeName(strFolder + "/installer.log"));
+    qputenv("FAKE_INSTALLER_REGISTER", QFile::encodeName(YkInstallInfo::registerFilePath()));
+    qputenv("FAKE_INSTALLER_ID", strId.toUtf8());
+    const QString strProduct = strFolder + "/product-" + strId + ".sh";
+    qputenv("FAKE_INSTALLER_PRODUCT", QFile::encodeName(strProduct));
+    writeBytes(strProduct, QString("#!/bin/sh\necho started >> '%1/started.log'\n").arg(strFolder).toUtf8());
+    QFile::setPermissions(strProduct, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::remove(YkInstallInfo::registerFilePath());
+    QFile::remove(strFolder + "/installer.log");
+}
+
+inline QStringList lines(const QString &strPath)
+{
+    return QString::fromUtf8(readBytes(strPath)).split('\n', Qt::SkipEmptyParts);
+}
+
+// Starts the server with the stand-in installer at "/installer" (ranged)
+// and a 404 at "/missing".
+inline bool serveInstaller(LocalHttpServer &server, QByteArray *pInstaller)
+{
+    *pInstaller = fakeInstaller();
+    server.setReply("/installer", LocalHttpServer::ranged(*pInstaller));
+    server.setReply("/missing", LocalHttpServer::fixed(404, "not here"));
+    return pInstaller->startsWith("#!/bin/sh") && server.start();
+}
