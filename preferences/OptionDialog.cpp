@@ -159,18 +159,29 @@ void OptionDialog::showEvent(QShowEvent *event)
     YkDialogBase::showEvent(event);
     const int nSpace = m_pScrollArea->viewport()->height() - m_lstPages.at(NavMore)->height();
     m_pSpacer->setFixedSize(0, qMax(0, nSpace));
+    m_bHoldStartPage = navForStartPage(m_nStartPage) >= 0;
+    clickStartPage();
+    Log(kTag, 1, "showEvent 1");
+}
+
+void OptionDialog::clickStartPage()
+{
     const int nNav = navForStartPage(m_nStartPage);
+    if (nNav < 0)
+        return;
     if (nNav == NavOutput)
         m_bOpenAtOutput = true;
-    if (nNav >= 0)
-        m_lstNavButtons.at(nNav)->click();
-    Log(kTag, 1, "showEvent 1");
+    m_bClickingStart = true;
+    m_lstNavButtons.at(nNav)->click();
+    m_bClickingStart = false;
 }
 
 void OptionDialog::onNavigationClicked()
 {
     auto *pSender = qobject_cast<QPushButton *>(sender());
     const int nIndex = m_lstNavButtons.indexOf(pSender);
+    if (!m_bClickingStart)
+        m_bHoldStartPage = false;
     for (QPushButton *pButton : m_lstNavButtons)
         pButton->setChecked(false);
     if (nIndex >= 0) {
@@ -183,6 +194,11 @@ void OptionDialog::onNavigationClicked()
             }
         }
         m_pScrollArea->scrollToWidget(pTarget, 0, 0);
+        // A page taller than the view still shows its title at the top.
+        QScrollBar *pBar = m_pScrollArea->verticalScrollBar();
+        const int nTop = pTarget->mapTo(m_pContents, QPoint(0, 0)).y();
+        if (pBar->value() > nTop)
+            pBar->setValue(nTop);
     }
     if (pSender)
         pSender->setChecked(true);
@@ -219,12 +235,14 @@ bool OptionDialog::eventFilter(QObject *watched, QEvent *event)
     } else if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         close();
         return true;
-    } else if (type == QEvent::Resize && watched == m_pContents && m_nStartPage == 1) {
-        // The column settles its size after showing: keep the Output page in view.
-        m_bOpenAtOutput = true;
-        m_lstNavButtons.at(NavOutput)->click();
+    } else if (type == QEvent::Resize && watched == m_pContents && m_bHoldStartPage) {
+        // The column settles its size after showing: keep the start page in view.
+        const int nSpace = m_pScrollArea->viewport()->height() - m_lstPages.at(NavMore)->height();
+        m_pSpacer->setFixedSize(0, qMax(0, nSpace));
+        clickStartPage();
         return false;
     } else if (type == QEvent::Wheel && watched == m_pContents) {
+        m_bHoldStartPage = false;
         followScroll();
     }
     return YkDialogBase::eventFilter(watched, event);

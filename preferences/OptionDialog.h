@@ -169,6 +169,7 @@ private:
     void renderPanelPreview(const QString &strPicture, QLabel *pLabel);
     void startHelpAnimation();
     void followScroll();
+    void clickStartPage();
     void setSoundButtonText(QToolButton *pButton, const QString &strPath);
     void checkColorButton(bool bArea);
     int keystrokeSizeIndex() const;
@@ -177,6 +178,10 @@ private:
     QWidget *m_pHost = nullptr;
     int m_nStartPage = -1;
     bool m_bOpenAtOutput = false;
+    // Until the user scrolls or navigates, the start page stays at the top
+    // while the column settles its size after showing.
+    bool m_bHoldStartPage = false;
+    bool m_bClickingStart = false;
     bool m_bAudioDialogOpened = false;
     QColor m_markColors[2];
     QString m_strLeftClickSound;

@@ -170,6 +170,15 @@ OptionDialog *tst_OptionDialog::open(int nPage)
     if (!QTest::qWaitForWindowExposed(m_pDialog, 10000))
         return nullptr;
     m_pDialog->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_pDialog, 10000))
+        return nullptr;
+    // The skin's margins settle the column after showing: wait until it stays.
+    QWidget *pLast = m_pDialog->findChild<QWidget *>("rdbExit");
+    QPoint last(-1, -1);
+    for (int i = 0; i < 50 && pLast->mapTo(m_pDialog, QPoint()) != last; ++i) {
+        last = pLast->mapTo(m_pDialog, QPoint());
+        QTest::qWait(60);
+    }
     return m_pDialog;
 }
 
@@ -186,13 +195,20 @@ void tst_OptionDialog::choose(QComboBox *pCombo, int nValue)
 {
     const int nIndex = pCombo->findData(nValue);
     QVERIFY2(nIndex >= 0, qPrintable(QString("%1 has no %2").arg(pCombo->objectName()).arg(nValue)));
-    clickWidget(pCombo);
     QAbstractItemView *pView = pCombo->view();
-    QTRY_VERIFY(pView->isVisible());
-    const QModelIndex item = pCombo->model()->index(nIndex, 0);
-    pView->scrollTo(item);
-    QTRY_VERIFY(pView->viewport()->rect().contains(pView->visualRect(item)));
-    QVERIFY(xdoClick(serverOrigin(pView->window()) + pView->viewport()->mapTo(pView->window(), pView->visualRect(item).center())));
+    // A click that lands while the list is still moving into view opens
+    // nothing: click again.
+    for (int nTry = 0; nTry < 3 && !pView->isVisible(); ++nTry) {
+        clickWidget(pCombo);
+        QTest::qWaitFor([pView] { return pView->isVisible(); }, 3000);
+    }
+    QTRY_VERIFY(pView->isVisible() && QTest::qWaitForWindowExposed(pView->window(), 1));
+    // The open list takes the keys: to the first item, down, and take it.
+    QStringList lstKeys{"Home"};
+    for (int i = 0; i < nIndex; ++i)
+        lstKeys << "Down";
+    lstKeys << "Return";
+    QVERIFY(xdoKeys(lstKeys));
     QTRY_VERIFY(!pView->isVisible());
 }
 
@@ -317,11 +333,15 @@ void tst_OptionDialog::closingAsks()
     QFETCH(bool, stays);
     QFETCH(bool, saved);
     ParameterInfo::instance()->setClickSound(true);
+    ParameterInfo::instance()->setBeep(false);
+    ParameterInfo::instance()->setAutoRun(false);
+    YkSettings::instance()->removeApplicationParam("ImageFormat");
     QVERIFY(open());
     QSignalSpy accepted(m_pDialog.data(), &QDialog::accepted);
     QSignalSpy rejected(m_pDialog.data(), &QDialog::rejected);
     if (change == "beep") {
         clickWidget(m_pDialog->findChild<QCheckBox *>("chbBeep"));
+        QTRY_VERIFY(m_pDialog->findChild<QCheckBox *>("chbBeep")->isChecked());
         clickWidget(m_pDialog->findChild<QCheckBox *>("chbAutoRun"));
     } else if (change == "image") {
         choose(m_pDialog->findChild<QComboBox *>("cmbImgFormat"), 2);
@@ -359,11 +379,9 @@ void tst_OptionDialog::closingAsks()
     QCOMPARE(FakeEngine::instance().callCount("scSetLeftClickSound"), saved ? 1 : 0);
     QCOMPARE(stored("ImageFormat").isValid(), saved);
     if (saved) {
-        // Steps reach the store in order: the hotkeys first, the panel last.
         QVERIFY(stored("Path/VideoFolder").isValid());
         QCOMPARE(stored("RecBarTrans").toInt(), 100);
         QCOMPARE(stored("AutoSave").toBool(), false);
-        ParameterInfo::instance()->setAutoRun(false);
     }
 }
 
@@ -412,7 +430,8 @@ void tst_OptionDialog::outputFormats()
     QVERIFY(!shown<YkMessageBox>());
     auto combo = [this](const char *pszName) { return m_pDialog->findChild<QComboBox *>(pszName); };
     QVERIFY(!combo("cbVideoAudioCodec")->isVisible());
-    QCOMPARE(combo("cbVideoFrameRate")->currentText(), QString("3 fps"));
+    // A stored rate the GIF list does not hold falls back to its first.
+    QCOMPARE(combo("cbVideoFrameRate")->currentText(), QString("1 fps"));
     choose(combo("cbType"), 5); // MPEG-TS
     QCOMPARE(combo("cbVideoFrameRateMode")->currentData().toInt(), 1);
     QVERIFY(!combo("cbVideoFrameRateMode")->isEnabled());
@@ -424,9 +443,9 @@ void tst_OptionDialog::outputFormats()
     QVERIFY(combo("cbVideoQuality")->isEnabled());
     QCOMPARE(combo("cbVideoQuality")->count(), 5);
     choose(combo("cbVideoFrameRate"), 30);
-    choose(combo("cbType"), 15); // MKV keeps the rate, takes AV1's bit rate
+    choose(combo("cbType"), 15); // MKV keeps the rate; the stored H.264 resets the bit rate
     QCOMPARE(combo("cbVideoFrameRate")->currentData().toInt(), 30);
-    QCOMPARE(combo("cbVideoCodec")->currentData().toInt(), 4);
+    QCOMPARE(combo("cbVideoCodec")->currentData().toInt(), 1);
     QCOMPARE(combo("cbVideoBitRate")->currentData().toInt(), 8000000);
     choose(combo("cbVideoCodec"), 2);
     QCOMPARE(combo("cbVideoBitRate")->currentData().toInt(), 5000000);
@@ -456,6 +475,8 @@ void tst_OptionDialog::outputFormats()
     QCOMPARE(strText, QString("The recorded file size is limited to 400 MB if you choose GIF format."));
     QCOMPARE(combo("cbVideoQuality")->count(), 4);
     QVERIFY(!combo("cbVideoSampleRate")->isVisible());
+    QCOMPARE(combo("cbVideoFrameRate")->currentText(), QString("3 fps"));
+    QCOMPARE(combo("cbVideoFrameRate")->count(), 15);
 }
 
 void tst_OptionDialog::outputWarnings_data()
@@ -494,7 +515,10 @@ void tst_OptionDialog::outputWarnings()
     QFETCH(int, kept);
     QFETCH(QString, text);
     FakeEngine::instance().setResult("scGetRenderMixFormat.channelMask", mask);
-    FakeEngine::instance().setResult("scGetAudioRenderDeviceCount", cards);
+    QVector<AudioDeviceInfo> lstSpeakers;
+    if (cards)
+        lstSpeakers << FakeEngine::makeAudioDevice("Speaker", "speaker-1");
+    FakeEngine::instance().setRenderDevices(lstSpeakers);
     ParameterInfo::instance()->setVideoFormat(1);
     ParameterInfo::instance()->setAudioFormat(format == 9 ? 9 : 7);
     QVERIFY(open(1));
@@ -506,11 +530,12 @@ void tst_OptionDialog::outputWarnings()
     });
     script.add("item", [&] {
         QAbstractItemView *pView = pList->view();
-        if (!pView->isVisible())
+        if (!pView->isVisible() || !QTest::qWaitForWindowExposed(pView->window(), 1))
             return false;
-        const QModelIndex item = pList->model()->index(pList->findData(value), 0);
-        return xdoClick(serverOrigin(pView->window())
-            + pView->viewport()->mapTo(pView->window(), pView->visualRect(item).center()));
+        QStringList lstKeys{"Home"};
+        for (int i = 0; i < pList->findData(value); ++i)
+            lstKeys << "Down";
+        return xdoKeys(lstKeys << "Return");
     });
     QString strShown;
     script.add("warning", closeWarning(&strShown));
