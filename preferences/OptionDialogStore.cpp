@@ -54,6 +54,12 @@ void setEngineClickSounds(bool bOn, const QString &strLeft, const QString &strRi
     scSetRightClickSound(bOn ? copy(strRight, right) : nullptr);
 }
 
+// A stored index the list does not have selects its first item.
+void selectIndex(QComboBox *pCombo, int nIndex)
+{
+    pCombo->setCurrentIndex(nIndex >= 0 && nIndex < pCombo->count() ? nIndex : 0);
+}
+
 } // namespace
 
 bool OptionDialog::loadSettings(QWidget *pHost)
@@ -155,16 +161,16 @@ void OptionDialog::loadOutputPage()
     onAudioSupportCodec(m_pCbAudioFormat->currentIndex());
     m_pCmbKeyFrame->clear();
     m_pCmbKeyFrame->addItems(OptionRules::keyFrameIntervals());
-    m_pCmbKeyFrame->setCurrentIndex(pInfo->getVideoKeyFrame() - 1);
+    selectIndex(m_pCmbKeyFrame, pInfo->getVideoKeyFrame() - 1);
     m_pCbCaptureMode->clear();
     m_pCbCaptureMode->addItems(OptionRules::captureModes());
-    m_pCbCaptureMode->setCurrentIndex(pInfo->getCaptureMode());
+    selectIndex(m_pCbCaptureMode, pInfo->getCaptureMode());
     m_pCmbHardware->clear();
     m_pCmbHardware->addItems(OptionRules::hardwareModes());
-    m_pCmbHardware->setCurrentIndex(pInfo->getVideoEncoderType());
+    selectIndex(m_pCmbHardware, pInfo->getVideoEncoderType());
     m_pCbEditMode->clear();
     m_pCbEditMode->addItems(OptionRules::editModes());
-    m_pCbEditMode->setCurrentIndex(pInfo->getEditMode());
+    selectIndex(m_pCbEditMode, pInfo->getEditMode());
     m_pEdtSaveFile->setText(QDir::toNativeSeparators(RecordHost::instance()->videoFolder()));
     m_pEdtSaveFile->setCursorPosition(0);
     m_pEdtSnapShotFile->setText(QDir::toNativeSeparators(RecordHost::instance()->screenshotsFolder()));
