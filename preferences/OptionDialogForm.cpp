@@ -5,6 +5,7 @@
 #include "Tavrilo/NoWheelCombobox.h"
 #include "hotkeys/FrmHotkeyManger.h"
 #include "preferences/OptionCombo.h"
+#include "preferences/OptionFormParts.h"
 #include "preferences/core/OptionRules.h"
 #include "uikit/YkAutoMoveScrollArea.h"
 
@@ -24,6 +25,8 @@
 
 namespace {
 
+using Parts = OptionFormParts;
+
 struct PageName
 {
     const char *pszButton;
@@ -42,29 +45,6 @@ const PageName kPages[] = {
     {"btnHotkeys", "gbHotkeys", QT_TRANSLATE_NOOP("OptionDialog", "Hotkeys")},
     {"btnSystem", "gbSystem", QT_TRANSLATE_NOOP("OptionDialog", "More")},
 };
-
-QComboBox *combo(const char *pszName, QWidget *pParent)
-{
-    auto *pCombo = new NoWheelCombobox(pParent);
-    pCombo->setObjectName(pszName);
-    return pCombo;
-}
-
-QLabel *label(const char *pszName, const QString &strText, QWidget *pParent)
-{
-    auto *pLabel = new QLabel(strText, pParent);
-    pLabel->setObjectName(pszName);
-    return pLabel;
-}
-
-QFrame *rowFrame(const char *pszName, QWidget *pParent)
-{
-    auto *pFrame = new QFrame(pParent);
-    pFrame->setObjectName(pszName);
-    auto *pLayout = new QHBoxLayout(pFrame);
-    pLayout->setContentsMargins(0, 0, 0, 0);
-    return pFrame;
-}
 
 QToolButton *colorButton(const char *pszName, QWidget *pParent)
 {
@@ -193,7 +173,7 @@ void OptionDialog::buildPanelPage()
 {
     QGroupBox *pBox = addPage("gbRecPanel", tr("Recording Panel"));
     auto *pLayout = new QVBoxLayout(pBox);
-    pLayout->addWidget(label("label_21", tr("Default Style:"), pBox));
+    pLayout->addWidget(Parts::label("label_21", tr("Default Style:"), pBox));
     auto *pStyles = new QHBoxLayout;
     const QSize previewSize = YkResourceMgr::zoomedPixels(QSize(200, 90));
     auto styleFrame = [&](const char *pszFrame, const char *pszCheck, const char *pszImg, const QString &strText,
@@ -221,15 +201,15 @@ void OptionDialog::buildPanelPage()
     auto *pHelp = new QFrame(pBox);
     pHelp->setObjectName("frmHelp");
     auto *pHelpLayout = new QVBoxLayout(pHelp);
-    pHelpLayout->addWidget(label("label_38", tr("Help"), pHelp));
-    m_pLabInfoGif = label("labInfoGif", QString(), pHelp);
+    pHelpLayout->addWidget(Parts::label("label_38", tr("Help"), pHelp));
+    m_pLabInfoGif = Parts::label("labInfoGif", QString(), pHelp);
     m_pLabInfoGif->setFixedSize(previewSize);
     pHelpLayout->addWidget(m_pLabInfoGif);
     pStyles->addWidget(pHelp);
     pStyles->addStretch(1);
     pLayout->addLayout(pStyles);
-    QFrame *pTrans = rowFrame("frmRecTrans", pBox);
-    pTrans->layout()->addWidget(label("label_24", tr("Opacity:"), pTrans));
+    QFrame *pTrans = Parts::rowFrame("frmRecTrans", pBox);
+    pTrans->layout()->addWidget(Parts::label("label_24", tr("Opacity:"), pTrans));
     m_pSpinRecTrans = new QSpinBox(pTrans);
     m_pSpinRecTrans->setObjectName("spinRecTrans");
     m_pSpinRecTrans->setRange(20, 100);
@@ -239,7 +219,7 @@ void OptionDialog::buildPanelPage()
     static_cast<QHBoxLayout *>(pTrans->layout())->addStretch(1);
     pLayout->addWidget(pTrans);
     m_pChbHideFloatBar = addCheck(pLayout, "chbHideFloatBar", tr("Hide float panel when recording"));
-    QFrame *pCap = rowFrame("frmCapPannel", pBox);
+    QFrame *pCap = Parts::rowFrame("frmCapPannel", pBox);
     m_pChbCapturePannel = new QCheckBox(tr("Allow float panel captured"), pCap);
     m_pChbCapturePannel->setObjectName("chbCapturePannel");
     pCap->layout()->addWidget(m_pChbCapturePannel);
@@ -288,7 +268,7 @@ void OptionDialog::buildMousePage()
     m_pChbMKEffect = new QCheckBox(tr("Record sound of mouse clicks"), pBox);
     m_pChbMKEffect->setObjectName("chbMKEffect");
     pGrid->addWidget(m_pChbMKEffect, nRow++, 0, 1, 2);
-    m_pFrmMKEffect = rowFrame("frmMKEffect", pBox);
+    m_pFrmMKEffect = Parts::rowFrame("frmMKEffect", pBox);
     auto soundButton = [this](const char *pszName) {
         auto *pButton = new QToolButton(m_pFrmMKEffect);
         pButton->setObjectName(pszName);
@@ -297,10 +277,10 @@ void OptionDialog::buildMousePage()
         pButton->setText(tr("None"));
         return pButton;
     };
-    m_pFrmMKEffect->layout()->addWidget(label("label_17", tr("Left click sound:"), m_pFrmMKEffect));
+    m_pFrmMKEffect->layout()->addWidget(Parts::label("label_17", tr("Left click sound:"), m_pFrmMKEffect));
     m_pBtnLMKEffect = soundButton("btnLMKEffect");
     m_pFrmMKEffect->layout()->addWidget(m_pBtnLMKEffect);
-    m_pFrmMKEffect->layout()->addWidget(label("label_20", tr("Right click sound:"), m_pFrmMKEffect));
+    m_pFrmMKEffect->layout()->addWidget(Parts::label("label_20", tr("Right click sound:"), m_pFrmMKEffect));
     m_pBtnRMKEffect = soundButton("btnRMKEffect");
     m_pFrmMKEffect->layout()->addWidget(m_pBtnRMKEffect);
     static_cast<QHBoxLayout *>(m_pFrmMKEffect->layout())->addStretch(1);
@@ -312,8 +292,8 @@ void OptionDialog::buildMousePage()
 void OptionDialog::buildMouseColorRow(QGridLayout *pGrid, int nRow, bool bArea)
 {
     QWidget *pBox = pGrid->parentWidget();
-    QFrame *pFrame = rowFrame(bArea ? "frmAreaColor" : "frmClickColor", pBox);
-    pFrame->layout()->addWidget(label(bArea ? "label_18" : "label_13", tr("Color:"), pFrame));
+    QFrame *pFrame = Parts::rowFrame(bArea ? "frmAreaColor" : "frmClickColor", pBox);
+    pFrame->layout()->addWidget(Parts::label(bArea ? "label_18" : "label_13", tr("Color:"), pFrame));
     auto *pGroup = new QButtonGroup(this);
     pGroup->setExclusive(true);
     const char *const pszNames[2][4] = {{"btnClick1", "btnClick2", "btnClick3", "btnClickChoose"},
@@ -344,8 +324,8 @@ void OptionDialog::buildKeystrokeRows(QGridLayout *pGrid, int &nRow)
     m_pChbMouseButton = new QCheckBox(tr("Show the left or right click status of mouse"), m_pFrmMouseKey);
     m_pChbMouseButton->setObjectName("chbMouseButton");
     pInner->addWidget(m_pChbMouseButton, 1, 0, 1, 2);
-    pInner->addWidget(label("label_31", tr("Size:"), m_pFrmMouseKey), 2, 0);
-    QFrame *pSize = rowFrame("frmMKSize", m_pFrmMouseKey);
+    pInner->addWidget(Parts::label("label_31", tr("Size:"), m_pFrmMouseKey), 2, 0);
+    QFrame *pSize = Parts::rowFrame("frmMKSize", m_pFrmMouseKey);
     auto sizeButton = [pSize](const char *pszName) {
         auto *pButton = new QToolButton(pSize);
         pButton->setObjectName(pszName);
@@ -361,9 +341,9 @@ void OptionDialog::buildKeystrokeRows(QGridLayout *pGrid, int &nRow)
     m_pBtnMKMedium->setChecked(true);
     static_cast<QHBoxLayout *>(pSize->layout())->addStretch(1);
     pInner->addWidget(pSize, 2, 1);
-    pInner->addWidget(label("label_32", tr("Position:"), m_pFrmMouseKey), 3, 0);
-    QFrame *pPos = rowFrame("frmMKPos", m_pFrmMouseKey);
-    m_pCmbMKPos = combo("cmbMKPos", pPos);
+    pInner->addWidget(Parts::label("label_32", tr("Position:"), m_pFrmMouseKey), 3, 0);
+    QFrame *pPos = Parts::rowFrame("frmMKPos", m_pFrmMouseKey);
+    m_pCmbMKPos = Parts::combo("cmbMKPos", pPos);
     pPos->layout()->addWidget(m_pCmbMKPos);
     static_cast<QHBoxLayout *>(pPos->layout())->addStretch(1);
     pInner->addWidget(pPos, 3, 1);
@@ -378,8 +358,8 @@ void OptionDialog::buildHotkeyPage()
     auto *pWarn = new QFrame(pBox);
     pWarn->setObjectName("frmWarringBg");
     auto *pWarnLayout = new QHBoxLayout(pWarn);
-    pWarnLayout->addWidget(label("lblWarringIcon", QString(), pWarn));
-    QLabel *pText = label("label_7",
+    pWarnLayout->addWidget(Parts::label("lblWarringIcon", QString(), pWarn));
+    QLabel *pText = Parts::label("label_7",
         tr("You can select hotkeys then enter the hotkeys by clickboard, we'll save them automatically"), pWarn);
     pText->setWordWrap(true);
     pWarnLayout->addWidget(pText, 1);
@@ -394,21 +374,21 @@ void OptionDialog::buildMorePage()
     QGroupBox *pBox = addPage("gbSystem", tr("More"));
     auto *pLayout = new QVBoxLayout(pBox);
     auto *pGrid = new QGridLayout;
-    pGrid->addWidget(label("label_27", tr("Screen Capture Mode:"), pBox), 0, 0);
-    QFrame *pCapture = rowFrame("frmCapture", pBox);
-    m_pCbCaptureMode = combo("cbCaptureMode", pCapture);
+    pGrid->addWidget(Parts::label("label_27", tr("Screen Capture Mode:"), pBox), 0, 0);
+    QFrame *pCapture = Parts::rowFrame("frmCapture", pBox);
+    m_pCbCaptureMode = Parts::combo("cbCaptureMode", pCapture);
     pCapture->layout()->addWidget(m_pCbCaptureMode);
     m_pBtnScreenCaptureTips = tipButton("btnScreenCaptureTips", pCapture);
     m_pBtnScreenCaptureTips->setToolTip(tr("Learn More about Screen Capture Mode"));
     pCapture->layout()->addWidget(m_pBtnScreenCaptureTips);
     pGrid->addWidget(pCapture, 0, 1);
-    pGrid->addWidget(label("label_29", tr("Hardware Acceleration:"), pBox), 1, 0);
-    m_pCmbHardware = combo("cmbHardware", pBox);
+    pGrid->addWidget(Parts::label("label_29", tr("Hardware Acceleration:"), pBox), 1, 0);
+    m_pCmbHardware = Parts::combo("cmbHardware", pBox);
     pGrid->addWidget(m_pCmbHardware, 1, 1);
-    m_pLabel12 = label("label_12", tr("Edit Mode:"), pBox);
+    m_pLabel12 = Parts::label("label_12", tr("Edit Mode:"), pBox);
     pGrid->addWidget(m_pLabel12, 2, 0);
-    m_pFrmEditMode = rowFrame("frmEditMode", pBox);
-    m_pCbEditMode = combo("cbEditMode", m_pFrmEditMode);
+    m_pFrmEditMode = Parts::rowFrame("frmEditMode", pBox);
+    m_pCbEditMode = Parts::combo("cbEditMode", m_pFrmEditMode);
     m_pFrmEditMode->layout()->addWidget(m_pCbEditMode);
     m_pBtnEditModeTip = tipButton("btnEditModeTip", m_pFrmEditMode);
     m_pFrmEditMode->layout()->addWidget(m_pBtnEditModeTip);
@@ -421,14 +401,14 @@ void OptionDialog::buildMorePage()
         = addCheck(pLayout, "chbAutoRun", tr("The program will start up automatically when computer boots"));
     m_pChbAdmin = addCheck(pLayout, "chbAdmin", tr("Always run as administrator"));
     m_pChbOnlyMini = addCheck(pLayout, "chbOnlyMini", tr("Only show mini interface when start program"));
-    QFrame *pReminds = rowFrame("frmRecommendTips", pBox);
-    pReminds->layout()->addWidget(label("label_4", tr("Reset all dialog warnings:"), pReminds));
+    QFrame *pReminds = Parts::rowFrame("frmRecommendTips", pBox);
+    pReminds->layout()->addWidget(Parts::label("label_4", tr("Reset all dialog warnings:"), pReminds));
     m_pBtnResetReminds = new QPushButton(tr("Reset"), pReminds);
     m_pBtnResetReminds->setObjectName("btnResetReminds");
     pReminds->layout()->addWidget(m_pBtnResetReminds);
     static_cast<QHBoxLayout *>(pReminds->layout())->addStretch(1);
     pLayout->addWidget(pReminds);
-    pLayout->addWidget(label("label_8", tr("When close main panel:"), pBox));
+    pLayout->addWidget(Parts::label("label_8", tr("When close main panel:"), pBox));
     m_pRdbMinimize = new QRadioButton(tr("Minimize to system tray"), pBox);
     m_pRdbMinimize->setObjectName("rdbMinimize");
     m_pRdbMinimize->setChecked(true);

@@ -3,6 +3,7 @@
 
 #include "Framework/YkResourceMgr.h"
 #include "Tavrilo/NoWheelCombobox.h"
+#include "preferences/OptionFormParts.h"
 #include "preferences/core/OptionRules.h"
 
 #include <QComboBox>
@@ -15,33 +16,11 @@
 
 namespace {
 
-QComboBox *combo(const char *pszName, QWidget *pParent)
-{
-    auto *pCombo = new NoWheelCombobox(pParent);
-    pCombo->setObjectName(pszName);
-    pCombo->setMinimumWidth(YkResourceMgr::zoomedPixels(140));
-    return pCombo;
-}
-
-QLabel *label(const char *pszName, const QString &strText, QWidget *pParent)
-{
-    auto *pLabel = new QLabel(strText, pParent);
-    pLabel->setObjectName(pszName);
-    return pLabel;
-}
-
-QFrame *rowFrame(const char *pszName, QWidget *pParent)
-{
-    auto *pFrame = new QFrame(pParent);
-    pFrame->setObjectName(pszName);
-    auto *pLayout = new QHBoxLayout(pFrame);
-    pLayout->setContentsMargins(0, 0, 0, 0);
-    return pFrame;
-}
+using Parts = OptionFormParts;
 
 QLabel *header(const char *pszName, const QString &strText, QWidget *pParent)
 {
-    QLabel *pLabel = label(pszName, strText, pParent);
+    QLabel *pLabel = Parts::label(pszName, strText, pParent);
     pLabel->setProperty("header", true);
     return pLabel;
 }
@@ -58,7 +37,7 @@ void OptionDialog::buildOutputPage()
     auto folderRow = [&](const QString &strLabel, const char *pszEdit, const char *pszBrowse,
                          const char *pszOpen) {
         pGrid->addWidget(new QLabel(strLabel, pBox), nRow, 0);
-        QFrame *pFrame = rowFrame("", pBox);
+        QFrame *pFrame = Parts::rowFrame("", pBox);
         auto *pEdit = new QLineEdit(pFrame);
         pEdit->setObjectName(pszEdit);
         pEdit->setEnabled(false);
@@ -80,7 +59,7 @@ void OptionDialog::buildOutputPage()
         "btnOutputSnapShotBrowse", "btnOutputSnapShotOpen");
     pGrid->addWidget(header("label_10", tr("Screenshot Settings:"), pBox), nRow++, 0, 1, 2);
     pGrid->addWidget(new QLabel(tr("Screenshot format:"), pBox), nRow, 0);
-    m_pCmbImgFormat = combo("cmbImgFormat", pBox);
+    m_pCmbImgFormat = Parts::combo("cmbImgFormat", pBox);
     pGrid->addWidget(m_pCmbImgFormat, nRow++, 1, Qt::AlignLeft);
     buildOutputVideoRows(pGrid, nRow);
     buildOutputAudioRows(pGrid, nRow);
@@ -91,42 +70,42 @@ void OptionDialog::buildOutputVideoRows(QGridLayout *pGrid, int &nRow)
     QWidget *pBox = pGrid->parentWidget();
     pGrid->addWidget(header("label_11", tr("Video Recording Settings:"), pBox), nRow++, 0, 1, 2);
     pGrid->addWidget(new QLabel(tr("Video format:"), pBox), nRow, 0);
-    m_pCbType = combo("cbType", pBox);
+    m_pCbType = Parts::combo("cbType", pBox);
     pGrid->addWidget(m_pCbType, nRow++, 1, Qt::AlignLeft);
     pGrid->addWidget(new QLabel(tr("Codec:"), pBox), nRow, 0);
-    m_pFrmVideoCodec = rowFrame("frmVideoCodec", pBox);
-    m_pCbVideoCodec = combo("cbVideoCodec", m_pFrmVideoCodec);
+    m_pFrmVideoCodec = Parts::rowFrame("frmVideoCodec", pBox);
+    m_pCbVideoCodec = Parts::combo("cbVideoCodec", m_pFrmVideoCodec);
     m_pFrmVideoCodec->layout()->addWidget(m_pCbVideoCodec);
     m_pBtnCodeTip = tipButton("btnCodeTip", m_pFrmVideoCodec);
     m_pFrmVideoCodec->layout()->addWidget(m_pBtnCodeTip);
-    m_pCbBitSelect = combo("cbBitSelect", m_pFrmVideoCodec);
+    m_pCbBitSelect = Parts::combo("cbBitSelect", m_pFrmVideoCodec);
     m_pFrmVideoCodec->layout()->addWidget(m_pCbBitSelect);
     static_cast<QHBoxLayout *>(m_pFrmVideoCodec->layout())->addStretch(1);
     pGrid->addWidget(m_pFrmVideoCodec, nRow++, 1);
     pGrid->addWidget(new QLabel(tr("Frame rate:"), pBox), nRow, 0);
-    m_pFrmVideoFrameRate = rowFrame("frmVideoFrameRate", pBox);
-    m_pCbVideoFrameRate = combo("cbVideoFrameRate", m_pFrmVideoFrameRate);
+    m_pFrmVideoFrameRate = Parts::rowFrame("frmVideoFrameRate", pBox);
+    m_pCbVideoFrameRate = Parts::combo("cbVideoFrameRate", m_pFrmVideoFrameRate);
     m_pFrmVideoFrameRate->layout()->addWidget(m_pCbVideoFrameRate);
-    m_pCbVideoFrameRateMode = combo("cbVideoFrameRateMode", m_pFrmVideoFrameRate);
+    m_pCbVideoFrameRateMode = Parts::combo("cbVideoFrameRateMode", m_pFrmVideoFrameRate);
     m_pFrmVideoFrameRate->layout()->addWidget(m_pCbVideoFrameRateMode);
     m_pFrmVideoFrameRate->layout()->addWidget(tipButton("btnVFRTip", m_pFrmVideoFrameRate));
     static_cast<QHBoxLayout *>(m_pFrmVideoFrameRate->layout())->addStretch(1);
     pGrid->addWidget(m_pFrmVideoFrameRate, nRow++, 1);
     pGrid->addWidget(new QLabel(tr("Keyframe interval:"), pBox), nRow, 0);
-    QFrame *pKey = rowFrame("Keyframe", pBox);
-    m_pCmbKeyFrame = combo("cmbKeyFrame", pKey);
+    QFrame *pKey = Parts::rowFrame("Keyframe", pBox);
+    m_pCmbKeyFrame = Parts::combo("cmbKeyFrame", pKey);
     pKey->layout()->addWidget(m_pCmbKeyFrame);
     pKey->layout()->addWidget(tipButton("btnKeyFrame", pKey));
     static_cast<QHBoxLayout *>(pKey->layout())->addStretch(1);
     pGrid->addWidget(pKey, nRow++, 1);
     pGrid->addWidget(new QLabel(tr("Quality:"), pBox), nRow, 0);
-    m_pCbVideoQuality = combo("cbVideoQuality", pBox);
+    m_pCbVideoQuality = Parts::combo("cbVideoQuality", pBox);
     pGrid->addWidget(m_pCbVideoQuality, nRow++, 1, Qt::AlignLeft);
-    m_pFrmVideoBitRate = rowFrame("frmVideoBitRate", pBox);
+    m_pFrmVideoBitRate = Parts::rowFrame("frmVideoBitRate", pBox);
     m_pFrmVideoBitRate->layout()->addWidget(new QLabel(tr("Video bitrate:"), m_pFrmVideoBitRate));
-    m_pCbVideoBitRate = combo("cbVideoBitRate", m_pFrmVideoBitRate);
+    m_pCbVideoBitRate = Parts::combo("cbVideoBitRate", m_pFrmVideoBitRate);
     m_pFrmVideoBitRate->layout()->addWidget(m_pCbVideoBitRate);
-    m_pLabel37 = label("label_37", tr("Audio bitrate:"), m_pFrmVideoBitRate);
+    m_pLabel37 = Parts::label("label_37", tr("Audio bitrate:"), m_pFrmVideoBitRate);
     m_pFrmVideoBitRate->layout()->addWidget(m_pLabel37);
     m_pCbVideoAudioBitRate = new QComboBox(m_pFrmVideoBitRate);
     m_pCbVideoAudioBitRate->setObjectName("cbVideoAudioBitRate");
@@ -134,9 +113,9 @@ void OptionDialog::buildOutputVideoRows(QGridLayout *pGrid, int &nRow)
     static_cast<QHBoxLayout *>(m_pFrmVideoBitRate->layout())->addStretch(1);
     pGrid->addWidget(m_pFrmVideoBitRate, nRow++, 1);
     auto soundRow = [&](const char *pszLabel, const QString &strLabel, const char *pszCombo) {
-        QLabel *pLabel = label(pszLabel, strLabel, pBox);
+        QLabel *pLabel = Parts::label(pszLabel, strLabel, pBox);
         pGrid->addWidget(pLabel, nRow, 0);
-        QComboBox *pCombo = combo(pszCombo, pBox);
+        QComboBox *pCombo = Parts::combo(pszCombo, pBox);
         pGrid->addWidget(pCombo, nRow++, 1, Qt::AlignLeft);
         m_lstVideoAudioRows << pLabel << pCombo;
         return pCombo;
@@ -144,7 +123,7 @@ void OptionDialog::buildOutputVideoRows(QGridLayout *pGrid, int &nRow)
     m_pCbVideoAudioCodec = soundRow("label_36", tr("Audio codec:"), "cbVideoAudioCodec");
     m_pCbVideoSampleRate = soundRow("label_26", tr("Sample rate:"), "cbVideoSampleRate");
     m_pCbVideoChannels = soundRow("label_35", tr("Channels:"), "cbVideoChannels");
-    m_pLblSysDisplay = label("lblSysDisplay", tr("Open the Display dialog"), pBox);
+    m_pLblSysDisplay = Parts::label("lblSysDisplay", tr("Open the Display dialog"), pBox);
     QFont linkFont = m_pLblSysDisplay->font();
     linkFont.setUnderline(true);
     m_pLblSysDisplay->setFont(linkFont);
@@ -155,21 +134,21 @@ void OptionDialog::buildOutputVideoRows(QGridLayout *pGrid, int &nRow)
 void OptionDialog::buildOutputAudioRows(QGridLayout *pGrid, int &nRow)
 {
     QWidget *pBox = pGrid->parentWidget();
-    m_pFrame19 = rowFrame("frame_19", pBox);
+    m_pFrame19 = Parts::rowFrame("frame_19", pBox);
     m_pFrame19->layout()->addWidget(header("label_19", tr("Audio Recording Settings:"), m_pFrame19));
     pGrid->addWidget(m_pFrame19, nRow++, 0, 1, 2);
     auto row = [&](const QString &strLabel, const char *pszCombo) {
         pGrid->addWidget(new QLabel(strLabel, pBox), nRow, 0);
-        QComboBox *pCombo = combo(pszCombo, pBox);
+        QComboBox *pCombo = Parts::combo(pszCombo, pBox);
         pGrid->addWidget(pCombo, nRow++, 1, Qt::AlignLeft);
         return pCombo;
     };
     m_pCbAudioFormat = row(tr("Audio format:"), "cbAudioFormat");
     m_pCbAudioCodec = row(tr("Codec:"), "cbAudioCodec");
     m_pCbAudioQuality = row(tr("Audio quality:"), "cbAudioQuality");
-    m_pFrmAudioBitRate = rowFrame("frmAudioBitRate", pBox);
-    m_pFrmAudioBitRate->layout()->addWidget(label("label_33", tr("Bitrate:"), m_pFrmAudioBitRate));
-    m_pCbAudioBitRate = combo("cbAudioBitRate", m_pFrmAudioBitRate);
+    m_pFrmAudioBitRate = Parts::rowFrame("frmAudioBitRate", pBox);
+    m_pFrmAudioBitRate->layout()->addWidget(Parts::label("label_33", tr("Bitrate:"), m_pFrmAudioBitRate));
+    m_pCbAudioBitRate = Parts::combo("cbAudioBitRate", m_pFrmAudioBitRate);
     m_pFrmAudioBitRate->layout()->addWidget(m_pCbAudioBitRate);
     static_cast<QHBoxLayout *>(m_pFrmAudioBitRate->layout())->addStretch(1);
     pGrid->addWidget(m_pFrmAudioBitRate, nRow++, 1);
