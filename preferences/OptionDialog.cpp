@@ -31,6 +31,7 @@
 #include <QMovie>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
@@ -156,12 +157,36 @@ void OptionDialog::changeEvent(QEvent *event)
 void OptionDialog::showEvent(QShowEvent *event)
 {
     Log(kTag, 1, "showEvent");
+    fitToPages();
     YkDialogBase::showEvent(event);
     const int nSpace = m_pScrollArea->viewport()->height() - m_lstPages.at(NavMore)->height();
     m_pSpacer->setFixedSize(0, qMax(0, nSpace));
     m_bHoldStartPage = navForStartPage(m_nStartPage) >= 0;
     clickStartPage();
     Log(kTag, 1, "showEvent 1");
+}
+
+void OptionDialog::fitToPages()
+{
+    // The column is never cut at its side: the view is as wide as the pages
+    // want, and the dialog as tall as the screen lets a few pages show.
+    m_pContents->ensurePolished();
+    const int nBar = m_pScrollArea->verticalScrollBar()->sizeHint().width();
+    m_pScrollArea->setMinimumWidth(m_pContents->minimumSizeHint().width() + nBar);
+    const QScreen *pScreen = screen();
+    const QRect rcAvailable = pScreen ? pScreen->availableGeometry() : QRect(0, 0, 1280, 720);
+    const int nHeight = qMin(YkResourceMgr::zoomedPixels(760), rcAvailable.height() - YkResourceMgr::zoomedPixels(40));
+    const QSize wanted(qMax(width(), minimumSizeHint().width()), qMax(height(), nHeight));
+    if (wanted != size()) {
+        resize(wanted);
+        // Keep it on the screen it is shown on.
+        QRect rc(pos(), wanted);
+        rc.moveRight(qMin(rc.right(), rcAvailable.right()));
+        rc.moveBottom(qMin(rc.bottom(), rcAvailable.bottom()));
+        rc.moveLeft(qMax(rc.left(), rcAvailable.left()));
+        rc.moveTop(qMax(rc.top(), rcAvailable.top()));
+        move(rc.topLeft());
+    }
 }
 
 void OptionDialog::clickStartPage()

@@ -170,6 +170,7 @@ private:
     void startHelpAnimation();
     void followScroll();
     void clickStartPage();
+    void fitToPages();
     void setSoundButtonText(QToolButton *pButton, const QString &strPath);
     void checkColorButton(bool bArea);
     int keystrokeSizeIndex() const;
