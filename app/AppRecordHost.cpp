@@ -43,6 +43,16 @@ QString AppRecordHost::screenshotsFolder()
     return getScreenshotsFolder();
 }
 
+QString AppRecordHost::defaultScreenshotsFolder()
+{
+    return getDefaultScreenshotsFolder();
+}
+
+void AppRecordHost::setScreenshotsFolder(const QString &strFolder)
+{
+    ::setScreenshotsFolder(strFolder);
+}
+
 bool AppRecordHost::isFolderWritable(const QString &strFolder)
 {
     return ::isFolderWritable(strFolder);

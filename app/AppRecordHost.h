@@ -16,6 +16,8 @@ public:
     QStringList videoFolderHistory() override;
     void setVideoFolderHistory(const QStringList &lstFolders) override;
     QString screenshotsFolder() override;
+    QString defaultScreenshotsFolder() override;
+    void setScreenshotsFolder(const QString &strFolder) override;
     bool isFolderWritable(const QString &strFolder) override;
     QString chooseFolder(const QString &strCurrent) override;
 

@@ -1,10 +1,14 @@
 #include "preferences/OptionMenuManage.h"
 
 #include "Utility/Log.h"
+#include "os/DesktopOpener.h"
 #include "os/PowerControl.h"
+#include "screenshot/FrmOptionMenu.h"
 
-#include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
+#include <QWidgetAction>
 
 namespace {
 OptionMenuManage *s_pInstance = nullptr;
@@ -25,8 +29,12 @@ void OptionMenuManage::release()
 
 OptionMenuManage::~OptionMenuManage()
 {
+    if (m_pOptionPanel)
+        m_pOptionPanel->deleteLater();
     if (m_pOptionMenu)
         m_pOptionMenu->deleteLater();
+    m_pOptionPanel = nullptr;
+    m_pOptionMenu = nullptr;
 }
 
 QMenu *OptionMenuManage::getMenu()
@@ -43,25 +51,35 @@ void OptionMenuManage::execMenu(const QPoint &ptGlobal)
 
 void OptionMenuManage::createMenu()
 {
+    m_pOptionPanel = new FrmOptionMenu;
+    connect(m_pOptionPanel, &FrmOptionMenu::sigRecordSetting, this, &OptionMenuManage::sigRecordSetting);
     m_pOptionMenu = new QMenu;
     m_pOptionMenu->setWindowFlags(m_pOptionMenu->windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     m_pOptionMenu->setObjectName("OptionMenu");
     m_pOptionMenu->ensurePolished();
-    const struct
-    {
-        const char *pszText;
-        int nPage;
-    } entries[] = {
-        {QT_TR_NOOP("Record Setting"), 5},
-        {QT_TR_NOOP("Output Setting"), 1},
-        {QT_TR_NOOP("Mouse Setting"), 0},
-        {QT_TR_NOOP("Hotkey Setting"), 4},
-    };
-    for (const auto &entry : entries) {
-        const int nPage = entry.nPage;
-        QAction *pAction = m_pOptionMenu->addAction(tr(entry.pszText));
-        connect(pAction, &QAction::triggered, this, [this, nPage]() { emit sigRecordSetting(nPage); });
-    }
+    auto *pAction = new QWidgetAction(m_pOptionMenu);
+    pAction->setDefaultWidget(m_pOptionPanel);
+    m_pOptionMenu->addAction(pAction);
+    // A choice closes the menu, as a menu entry would.
+    QMenu *pMenu = m_pOptionMenu;
+    connect(m_pOptionPanel, &FrmOptionMenu::sigRecordSetting, pMenu, [pMenu] { pMenu->close(); });
+}
+
+void OptionMenuManage::openFolder(const QString &strPath, bool bOnlyIfExists)
+{
+    showInExplorer(strPath, false, bOnlyIfExists);
+}
+
+void OptionMenuManage::showInExplorer(const QString &strPath, bool bSelectFile, bool bOnlyIfExists)
+{
+    if (bOnlyIfExists && !QFileInfo::exists(strPath))
+        return;
+    // Handed over as it is: no shell string, so no separator is rewritten.
+    const QString strNative = QDir::toNativeSeparators(strPath);
+    DesktopOpener *pOpener = DesktopOpener::instance();
+    const bool bDone = bSelectFile ? pOpener->showInFolder(strNative) : pOpener->openPath(strNative);
+    if (!bDone)
+        Log("OptionMenuManage", 1, "%s could not be shown", qUtf8Printable(strNative));
 }
 
 bool OptionMenuManage::powerOff()

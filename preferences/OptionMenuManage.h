@@ -2,12 +2,15 @@
 
 #include <QObject>
 
+class FrmOptionMenu;
 class QMenu;
 class QPoint;
+class QString;
 
-// Owner of the home window's option drop-down menu: each of its entries asks
-// for the Preferences on one page (sigRecordSetting). Also the options that
-// act on the computer.
+// Owner of the home window's option drop-down menu, whose only entry is the
+// settings pop-up: each of its buttons asks for the Preferences on one page
+// (sigRecordSetting). Also the shell operations used around the program:
+// open a folder, show a file in its folder, power the computer off.
 class OptionMenuManage : public QObject
 {
     Q_OBJECT
@@ -20,6 +23,12 @@ public:
     QMenu *getMenu();
     void execMenu(const QPoint &ptGlobal);
 
+    // Opens the folder with the desktop's file manager; with bOnlyIfExists
+    // nothing happens when it does not exist.
+    static void openFolder(const QString &strPath, bool bOnlyIfExists);
+    // As openFolder; with bSelectFile the containing folder opens with the
+    // file selected.
+    static void showInExplorer(const QString &strPath, bool bSelectFile, bool bOnlyIfExists);
     // Asks the login manager to power the computer off and returns when it
     // has answered. Other programs are never closed by force: one that
     // holds an inhibitor lock may delay or refuse it. False when refused.
@@ -35,5 +44,6 @@ private:
     ~OptionMenuManage() override;
     void createMenu();
 
+    FrmOptionMenu *m_pOptionPanel = nullptr;
     QMenu *m_pOptionMenu = nullptr;
 };

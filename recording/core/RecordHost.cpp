@@ -23,12 +23,24 @@ class QuietRecordHost : public RecordHost
 {
 };
 
-QString folderSetting(const char *key, QStandardPaths::StandardLocation location)
+QString defaultFolderUnder(QStandardPaths::StandardLocation location)
 {
     const YkProductInfo *pProduct = YkProductInfo::instance();
-    const QString strDefault = QStandardPaths::writableLocation(location) + "/" + pProduct->companyFullName() + "/"
+    return QStandardPaths::writableLocation(location) + "/" + pProduct->companyFullName() + "/"
         + pProduct->productNativeName(QString());
-    const QString strFolder = YkSettings::instance()->applicationParam(key, strDefault).toString();
+}
+
+QString folderSetting(const char *key, QStandardPaths::StandardLocation location)
+{
+    const QString strFolder
+        = YkSettings::instance()->applicationParam(key, defaultFolderUnder(location)).toString();
+    QDir().mkpath(strFolder);
+    return strFolder;
+}
+
+QString madeFolderUnder(QStandardPaths::StandardLocation location)
+{
+    const QString strFolder = defaultFolderUnder(location);
     QDir().mkpath(strFolder);
     return strFolder;
 }
@@ -52,11 +64,7 @@ QString RecordHost::videoFolder()
 
 QString RecordHost::defaultVideoFolder()
 {
-    const YkProductInfo *pProduct = YkProductInfo::instance();
-    const QString strFolder = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation) + "/"
-        + pProduct->companyFullName() + "/" + pProduct->productNativeName(QString());
-    QDir().mkpath(strFolder);
-    return strFolder;
+    return madeFolderUnder(QStandardPaths::MoviesLocation);
 }
 
 void RecordHost::setVideoFolder(const QString &strFolder)
@@ -77,6 +85,16 @@ void RecordHost::setVideoFolderHistory(const QStringList &lstFolders)
 QString RecordHost::screenshotsFolder()
 {
     return folderSetting("Path/ScreenshotsFolder", QStandardPaths::PicturesLocation);
+}
+
+QString RecordHost::defaultScreenshotsFolder()
+{
+    return madeFolderUnder(QStandardPaths::PicturesLocation);
+}
+
+void RecordHost::setScreenshotsFolder(const QString &strFolder)
+{
+    YkSettings::instance()->setApplicationParam("Path/ScreenshotsFolder", strFolder);
 }
 
 bool RecordHost::isFolderWritable(const QString &strFolder)

@@ -28,6 +28,8 @@ public:
     virtual QStringList videoFolderHistory();
     virtual void setVideoFolderHistory(const QStringList &lstFolders);
     virtual QString screenshotsFolder();
+    virtual QString defaultScreenshotsFolder();
+    virtual void setScreenshotsFolder(const QString &strFolder);
     virtual bool isFolderWritable(const QString &strFolder);
     // Lets the user pick a folder; empty when cancelled.
     virtual QString chooseFolder(const QString &strCurrent);

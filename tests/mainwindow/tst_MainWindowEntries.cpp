@@ -251,17 +251,18 @@ void TestMainWindow::preferencesOpenOnTheirPage()
     } else {
         QMenu *pMenu = OptionMenuManage::instance()->getMenu();
         QCOMPARE(ui->btnSetting->menu(), pMenu);
-        const QList<QAction *> lstActions = pMenu->actions();
-        auto it = std::find_if(lstActions.begin(), lstActions.end(),
-            [&entry](QAction *pAction) { return pAction->text() == entry; });
-        QVERIFY(it != lstActions.end());
-        (*it)->trigger();
+        // The menu carries the settings pop-up: one button per page.
+        const QList<QPushButton *> lstButtons = pMenu->findChildren<QPushButton *>();
+        auto it = std::find_if(lstButtons.begin(), lstButtons.end(),
+            [&entry](QPushButton *pButton) { return pButton->text() == entry; });
+        QVERIFY(it != lstButtons.end());
+        (*it)->click();
     }
     QTRY_VERIFY(!pFirst);
     auto *pDialog = visibleTopLevel<OptionDialog>();
     QVERIFY(pDialog);
     QVERIFY(pDialog->isModal());
-    QCOMPARE(pDialog->currentPage(), page);
+    QCOMPARE(pDialog->startPage(), page);
     QVERIFY(homeVisible());
     QVERIFY(!CameraManager::instance()->isContextMenuEnabled());
 
