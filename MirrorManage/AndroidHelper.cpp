@@ -405,8 +405,10 @@ void AndroidHelper::onControlDisconnected(ASocketClient *pClient)
 
 QString AndroidHelper::agentFile(const char *szName) const
 {
-    const QString strFolder =
-        m_strAgentFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_strAgentFolder;
+    // RECORDER_TEST_AGENT_DIR: the agent's files of a test, not beside the program.
+    QString strFolder = m_strAgentFolder;
+    if (strFolder.isEmpty())
+        strFolder = qEnvironmentVariable("RECORDER_TEST_AGENT_DIR", QCoreApplication::applicationDirPath());
     return QDir::toNativeSeparators(strFolder + QLatin1Char('/') + QLatin1String(szName));
 }
 
