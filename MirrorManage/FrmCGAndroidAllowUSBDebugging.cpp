@@ -2,6 +2,7 @@
 
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
+#include "MirrorManage/GuideForm.h"
 #include "MirrorManage/MirrorManager.h"
 
 #include <QFileInfo>
@@ -12,30 +13,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using GuideForm::frame;
+using GuideForm::label;
+
 namespace {
 
+// Margins 0, the default spacing.
 template <typename Layout> Layout *tightLayout(QWidget *pWidget)
 {
-    auto *pLayout = new Layout(pWidget);
-    pLayout->setContentsMargins(0, 0, 0, 0);
-    return pLayout;
+    return GuideForm::layout<Layout>(pWidget, true);
 }
 
 QLabel *addLabel(QWidget *pParent, QBoxLayout *pInto, const char *szName, const QString &strText)
 {
-    auto *pLabel = new QLabel(strText, pParent);
-    pLabel->setObjectName(QLatin1String(szName));
-    pLabel->setWordWrap(true);
-    pInto->addWidget(pLabel);
-    return pLabel;
-}
-
-QFrame *addFrame(QWidget *pParent, QBoxLayout *pInto, const char *szName)
-{
-    auto *pFrame = new QFrame(pParent);
-    pFrame->setObjectName(QLatin1String(szName));
-    pInto->addWidget(pFrame);
-    return pFrame;
+    return label(pParent, pInto, szName, strText, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 } // namespace
@@ -46,20 +37,20 @@ FrmCGAndroidAllowUSBDebugging::FrmCGAndroidAllowUSBDebugging(QWidget *parent)
     setObjectName(QStringLiteral("FrmCGAndroidAllowUSBDebugging"));
     resize(512, 207);
     auto *pLayout = tightLayout<QVBoxLayout>(this);
-    QFrame *pInfo = addFrame(this, pLayout, "frmInfo");
+    QFrame *pInfo = frame(this, pLayout, "frmInfo");
     addLabel(pInfo, tightLayout<QVBoxLayout>(pInfo), "lblInfo",
         tr("Please perform the following operation to \"Allow USB debugging\"."))
         ->setAlignment(Qt::AlignCenter);
 
-    QFrame *pImage = addFrame(this, pLayout, "frmTips1Image");
+    QFrame *pImage = frame(this, pLayout, "frmTips1Image");
     auto *pImageLayout = tightLayout<QHBoxLayout>(pImage);
     pImageLayout->addStretch();
-    QFrame *pLeft = addFrame(pImage, pImageLayout, "frmTips1ImageLeft");
+    QFrame *pLeft = frame(pImage, pImageLayout, "frmTips1ImageLeft");
     addLabel(pLeft, tightLayout<QVBoxLayout>(pLeft), "lblTips1ImageLeft", QString());
-    QFrame *pCenter = addFrame(pImage, pImageLayout, "frmTips1ImageCenter");
+    QFrame *pCenter = frame(pImage, pImageLayout, "frmTips1ImageCenter");
     QLabel *pPicture = addLabel(pCenter, tightLayout<QVBoxLayout>(pCenter), "lblTips1Image", QString());
     pPicture->setScaledContents(true);
-    QFrame *pRight = addFrame(pImage, pImageLayout, "frmTips1ImageRight");
+    QFrame *pRight = frame(pImage, pImageLayout, "frmTips1ImageRight");
     auto *pRightLayout = tightLayout<QVBoxLayout>(pRight);
     pRightLayout->addStretch();
     auto *pShowAgain = new QToolButton(pRight);
@@ -69,7 +60,7 @@ FrmCGAndroidAllowUSBDebugging::FrmCGAndroidAllowUSBDebugging(QWidget *parent)
     pRightLayout->addWidget(pShowAgain);
     pImageLayout->addStretch();
 
-    QFrame *pTips = addFrame(this, pLayout, "frmTips");
+    QFrame *pTips = frame(this, pLayout, "frmTips");
     auto *pTipsLayout = tightLayout<QVBoxLayout>(pTips);
     addLabel(pTips, pTipsLayout, "lblTips",
         tr("If the \"Allow USB debugging\" alert doesn't show up on your device, please try as the suggestions say "

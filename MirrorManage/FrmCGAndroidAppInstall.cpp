@@ -1,5 +1,6 @@
 #include "MirrorManage/FrmCGAndroidAppInstall.h"
 
+#include "MirrorManage/GuideForm.h"
 #include "MirrorManage/MirrorManager.h"
 
 #include <QLabel>
@@ -10,21 +11,14 @@ namespace {
 
 QLabel *addLabel(QWidget *pParent, const char *szName, const QString &strText, bool bWrap = false)
 {
-    auto *pLabel = new QLabel(strText, pParent);
-    pLabel->setObjectName(QLatin1String(szName));
-    pLabel->setAlignment(Qt::AlignCenter);
-    pLabel->setWordWrap(bWrap);
-    pParent->layout()->addWidget(pLabel);
-    return pLabel;
+    return GuideForm::label(
+        pParent, static_cast<QBoxLayout *>(pParent->layout()), szName, strText, Qt::AlignCenter, bWrap);
 }
 
 QFrame *addFrame(QWidget *pParent, const char *szName)
 {
-    auto *pFrame = new QFrame(pParent);
-    pFrame->setObjectName(QLatin1String(szName));
-    new QVBoxLayout(pFrame);
-    pFrame->layout()->setContentsMargins(0, 0, 0, 0);
-    pParent->layout()->addWidget(pFrame);
+    QFrame *pFrame = GuideForm::frame(pParent, static_cast<QBoxLayout *>(pParent->layout()), szName);
+    GuideForm::layout<QVBoxLayout>(pFrame, true);
     return pFrame;
 }
 

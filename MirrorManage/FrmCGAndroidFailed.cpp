@@ -1,5 +1,6 @@
 #include "MirrorManage/FrmCGAndroidFailed.h"
 
+#include "MirrorManage/GuideForm.h"
 #include "MirrorManage/MirrorManager.h"
 
 #include <QHBoxLayout>
@@ -11,22 +12,14 @@ namespace {
 
 QLabel *addLabel(QWidget *pParent, const char *szName, const QString &strText, Qt::Alignment align)
 {
-    auto *pLabel = new QLabel(strText, pParent);
-    pLabel->setObjectName(QLatin1String(szName));
-    pLabel->setAlignment(align);
-    pLabel->setWordWrap(true);
-    pParent->layout()->addWidget(pLabel);
-    return pLabel;
+    return GuideForm::label(pParent, static_cast<QBoxLayout *>(pParent->layout()), szName, strText, align);
 }
 
 QFrame *addRow(QWidget *pParent, const char *szName)
 {
-    auto *pFrame = new QFrame(pParent);
-    pFrame->setObjectName(QLatin1String(szName));
+    QFrame *pFrame = GuideForm::frame(pParent, static_cast<QBoxLayout *>(pParent->layout()), szName);
     pFrame->setFrameShape(QFrame::NoFrame);
-    auto *pLayout = new QHBoxLayout(pFrame);
-    pLayout->setContentsMargins(0, 0, 0, 0);
-    pParent->layout()->addWidget(pFrame);
+    GuideForm::layout<QHBoxLayout>(pFrame, true);
     return pFrame;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Framework/YkResourceMgr.h"
 #include "MirrorManage/FrmUSBDebuggingStep.h"
+#include "MirrorManage/GuideForm.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,23 +12,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using GuideForm::frame;
+using GuideForm::label;
+
 namespace {
-
-template <typename Layout> Layout *tightLayout(QWidget *pWidget)
-{
-    auto *pLayout = new Layout(pWidget);
-    pLayout->setSpacing(0);
-    pLayout->setContentsMargins(0, 0, 0, 0);
-    return pLayout;
-}
-
-QFrame *addFrame(QWidget *pParent, QBoxLayout *pInto, const char *szName)
-{
-    auto *pFrame = new QFrame(pParent);
-    pFrame->setObjectName(QLatin1String(szName));
-    pInto->addWidget(pFrame);
-    return pFrame;
-}
 
 QToolButton *addButton(QWidget *pParent, QBoxLayout *pInto, const char *szName, const QString &strText)
 {
@@ -57,23 +45,17 @@ FrmCGAndroidTurnOnDeveloper::FrmCGAndroidTurnOnDeveloper(QWidget *parent)
 
 void FrmCGAndroidTurnOnDeveloper::buildForm()
 {
-    auto *pLayout = tightLayout<QVBoxLayout>(this);
-    QFrame *pInfo = addFrame(this, pLayout, "frmInfo");
-    auto *pInfoLayout = tightLayout<QVBoxLayout>(pInfo);
-    auto *pLblInfo = new QLabel(tr("Please follow the steps below to turn on \"USB debugging\"."), pInfo);
-    pLblInfo->setObjectName(QStringLiteral("lblInfo"));
-    pLblInfo->setAlignment(Qt::AlignCenter);
-    pLblInfo->setWordWrap(true);
-    pInfoLayout->addWidget(pLblInfo);
-    auto *pLblHelp = new QLabel(
-        tr("The steps not working with your device? <a href=\"#\">Click here to see steps for more models.</a>"), pInfo);
-    pLblHelp->setObjectName(QStringLiteral("lblHelp"));
-    pLblHelp->setAlignment(Qt::AlignCenter);
-    pInfoLayout->addWidget(pLblHelp);
+    auto *pLayout = GuideForm::layout<QVBoxLayout>(this);
+    QFrame *pInfo = frame(this, pLayout, "frmInfo");
+    auto *pInfoLayout = GuideForm::layout<QVBoxLayout>(pInfo);
+    label(pInfo, pInfoLayout, "lblInfo", tr("Please follow the steps below to turn on \"USB debugging\"."));
+    QLabel *pLblHelp = label(pInfo, pInfoLayout, "lblHelp",
+        tr("The steps not working with your device? <a href=\"#\">Click here to see steps for more models.</a>"),
+        Qt::AlignCenter, false);
     connect(pLblHelp, &QLabel::linkActivated, this, &FrmCGAndroidTurnOnDeveloper::sgHelp);
 
-    QFrame *pTabs = addFrame(this, pLayout, "frmTabs");
-    auto *pTabsLayout = tightLayout<QHBoxLayout>(pTabs);
+    QFrame *pTabs = frame(this, pLayout, "frmTabs");
+    auto *pTabsLayout = GuideForm::layout<QHBoxLayout>(pTabs);
     pTabsLayout->addStretch();
     m_pBtnVersion6 = addButton(pTabs, pTabsLayout, "btnVersion6", tr("Android 6.0 or above"));
     m_pBtnVersion4 = addButton(pTabs, pTabsLayout, "btnVersion4", tr("Android 4.2 - 5.1.1"));
@@ -84,12 +66,12 @@ void FrmCGAndroidTurnOnDeveloper::buildForm()
     m_pBtnVersion6->setChecked(true);
     m_pBtnVersion6->setEnabled(false);
 
-    QFrame *pStep = addFrame(this, pLayout, "frmStep");
-    auto *pStepLayout = tightLayout<QHBoxLayout>(pStep);
-    QFrame *pPrev = addFrame(pStep, pStepLayout, "frmPrev");
-    m_pBtnPrev = addButton(pPrev, tightLayout<QVBoxLayout>(pPrev), "btnPrev", QString());
+    QFrame *pStep = frame(this, pLayout, "frmStep");
+    auto *pStepLayout = GuideForm::layout<QHBoxLayout>(pStep);
+    QFrame *pPrev = frame(pStep, pStepLayout, "frmPrev");
+    m_pBtnPrev = addButton(pPrev, GuideForm::layout<QVBoxLayout>(pPrev), "btnPrev", QString());
     m_pBtnPrev->setToolTip(tr("Previous"));
-    QFrame *pSteps = addFrame(pStep, pStepLayout, "frmSteps");
+    QFrame *pSteps = frame(pStep, pStepLayout, "frmSteps");
     pStepLayout->setStretchFactor(pSteps, 1);
     auto *pStepsLayout = new QHBoxLayout(pSteps);
     for (int i = 0; i < 4; ++i) {
@@ -97,23 +79,23 @@ void FrmCGAndroidTurnOnDeveloper::buildForm()
         m_pSteps[i]->setObjectName(QStringLiteral("frmStep%1").arg(i + 1));
         pStepsLayout->addWidget(m_pSteps[i], 1);
     }
-    QFrame *pNext = addFrame(pStep, pStepLayout, "frmNext");
-    m_pBtnNext = addButton(pNext, tightLayout<QVBoxLayout>(pNext), "btnNext", QString());
+    QFrame *pNext = frame(pStep, pStepLayout, "frmNext");
+    m_pBtnNext = addButton(pNext, GuideForm::layout<QVBoxLayout>(pNext), "btnNext", QString());
     m_pBtnNext->setToolTip(tr("Next"));
 
-    QFrame *pTip = addFrame(this, pLayout, "frmTip");
-    auto *pTipLayout = tightLayout<QHBoxLayout>(pTip);
+    QFrame *pTip = frame(this, pLayout, "frmTip");
+    auto *pTipLayout = GuideForm::layout<QHBoxLayout>(pTip);
     auto *pTipIcon = new QLabel(pTip);
     pTipIcon->setObjectName(QStringLiteral("lblTipIcon"));
     pTipLayout->addWidget(pTipIcon);
-    QFrame *pTips = addFrame(pTip, pTipLayout, "frmTips");
+    QFrame *pTips = frame(pTip, pTipLayout, "frmTips");
     pTipLayout->setStretchFactor(pTips, 1);
     auto *pLblRetry = new QLabel(tr("If you cannot continue, even the \"USB debugging\" is turned on, please reconnect "
                                     "your device and try again."),
         pTips);
     pLblRetry->setObjectName(QStringLiteral("lblRetry"));
     pLblRetry->setWordWrap(true);
-    tightLayout<QVBoxLayout>(pTips)->addWidget(pLblRetry);
+    GuideForm::layout<QVBoxLayout>(pTips)->addWidget(pLblRetry);
     m_pLabWaitGif = new QLabel(pTip);
     m_pLabWaitGif->setObjectName(QStringLiteral("labWaitGif"));
     pTipLayout->addWidget(m_pLabWaitGif);

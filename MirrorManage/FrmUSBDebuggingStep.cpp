@@ -1,35 +1,26 @@
 #include "MirrorManage/FrmUSBDebuggingStep.h"
 
+#include "MirrorManage/GuideForm.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-
-template <typename Layout> Layout *tightLayout(QWidget *pWidget)
-{
-    auto *pLayout = new Layout(pWidget);
-    pLayout->setSpacing(0);
-    pLayout->setContentsMargins(0, 0, 0, 0);
-    return pLayout;
-}
-
-} // namespace
 
 FrmUSBDebuggingStep::FrmUSBDebuggingStep(QWidget *parent)
     : QFrame(parent)
 {
-    auto *pLayout = tightLayout<QVBoxLayout>(this);
+    auto *pLayout = GuideForm::layout<QVBoxLayout>(this);
     auto *pImage = new QLabel(this);
     pImage->setObjectName(QStringLiteral("lblImage"));
     pImage->setAlignment(Qt::AlignCenter);
     pLayout->addWidget(pImage, 1);
     auto *pTip = new QFrame(this);
     pTip->setObjectName(QStringLiteral("frmTip"));
-    auto *pTipLayout = tightLayout<QHBoxLayout>(pTip);
+    auto *pTipLayout = GuideForm::layout<QHBoxLayout>(pTip);
     auto *pIconFrame = new QFrame(pTip);
     pIconFrame->setObjectName(QStringLiteral("frmIcon"));
-    auto *pIconLayout = tightLayout<QVBoxLayout>(pIconFrame);
+    auto *pIconLayout = GuideForm::layout<QVBoxLayout>(pIconFrame);
     auto *pIcon = new QLabel(pIconFrame);
     pIcon->setObjectName(QStringLiteral("lblIcon"));
     pIconLayout->addWidget(pIcon);

@@ -57,6 +57,7 @@ private:
     static int videoPort(const QStringList &args);
     void answerReadyPhone(const QString &strInstalled);
     void waitArmed();
+    void connectReady(const QString &strSerial);
     QStringList adbWords() const;
 
     std::unique_ptr<FakeAdb> m_pAdb;
@@ -150,6 +151,14 @@ void tst_AndroidHelper::answerReadyPhone(const QString &strInstalled)
             m_pAgent = std::make_unique<FakeAgent>(quint16(nPort + 2));
         return FakeAdb::Reply{"Broadcasting: Intent\nBroadcast completed: result=0\n"};
     });
+}
+
+// adb lists the phone as ready and the wizard asks to connect it.
+void tst_AndroidHelper::connectReady(const QString &strSerial)
+{
+    m_pLink->cbDevAdded(strSerial);
+    m_pLink->cbDevChanged(strSerial, 1);
+    QMetaObject::invokeMethod(m_pLink, "slotUSBConnectAndroid", Qt::QueuedConnection);
 }
 
 // Waits until the link waits on its clock (the 5 s pause after the start).
@@ -259,6 +268,8 @@ void tst_AndroidHelper::readyDeviceConnects()
     const QByteArray greeted = m_pAgent->received();
 
     // The commands go out as the manager asks, each after the last's reply.
+    QElapsedTimer roundTrips;
+    roundTrips.start();
     QMetaObject::invokeMethod(m_pLink, "slotResolutionChanged", Qt::QueuedConnection, Q_ARG(int, 1920), Q_ARG(int, 1080));
     QMetaObject::invokeMethod(m_pLink, "slotMirrorAndroidAudio", Qt::QueuedConnection, Q_ARG(bool, true));
     QMetaObject::invokeMethod(m_pLink, "slotAndroidProtocolVersion", Qt::QueuedConnection, Q_ARG(int, 3));
@@ -269,6 +280,8 @@ void tst_AndroidHelper::readyDeviceConnects()
         + AgentCommand::protocolVersion(3).toUtf8() + AgentCommand::permission().toUtf8()
         + AgentCommand::startMirror().toUtf8() + AgentCommand::close().toUtf8();
     QTRY_COMPARE_WITH_TIMEOUT(m_pAgent->received(), greeted + commands, 10000);
+    // Each waits for the answer to the one before: six round trips.
+    qInfo("six commands, one after the other's answer: %lld ms", roundTrips.elapsed());
     QTRY_COMPARE_WITH_TIMEOUT(m_pReports->steps, (QList<int>{2, 0}), 10000);
 
     // The agent ends the link: the manager hears it and commands stop.
@@ -299,9 +312,7 @@ void tst_AndroidHelper::preparationRefusesSecondRequest()
 {
     answerReadyPhone("2.1.0");
     startLink();
-    m_pLink->cbDevAdded("R58M");
-    m_pLink->cbDevChanged("R58M", 1);
-    QMetaObject::invokeMethod(m_pLink, "slotUSBConnectAndroid", Qt::QueuedConnection);
+    connectReady("R58M");
     waitArmed();
     // A second request while the first waits is refused.
     QMetaObject::invokeMethod(m_pLink, "slotUSBConnectAndroid", Qt::QueuedConnection);
@@ -348,9 +359,7 @@ void tst_AndroidHelper::failures()
         m_pAdb->on("broadcast", FakeAdb::Reply{});
     answerReadyPhone("");
     startLink();
-    m_pLink->cbDevAdded("R58M");
-    m_pLink->cbDevChanged("R58M", 1);
-    QMetaObject::invokeMethod(m_pLink, "slotUSBConnectAndroid", Qt::QueuedConnection);
+    connectReady("R58M");
     // Failures after the start need the 5 s pause stepped over.
     QTRY_VERIFY_WITH_TIMEOUT(m_pReports->events == events || LinkClock::armedCount() > 0, 20000);
     LinkClock::advance(DC::AndroidHelper::kLaunchWaitMs);
@@ -364,9 +373,7 @@ void tst_AndroidHelper::unplugDuringPreparation()
 {
     answerReadyPhone("2.1.0");
     startLink();
-    m_pLink->cbDevAdded("R58M");
-    m_pLink->cbDevChanged("R58M", 1);
-    QMetaObject::invokeMethod(m_pLink, "slotUSBConnectAndroid", Qt::QueuedConnection);
+    connectReady("R58M");
     waitArmed();
     m_pLink->cbDevRemoved("R58M");
     QTRY_COMPARE_WITH_TIMEOUT(m_pReports->nDevOff, 1, 10000);
@@ -389,9 +396,7 @@ void tst_AndroidHelper::hostileSerials()
     QFETCH(QString, serial);
     answerReadyPhone("2.1.0");
     startLink();
-    m_pLink->cbDevAdded(serial);
-    m_pLink->cbDevChanged(serial, 1);
-    QMetaObject::invokeMethod(m_pLink, "slotUSBConnectAndroid", Qt::QueuedConnection);
+    connectReady(serial);
     // Refused before any adb run: the package query fails for it.
     QTRY_COMPARE_WITH_TIMEOUT(m_pReports->events, QList<int>{25}, 10000);
     for (const QStringList &args : m_pAdb->calls())
@@ -409,9 +414,7 @@ void tst_AndroidHelper::agentAlreadyInFront()
     m_pAdb->on("dumpsys window", FakeAdb::Reply{"  mCurrentFocus=Window{1 u0 com.example.agent/.Main}\n"});
     answerReadyPhone("2.1.0");
     startLink();
-    m_pLink->cbDevAdded("R58M");
-    m_pLink->cbDevChanged("R58M", 1);
-    QMetaObject::invokeMethod(m_pLink, "slotUSBConnectAndroid", Qt::QueuedConnection);
+    connectReady("R58M");
     waitArmed();
     QCOMPARE(m_pAdb->callLines().filter(" am start ").size(), 0);
     QVERIFY(m_pAdb->callLines().filter("dumpsys window").size() == 1);
