@@ -7,7 +7,6 @@ namespace {
 const QByteArray kMagic = QByteArrayLiteral("FCS");
 // "FCS", at most ten digits, "#".
 constexpr int kMaxHeader = 3 + 10 + 1;
-constexpr int kWriteWaitMs = 30000;
 
 } // namespace
 
@@ -19,8 +18,10 @@ ATcpSocket::ATcpSocket(QObject *parent)
 
 void ATcpSocket::slRequest(const QString &strData)
 {
+    // Written by this thread's event loop: a blocking wait here could hold
+    // the thread while the agent's replies wait to be read.
     write(strData.toUtf8());
-    waitForBytesWritten(kWriteWaitMs);
+    flush();
 }
 
 int ATcpSocket::readHeader()
@@ -88,7 +89,7 @@ void ATcpSocket::deliver(const QString &strText)
 {
     if (strText == QLatin1String("SYN-ACK")) {
         write("ACK");
-        waitForBytesWritten(kWriteWaitMs);
+        flush();
         emit sgConnected();
         return;
     }
