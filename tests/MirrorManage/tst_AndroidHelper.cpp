@@ -3,6 +3,7 @@
 // device report, the adb runs of a connection in order, the failures and
 // their codes, hostile serials, and the commands once connected.
 
+#include "JdManager/JdAdb.h"
 #include "MirrorManage/AndroidHelper.h"
 #include "MirrorManage/AgentCommand.h"
 #include "MirrorManage/LinkTimer.h"
@@ -14,7 +15,9 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -49,6 +52,7 @@ private slots:
     void hostileSerials_data();
     void hostileSerials();
     void agentAlreadyInFront();
+    void adbOutputBoundedAndTimed();
 
 private:
     void startLink();
@@ -418,6 +422,32 @@ void tst_AndroidHelper::agentAlreadyInFront()
     waitArmed();
     QCOMPARE(m_pAdb->callLines().filter(" am start ").size(), 0);
     QVERIFY(m_pAdb->callLines().filter("dumpsys window").size() == 1);
+}
+
+void tst_AndroidHelper::adbOutputBoundedAndTimed()
+{
+    // adb runs block their thread; the fake adb answers on this one.
+    m_pAdb->on("dumpsys", FakeAdb::Reply{QByteArray(3 << 20, 'x')});
+    m_pAdb->on("forward", FakeAdb::Reply{QByteArray(), 0, true});
+    JdAdb::Result big;
+    JdAdb::Result stuck;
+    std::atomic<qint64> nStuckMs{-1};
+    std::thread runner([&] {
+        JdAdb adb;
+        adb.setProgram(FakeAdb::program());
+        big = adb.run({"-s", "R58M", "shell", "dumpsys", "package", "com.example.agent"}, 20000);
+        QElapsedTimer clock;
+        clock.start();
+        stuck = adb.run({"-s", "R58M", "forward", "tcp:1", "tcp:1"}, 1000);
+        nStuckMs = clock.elapsed();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(nStuckMs >= 0, 30000);
+    runner.join();
+    QVERIFY(big.bRan);
+    QCOMPARE(big.out.size(), JdAdb::kMaxOutput);
+    // A run that does not end is ended at its time limit and counts as failed.
+    QVERIFY(!stuck.bRan);
+    QVERIFY(nStuckMs.load() >= 1000 && nStuckMs.load() < 10000);
 }
 
 QTEST_MAIN(tst_AndroidHelper)
