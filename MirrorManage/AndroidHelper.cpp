@@ -1,15 +1,40 @@
 #include "MirrorManage/AndroidHelper.h"
 
+#include "Framework/YkProductInfo.h"
+#include "Framework/YkResourceMgr.h"
+#include "JdManager/JdAdb.h"
+#include "JdManager/JdTrackDevices.h"
+#include "MirrorManage/ASocketClient.h"
+#include "MirrorManage/AgentCommand.h"
+#include "MirrorManage/AndroidLinkRules.h"
+#include "MirrorManage/LinkTimer.h"
+#include "MirrorManage/PhoneDatabase.h"
 #include "Utility/Log.h"
 
-#include <QtGlobal>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTimer>
+
+using namespace AndroidLinkRules;
 
 namespace DC {
 
 namespace {
 
-// A phone agent already reachable on the local host (the test phone, or
-// ports forwarded by hand): its picture port, 0 when none is named.
+constexpr int kListenerRetryMs = 5000;
+constexpr int kMaxDescriptorBytes = 64 * 1024;
+constexpr int kPortBase = 20000;
+
+// A phone agent already reachable on the local host, named by
+// RECORDER_TEST_PHONE_PORT for walking the windows by hand and in the
+// window tests: its picture port, 0 when none is named.
 int forwardedPhonePort()
 {
     bool bOk = false;
@@ -21,41 +46,479 @@ int forwardedPhonePort()
 
 AndroidHelper::AndroidHelper(QObject *parent)
     : QObject(parent)
+    , m_pDeveloperTimer(new LinkTimer(this))
+    , m_pDevOffTimer(new LinkTimer(this))
 {
+    connect(m_pDeveloperTimer, &LinkTimer::sgTimeout, this, &AndroidHelper::onDeveloperDelay);
+    connect(m_pDevOffTimer, &LinkTimer::sgTimeout, this, &AndroidHelper::onDevOffDelay);
+    // Timers start on the link's own thread whatever thread saw the device.
+    connect(this, &AndroidHelper::sgDelayShowDeveloper, this, [this] { m_pDeveloperTimer->start(kDeveloperDelayMs); },
+        Qt::QueuedConnection);
+    connect(this, &AndroidHelper::sgDelayShowDevOff, this, [this] { m_pDevOffTimer->start(kDevOffDelayMs); },
+        Qt::QueuedConnection);
+}
+
+AndroidHelper::~AndroidHelper()
+{
+    m_bShuttingDown = true;
+    // No device callback can come once the listener has ended.
+    delete m_pTrack;
+    m_pDeveloperTimer->stop();
+    m_pDevOffTimer->stop();
+    delete m_pAdb;
 }
 
 void AndroidHelper::init()
 {
     Log("AndroidHelper", 1, "init");
+    m_forcedVendors = parseVendorIds(YkProductInfo::instance()->extendParam(QStringLiteral("forceVids")));
+    if (m_pAdb)
+        return;
+    m_pAdb = new JdAdb;
+    if (!m_strAdbProgram.isEmpty())
+        m_pAdb->setProgram(m_strAdbProgram);
+    Log("JdManager", 1, "adb: %s", qUtf8Printable(m_pAdb->program()));
+    if (m_bWatchDevices)
+        m_pTrack = new JdTrackDevices(m_pAdb->program(), this, kListenerRetryMs);
 }
 
 int AndroidHelper::connectedDeviceCount() const
 {
-    return forwardedPhonePort() ? 1 : 0;
+    if (forwardedPhonePort())
+        return 1;
+    QMutexLocker lock(&m_mutex);
+    int nCount = 0;
+    for (int nState : m_devices)
+        nCount += nState != StateAdded;
+    return nCount;
 }
 
 void AndroidHelper::stopAdb()
 {
     Log("AndroidHelper", 1, "stopAdb");
+    delete m_pTrack;
+    m_pTrack = nullptr;
+    if (m_pAdb) {
+        m_pAdb->killServer();
+        m_pAdb->setProgram(QStringLiteral("a"));
+    }
+}
+
+// ---- Device callbacks ----
+
+bool AndroidHelper::claimCurrent(const QString &strSerial)
+{
+    // Under m_mutex.
+    if (m_nKind != 3 || !(m_strCurrent.isEmpty() || m_strCurrent == strSerial))
+        return false;
+    m_strCurrent = strSerial;
+    return true;
+}
+
+void AndroidHelper::cbDevAdded(const QString &strSerial)
+{
+    if (m_bShuttingDown)
+        return;
+    QMutexLocker lock(&m_mutex);
+    m_devices[strSerial] = StateAdded;
+}
+
+void AndroidHelper::cbDevRemoved(const QString &strSerial)
+{
+    if (m_bShuttingDown)
+        return;
+    QMutexLocker lock(&m_mutex);
+    const int nState = m_devices.value(strSerial, StateAdded);
+    m_devices.remove(strSerial);
+    m_devices.remove(strSerial.toUpper());
+    m_devices.remove(strSerial.toLower());
+    if (m_strCurrent.isEmpty() || m_strCurrent.compare(strSerial, Qt::CaseInsensitive) != 0)
+        return;
+    m_bClosing = true;
+    m_strCurrent.clear();
+    if (nState != StateAttached) {
+        emit sgCurAndroidUsbDevOff();
+        return;
+    }
+    m_strPendingOff = strSerial;
+    emit sgDelayShowDevOff();
+}
+
+bool AndroidHelper::cbDevIsPhone(int nVendorId, int nProductId)
+{
+    if (m_forcedVendors.contains(nVendorId))
+        return true;
+    return PhoneDatabase(PhoneDatabase::defaultPath()).contains(nVendorId, nProductId);
+}
+
+bool AndroidHelper::cbDevAttached(const QString &strSerial)
+{
+    if (m_bShuttingDown)
+        return true;
+    QMutexLocker lock(&m_mutex);
+    const bool bNew = m_devices.value(strSerial, StateAdded) == StateAdded;
+    m_devices[strSerial] = StateAttached;
+    if (claimCurrent(strSerial))
+        emit sgCurAndroidUsbEvents(bNew ? EventNewDevice : EventTurnOnDebugging);
+    if (bNew) {
+        m_devices[strSerial] = StateAttachedNew;
+        m_strPendingDeveloper = strSerial;
+        emit sgDelayShowDeveloper();
+    }
+    return true;
+}
+
+bool AndroidHelper::cbDevDebugOff(const QString &strSerial)
+{
+    if (m_bShuttingDown)
+        return true;
+    QMutexLocker lock(&m_mutex);
+    m_devices[strSerial] = StateDebugOff;
+    if (claimCurrent(strSerial))
+        emit sgCurAndroidUsbEvents(EventTurnOnDebugging);
+    return true;
+}
+
+bool AndroidHelper::cbDevConnecting(const QString &strSerial)
+{
+    if (m_bShuttingDown)
+        return true;
+    QMutexLocker lock(&m_mutex);
+    m_devices[strSerial] = StateConnecting;
+    if (claimCurrent(strSerial))
+        emit sgCurAndroidUsbEvents(EventConnecting);
+    return true;
+}
+
+void AndroidHelper::cbDevChanged(const QString &strSerial, int nStatus)
+{
+    if (m_bShuttingDown)
+        return;
+    Log("AndroidHelper", 1, "cbDevChanged %s:%d", qUtf8Printable(strSerial), nStatus);
+    QMutexLocker lock(&m_mutex);
+    if (nStatus == 1) {
+        m_devices[strSerial] = StateReady;
+        if (m_nKind == 3 || m_nKind == 2)
+            emit sgUSBAndroidADBOK();
+    } else if (nStatus == 2 || nStatus == 3) {
+        m_devices[strSerial] = nStatus == 2 ? StateUnauthorized : StateOffline;
+        if (claimCurrent(strSerial))
+            emit sgCurAndroidUsbEvents(nStatus == 2 ? EventAllowDebugging : EventOffline);
+    }
+}
+
+void AndroidHelper::onDeveloperDelay()
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_devices.find(m_strPendingDeveloper);
+    if (it == m_devices.end() || it.value() != StateAttachedNew)
+        return;
+    it.value() = StateAttached;
+    emit sgCurAndroidUsbEvents(EventTurnOnDebugging);
+}
+
+void AndroidHelper::onDevOffDelay()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_devices.contains(m_strPendingOff) || !m_strCurrent.isEmpty())
+        return;
+    emit sgCurAndroidUsbDevOff();
+}
+
+// ---- Connection ----
+
+void AndroidHelper::slotUSBConnectAndroid()
+{
+    emit sgUSBConnectRequestTaken();
+    if (const int nPort = forwardedPhonePort()) {
+        emit sgAndroidUSBConnect(nPort, nPort + 1);
+        return;
+    }
+    if (m_pClient)
+        return;
+    if (m_bPreparing) {
+        // One preparation at a time: a second would run inside the first one's waits.
+        Log("AndroidHelper", 1, "slotUSBConnectAndroid: a connection is being prepared");
+        return;
+    }
+    QMutexLocker lock(&m_mutex);
+    m_strCurrent.clear();
+    for (auto it = m_devices.cbegin(); it != m_devices.cend(); ++it) {
+        if (it.value() == StateReady) {
+            m_strCurrent = it.key();
+            m_bPreparing = true;
+            const QString strSerial = it.key();
+            QTimer::singleShot(1, Qt::PreciseTimer, this, [this, strSerial] { slPrepare(strSerial); });
+            Log("AndroidHelper", 1, "slPrepare end");
+            return;
+        }
+        if (it.value() != StateAdded)
+            m_strCurrent = it.key();
+    }
+    if (m_strCurrent.isEmpty())
+        return;
+    if (const int nEvent = eventForState(m_devices.value(m_strCurrent)))
+        emit sgCurAndroidUsbEvents(nEvent);
+}
+
+void AndroidHelper::slotAndroidUSBDebugShowAgain()
+{
+    QString strSerial;
+    {
+        QMutexLocker lock(&m_mutex);
+        strSerial = m_strCurrent;
+    }
+    if (strSerial.isEmpty() || !m_pAdb)
+        return;
+    m_pAdb->refreshAdb(strSerial);
+    m_pAdb->reconnect(strSerial);
+}
+
+void AndroidHelper::endPreparation()
+{
+    m_bPreparing = false;
+}
+
+void AndroidHelper::slPrepare(const QString &strSerial)
+{
+    Log("AndroidHelper", 1, "slPrepare %s", qUtf8Printable(strSerial));
+    m_bClosing = false;
+    if (!m_pAdb) {
+        endPreparation();
+        return;
+    }
+    m_pAdb->logcat(strSerial, logcatPath(YkResourceMgr::instance()->productDataDir(), strSerial),
+        QStringLiteral("Wibbert"));
+    emit sgAndroidUSBConnecting();
+    const int nErr = installApk(strSerial);
+    if (nErr != InstallOk) {
+        bool bCurrent = false;
+        {
+            QMutexLocker lock(&m_mutex);
+            bCurrent = m_strCurrent == strSerial;
+        }
+        if (nErr == InstallNoSpace)
+            emit sgCurAndroidUsbEvents(EventNoSpace);
+        else if (nErr == InstallFailed)
+            emit sgCurAndroidUsbEvents(EventInstallFailed);
+        else if (bCurrent)
+            emit sgCurAndroidUsbEvents(EventLinkFailed);
+        Log("installApk", 1, "nErr %d", nErr);
+        endPreparation();
+        return;
+    }
+    Log("AndroidHelper", 1, "installed Apk");
+    if (m_bClosing) {
+        endPreparation();
+        return;
+    }
+    emit sgAndroidUSBConnecting();
+    if (!launchApk(strSerial)) {
+        emit sgCurAndroidUsbEvents(EventStartFailed);
+        endPreparation();
+        return;
+    }
+    if (!waitMs(kLaunchWaitMs) || m_bClosing) {
+        endPreparation();
+        return;
+    }
+    Log("AndroidHelper", 1, "launched Apk");
+    QRandomGenerator generator(quint32(QDateTime::currentSecsSinceEpoch()));
+    const int nVideo = kPortBase + int((generator.generate() >> 1) & 0x3fff);
+    const int nPorts[3] = {nVideo, nVideo + 1, nVideo + 2};
+    m_pAdb->broadcastStop(strSerial, m_strAppId);
+    m_pAdb->broadcastStart(strSerial, m_strAppId, nPorts[0], nPorts[1], nPorts[2]);
+    bool bForwarded = true;
+    for (int nPort : nPorts)
+        bForwarded = m_pAdb->forward(strSerial, nPort, nPort) && bForwarded;
+    if (m_bClosing) {
+        endPreparation();
+        return;
+    }
+    if (!bForwarded) {
+        emit sgCurAndroidUsbEvents(EventLinkFailed);
+        endPreparation();
+        return;
+    }
+    const bool bOpen = openControl(nPorts[2]);
+    endPreparation();
+    if (m_bClosing) {
+        slotClose();
+        return;
+    }
+    if (!bOpen) {
+        emit sgCurAndroidUsbEvents(EventLinkFailed);
+        return;
+    }
+    emit sgConnectMirrorStep(2);
+    slotConnected();
+    emit sgAndroidUSBConnect(nPorts[0], nPorts[1]);
+}
+
+bool AndroidHelper::waitMs(int nMs)
+{
+    QEventLoop loop;
+    LinkTimer timer;
+    connect(&timer, &LinkTimer::sgTimeout, &loop, &QEventLoop::quit);
+    timer.start(nMs);
+    loop.exec();
+    return true;
+}
+
+bool AndroidHelper::openControl(int nPort)
+{
+    auto *pClient = new ASocketClient(this);
+    QEventLoop loop;
+    LinkTimer limit;
+    bool bTimedOut = false;
+    connect(pClient, &ASocketClient::sgConnected, &loop, &QEventLoop::quit);
+    connect(pClient, &ASocketClient::sgDisconnected, &loop, &QEventLoop::quit);
+    connect(pClient, &ASocketClient::sgDisconnected, this, [this, pClient] { onControlDisconnected(pClient); });
+    connect(&limit, &LinkTimer::sgTimeout, &loop, [&] {
+        bTimedOut = true;
+        loop.quit();
+    });
+    limit.start(kControlWaitMs);
+    pClient->connectTo(quint16(nPort), 0);
+    loop.exec();
+    if (bTimedOut || m_bClosing || !pClient->isConnected()) {
+        Log("AndroidHelper", 1, "control connection on %d not made%s", nPort, bTimedOut ? " in time" : "");
+        pClient->disconnect(this);
+        pClient->deleteLater();
+        return false;
+    }
+    m_pClient = pClient;
+    return true;
+}
+
+void AndroidHelper::onControlDisconnected(ASocketClient *pClient)
+{
+    Log("AndroidHelper", 1, "AndroidHelper::sgDisconnected");
+    if (m_pClient == pClient) {
+        m_pClient = nullptr;
+        pClient->deleteLater();
+    }
+    emit sgDisconnected();
+}
+
+// ---- The agent ----
+
+QString AndroidHelper::agentFile(const char *szName) const
+{
+    // RECORDER_TEST_AGENT_DIR: the agent's files of a test, not beside the program.
+    QString strFolder = m_strAgentFolder;
+    if (strFolder.isEmpty())
+        strFolder = qEnvironmentVariable("RECORDER_TEST_AGENT_DIR", QCoreApplication::applicationDirPath());
+    return QDir::toNativeSeparators(strFolder + QLatin1Char('/') + QLatin1String(szName));
+}
+
+void AndroidHelper::loadAgentDescriptor()
+{
+    if (m_bDescriptorLoaded)
+        return;
+    m_bDescriptorLoaded = true;
+    QFile file(agentFile("adagent.json"));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxDescriptorBytes) {
+        Log("AndroidHelper", 1, "no usable adagent.json beside the program");
+        return;
+    }
+    const QJsonObject descriptor = QJsonDocument::fromJson(file.read(kMaxDescriptorBytes)).object();
+    m_strAgentVersion = descriptor.value(QStringLiteral("version")).toString();
+    m_agentVersion = versionParts(m_strAgentVersion);
+    const QString strAppId = descriptor.value(QStringLiteral("appId")).toString();
+    if (JdAdb::isValidPackage(strAppId))
+        m_strAppId = strAppId;
+    else
+        Log("AndroidHelper", 1, "adagent.json names no usable package");
+}
+
+int AndroidHelper::installApk(const QString &strSerial)
+{
+    loadAgentDescriptor();
+    // Without the agent's files there is nothing to install or start.
+    if (m_strAppId.isEmpty() || !QFileInfo::exists(agentFile("adagent.apk")))
+        return InstallFailed;
+    QByteArray dump;
+    if (!m_pAdb->dumpsysPackage(strSerial, m_strAppId, dump))
+        return InstallQueryFailed;
+    const QString strInstalled = installedVersion(QString::fromUtf8(dump), m_strAppId);
+    if (!strInstalled.isEmpty())
+        Log("AndroidHelper", 1, "apk Version %s", qUtf8Printable(strInstalled));
+    if (!needsInstall(versionParts(strInstalled), m_agentVersion))
+        return InstallOk;
+    emit sgCurAndroidUsbEvents(EventInstalling);
+    m_pAdb->uninstall(strSerial, m_strAppId);
+    Log("AndroidHelper", 1, "uninstalled Apk");
+    QByteArray output;
+    m_pAdb->install(strSerial, agentFile("adagent.apk"), output);
+    const QString strOutput = QString::fromUtf8(output);
+    Log("AndroidHelper", 1, "adb_install %s", qUtf8Printable(strOutput));
+    return installResult(strOutput, InstallOk);
+}
+
+bool AndroidHelper::launchApk(const QString &strSerial)
+{
+    QByteArray running;
+    if (m_pAdb->amRunning(strSerial, m_strAppId, running) && !running.isEmpty()) {
+        QByteArray focus;
+        if (m_pAdb->amCurrentFocus(strSerial, focus) && focus.contains(m_strAppId.toUtf8()))
+            return true;
+        QByteArray output;
+        m_pAdb->amFocusApp(strSerial, m_strAppId, output);
+        if (startSucceeded(QString::fromUtf8(output)))
+            return true;
+    }
+    QByteArray output;
+    m_pAdb->amStart(strSerial, m_strAppId, output);
+    return startSucceeded(QString::fromUtf8(output));
+}
+
+// ---- Commands ----
+
+void AndroidHelper::sendCommand(const QString &strText)
+{
+    if (m_pClient)
+        m_pClient->request(strText);
+}
+
+void AndroidHelper::slotConnected()
+{
+    sendCommand(AgentCommand::productName(YkProductInfo::instance()->productNativeName(QString())));
+}
+
+void AndroidHelper::slotResolutionChanged(int nWidth, int nHeight)
+{
+    sendCommand(AgentCommand::resolution(nWidth, nHeight));
+}
+
+void AndroidHelper::slotReqAudioPermissions()
+{
+    sendCommand(AgentCommand::permission());
+}
+
+void AndroidHelper::slotStartMirrorAndroid()
+{
+    sendCommand(AgentCommand::startMirror());
+}
+
+void AndroidHelper::slotMirrorAndroidAudio(bool bMute)
+{
+    if (m_pClient)
+        Log("AndroidHelper", 1, "slotMirrorAndroidAudio %d", bMute);
+    sendCommand(AgentCommand::audio(bMute));
+}
+
+void AndroidHelper::slotAndroidProtocolVersion(int nVersion)
+{
+    sendCommand(AgentCommand::protocolVersion(nVersion));
 }
 
 void AndroidHelper::slotClose()
 {
     Log("AndroidHelper", 1, "slotClose");
+    sendCommand(AgentCommand::close());
+    m_bClosing = true;
+    emit sgConnectMirrorStep(0);
 }
-
-void AndroidHelper::slotUSBConnectAndroid()
-{
-    const int nPort = forwardedPhonePort();
-    Log("AndroidHelper", 1, "slotUSBConnectAndroid port %d", nPort);
-    if (nPort)
-        emit sgAndroidUSBConnect(nPort, nPort + 1);
-}
-void AndroidHelper::slotResolutionChanged(int, int) { }
-void AndroidHelper::slotReqAudioPermissions() { }
-void AndroidHelper::slotStartMirrorAndroid() { }
-void AndroidHelper::slotAndroidUSBDebugShowAgain() { }
-void AndroidHelper::slotMirrorAndroidAudio(bool) { }
-void AndroidHelper::slotAndroidProtocolVersion(int) { }
 
 } // namespace DC

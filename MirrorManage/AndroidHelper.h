@@ -1,34 +1,72 @@
 #pragma once
 
+#include "JdManager/JdDeviceSink.h"
+
+#include <QList>
+#include <QMap>
+#include <QMutex>
 #include <QObject>
+#include <QString>
+
+#include <atomic>
+
+class ASocketClient;
+class JdAdb;
+class JdTrackDevices;
+class LinkTimer;
 
 namespace DC {
 
-// The Android USB link. This first form answers the mirror manager's
-// requests without adb: it knows a phone only when RECORDER_TEST_PHONE_PORT
-// names the picture port of an agent already reachable on the local host
-// (the sound on the next port), and connects to it when asked. The adb and
-// agent work comes with the USB link's own work. Lives on the manager's
-// worker thread.
-class AndroidHelper : public QObject
+// The Android USB link: follows the phones adb and USB report, tells the
+// wizard what the user has to do on the phone, installs and starts the
+// phone's agent, forwards its three ports and opens its control channel,
+// then carries the agent's commands. Lives on the mirror manager's worker
+// thread; the device callbacks come on the listeners' threads.
+class AndroidHelper : public QObject, public JdDeviceSink
 {
     Q_OBJECT
 public:
     explicit AndroidHelper(QObject *parent = nullptr);
+    ~AndroidHelper() override;
 
-    // Starts the link (on its thread).
+    // Before init: the adb program (default: beside the program, else on
+    // PATH) and whether adb's device list is followed (tests feed the
+    // device callbacks themselves).
+    void setAdbProgram(const QString &strPath) { m_strAdbProgram = strPath; }
+    void setWatchDevices(bool bWatch) { m_bWatchDevices = bWatch; }
+    // The folder of "adagent.json" and "adagent.apk"; default the program's.
+    void setAgentFolder(const QString &strFolder) { m_strAgentFolder = strFolder; }
+    // The mirror manager's connection kind (3 Android over USB); any thread.
+    void setConnectionKind(int nKind) { m_nKind = nKind; }
+
     Q_INVOKABLE void init();
-    // Number of adb devices known; any thread.
+    // Number of devices known; any thread.
     int connectedDeviceCount() const;
     Q_INVOKABLE void stopAdb();
+    void slPrepare(const QString &strSerial);
+
+    // Device callbacks (JdDeviceSink); any thread.
+    void cbDevAdded(const QString &strSerial) override;
+    void cbDevRemoved(const QString &strSerial) override;
+    bool cbDevIsPhone(int nVendorId, int nProductId) override;
+    bool cbDevAttached(const QString &strSerial) override;
+    bool cbDevDebugOff(const QString &strSerial) override;
+    bool cbDevConnecting(const QString &strSerial) override;
+    void cbDevChanged(const QString &strSerial, int nStatus) override;
+
+    static constexpr int kDeveloperDelayMs = 3500;
+    static constexpr int kDevOffDelayMs = 3000;
+    static constexpr int kLaunchWaitMs = 5000;
+    static constexpr int kControlWaitMs = 40000;
 
 public slots:
-    void slotClose();
     void slotUSBConnectAndroid();
+    void slotAndroidUSBDebugShowAgain();
     void slotResolutionChanged(int nWidth, int nHeight);
     void slotReqAudioPermissions();
+    void slotConnected();
+    void slotClose();
     void slotStartMirrorAndroid();
-    void slotAndroidUSBDebugShowAgain();
     void slotMirrorAndroidAudio(bool bMute);
     void slotAndroidProtocolVersion(int nVersion);
 
@@ -36,6 +74,55 @@ signals:
     // The phone's agent serves the picture on nVideoPort and the sound on
     // nAudioPort of the local host.
     void sgAndroidUSBConnect(int nVideoPort, int nAudioPort);
+    void sgDelayShowDeveloper();
+    void sgDelayShowDevOff();
+    // Relayed by the mirror manager as its own signals of the same names.
+    void sgCurAndroidUsbEvents(int nEvent);
+    void sgCurAndroidUsbDevOff();
+    void sgUSBAndroidADBOK();
+    void sgAndroidUSBConnecting();
+    void sgDisconnected();
+    // The manager's connection step and USB connect-request flag, set on
+    // its own thread.
+    void sgConnectMirrorStep(int nStep);
+    void sgUSBConnectRequestTaken();
+
+private:
+    bool claimCurrent(const QString &strSerial);
+    void onDeveloperDelay();
+    void onDevOffDelay();
+    int installApk(const QString &strSerial);
+    bool launchApk(const QString &strSerial);
+    void loadAgentDescriptor();
+    bool waitMs(int nMs);
+    bool openControl(int nPort);
+    void onControlDisconnected(ASocketClient *pClient);
+    void sendCommand(const QString &strText);
+    void endPreparation();
+    QString agentFile(const char *szName) const;
+
+    mutable QMutex m_mutex;
+    QMap<QString, int> m_devices;
+    QString m_strCurrent;
+    QString m_strPendingDeveloper;
+    QString m_strPendingOff;
+    ASocketClient *m_pClient = nullptr;
+    std::atomic<bool> m_bClosing{false};
+    std::atomic<bool> m_bShuttingDown{false};
+    std::atomic<int> m_nKind{0};
+    bool m_bPreparing = false;
+    bool m_bWatchDevices = true;
+    QString m_strAdbProgram;
+    QString m_strAgentFolder;
+    LinkTimer *m_pDeveloperTimer;
+    LinkTimer *m_pDevOffTimer;
+    JdAdb *m_pAdb = nullptr;
+    JdTrackDevices *m_pTrack = nullptr;
+    QList<int> m_forcedVendors;
+    bool m_bDescriptorLoaded = false;
+    QString m_strAgentVersion;
+    QList<int> m_agentVersion;
+    QString m_strAppId;
 };
 
 } // namespace DC

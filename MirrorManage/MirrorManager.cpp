@@ -74,6 +74,7 @@ MirrorManager::MirrorManager()
         &DC::AndroidHelper::slotMirrorAndroidAudio);
     connect(this, &MirrorManager::sgUSBAndroidProtocolVersion, m_pAndroidHelper,
         &DC::AndroidHelper::slotAndroidProtocolVersion);
+    connectAndroidReports();
     m_pWorkerThread = new QThread;
     m_pWorkerThread->setObjectName(QStringLiteral("AndroidHelper"));
     m_pAndroidHelper->moveToThread(m_pWorkerThread);
@@ -106,6 +107,22 @@ int MirrorManager::presetSetting(const char *szKey, int nDefault)
     if (bReplaced)
         Log("MirrorManager", 1, "%s \"%s\" is not a preset, %d used", szKey, qUtf8Printable(value.toString()), nDefault);
     return nPreset;
+}
+
+void MirrorManager::connectAndroidReports()
+{
+    // The link reports from its own thread and the device listeners'
+    // threads; everything reaches this manager queued, on its thread.
+    const auto queued = Qt::QueuedConnection;
+    DC::AndroidHelper *pLink = m_pAndroidHelper;
+    connect(pLink, &DC::AndroidHelper::sgCurAndroidUsbEvents, this, &MirrorManager::sgCurAndroidUsbEvents, queued);
+    connect(pLink, &DC::AndroidHelper::sgCurAndroidUsbDevOff, this, &MirrorManager::sgCurAndroidUsbDevOff, queued);
+    connect(pLink, &DC::AndroidHelper::sgUSBAndroidADBOK, this, &MirrorManager::sgUSBAndroidADBOK, queued);
+    connect(pLink, &DC::AndroidHelper::sgAndroidUSBConnecting, this, &MirrorManager::sgAndroidUSBConnecting, queued);
+    connect(pLink, &DC::AndroidHelper::sgDisconnected, this, &MirrorManager::sgDisconnected, queued);
+    connect(pLink, &DC::AndroidHelper::sgConnectMirrorStep, this, &MirrorManager::setConnectMirrorStep, queued);
+    connect(
+        pLink, &DC::AndroidHelper::sgUSBConnectRequestTaken, this, [this] { setUSBConnectPending(false); }, queued);
 }
 
 void MirrorManager::createCallback()
@@ -141,6 +158,7 @@ void MirrorManager::setMirrorRecordType(int nType)
 {
     Log("MirrorManager", 1, "MirrorRecord_type %d", nType);
     m_nRecordType = nType;
+    m_pAndroidHelper->setConnectionKind(nType);
 }
 
 void MirrorManager::setConnectMirrorStep(int nStep)

@@ -176,6 +176,7 @@ private:
     ~MirrorManager() override;
 
     void createCallback();
+    void connectAndroidReports();
     DlgMirrorStreamToolbar *ensureToolbar();
     void destroyToolbar();
     void releaseReceiver();

@@ -156,13 +156,13 @@ std::vector<std::uint8_t> streamInfo(std::uint32_t codec, std::uint32_t a, std::
 
 } // namespace
 
-FakePhone::FakePhone(Script script, int nWidth, int nHeight, int nFps, bool bListen)
+FakePhone::FakePhone(Script script, int nWidth, int nHeight, int nFps, bool bListen, int nPort)
     : m_script(script)
     , m_nWidth(nWidth)
     , m_nHeight(nHeight)
     , m_nFps(nFps)
 {
-    m_nPort = freePortPair();
+    m_nPort = nPort ? nPort : freePortPair();
     if (!bListen)
         return;
     m_nListenVideo = listenOn(m_nPort);

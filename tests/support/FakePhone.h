@@ -30,8 +30,10 @@ public:
     };
 
     // Script NoListener: pass listen = false; the ports stay closed.
+    // nPort: listen on nPort and nPort + 1 (as the agent does on the ports
+    // it is told); 0 picks two free ones.
     explicit FakePhone(Script script = Normal, int nWidth = 1080, int nHeight = 2340, int nFps = 30,
-        bool bListen = true);
+        bool bListen = true, int nPort = 0);
     ~FakePhone();
 
     int port() const { return m_nPort; }

@@ -4,6 +4,7 @@
 // or SIGINT, or when its standard input closes; "rotate" and "close" on
 // standard input turn the phone and end its links; "allow" and "deny" answer
 // the sound permission, "protocol N" reports the agent's protocol version.
+// FAKE_PHONE_PORT=P serves on P and P + 1, as an agent told its ports does.
 
 #include "FakePhone.h"
 
@@ -33,7 +34,8 @@ int main(int argc, char **argv)
     const int nFps = argc > 3 ? std::atoi(argv[3]) : 30;
     std::signal(SIGTERM, onSignal);
     std::signal(SIGINT, onSignal);
-    FakePhone phone(FakePhone::Normal, nWidth, nHeight, nFps);
+    const int nPort = std::atoi(std::getenv("FAKE_PHONE_PORT") ? std::getenv("FAKE_PHONE_PORT") : "0");
+    FakePhone phone(FakePhone::Normal, nWidth, nHeight, nFps, true, nPort);
     std::printf("%d\n", phone.port());
     std::fflush(stdout);
     char line[64];

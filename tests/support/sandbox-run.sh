@@ -24,4 +24,7 @@ case ",$labels," in
   *",audio,"*) : ;;                                           # keep the test X server
   *) export QT_QPA_PLATFORM=offscreen ;;
 esac
+# The programs a test starts find the fake adb (built beside the tests) on
+# PATH before the real one: no test starts an adb server on this machine.
+export PATH="$(dirname "$1")/adb:$PATH"
 "$@"

@@ -1,0 +1,243 @@
+#include "JdManager/JdAdb.h"
+
+#include "Utility/Log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace {
+
+QStringList withSerial(const QString &strSerial, const QStringList &args)
+{
+    return QStringList{QStringLiteral("-s"), strSerial} + args;
+}
+
+// Keeps only the lines naming the window or app in front.
+QByteArray focusLines(const QByteArray &dump)
+{
+    QByteArray lines;
+    for (const QByteArray &line : dump.split('\n')) {
+        if (line.contains("mCurrentFocus") || line.contains("mFocusedApp"))
+            lines += line.trimmed() + '\n';
+    }
+    return lines;
+}
+
+} // namespace
+
+JdAdb::JdAdb()
+    : m_strProgram(defaultProgram())
+{
+}
+
+JdAdb::~JdAdb()
+{
+    stopLogcat();
+}
+
+QString JdAdb::defaultProgram()
+{
+    const QString strBeside = QCoreApplication::applicationDirPath() + QStringLiteral("/adb/adb");
+    if (QFileInfo(strBeside).isExecutable())
+        return strBeside;
+    const QString strOnPath = QStandardPaths::findExecutable(QStringLiteral("adb"));
+    return strOnPath.isEmpty() ? QStringLiteral("adb") : strOnPath;
+}
+
+bool JdAdb::isValidSerial(const QString &strSerial)
+{
+    static const QRegularExpression s_re(QStringLiteral("^[A-Za-z0-9._:][A-Za-z0-9._:\\-]{0,127}$"));
+    return s_re.match(strSerial).hasMatch();
+}
+
+bool JdAdb::isValidPackage(const QString &strAppId)
+{
+    static const QRegularExpression s_re(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*(\\.[A-Za-z0-9_]+)*$"));
+    return strAppId.size() <= 255 && s_re.match(strAppId).hasMatch();
+}
+
+JdAdb::Result JdAdb::run(const QStringList &args, int nTimeoutMs) const
+{
+    Result result;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(m_strProgram, args, QIODevice::ReadOnly);
+    if (!process.waitForStarted(nTimeoutMs)) {
+        Log("JdManager", 2, "adb did not start: %s", qPrintable(m_strProgram));
+        return result;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    // Read as it comes so a chatty adb never fills the pipe; keep a bounded part.
+    while (process.state() != QProcess::NotRunning) {
+        const qint64 nLeft = nTimeoutMs - clock.elapsed();
+        if (nLeft <= 0)
+            break;
+        process.waitForReadyRead(int(qMin<qint64>(nLeft, 200)));
+        const QByteArray chunk = process.readAll();
+        if (result.out.size() < kMaxOutput)
+            result.out += chunk.left(kMaxOutput - result.out.size());
+    }
+    if (process.state() != QProcess::NotRunning) {
+        Log("JdManager", 2, "adb %s took longer than %d ms", qPrintable(args.value(2, args.value(0))), nTimeoutMs);
+        process.kill();
+        process.waitForFinished(3000);
+        return result;
+    }
+    const QByteArray rest = process.readAll();
+    if (result.out.size() < kMaxOutput)
+        result.out += rest.left(kMaxOutput - result.out.size());
+    result.bRan = process.exitStatus() == QProcess::NormalExit;
+    result.nExit = process.exitCode();
+    return result;
+}
+
+bool JdAdb::runFor(const QString &strSerial, const QStringList &args, int nTimeoutMs, QByteArray *pOut) const
+{
+    if (!isValidSerial(strSerial)) {
+        Log("JdManager", 2, "refused a device serial adb does not use");
+        return false;
+    }
+    const Result result = run(withSerial(strSerial, args), nTimeoutMs);
+    if (pOut)
+        *pOut = result.out;
+    return result.bRan && result.nExit == 0;
+}
+
+bool JdAdb::logcat(const QString &strSerial, const QString &strFile, const QString &strTag)
+{
+    static const QRegularExpression s_reTag(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
+    if (!isValidSerial(strSerial) || !s_reTag.match(strTag).hasMatch())
+        return false;
+    stopLogcat();
+    m_pLogcat = new QProcess;
+    m_pLogcat->setStandardOutputFile(strFile, QIODevice::Append);
+    m_pLogcat->setStandardErrorFile(QProcess::nullDevice());
+    m_pLogcat->start(m_strProgram,
+        withSerial(strSerial, {QStringLiteral("logcat"), QStringLiteral("-v"), QStringLiteral("time"), strTag + ":V",
+                                  QStringLiteral("*:S")}));
+    return m_pLogcat->waitForStarted(kShortMs);
+}
+
+void JdAdb::stopLogcat()
+{
+    if (!m_pLogcat)
+        return;
+    if (m_pLogcat->state() != QProcess::NotRunning) {
+        m_pLogcat->terminate();
+        if (!m_pLogcat->waitForFinished(2000)) {
+            m_pLogcat->kill();
+            m_pLogcat->waitForFinished(2000);
+        }
+    }
+    delete m_pLogcat;
+    m_pLogcat = nullptr;
+}
+
+bool JdAdb::dumpsysPackage(const QString &strSerial, const QString &strAppId, QByteArray &out)
+{
+    if (!isValidPackage(strAppId))
+        return false;
+    return runFor(strSerial, {"shell", "dumpsys", "package", strAppId}, kShortMs, &out);
+}
+
+bool JdAdb::uninstall(const QString &strSerial, const QString &strAppId)
+{
+    return isValidPackage(strAppId) && runFor(strSerial, {"uninstall", strAppId}, kShortMs * 4);
+}
+
+bool JdAdb::install(const QString &strSerial, const QString &strApk, QByteArray &out)
+{
+    // The package path is absolute: it never reads as an adb option.
+    const bool bOk = runFor(strSerial, {"install", "-r", QDir::toNativeSeparators(strApk)}, kInstallMs, &out);
+    return bOk;
+}
+
+bool JdAdb::amRunning(const QString &strSerial, const QString &strAppId, QByteArray &out)
+{
+    if (!isValidPackage(strAppId))
+        return false;
+    // pidof ends with 1 and says nothing when the agent does not run: the
+    // query still ran.
+    if (!isValidSerial(strSerial))
+        return false;
+    const Result result = run(withSerial(strSerial, {"shell", "pidof", strAppId}), kShortMs);
+    out = result.out.trimmed();
+    return result.bRan && (result.nExit == 0 || (result.nExit == 1 && out.isEmpty()));
+}
+
+bool JdAdb::amCurrentFocus(const QString &strSerial, QByteArray &out)
+{
+    QByteArray dump;
+    const bool bOk = runFor(strSerial, {"shell", "dumpsys", "window", "displays"}, kShortMs, &dump);
+    out = focusLines(dump);
+    return bOk;
+}
+
+bool JdAdb::amFocusApp(const QString &strSerial, const QString &strAppId, QByteArray &out)
+{
+    if (!isValidPackage(strAppId))
+        return false;
+    return runFor(strSerial,
+        {"shell", "am", "start", "--activity-reorder-to-front", "-a", "android.intent.action.MAIN", "-c",
+            "android.intent.category.LAUNCHER", "-p", strAppId},
+        kShortMs, &out);
+}
+
+bool JdAdb::amStart(const QString &strSerial, const QString &strAppId, QByteArray &out)
+{
+    if (!isValidPackage(strAppId))
+        return false;
+    return runFor(strSerial,
+        {"shell", "am", "start", "-a", "android.intent.action.MAIN", "-c", "android.intent.category.LAUNCHER", "-p",
+            strAppId},
+        kShortMs, &out);
+}
+
+bool JdAdb::broadcastStop(const QString &strSerial, const QString &strAppId)
+{
+    if (!isValidPackage(strAppId))
+        return false;
+    return runFor(strSerial, {"shell", "am", "broadcast", "-a", strAppId + ".STOP", "-p", strAppId}, kShortMs);
+}
+
+bool JdAdb::broadcastStart(const QString &strSerial, const QString &strAppId, int nVideo, int nAudio, int nControl)
+{
+    if (!isValidPackage(strAppId))
+        return false;
+    return runFor(strSerial,
+        {"shell", "am", "broadcast", "-a", strAppId + ".START", "-p", strAppId, "--ei", "video",
+            QString::number(nVideo), "--ei", "audio", QString::number(nAudio), "--ei", "control",
+            QString::number(nControl)},
+        kShortMs);
+}
+
+bool JdAdb::forward(const QString &strSerial, int nLocal, int nRemote)
+{
+    if (nLocal <= 0 || nLocal > 65535 || nRemote <= 0 || nRemote > 65535)
+        return false;
+    return runFor(strSerial,
+        {"forward", QStringLiteral("tcp:%1").arg(nLocal), QStringLiteral("tcp:%1").arg(nRemote)}, kShortMs);
+}
+
+bool JdAdb::refreshAdb(const QString &strSerial)
+{
+    return runFor(strSerial, {"reconnect", "device"}, kShortMs);
+}
+
+bool JdAdb::reconnect(const QString &strSerial)
+{
+    return runFor(strSerial, {"reconnect"}, kShortMs);
+}
+
+bool JdAdb::killServer()
+{
+    stopLogcat();
+    const Result result = run({QStringLiteral("kill-server")}, kShortMs);
+    return result.bRan && result.nExit == 0;
+}

@@ -1,0 +1,454 @@
+// The Android USB link against the fake adb program and the fake agent's
+// control channel, on a stepped clock: what the wizard hears for each
+// device report, the adb runs of a connection in order, the failures and
+// their codes, hostile serials, and the commands once connected.
+
+#include "JdManager/JdAdb.h"
+#include "MirrorManage/AndroidHelper.h"
+#include "MirrorManage/AgentCommand.h"
+#include "MirrorManage/LinkTimer.h"
+#include "support/FakeAdb.h"
+#include "support/FakeAgent.h"
+
+#include "Framework/YkProductInfo.h"
+#include "Framework/YkResourceMgr.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+// What the link reported, collected on the test's thread.
+struct Reports : QObject {
+    QList<int> events;
+    int nDevOff = 0;
+    int nAdbOk = 0;
+    int nConnecting = 0;
+    int nDisconnected = 0;
+    QList<int> steps;
+    QList<QPair<int, int>> connects;
+};
+
+} // namespace
+
+class tst_AndroidHelper : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void newAttachThenDebugOff();
+    void returnWithinDevOffDelay();
+    void removalInOtherCase();
+    void readyDeviceConnects();
+    void lowestSerialFirst();
+    void preparationRefusesSecondRequest();
+    void failures_data();
+    void failures();
+    void unplugDuringPreparation();
+    void hostileSerials_data();
+    void hostileSerials();
+    void agentAlreadyInFront();
+    void adbOutputBoundedAndTimed();
+
+private:
+    void startLink();
+    void agentFiles(const QString &strVersion);
+    // The ports of "am broadcast ... START" arguments; 0 when not one.
+    static int videoPort(const QStringList &args);
+    void answerReadyPhone(const QString &strInstalled);
+    void waitArmed();
+    void connectReady(const QString &strSerial);
+    QStringList adbWords() const;
+
+    std::unique_ptr<FakeAdb> m_pAdb;
+    std::unique_ptr<FakeAgent> m_pAgent;
+    DC::AndroidHelper *m_pLink = nullptr;
+    QThread *m_pThread = nullptr;
+    Reports *m_pReports = nullptr;
+    QTemporaryDir *m_pAgentDir = nullptr;
+};
+
+void tst_AndroidHelper::init()
+{
+    LinkClock::hold(true);
+    m_pAdb = std::make_unique<FakeAdb>();
+    m_pAgentDir = new QTemporaryDir;
+    m_pReports = new Reports;
+    agentFiles(QStringLiteral("2.1.0"));
+}
+
+void tst_AndroidHelper::cleanup()
+{
+    if (m_pLink) {
+        QMetaObject::invokeMethod(m_pLink, "deleteLater", Qt::QueuedConnection);
+        m_pThread->quit();
+        // The fake adb answers on this thread: keep it turning while waiting.
+        QTRY_VERIFY_WITH_TIMEOUT(m_pThread->isFinished(), 30000);
+        delete m_pThread;
+    }
+    m_pLink = nullptr;
+    m_pThread = nullptr;
+    m_pAgent.reset();
+    m_pAdb.reset();
+    delete m_pReports;
+    delete m_pAgentDir;
+    LinkClock::hold(false);
+}
+
+void tst_AndroidHelper::agentFiles(const QString &strVersion)
+{
+    QFile json(m_pAgentDir->filePath("adagent.json"));
+    QVERIFY(json.open(QIODevice::WriteOnly));
+    json.write(QStringLiteral(R"({"version":"%1","appId":"com.example.agent"})").arg(strVersion).toUtf8());
+    QFile apk(m_pAgentDir->filePath("adagent.apk"));
+    QVERIFY(apk.open(QIODevice::WriteOnly));
+    apk.write("PK");
+}
+
+void tst_AndroidHelper::startLink()
+{
+    m_pLink = new DC::AndroidHelper;
+    m_pLink->setAdbProgram(FakeAdb::program());
+    m_pLink->setWatchDevices(false);
+    m_pLink->setAgentFolder(m_pAgentDir->path());
+    m_pLink->setConnectionKind(3);
+    Reports *r = m_pReports;
+    const auto queued = Qt::QueuedConnection;
+    connect(m_pLink, &DC::AndroidHelper::sgCurAndroidUsbEvents, r, [r](int n) { r->events << n; }, queued);
+    connect(m_pLink, &DC::AndroidHelper::sgCurAndroidUsbDevOff, r, [r] { ++r->nDevOff; }, queued);
+    connect(m_pLink, &DC::AndroidHelper::sgUSBAndroidADBOK, r, [r] { ++r->nAdbOk; }, queued);
+    connect(m_pLink, &DC::AndroidHelper::sgAndroidUSBConnecting, r, [r] { ++r->nConnecting; }, queued);
+    connect(m_pLink, &DC::AndroidHelper::sgDisconnected, r, [r] { ++r->nDisconnected; }, queued);
+    connect(m_pLink, &DC::AndroidHelper::sgConnectMirrorStep, r, [r](int n) { r->steps << n; }, queued);
+    connect(
+        m_pLink, &DC::AndroidHelper::sgAndroidUSBConnect, r, [r](int a, int b) { r->connects << qMakePair(a, b); },
+        queued);
+    m_pThread = new QThread;
+    m_pLink->moveToThread(m_pThread);
+    m_pThread->start();
+    QMetaObject::invokeMethod(m_pLink, "init", Qt::QueuedConnection);
+}
+
+int tst_AndroidHelper::videoPort(const QStringList &args)
+{
+    const int nAt = args.indexOf("video");
+    return args.contains("broadcast") && nAt > 0 ? args.value(nAt + 1).toInt() : 0;
+}
+
+// A phone with the agent at strInstalled (empty: not installed) that
+// answers every step; its agent listens once told its ports.
+void tst_AndroidHelper::answerReadyPhone(const QString &strInstalled)
+{
+    const QByteArray dump = strInstalled.isEmpty()
+        ? QByteArray("Packages:\n")
+        : "Packages:\n  Package [com.example.agent] (1):\n    versionName=" + strInstalled.toUtf8() + "\n";
+    m_pAdb->on("dumpsys package", FakeAdb::Reply{dump});
+    m_pAdb->on("install", FakeAdb::Reply{"Performing Streamed Install\nSuccess\n"});
+    m_pAdb->on("pidof", FakeAdb::Reply{"", 1});
+    m_pAdb->on("am start", FakeAdb::Reply{"Starting: Intent { act=android.intent.action.MAIN }\n"});
+    m_pAdb->on("broadcast", [this](const QStringList &args) {
+        if (const int nPort = videoPort(args))
+            m_pAgent = std::make_unique<FakeAgent>(quint16(nPort + 2));
+        return FakeAdb::Reply{"Broadcasting: Intent\nBroadcast completed: result=0\n"};
+    });
+}
+
+// adb lists the phone as ready and the wizard asks to connect it.
+void tst_AndroidHelper::connectReady(const QString &strSerial)
+{
+    m_pLink->cbDevAdded(strSerial);
+    m_pLink->cbDevChanged(strSerial, 1);
+    QMetaObject::invokeMethod(m_pLink, "slotUSBConnectAndroid", Qt::QueuedConnection);
+}
+
+// Waits until the link waits on its clock (the 5 s pause after the start).
+void tst_AndroidHelper::waitArmed()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(LinkClock::armedCount() > 0, 20000);
+}
+
+// The first words that say what each adb run was, after "-s serial".
+QStringList tst_AndroidHelper::adbWords() const
+{
+    QStringList words;
+    for (const QStringList &args : m_pAdb->calls()) {
+        QStringList rest = args;
+        if (args.value(0) == "-s")
+            rest = args.mid(2);
+        words << rest.mid(0, rest.value(0) == "shell" ? 3 : 1).join(' ');
+    }
+    return words;
+}
+
+void tst_AndroidHelper::newAttachThenDebugOff()
+{
+    startLink();
+    m_pLink->cbDevAttached("R58M");
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->events, QList<int>{1}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(LinkClock::armedCount(), 1, 10000);
+    LinkClock::advance(3499);
+    QTest::qWait(100);
+    QCOMPARE(m_pReports->events, QList<int>{1});
+    LinkClock::advance(1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->events, (QList<int>{1, 2}), 10000);
+    QCOMPARE(m_pLink->connectedDeviceCount(), 1);
+    // Asked again: the same device still needs debugging turned on.
+    QMetaObject::invokeMethod(m_pLink, "slotUSBConnectAndroid", Qt::QueuedConnection);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->events, (QList<int>{1, 2, 2}), 10000);
+}
+
+void tst_AndroidHelper::returnWithinDevOffDelay()
+{
+    startLink();
+    m_pLink->cbDevAttached("R58M");
+    QTRY_COMPARE_WITH_TIMEOUT(LinkClock::armedCount(), 1, 10000);
+    LinkClock::advance(3500);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->events.size(), 2, 10000);
+    // Unplugged in state 1 and back within 3 s: the wizard is not told.
+    m_pLink->cbDevRemoved("R58M");
+    QTRY_COMPARE_WITH_TIMEOUT(LinkClock::armedCount(), 1, 10000);
+    LinkClock::advance(1000);
+    m_pLink->cbDevAttached("R58M");
+    LinkClock::advance(2000);
+    QTest::qWait(200);
+    QCOMPARE(m_pReports->nDevOff, 0);
+    // Gone for good (another state): told at once.
+    m_pLink->cbDevChanged("R58M", 3);
+    m_pLink->cbDevRemoved("R58M");
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->nDevOff, 1, 10000);
+}
+
+void tst_AndroidHelper::removalInOtherCase()
+{
+    startLink();
+    m_pLink->cbDevAdded("abc123");
+    m_pLink->cbDevChanged("abc123", 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->events, QList<int>{4}, 10000);
+    QCOMPARE(m_pLink->connectedDeviceCount(), 1);
+    m_pLink->cbDevRemoved("ABC123");
+    QCOMPARE(m_pLink->connectedDeviceCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->nDevOff, 1, 10000);
+}
+
+void tst_AndroidHelper::readyDeviceConnects()
+{
+    answerReadyPhone("2.0.9");
+    startLink();
+    m_pLink->cbDevAdded("R58M");
+    m_pLink->cbDevChanged("R58M", 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->nAdbOk, 1, 10000);
+    QMetaObject::invokeMethod(m_pLink, "slotUSBConnectAndroid", Qt::QueuedConnection);
+    waitArmed();
+    LinkClock::advance(DC::AndroidHelper::kLaunchWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->connects.size(), 1, 20000);
+
+    const QStringList calls = m_pAdb->callLines();
+    QVERIFY2(calls.first().startsWith("-s R58M logcat"), qPrintable(calls.first()));
+    QVERIFY(calls.first().contains("Wibbert:V"));
+    QCOMPARE(adbWords(),
+        (QStringList{"logcat", "shell dumpsys package", "uninstall", "install", "shell pidof com.example.agent",
+            "shell am start", "shell am broadcast", "shell am broadcast", "forward", "forward", "forward"}));
+    const int nPort = m_pReports->connects.first().first;
+    QVERIFY(nPort >= 20000 && nPort <= 36383);
+    QCOMPARE(m_pReports->connects.first().second, nPort + 1);
+    QVERIFY(calls.at(6).contains(".STOP"));
+    QVERIFY(calls.at(7).contains(QStringLiteral("video %1 --ei audio %2 --ei control %3").arg(nPort).arg(nPort + 1).arg(nPort + 2)));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(calls.at(8 + i), QStringLiteral("-s R58M forward tcp:%1 tcp:%1").arg(nPort + i));
+    QCOMPARE(m_pReports->events, QList<int>{21});
+    QCOMPARE(m_pReports->steps, QList<int>{2});
+    QCOMPARE(m_pReports->nConnecting, 2);
+
+    // The greeting answered and the product's name, byte for byte; the
+    // name goes out once the connection is up, so it may pass the "ACK".
+    const QByteArray name = AgentCommand::productName(YkProductInfo::instance()->productNativeName()).toUtf8();
+    QTRY_COMPARE_WITH_TIMEOUT(m_pAgent->received().size(), name.size() + 3, 10000);
+    QCOMPARE(m_pAgent->received().count("ACK"), 1);
+    QCOMPARE(QByteArray(m_pAgent->received()).replace("ACK", ""), name);
+    const QByteArray greeted = m_pAgent->received();
+
+    // The commands go out as the manager asks, each after the last's reply.
+    QElapsedTimer roundTrips;
+    roundTrips.start();
+    QMetaObject::invokeMethod(m_pLink, "slotResolutionChanged", Qt::QueuedConnection, Q_ARG(int, 1920), Q_ARG(int, 1080));
+    QMetaObject::invokeMethod(m_pLink, "slotMirrorAndroidAudio", Qt::QueuedConnection, Q_ARG(bool, true));
+    QMetaObject::invokeMethod(m_pLink, "slotAndroidProtocolVersion", Qt::QueuedConnection, Q_ARG(int, 3));
+    QMetaObject::invokeMethod(m_pLink, "slotReqAudioPermissions", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_pLink, "slotStartMirrorAndroid", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_pLink, "slotClose", Qt::QueuedConnection);
+    const QByteArray commands = AgentCommand::resolution(1920, 1080).toUtf8() + AgentCommand::audio(true).toUtf8()
+        + AgentCommand::protocolVersion(3).toUtf8() + AgentCommand::permission().toUtf8()
+        + AgentCommand::startMirror().toUtf8() + AgentCommand::close().toUtf8();
+    QTRY_COMPARE_WITH_TIMEOUT(m_pAgent->received(), greeted + commands, 10000);
+    // Each waits for the answer to the one before: six round trips.
+    qInfo("six commands, one after the other's answer: %lld ms", roundTrips.elapsed());
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->steps, (QList<int>{2, 0}), 10000);
+
+    // The agent ends the link: the manager hears it and commands stop.
+    m_pAgent->closeClient();
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->nDisconnected, 1, 10000);
+    const QByteArray before = m_pAgent->received();
+    QMetaObject::invokeMethod(m_pLink, "slotStartMirrorAndroid", Qt::QueuedConnection);
+    QTest::qWait(200);
+    QCOMPARE(m_pAgent->received(), before);
+}
+
+void tst_AndroidHelper::lowestSerialFirst()
+{
+    startLink();
+    for (const char *szSerial : {"ZX1", "AB2", "MM3"}) {
+        m_pLink->cbDevAdded(szSerial);
+        m_pLink->cbDevChanged(szSerial, 1);
+    }
+    // No answers: the package query fails, which is enough to see the serial.
+    m_pAdb->on("dumpsys", FakeAdb::Reply{"error: device offline", 1});
+    QMetaObject::invokeMethod(m_pLink, "slotUSBConnectAndroid", Qt::QueuedConnection);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->events, QList<int>{25}, 10000);
+    for (const QStringList &args : m_pAdb->calls())
+        QCOMPARE(args.mid(0, 2), (QStringList{"-s", "AB2"}));
+}
+
+void tst_AndroidHelper::preparationRefusesSecondRequest()
+{
+    answerReadyPhone("2.1.0");
+    startLink();
+    connectReady("R58M");
+    waitArmed();
+    // A second request while the first waits is refused.
+    QMetaObject::invokeMethod(m_pLink, "slotUSBConnectAndroid", Qt::QueuedConnection);
+    QTest::qWait(300);
+    QCOMPARE(m_pAdb->callLines().filter(" logcat ").size(), 1);
+    LinkClock::advance(DC::AndroidHelper::kLaunchWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->connects.size(), 1, 20000);
+    // Once connected, requests start nothing.
+    QMetaObject::invokeMethod(m_pLink, "slotUSBConnectAndroid", Qt::QueuedConnection);
+    QTest::qWait(300);
+    QCOMPARE(m_pAdb->callLines().filter(" logcat ").size(), 1);
+    QCOMPARE(m_pReports->events, QList<int>{});
+}
+
+void tst_AndroidHelper::failures_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<bool>("agentListens");
+    QTest::addColumn<QList<int>>("events");
+    QTest::newRow("install out of space") << "install" << QByteArray("adb: error: No space left on device") << 1
+                                          << true << QList<int>{21, 18};
+    QTest::newRow("install failure") << "install" << QByteArray("Failure [INSTALL_FAILED_INSUFFICIENT_STORAGE]")
+                                     << 1 << true << QList<int>{21, 23};
+    QTest::newRow("package query fails") << "dumpsys" << QByteArray("error: closed") << 1 << true << QList<int>{25};
+    QTest::newRow("Error on start") << "am start" << QByteArray("Error: Activity not started") << 0 << true
+                                    << QList<int>{21, 22};
+    QTest::newRow("forward fails") << "forward" << QByteArray("error: cannot bind") << 1 << true
+                                   << QList<int>{21, 25};
+    QTest::newRow("agent does not listen") << "" << QByteArray() << 0 << false << QList<int>{21, 25};
+}
+
+void tst_AndroidHelper::failures()
+{
+    QFETCH(QString, words);
+    QFETCH(QByteArray, out);
+    QFETCH(int, exit);
+    QFETCH(bool, agentListens);
+    QFETCH(QList<int>, events);
+    if (!words.isEmpty())
+        m_pAdb->on(words, FakeAdb::Reply{out, exit});
+    if (!agentListens)
+        m_pAdb->on("broadcast", FakeAdb::Reply{});
+    answerReadyPhone("");
+    startLink();
+    connectReady("R58M");
+    // Failures after the start need the 5 s pause stepped over.
+    QTRY_VERIFY_WITH_TIMEOUT(m_pReports->events == events || LinkClock::armedCount() > 0, 20000);
+    LinkClock::advance(DC::AndroidHelper::kLaunchWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->events, events, 20000);
+    QTest::qWait(200);
+    QCOMPARE(m_pReports->connects.size(), 0);
+    QCOMPARE(m_pReports->events, events);
+}
+
+void tst_AndroidHelper::unplugDuringPreparation()
+{
+    answerReadyPhone("2.1.0");
+    startLink();
+    connectReady("R58M");
+    waitArmed();
+    m_pLink->cbDevRemoved("R58M");
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->nDevOff, 1, 10000);
+    LinkClock::advance(DC::AndroidHelper::kLaunchWaitMs);
+    QTest::qWait(500);
+    QCOMPARE(m_pAdb->callLines().filter("broadcast").size(), 0);
+    QCOMPARE(m_pReports->connects.size(), 0);
+}
+
+void tst_AndroidHelper::hostileSerials_data()
+{
+    QTest::addColumn<QString>("serial");
+    QTest::newRow("parent folder") << "../x";
+    QTest::newRow("slash") << "a/b";
+    QTest::newRow("an option") << "-s x";
+}
+
+void tst_AndroidHelper::hostileSerials()
+{
+    QFETCH(QString, serial);
+    answerReadyPhone("2.1.0");
+    startLink();
+    connectReady(serial);
+    // Refused before any adb run: the package query fails for it.
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->events, QList<int>{25}, 10000);
+    for (const QStringList &args : m_pAdb->calls())
+        QVERIFY2(!args.contains(serial) && !args.contains("x"), qPrintable(args.join(' ')));
+    // Nothing written outside the data folder.
+    const QDir data(YkResourceMgr::instance()->productDataDir());
+    QVERIFY(!QFile::exists(data.filePath("../x_logcat.log")));
+    QVERIFY(!QFile::exists(data.filePath("a/b_logcat.log")));
+}
+
+void tst_AndroidHelper::agentAlreadyInFront()
+{
+    // The agent runs and is in front; rules match in order.
+    m_pAdb->on("pidof", FakeAdb::Reply{"4242\n"});
+    m_pAdb->on("dumpsys window", FakeAdb::Reply{"  mCurrentFocus=Window{1 u0 com.example.agent/.Main}\n"});
+    answerReadyPhone("2.1.0");
+    startLink();
+    connectReady("R58M");
+    waitArmed();
+    QCOMPARE(m_pAdb->callLines().filter(" am start ").size(), 0);
+    QVERIFY(m_pAdb->callLines().filter("dumpsys window").size() == 1);
+}
+
+void tst_AndroidHelper::adbOutputBoundedAndTimed()
+{
+    // adb runs block their thread; the fake adb answers on this one.
+    m_pAdb->on("dumpsys", FakeAdb::Reply{QByteArray(3 << 20, 'x')});
+    m_pAdb->on("forward", FakeAdb::Reply{QByteArray(), 0, true});
+    JdAdb::Result big;
+    JdAdb::Result stuck;
+    std::atomic<qint64> nStuckMs{-1};
+    std::thread runner([&] {
+        JdAdb adb;
+        adb.setProgram(FakeAdb::program());
+        big = adb.run({"-s", "R58M", "shell", "dumpsys", "package", "com.example.agent"}, 20000);
+        QElapsedTimer clock;
+        clock.start();
+        stuck = adb.run({"-s", "R58M", "forward", "tcp:1", "tcp:1"}, 1000);
+        nStuckMs = clock.elapsed();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(nStuckMs >= 0, 30000);
+    runner.join();
+    QVERIFY(big.bRan);
+    QCOMPARE(big.out.size(), JdAdb::kMaxOutput);
+    // A run that does not end is ended at its time limit and counts as failed.
+    QVERIFY(!stuck.bRan);
+    QVERIFY(nStuckMs.load() >= 1000 && nStuckMs.load() < 10000);
+}
+
+QTEST_MAIN(tst_AndroidHelper)
+#include "tst_AndroidHelper.moc"

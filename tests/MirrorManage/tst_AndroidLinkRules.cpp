@@ -1,0 +1,261 @@
+// The USB link's decisions without a phone: agent versions, adb's install
+// output, events for device states, forced vendor ids, the phone database,
+// the phone log's name and adb's device list.
+
+#include "JdManager/JdAdb.h"
+#include "JdManager/JdTrackParser.h"
+#include "MirrorManage/AndroidLinkRules.h"
+#include "MirrorManage/PhoneDatabase.h"
+
+#include <QtTest>
+
+#include <sqlite3.h>
+
+using namespace AndroidLinkRules;
+
+class tst_AndroidLinkRules : public QObject
+{
+    Q_OBJECT
+private slots:
+    void versions_data();
+    void versions();
+    void installedVersion_data();
+    void installedVersion();
+    void installOutput_data();
+    void installOutput();
+    void stateEvents_data();
+    void stateEvents();
+    void vendorIds_data();
+    void vendorIds();
+    void phoneDatabase();
+    void serials_data();
+    void serials();
+    void trackList_data();
+    void trackList();
+};
+
+void tst_AndroidLinkRules::versions_data()
+{
+    QTest::addColumn<QString>("installed");
+    QTest::addColumn<QString>("required");
+    QTest::addColumn<bool>("install");
+    QTest::newRow("2.1 vs 2.1.0") << "2.1" << "2.1.0" << false;
+    QTest::newRow("2.0.9 vs 2.1.0") << "2.0.9" << "2.1.0" << true;
+    QTest::newRow("3.0 vs 2.9.9") << "3.0" << "2.9.9" << false;
+    QTest::newRow("same") << "2.1.0" << "2.1.0" << false;
+    QTest::newRow("numbers, not text") << "2.10" << "2.9" << false;
+    QTest::newRow("none installed") << "" << "2.1.0" << true;
+    QTest::newRow("older major") << "1.99.99" << "2.0" << true;
+}
+
+void tst_AndroidLinkRules::versions()
+{
+    QFETCH(QString, installed);
+    QFETCH(QString, required);
+    QFETCH(bool, install);
+    QCOMPARE(needsInstall(versionParts(installed), versionParts(required)), install);
+}
+
+void tst_AndroidLinkRules::installedVersion_data()
+{
+    QTest::addColumn<QString>("dump");
+    QTest::addColumn<QString>("version");
+    const QString strHead = "Packages:\n  Package [com.example.agent] (4f2a):\n    userId=10123\n";
+    QTest::newRow("found") << strHead + "    versionCode=21 minSdk=21\n    versionName=2.1.0\n" << "2.1.0";
+    QTest::newRow("text after the digits") << strHead + "    versionName=2.0.9-beta (x)\n" << "2.0.9";
+    QTest::newRow("last occurrence on the line") << strHead + "    versionName=1.0 versionName=3.2\n" << "3.2";
+    QTest::newRow("other package first")
+        << "  Package [com.other] (1):\n    versionName=9.9\n" + strHead + "    versionName=2.1\n" << "2.1";
+    QTest::newRow("no package") << "  Package [com.other] (1):\n    versionName=9.9\n" << "";
+    QTest::newRow("last line without line feed") << strHead + "    versionName=2.1" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void tst_AndroidLinkRules::installedVersion()
+{
+    QFETCH(QString, dump);
+    QFETCH(QString, version);
+    QCOMPARE(AndroidLinkRules::installedVersion(dump, "com.example.agent"), version);
+}
+
+void tst_AndroidLinkRules::installOutput_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Success") << "Performing Streamed Install\nSuccess\n" << 0;
+    QTest::newRow("Failure with a storage text") << "Failure [INSTALL_FAILED_INSUFFICIENT_STORAGE]" << 2;
+    QTest::newRow("No space left") << "adb: error: No space left on device" << 1;
+    QTest::newRow("not enough space") << "not enough space" << 1;
+    QTest::newRow("storage alone") << "INSTALL_FAILED_INSUFFICIENT_STORAGE" << 1;
+    QTest::newRow("user restricted") << "INSTALL_FAILED_USER_RESTRICTED" << 2;
+    QTest::newRow("cancelled by user") << "INSTALL_CANCELED_BY_USER" << 2;
+    QTest::newRow("aborted") << "INSTALL_FAILED_ABORTED" << 2;
+    QTest::newRow("already exists keeps the result") << "INSTALL_FAILED_ALREADY_EXISTS" << 0;
+    QTest::newRow("case matters") << "failure" << 0;
+}
+
+void tst_AndroidLinkRules::installOutput()
+{
+    QFETCH(QString, output);
+    QFETCH(int, result);
+    QCOMPARE(installResult(output, InstallOk), result);
+}
+
+void tst_AndroidLinkRules::stateEvents_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("event");
+    QTest::newRow("attached") << int(StateAttached) << 2;
+    QTest::newRow("attached, new") << int(StateAttachedNew) << 1;
+    QTest::newRow("debugging off") << int(StateDebugOff) << 2;
+    QTest::newRow("connecting") << int(StateConnecting) << 9;
+    QTest::newRow("unauthorized") << int(StateUnauthorized) << 4;
+    QTest::newRow("offline") << int(StateOffline) << 6;
+    QTest::newRow("ready") << int(StateReady) << 0;
+    QTest::newRow("added") << int(StateAdded) << 0;
+}
+
+void tst_AndroidLinkRules::stateEvents()
+{
+    QFETCH(int, state);
+    QFETCH(int, event);
+    QCOMPARE(eventForState(state), event);
+}
+
+void tst_AndroidLinkRules::vendorIds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("ids");
+    QTest::newRow("two") << "18d1,0x2717" << QList<int>{0x18d1, 0x2717};
+    QTest::newRow("empty") << "" << QList<int>{0};
+    QTest::newRow("empty parts kept") << "18d1,,x" << QList<int>{0x18d1, 0, 0};
+    QTest::newRow("upper case") << "0BB4" << QList<int>{0x0bb4};
+}
+
+void tst_AndroidLinkRules::vendorIds()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<int>, ids);
+    QCOMPARE(parseVendorIds(text), ids);
+}
+
+void tst_AndroidLinkRules::phoneDatabase()
+{
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath("device.sqlite");
+    sqlite3 *pDb = nullptr;
+    QCOMPARE(sqlite3_open(strPath.toUtf8().constData(), &pDb), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(pDb,
+                 "create table device (vid text, pid text, manufacturer text, model text);"
+                 "insert into device values ('18d1', '4ee7', 'Maker', 'Pixel');"
+                 "insert into device values ('2717', 'ff48', 'Other', 'Phone');",
+                 nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(pDb);
+
+    PhoneDatabase database(strPath);
+    QVERIFY(database.contains(0x18d1, 0x4ee7));
+    QVERIFY(database.contains(0x2717, 0xff48));
+    QVERIFY(!database.contains(0x18d1, 0xff48));
+    QVERIFY(!database.contains(0x1234, 0x5678));
+    // Missing file or table: no phone, and no file made.
+    QVERIFY(!PhoneDatabase(dir.filePath("none.sqlite")).contains(0x18d1, 0x4ee7));
+    QVERIFY(!QFile::exists(dir.filePath("none.sqlite")));
+    QFile other(dir.filePath("other.sqlite"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("not a database at all");
+    other.close();
+    QVERIFY(!PhoneDatabase(other.fileName()).contains(0x18d1, 0x4ee7));
+}
+
+void tst_AndroidLinkRules::serials_data()
+{
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("logName");
+    QTest::newRow("plain") << "R58M12ABCDE" << true << "R58M12ABCDE_logcat.log";
+    QTest::newRow("network") << "192.168.1.5:5555" << true << "192_168_1_5_5555_logcat.log";
+    QTest::newRow("parent folder") << "../x" << false << "___x_logcat.log";
+    QTest::newRow("slash") << "a/b" << false << "a_b_logcat.log";
+    QTest::newRow("an option") << "-s x" << false << "-s_x_logcat.log";
+    QTest::newRow("leading dash") << "-d" << false << "-d_logcat.log";
+    QTest::newRow("dots") << ".." << true << "___logcat.log";
+    QTest::newRow("empty") << "" << false << "_logcat.log";
+    QTest::newRow("too long") << QString(200, 'a') << false << QString(128, 'a') + "_logcat.log";
+}
+
+void tst_AndroidLinkRules::serials()
+{
+    QFETCH(QString, serial);
+    QFETCH(bool, valid);
+    QFETCH(QString, logName);
+    QCOMPARE(JdAdb::isValidSerial(serial), valid);
+    QTemporaryDir dir;
+    const QFileInfo log(logcatPath(dir.path(), serial));
+    QCOMPARE(log.fileName(), logName);
+    QCOMPARE(log.absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+}
+
+using Lists = QList<JdTrackParser::Devices>;
+Q_DECLARE_METATYPE(JdTrackParser::Devices)
+
+namespace {
+
+// One message of "adb track-devices": four hex digits of length, then the text.
+QByteArray msg(const QByteArray &payload)
+{
+    return QByteArray::number(payload.size(), 16).rightJustified(4, '0') + payload;
+}
+
+} // namespace
+
+void tst_AndroidLinkRules::trackList_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("lists");
+    QTest::addColumn<QStringList>("last");
+    QTest::newRow("one device") << msg("R58M\tdevice\n") << 1 << QStringList{"R58M=device"};
+    QTest::newRow("two devices") << msg("R58M\tdevice\nemulator-5554\tunauthorized\n") << 1
+                                 << QStringList{"R58M=device", "emulator-5554=unauthorized"};
+    QTest::newRow("empty list") << msg("") << 1 << QStringList{};
+    QTest::newRow("two lists") << msg("R58M\tdevice\n") + msg("R58M\toffline\n") << 2 << QStringList{"R58M=offline"};
+    QTest::newRow("incomplete") << msg("R58M\tdevice\n").left(10) << 0 << QStringList{};
+    QTest::newRow("garbage then a list") << "zz!!" + msg("R58M\tdevice\n") << 1 << QStringList{"R58M=device"};
+    QTest::newRow("duplicates once") << msg("R58M\tdevice\nR58M\toffline\n") << 1 << QStringList{"R58M=device"};
+    QTest::newRow("lines without a state") << msg("R58M\nxyz\n\n") << 1 << QStringList{};
+    QTest::newRow("huge length waits") << QByteArray("ffff") + QByteArray(100, 'a') << 0 << QStringList{};
+    QByteArray many;
+    for (int i = 0; i < 1000; ++i)
+        many += "d" + QByteArray::number(i) + "\tdevice\n";
+    QTest::newRow("many devices are capped") << msg(many) << 1 << QStringList{};
+}
+
+void tst_AndroidLinkRules::trackList()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, lists);
+    QFETCH(QStringList, last);
+    // Fed whole and byte by byte, the same lists come out.
+    for (bool bBytewise : {false, true}) {
+        JdTrackParser parser;
+        Lists got;
+        if (bBytewise) {
+            for (char c : bytes)
+                got += parser.feed(QByteArray(1, c));
+        } else {
+            got = parser.feed(bytes);
+        }
+        QCOMPARE(got.size(), lists);
+        if (got.isEmpty())
+            continue;
+        if (got.last().size() >= JdTrackParser::kMaxDevices)
+            continue;
+        QStringList devices;
+        for (const JdTrackParser::Device &device : got.last())
+            devices << device.first + "=" + device.second;
+        QCOMPARE(devices, last);
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_AndroidLinkRules)
+#include "tst_AndroidLinkRules.moc"

@@ -1,0 +1,161 @@
+#pragma once
+
+// The test's side of the fake adb program (fake_adb.cpp): every run of
+// "adb" asks this object, which logs the arguments and answers from a
+// scenario. Rules are tried in order; the first whose words all appear in
+// the arguments answers; no rule: empty output, exit 0. A rule may hold its
+// run open ("track-devices") for pushes. Lives on the test's main thread,
+// which must process events while the code under test runs adb.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMutex>
+#include <QPointer>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+
+class FakeAdb : public QObject
+{
+public:
+    struct Reply {
+        QByteArray out;
+        int nExit = 0;
+        bool bHold = false; // keep the run going (pushes reach it)
+    };
+    using Handler = std::function<Reply(const QStringList &args)>;
+
+    FakeAdb()
+    {
+        m_strName = QStringLiteral("fake-adb-") + QUuid::createUuid().toString(QUuid::Id128);
+        m_server.listen(m_strName);
+        qputenv("FAKE_ADB_SOCKET", m_strName.toLocal8Bit());
+        connect(&m_server, &QLocalServer::newConnection, this, &FakeAdb::onConnection);
+    }
+    ~FakeAdb() override
+    {
+        qunsetenv("FAKE_ADB_SOCKET");
+        for (const QPointer<QLocalSocket> &pSocket : qAsConst(m_held)) {
+            if (pSocket)
+                pSocket->abort();
+        }
+    }
+
+    // The fake adb program built beside the tests.
+    static QString program() { return QCoreApplication::applicationDirPath() + QStringLiteral("/adb/adb"); }
+
+    // Answers runs whose arguments contain every word of strWords (split at
+    // spaces) with the reply.
+    void on(const QString &strWords, const Reply &reply)
+    {
+        on(strWords, [reply](const QStringList &) { return reply; });
+    }
+    void on(const QString &strWords, const Handler &handler)
+    {
+        m_rules.append({strWords.split(QLatin1Char(' '), Qt::SkipEmptyParts), handler});
+    }
+    void clearRules() { m_rules.clear(); }
+
+    QList<QStringList> calls() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_calls;
+    }
+    // The calls as lines, arguments joined by spaces.
+    QStringList callLines() const
+    {
+        QStringList lines;
+        for (const QStringList &args : calls())
+            lines << args.join(QLatin1Char(' '));
+        return lines;
+    }
+    void clearCalls()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_calls.clear();
+    }
+    // Sends bytes to every held run.
+    void push(const QByteArray &out)
+    {
+        for (const QPointer<QLocalSocket> &pSocket : qAsConst(m_held)) {
+            if (pSocket)
+                send(pSocket, QJsonObject{{QStringLiteral("out"), QString::fromLatin1(out.toBase64())}});
+        }
+    }
+    // "adb track-devices" output of one device list.
+    static QByteArray trackList(const QList<QPair<QString, QString>> &devices)
+    {
+        QByteArray payload;
+        for (const auto &device : devices)
+            payload += device.first.toUtf8() + '\t' + device.second.toUtf8() + '\n';
+        return QByteArray::number(payload.size(), 16).rightJustified(4, '0') + payload;
+    }
+
+private:
+    struct Rule {
+        QStringList words;
+        Handler handler;
+    };
+
+    void onConnection()
+    {
+        while (QLocalSocket *pSocket = m_server.nextPendingConnection()) {
+            connect(pSocket, &QLocalSocket::disconnected, pSocket, &QObject::deleteLater);
+            connect(pSocket, &QLocalSocket::readyRead, this, [this, pSocket] { onRequest(pSocket); });
+        }
+    }
+
+    void onRequest(QLocalSocket *pSocket)
+    {
+        if (!pSocket->canReadLine())
+            return;
+        QStringList args;
+        for (const QJsonValue &value : QJsonDocument::fromJson(pSocket->readLine()).array())
+            args << value.toString();
+        {
+            QMutexLocker lock(&m_mutex);
+            m_calls << args;
+        }
+        const Reply reply = answer(args);
+        if (!reply.out.isEmpty())
+            send(pSocket, QJsonObject{{QStringLiteral("out"), QString::fromLatin1(reply.out.toBase64())}});
+        if (reply.bHold) {
+            m_held << QPointer<QLocalSocket>(pSocket);
+            return;
+        }
+        send(pSocket, QJsonObject{{QStringLiteral("exit"), reply.nExit}});
+    }
+
+    Reply answer(const QStringList &args) const
+    {
+        for (const Rule &rule : m_rules) {
+            bool bAll = true;
+            for (const QString &strWord : rule.words)
+                bAll = bAll && args.contains(strWord);
+            if (bAll)
+                return rule.handler(args);
+        }
+        return Reply();
+    }
+
+    static void send(QLocalSocket *pSocket, const QJsonObject &message)
+    {
+        pSocket->write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
+        pSocket->flush();
+    }
+
+    QString m_strName;
+    QLocalServer m_server;
+    QList<Rule> m_rules;
+    mutable QMutex m_mutex;
+    QList<QStringList> m_calls;
+    QList<QPointer<QLocalSocket>> m_held;
+};
