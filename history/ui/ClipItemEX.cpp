@@ -4,19 +4,6 @@
 
 #include <QToolButton>
 
-namespace {
-
-QToolButton *styleCarrier(QWidget *pOwner, const char *szName)
-{
-    auto *pButton = new QToolButton(pOwner);
-    pButton->setObjectName(szName);
-    pButton->hide();
-    pButton->ensurePolished();
-    return pButton;
-}
-
-} // namespace
-
 ClipItemEX::ClipItemEX(PlaySeekBarForClipEX *pOwner, int nLower, int nUpper, const ClipBarStyle &style)
     : QObject(pOwner)
     , m_nLower(nLower)
@@ -26,8 +13,8 @@ ClipItemEX::ClipItemEX(PlaySeekBarForClipEX *pOwner, int nLower, int nUpper, con
     , m_nTotalMargin(style.leftAndRightTotalMargin)
     , m_pOwner(pOwner)
 {
-    m_pCopyButton = styleCarrier(pOwner, "m_pFollowBtnCopy");
-    m_pClipButton = styleCarrier(pOwner, "m_pBtnClip_ClipItemEX");
+    m_pCopyButton = PlaySeekBarForClipEX::styleCarrier(pOwner, "m_pFollowBtnCopy");
+    m_pClipButton = PlaySeekBarForClipEX::styleCarrier(pOwner, "m_pBtnClip_ClipItemEX");
     m_rcClip = QRect(0, style.clipBtnTopPadding, 0, style.szClipBtn.height());
     m_rcCopy = QRect(QPoint(0, style.followCopyBtnTopPadding), style.szFollowCopyBtn);
     updateGeometry();

@@ -13,15 +13,6 @@
 
 namespace {
 
-QToolButton *carrier(QWidget *pOwner, const char *szName)
-{
-    auto *pButton = new QToolButton(pOwner);
-    pButton->setObjectName(szName);
-    pButton->hide();
-    pButton->ensurePolished();
-    return pButton;
-}
-
 void restyle(QWidget *pWidget)
 {
     pWidget->style()->unpolish(pWidget);
@@ -32,12 +23,23 @@ void restyle(QWidget *pWidget)
 
 PlaySeekBarForClipEX::PlaySeekBarForClipEX(QWidget *parent)
     : QSlider(Qt::Horizontal, parent)
-    , m_pFollowClipButton(carrier(this, "m_pFollowBtnClip"))
-    , m_pHandleButton(carrier(this, "m_pHandleBtn"))
+    , m_pFollowClipButton(styleCarrier(this, "m_pFollowBtnClip"))
+    , m_pHandleButton(styleCarrier(this, "m_pHandleBtn"))
 {
     qRegisterMetaType<ClipItemEX *>("ClipItemEX*");
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
+}
+
+QToolButton *PlaySeekBarForClipEX::styleCarrier(QWidget *pOwner, const char *szName)
+{
+    // Hidden, but polished: the skin's rules for its name apply to what is
+    // drawn with it.
+    auto *pButton = new QToolButton(pOwner);
+    pButton->setObjectName(szName);
+    pButton->hide();
+    pButton->ensurePolished();
+    return pButton;
 }
 
 PlaySeekBarForClipEX::~PlaySeekBarForClipEX()

@@ -37,6 +37,9 @@ public:
     QRect grooveRect() const;
     QRect handleRectNow() const;
 
+    // A hidden tool button that carries the skin's rules for a drawn part.
+    static QToolButton *styleCarrier(QWidget *pOwner, const char *szName);
+
     // "HH:mm:ss.yy" of a frame: the frame within the second after the dot.
     static QString frameTimeText(int nFrames);
 

@@ -3,12 +3,20 @@
 // opened, shown, played, paused, moved, sped up and photographed; what the
 // widget shows and what the sound output hears is checked.
 
+#include "history/ui/PlayerCtrlWdgForClip.h"
 #include "history/ui/VideoPlayer.h"
+#include "os/DesktopOpener.h"
+#include "recording/core/RecordHost.h"
+#include "screenshot/FrmSnapshot.h"
+#include "support/XdoDrag.h"
 #include "support/MonitorListener.h"
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
 
+#include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QToolButton>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -56,6 +64,18 @@ double meanDifference(const QImage &a, const QImage &b)
     return double(nSum) / (a.width() * a.height());
 }
 
+// Counts the folders the program asks to open.
+class CountingOpener : public DesktopOpener
+{
+public:
+    QStringList opened;
+    bool openPath(const QString &strPath) override
+    {
+        opened << strPath;
+        return true;
+    }
+};
+
 } // namespace
 
 class tst_PreviewPlayback : public QObject
@@ -73,6 +93,7 @@ private slots:
     void volumeZeroIsSilent();
     void snapshotWritesTheShownFrame();
     void fullScreenMovesThePicture();
+    void continuousSnapshotWritesEveryPicture();
     void brokenFilesEndInAnError_data();
     void brokenFilesEndInAnError();
 
@@ -222,6 +243,35 @@ void tst_PreviewPlayback::fullScreenMovesThePicture()
     QVERIFY(colourSectors(pictureOf(&full)) == 0);
 }
 
+void tst_PreviewPlayback::continuousSnapshotWritesEveryPicture()
+{
+    CountingOpener opener;
+    DesktopOpener::setInstance(&opener);
+    auto *pBar = new PlayerCtrlWdgForClip(m_pWindow);
+    m_pWindow->layout()->addWidget(pBar);
+    pBar->setPlayer(m_pPlayer);
+    QVERIFY(openFile(m_strClip));
+    QTRY_VERIFY_WITH_TIMEOUT(colourSectors(pictureOf(m_pPlayer)) >= 4, 10000);
+    pBar->snapshotPopup()->continuousBox()->setChecked(true);
+    pBar->snapshotPopup()->openFolderBox()->setChecked(true);
+    int nCount = 0;
+    pBar->snapshotPopup()->getSnapshotOptions(&nCount, nullptr);
+    QCOMPARE(nCount, 5);
+    const QString strFolder = RecordHost::instance()->screenshotsFolder();
+    auto *pSnap = pBar->findChild<QToolButton *>("btnSnap");
+    QTRY_VERIFY(pSnap->isEnabled() && pSnap->isVisible());
+    QVERIFY(xdoClick(pSnap->mapToGlobal(QPoint(4, pSnap->height() / 2))));
+    QTRY_COMPARE_WITH_TIMEOUT(opener.opened.size(), 1, 10000);
+    const QStringList files = QDir(strFolder).entryList({"Snapshot_*.png"}, QDir::Files);
+    QCOMPARE(files.size(), 5);
+    for (const QString &strFile : files)
+        QCOMPARE(QImage(strFolder + "/" + strFile).size(), QSize(320, 240));
+    QCOMPARE(opener.opened.first(), strFolder);
+    QTest::qWait(200);
+    QCOMPARE(opener.opened.size(), 1);
+    DesktopOpener::setInstance(nullptr);
+}
+
 void tst_PreviewPlayback::brokenFilesEndInAnError_data()
 {
     QTest::addColumn<QString>("kind");
@@ -236,8 +286,8 @@ void tst_PreviewPlayback::brokenFilesEndInAnError()
     QFETCH(QString, kind);
     const QString strPath = m_dir.filePath(kind + (kind == "streams" ? ".mkv" : ".mp4"));
     if (kind == "streams") {
-        QStringList args{"-f", "lavfi", "-i", "sine=duration=0.2"};
-        for (int i = 0; i < 100; ++i)
+        QStringList args{"-f", "lavfi", "-i", "sine=duration=0.05"};
+        for (int i = 0; i < 65; ++i)
             args << "-map" << "0:a";
         QVERIFY(runFfmpeg(args + QStringList{"-c:a", "pcm_s16le", strPath}));
     } else {

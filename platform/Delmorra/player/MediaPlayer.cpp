@@ -432,6 +432,7 @@ MediaPlayer::PictureItem MediaPlayer::takeDueLocked(std::int64_t &nWaitUs)
             ++m_stats.dropped;
         }
         m_stats.lateUsMax = std::max(m_stats.lateUsMax, nNow - m_pictures.front().us);
+        m_stats.lateUsSum += nNow - m_pictures.front().us;
     }
     PictureItem item = m_pictures.front();
     m_pictures.pop_front();

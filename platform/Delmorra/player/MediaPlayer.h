@@ -60,7 +60,8 @@ public:
     {
         std::int64_t shown = 0;
         std::int64_t dropped = 0;
-        std::int64_t lateUsMax = 0;
+        std::int64_t lateUsMax = 0; // how long after its time a picture was taken to be shown
+        std::int64_t lateUsSum = 0;
         std::int64_t firstPictureUs = 0; // from creation
     };
     Stats stats();
