@@ -279,13 +279,16 @@ void tst_PreviewPlayback::brokenFilesEndInAnError_data()
     QTest::newRow("truncated") << "truncated";
     QTest::newRow("not media") << "garbage";
     QTest::newRow("too many streams") << "streams";
+    QTest::newRow("absurd picture size") << "huge";
 }
 
 void tst_PreviewPlayback::brokenFilesEndInAnError()
 {
     QFETCH(QString, kind);
-    const QString strPath = m_dir.filePath(kind + (kind == "streams" ? ".mkv" : ".mp4"));
-    if (kind == "streams") {
+    const QString strPath = m_dir.filePath(kind + (kind == "streams" || kind == "huge" ? ".mkv" : ".mp4"));
+    if (kind == "huge") {
+        QVERIFY(runFfmpeg({"-f", "lavfi", "-i", "color=size=9000x8:duration=0.04", "-c:v", "ffv1", strPath}));
+    } else if (kind == "streams") {
         QStringList args{"-f", "lavfi", "-i", "sine=duration=0.05"};
         for (int i = 0; i < 65; ++i)
             args << "-map" << "0:a";
