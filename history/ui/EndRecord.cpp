@@ -9,6 +9,8 @@
 #include "history/editwrapper.h"
 #include "history/ui/DlgTrimProgress.h"
 #include "history/ui/HistoryFileListItemWidget.h"
+#include "history/ui/PlayerCtrlWdgForClip.h"
+#include "history/ui/VideoPlayer.h"
 #include "history/ui/WorkerThumbnailQThread.h"
 #include "hotkeys/HotkeyManage.h"
 #include "recording/core/RecordHost.h"
@@ -89,13 +91,31 @@ EndRecord::EndRecord(QWidget *parent)
     pButtons->addStretch(1);
     pButtons->addWidget(m_pBtnRecommend);
     pButtons->addWidget(m_pBtnRecordAgain);
+    // The chosen recording is previewed above its name.
+    m_pPlayer = new VideoPlayer(this);
+    m_pPlayer->setObjectName("videoPlayer");
+    m_pPlayer->setMinimumHeight(YkResourceMgr::zoomedPixels(240));
+    m_pPlayerBar = new PlayerCtrlWdgForClip(this);
+    m_pPlayerBar->setPlayer(m_pPlayer);
+    connect(m_pPlayer, &VideoPlayer::sigErrorOccur, this, [this](const QString &strError) {
+        Log("EndRecord", 1, "preview: %s", qPrintable(strError));
+        m_pLblPreviewError->setText(strError);
+        m_pLblPreviewError->show();
+    });
+    m_pLblPreviewError = new QLabel(this);
+    m_pLblPreviewError->setObjectName("lblPreviewError");
+    m_pLblPreviewError->setWordWrap(true);
+    m_pLblPreviewError->hide();
     auto *pLayout = new QVBoxLayout(this);
+    pLayout->addWidget(m_pPlayer, 2);
+    pLayout->addWidget(m_pPlayerBar);
+    pLayout->addWidget(m_pLblPreviewError);
     pLayout->addWidget(m_pLblFileName);
     pLayout->addLayout(pFacts);
     pLayout->addLayout(pButtons);
     pLayout->addWidget(new QLabel(tr("History"), this));
     pLayout->addWidget(m_pLstHistory, 1);
-    resize(YkResourceMgr::zoomedPixels(QSize(560, 420)));
+    resize(YkResourceMgr::zoomedPixels(QSize(720, 680)));
 
     connect(m_pBtnOpenFolder, &QPushButton::clicked, this, &EndRecord::onOpenFolder);
     connect(m_pBtnRecordAgain, &QPushButton::clicked, this, &EndRecord::onRecordAgain);
@@ -175,6 +195,7 @@ void EndRecord::onSnapedShow()
 
 void EndRecord::closePreview()
 {
+    m_pPlayer->closePlayer();
     s_bPreviewOpen = false;
     reject();
 }
@@ -211,6 +232,21 @@ void EndRecord::showRecord(int nRow)
     m_pBtnOpenFolder->setEnabled(bHas && QFileInfo::exists(info.filePath));
     m_pBtnTrim->setEnabled(bHas && info.type != 0 && QFileInfo(info.filePath).isFile());
     m_pBtnEdit->setEnabled(bHas && QFileInfo(info.filePath).isFile());
+    previewRecord(bHas ? info : HistoryFileUtils::HistoryFileInfo());
+}
+
+void EndRecord::previewRecord(const HistoryFileUtils::HistoryFileInfo &info)
+{
+    m_pPlayer->closePlayer();
+    m_pPlayerBar->stop();
+    m_pLblPreviewError->hide();
+    if (!QFileInfo(info.filePath).isFile()) {
+        m_pPlayerBar->resetClip();
+        return;
+    }
+    m_pPlayerBar->setPictureMode(info.type == 0);
+    m_pPlayer->open(m_pPlayer->winId(), info.type, info.filePath, info.duration.toLongLong(), false);
+    m_pPlayerBar->resetClip();
 }
 
 QPixmap EndRecord::defaultThumb(int nType) const

@@ -8,6 +8,8 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
+class PlayerCtrlWdgForClip;
+class VideoPlayer;
 
 // The window shown after a recording and from the history command: the
 // chosen file's name, length and size with a button that opens the folder
@@ -46,6 +48,7 @@ public:
 
 private:
     void showRecord(int nRow);
+    void previewRecord(const HistoryFileUtils::HistoryFileInfo &info);
     void onTrim();
     void onEditTool(int nTool);
     void onSelectFile(const QString &strPath);
@@ -64,6 +67,9 @@ private:
     QPushButton *m_pBtnTrim = nullptr;
     QPushButton *m_pBtnEdit = nullptr;
     QListWidget *m_pLstHistory = nullptr;
+    VideoPlayer *m_pPlayer = nullptr;
+    PlayerCtrlWdgForClip *m_pPlayerBar = nullptr;
+    QLabel *m_pLblPreviewError = nullptr;
     bool m_bOpenedFromHistory = false;
     static bool s_bPreviewOpen;
 };

@@ -1,5 +1,4 @@
-// Playing, trimming and picturing media files. Sound files play; video
-// files do not yet. (The length of a file, scGetMediaFileInfo, is in
+// Playing, trimming and picturing media files. (The length of a file, scGetMediaFileInfo, is in
 // Recorders.cpp.)
 
 #include "engine/EngineApi.h"
@@ -8,7 +7,7 @@
 #include "EngineLog.h"
 #include "EngineText.h"
 #include "SoundDevices.h"
-#include "SoundFilePlayer.h"
+#include "player/MediaPlayer.h"
 #include "capture/FirstPicture.h"
 #include "capture/StreamTrimmer.h"
 #include "capture/ThreadName.h"
@@ -80,7 +79,7 @@ EngineObjectPtr<CMediaPlayer> scCreatePlayer(ScWindow window, ScRect rect, CVLCP
     }
     // The sound goes to the output the program chose, else the default one.
     return EngineObjectPtr<CMediaPlayer>(
-        new SoundFilePlayer(callback, strPath, SoundDevices::instance().selectedOutput()));
+        new MediaPlayer(callback, strPath, SoundDevices::instance().selectedOutput(), window, rect));
 }
 
 EngineObjectPtr<CTrimTask> scCreateTrimTask(CTrimCallback *callback, const char16_t source[kScMediaPathLen],
