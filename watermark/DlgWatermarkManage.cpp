@@ -446,6 +446,12 @@ void DlgWatermarkManage::refreshButtons()
 
 void DlgWatermarkManage::closeEvent(QCloseEvent *event)
 {
+    // An Apply under way finishes the dialog itself; asking now would run
+    // a question while the opener may already be deleting the dialog.
+    if (m_bApplied || m_bApplyWaiting) {
+        event->ignore();
+        return;
+    }
     onSaveAllData();
     if (isModified()) {
         const QMessageBox::StandardButton answer = YkMessageBox::question(this,

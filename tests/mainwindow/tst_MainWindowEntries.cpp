@@ -43,6 +43,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -502,10 +503,14 @@ void TestMainWindow::watermarkManager()
     whenShown<DlgWatermarkManage>([&](DlgWatermarkManage *pManager) {
         bSeen = true;
         bHomeHidden = !homeVisible();
-        for (const QString &strButton : clicks)
+        QPointer<DlgWatermarkManage> pAlive = pManager;
+        for (const QString &strButton : clicks) {
             QTest::mouseClick(pManager->findChild<QToolButton *>(strButton), Qt::LeftButton);
-        if (pManager->isVisible())
-            pManager->close();
+            // An Apply while the preview renders waits for it.
+            QTRY_VERIFY(!pAlive || !pAlive->isRendering());
+        }
+        if (pAlive && pAlive->isVisible())
+            pAlive->close();
     });
     QTest::mouseClick(visibleWatermarkButton(), Qt::LeftButton);
     QTRY_VERIFY(bSeen);
