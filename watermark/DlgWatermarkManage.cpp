@@ -23,6 +23,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -515,7 +516,12 @@ void DlgWatermarkManage::onApplyImgEditParamDelay()
         (isTextPage() ? ui->frmPosSet2 : ui->frmPosSet)->setEnabled(bHasImage);
         if (!bHasImage)
             break;
+        // The render waits in a nested loop, where the opener may delete
+        // the dialog: nothing of it is touched afterwards then.
+        QPointer<DlgWatermarkManage> pAlive = this;
         onApplyImgEditParamThread(m_bShowDlg, m_bSaveImg);
+        if (!pAlive)
+            return;
         if (!m_bApplyPending)
             break;
         m_bApplyPending = false;
@@ -536,7 +542,10 @@ void DlgWatermarkManage::onApplyImgEditParamThread(bool bShowDlg, bool bSaveImg)
     ++m_nRenderCount;
     WatermarkEditorFrame *pFrame = currentFrame();
     const WaterMarkInfo info = currentInfo();
+    QPointer<DlgWatermarkManage> pAlive = this;
     QImage image = WaterMarkDataManage::instance()->applyImgEditParam(info, bSaveImg, bShowDlg ? this : nullptr);
+    if (!pAlive)
+        return;
     if (image.isNull())
         image = pFrame->getSrcImage().copy();
     pFrame->replaceItemImage(image);
