@@ -200,13 +200,17 @@ void MainWindow::onWatermarkManageFinished()
         return;
     m_pWatermarkManager = nullptr;
     pManager->deleteLater();
-    if (pManager->result() == QDialog::Accepted || pManager->m_bLibraryChanged) {
+    if (pManager->result() == QDialog::Accepted || pManager->m_bSaved) {
+        // The library's current index already follows rows the manager
+        // deleted or moved.
         WaterMarkDataManage *pLibrary = WaterMarkDataManage::instance();
-        const bool bUse = pManager->m_bApplyChosen;
-        const int nIndex = bUse ? pManager->m_nChosenIndex : pLibrary->m_nCurIndex;
+        const bool bUse = pManager->m_bApplyChoice;
+        const int nIndex = bUse ? pManager->m_nSelIndex : pLibrary->m_nCurIndex;
         m_pWatermarkMenu->loadList(nIndex);
         if (bUse)
             onPopViewListItemClicked(nIndex, pLibrary->getWaterMarkName(nIndex), -1);
+        else
+            refreshWatermarkButton();
         pLibrary->saveWaterMarkDataFile();
     }
     onShowMainOrMini(true);

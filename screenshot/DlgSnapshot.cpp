@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 
@@ -186,8 +187,35 @@ QString DlgSnapshot::saveSelection()
     return strPath;
 }
 
+void DlgSnapshot::setCustomRectMode()
+{
+    m_bCustomRect = true;
+    if (auto *pPin = m_pButtons->findChild<QToolButton *>("btnPin"))
+        pPin->setEnabled(false);
+}
+
+QString DlgSnapshot::saveCustomRect()
+{
+    const QImage image = selectedImage();
+    const QString strFolder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QDir().mkpath(strFolder);
+    // Not the screenshots folder nor the history: the file lives only until
+    // the placement window has read it.
+    const QString strPath = strFolder + "/CusRect_" + QDateTime::currentDateTime().toString("yyMMddhhmmsszzz") + ".png";
+    if (image.isNull() || !NewFile::saveImage(image, strPath))
+        return QString();
+    return strPath;
+}
+
 void DlgSnapshot::onSave()
 {
+    if (m_bCustomRect) {
+        const QString strPath = saveCustomRect();
+        if (!strPath.isEmpty())
+            emit cusSnapshotSave(strPath);
+        finish(strPath.isEmpty() ? 0 : 1);
+        return;
+    }
     const QString strPath = saveSelection();
     Log("DlgSnapshot", 1, "screenshot saved:%d", int(!strPath.isEmpty()));
     finish(strPath.isEmpty() ? 0 : 1);

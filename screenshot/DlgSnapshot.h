@@ -34,10 +34,15 @@ public:
     QRect selection() const { return m_rcSelection; }
     // Saves the selection; the path, or empty when nothing was written.
     QString saveSelection();
+    // For placing a watermark: Save hands the selected area over as a
+    // private picture file (cusSnapshotSave) instead of a screenshot; pinning
+    // is off.
+    void setCustomRectMode();
 
 signals:
     void paintToScreen(const QImage &img);
     void finished(int nResult);
+    void cusSnapshotSave(const QString &strPath);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -60,5 +65,7 @@ private:
     QPoint m_ptAnchor;
     bool m_bDragging = false;
     bool m_bFinished = false;
+    bool m_bCustomRect = false;
+    QString saveCustomRect();
     QWidget *m_pButtons = nullptr;
 };

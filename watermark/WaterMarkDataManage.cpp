@@ -240,11 +240,44 @@ QString WaterMarkDataManage::defaultPicturePath() const
     return path;
 }
 
-void WaterMarkDataManage::removeWaterMarkFile(const QString &strPath) const
+void WaterMarkDataManage::removeWaterMarkFile(const QString &strPath)
 {
-    if (QFileInfo::exists(strPath) && strPath != getWaterMarkFilePath(true, "WaterMark", "png")
-        && strPath != programPicturePath())
-        QFile::remove(strPath);
+    if (strPath.isEmpty() || m_lstPendingRemoval.contains(strPath))
+        return;
+    const QFileInfo file(strPath);
+    const QString dir = folder(false);
+    // Only the library's own copies: a path outside the folder is the
+    // user's picture (a copy that failed leaves the record pointing there).
+    if (dir.isEmpty() || QDir::cleanPath(file.absolutePath()) != QDir::cleanPath(dir)
+        || file.fileName() == QLatin1String("WaterMark.png") || strPath == programPicturePath())
+        return;
+    m_lstPendingRemoval.append(strPath);
+}
+
+void WaterMarkDataManage::removePendingFiles()
+{
+    QStringList kept;
+    for (const QString &path : qAsConst(m_lstPendingRemoval)) {
+        bool bUsed = false;
+        for (const WaterMarkInfo &info : qAsConst(m_lstWaterMark))
+            bUsed = bUsed || (info.m_bPic && info.m_strWaterMarkPath == path);
+        if (bUsed)
+            kept.append(path);
+        else if (QFileInfo::exists(path) && !QFile::remove(path))
+            Log("WaterMarkDataManage", 1, "picture [%s] not removed", qPrintable(path));
+    }
+    m_lstPendingRemoval = kept;
+}
+
+void WaterMarkDataManage::setWaterMarkList(const QList<WaterMarkInfo> &list, int nCurIndex)
+{
+    m_lstWaterMark = list;
+    if (nCurIndex < -1 || nCurIndex >= list.size())
+        nCurIndex = -1;
+    if (nCurIndex == m_nWaterMarkIndex)
+        return;
+    m_nWaterMarkIndex = nCurIndex;
+    YkSettings::instance()->setApplicationParam("WatermarkIndex", nCurIndex);
 }
 
 bool WaterMarkDataManage::loadWaterMarkDataFile()
@@ -322,8 +355,10 @@ void WaterMarkDataManage::saveWaterMarkDataFile()
         m_bFileUnreadable = false;
         // The old file stays until the new one is whole.
         QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Text) && file.write(data) == data.size() && file.commit())
+        if (file.open(QIODevice::WriteOnly | QIODevice::Text) && file.write(data) == data.size() && file.commit()) {
+            removePendingFiles();
             return;
+        }
         Log("WaterMarkDataManage", 1, "saveWaterMarkDataFile file[%s] error! %s", qPrintable(path),
             qPrintable(file.errorString()));
         if (!askForWritePermission(path))

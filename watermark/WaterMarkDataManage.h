@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 class QGraphicsEffect;
 class QWidget;
@@ -44,8 +45,13 @@ public:
     QString getWaterMarkFilePath(bool bOverwrite, const QString &strName, const QString &strExt) const;
     // A free path for name.png in the user's own temporary watermark folder.
     QString getTempFilePath(const QString &strName) const;
-    // Deletes a picture no watermark uses any more (never the default one).
-    void removeWaterMarkFile(const QString &strPath) const;
+    // Notes a picture that a watermark no longer uses. It is deleted only
+    // when it lies in the watermark folder (never the default picture nor a
+    // user's own file) and only once the library was written without it.
+    void removeWaterMarkFile(const QString &strPath);
+    // Replaces the list; the current watermark becomes nCurIndex (-1 none),
+    // also in the settings store.
+    void setWaterMarkList(const QList<WaterMarkInfo> &list, int nCurIndex);
     // The picture a new record starts with.
     QString defaultPicturePath() const;
     // "watermark.png" shipped with the program.
@@ -103,4 +109,7 @@ private:
     // The file was there but could not be read: it is kept aside before the
     // first save replaces it.
     bool m_bFileUnreadable = false;
+    // Pictures to delete once the library on disk no longer names them.
+    QStringList m_lstPendingRemoval;
+    void removePendingFiles();
 };

@@ -845,12 +845,14 @@ void DlgPerset::onWatermarkManageFinished()
     DlgWatermarkManage *manager = m_pWaterMarkManage;
     if (!manager)
         return;
-    if (manager->result() == 1 || manager->m_bLibraryChanged) {
+    if (manager->result() == QDialog::Accepted || manager->m_bSaved) {
+        // The library's current index already follows rows the manager
+        // deleted or moved.
         WaterMarkDataManage *library = WaterMarkDataManage::instance();
-        const int idx = manager->m_bApplyChosen ? manager->m_nChosenIndex : library->m_nCurIndex;
+        const int idx = manager->m_bApplyChoice ? manager->m_nSelIndex : library->m_nCurIndex;
         ui->btnSavePerset->setEnabled(true);
         m_pWaterMarkMenu->loadList(idx);
-        if (manager->m_bApplyChosen)
+        if (manager->m_bApplyChoice)
             showWatermark(idx, library->getWaterMarkName(idx), false);
         library->saveWaterMarkDataFile();
     }

@@ -43,6 +43,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -473,24 +474,24 @@ void TestMainWindow::watermarkChosenInPopup()
 
 void TestMainWindow::watermarkManager_data()
 {
-    QTest::addColumn<QString>("added"); // a watermark saved in the manager, if any
-    QTest::addColumn<bool>("ok"); // closed with OK, else through the title bar
-    QTest::addColumn<bool>("chosen"); // the added one becomes the watermark in use
+    QTest::addColumn<QStringList>("clicks"); // buttons of the manager, in turn
+    QTest::addColumn<bool>("chosen"); // the new one becomes the watermark in use
     QTest::addColumn<bool>("written"); // the library file is written
-    QTest::newRow("closed unchanged") << QString() << false << false << false;
-    QTest::newRow("added and chosen") << "Studio" << true << true << true;
-    QTest::newRow("added, closed without OK") << "Draft" << false << false << true;
+    QTest::newRow("closed unchanged") << QStringList() << false << false;
+    QTest::newRow("new text row applied") << QStringList{"btnUseText", "btnAdd2", "btnApply"} << true << true;
+    QTest::newRow("saved, then closed") << QStringList{"btnUseText", "btnAdd2", "btnSave"} << false << true;
 }
 
 void TestMainWindow::watermarkManager()
 {
-    QFETCH(QString, added);
-    QFETCH(bool, ok);
+    QFETCH(QStringList, clicks);
     QFETCH(bool, chosen);
     QFETCH(bool, written);
+    const QString added = "Text Watermark 2";
     WaterMarkDataManage *pLibrary = WaterMarkDataManage::instance();
     const QString strFile = pLibrary->getWaterMarkDataFilePath(false);
     QFile::remove(strFile);
+    pLibrary->m_lstWaterMark = pLibrary->m_lstWaterMark.mid(0, 2);
     pLibrary->m_nCurIndex = 0;
     createWindow();
     const QString strBefore = visibleWatermarkButton()->text();
@@ -503,14 +504,14 @@ void TestMainWindow::watermarkManager()
     whenShown<DlgWatermarkManage>([&](DlgWatermarkManage *pManager) {
         bSeen = true;
         bHomeHidden = !homeVisible();
-        if (!added.isEmpty()) {
-            QTest::keyClicks(pManager->findChild<QLineEdit *>("edtName"), added);
-            QTest::mouseClick(pManager->findChild<QPushButton *>("btnSave"), Qt::LeftButton);
+        QPointer<DlgWatermarkManage> pAlive = pManager;
+        for (const QString &strButton : clicks) {
+            QTest::mouseClick(pManager->findChild<QToolButton *>(strButton), Qt::LeftButton);
+            // An Apply while the preview renders waits for it.
+            QTRY_VERIFY(!pAlive || !pAlive->isRendering());
         }
-        if (ok)
-            QTest::mouseClick(pManager->findChild<QPushButton *>("btnOk"), Qt::LeftButton);
-        else
-            pManager->close();
+        if (pAlive && pAlive->isVisible())
+            pAlive->close();
     });
     QTest::mouseClick(visibleWatermarkButton(), Qt::LeftButton);
     QTRY_VERIFY(bSeen);

@@ -85,6 +85,8 @@ private slots:
     void badPicturePathsGiveNoWatermark_data();
     void badPicturePathsGiveNoWatermark();
     void freePictureNames();
+    void picturesRemovedOnlyWhenSafe_data();
+    void picturesRemovedOnlyWhenSafe();
 
 private:
     WaterMarkDataManage *m_pLibrary = nullptr;
@@ -482,12 +484,46 @@ void tst_WaterMarkLibrary::freePictureNames()
     writeFile(m_pLibrary->getWaterMarkFilePath(true, "Logo1", "png"), "x");
     QVERIFY(m_pLibrary->getWaterMarkFilePath(false, "Logo", "png").endsWith("/WaterMark/Logo2.png"));
     QCOMPARE(m_pLibrary->getWaterMarkFilePath(true, "Logo", "png"), logo);
-    // The default picture is never removed.
-    const QString def = m_pLibrary->getWaterMarkFilePath(true, "WaterMark", "png");
-    m_pLibrary->removeWaterMarkFile(def);
-    QVERIFY(QFileInfo::exists(def));
-    m_pLibrary->removeWaterMarkFile(logo);
-    QVERIFY(!QFileInfo::exists(logo));
+}
+
+void tst_WaterMarkLibrary::picturesRemovedOnlyWhenSafe_data()
+{
+    // Paths as a crafted library file may name them; the folder is written
+    // as "@".
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("stillNamed"); // another record keeps naming it
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("own copy no longer named") << "@/Logo.png" << false << true;
+    QTest::newRow("own copy another row names") << "@/Logo.png" << true << false;
+    QTest::newRow("the default picture") << "@/WaterMark.png" << false << false;
+    QTest::newRow("the user's own file") << "#/mine.png" << false << false;
+    QTest::newRow("climbing out of the folder") << "@/../mine.png" << false << false;
+    QTest::newRow("a sub-folder") << "@/sub/Logo.png" << false << false;
+}
+
+void tst_WaterMarkLibrary::picturesRemovedOnlyWhenSafe()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, stillNamed);
+    QFETCH(bool, removed);
+    const QString folder = QFileInfo(m_pLibrary->getWaterMarkDataFilePath(true)).absolutePath();
+    path.replace("@", folder).replace("#", m_dir.path());
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    writeFile(path, "picture");
+    const QString outside = folder + "/../mine.png";
+    WaterMarkInfo info;
+    info.m_strWaterMarkPath = path;
+    m_pLibrary->m_lstWaterMark.append(info);
+    m_pLibrary->saveWaterMarkDataFile();
+    m_pLibrary->removeWaterMarkFile(path);
+    // Nothing goes before the library on disk stops naming it.
+    QVERIFY(QFileInfo::exists(path));
+    if (!stillNamed)
+        m_pLibrary->m_lstWaterMark.removeLast();
+    m_pLibrary->saveWaterMarkDataFile();
+    QCOMPARE(!QFileInfo::exists(path), removed);
+    QFile::remove(path);
+    QFile::remove(outside);
 }
 
 QTEST_MAIN(tst_WaterMarkLibrary)
