@@ -179,8 +179,11 @@ void OptionDialog::fitToPages()
     const QSize wanted(qMax(width(), minimumSizeHint().width()), qMax(height(), nHeight));
     if (wanted != size()) {
         resize(wanted);
-        // Keep it on the screen it is shown on.
+        // Over the window it was opened from, kept on the screen it is
+        // shown on.
         QRect rc(pos(), wanted);
+        if (parentWidget())
+            rc.moveCenter(parentWidget()->window()->frameGeometry().center());
         rc.moveRight(qMin(rc.right(), rcAvailable.right()));
         rc.moveBottom(qMin(rc.bottom(), rcAvailable.bottom()));
         rc.moveLeft(qMax(rc.left(), rcAvailable.left()));

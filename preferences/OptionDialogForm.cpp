@@ -53,6 +53,8 @@ QToolButton *colorButton(const char *pszName, QWidget *pParent)
     pButton->setCheckable(true);
     pButton->setFocusPolicy(Qt::NoFocus);
     pButton->setFixedSize(YkResourceMgr::zoomedPixels(QSize(20, 20)));
+    // A colour swatch: one flat colour is all it shows.
+    pButton->setProperty("swatch", true);
     return pButton;
 }
 
@@ -121,7 +123,7 @@ QWidget *OptionDialog::buildNavigation()
         m_lstNavButtons.append(pButton);
     }
     pLayout->addStretch(1);
-    pNav->setMinimumWidth(YkResourceMgr::zoomedPixels(170));
+    pNav->setMinimumWidth(YkResourceMgr::zoomedPixels(200));
     return pNav;
 }
 

@@ -1,5 +1,7 @@
 #include "watermark/WatermarkManageForm.h"
 
+#include "Framework/YkResourceMgr.h"
+
 #include "watermark/WMCustomListWidget.h"
 #include "watermark/WatermarkEditorFrame.h"
 
@@ -60,7 +62,8 @@ WatermarkManageForm::Page WatermarkManageForm::buildPage(QWidget *pPage, const Q
     auto *pLeft = new QVBoxLayout;
     page.list = named<WMCustomListWidget>(pPage, "listWidget" + strSuffix);
     page.list->setListViewItemSize(QSize(170, 30));
-    page.list->setFixedWidth(int(176 * 1.0) + 4);
+    // Rows are laid out at the display zoom; the list holds them whole.
+    page.list->setFixedWidth(int(176 * YkResourceMgr::getZoomDPI()) + 4);
     pLeft->addWidget(page.list);
     auto *pButtons = new QHBoxLayout;
     page.add = toolButton(pPage, "btnAdd" + strSuffix, tr("New"), true);

@@ -9,6 +9,7 @@
 #include "history/editwrapper.h"
 #include "history/ui/DlgTrimProgress.h"
 #include "history/ui/HistoryFileListItemWidget.h"
+#include "history/ui/ClipItemEX.h"
 #include "history/ui/PlayerCtrlWdgForClip.h"
 #include "history/ui/VideoPlayer.h"
 #include "history/ui/WorkerThumbnailQThread.h"
@@ -94,7 +95,7 @@ EndRecord::EndRecord(QWidget *parent)
     // The chosen recording is previewed above its name.
     m_pPlayer = new VideoPlayer(this);
     m_pPlayer->setObjectName("videoPlayer");
-    m_pPlayer->setMinimumHeight(YkResourceMgr::zoomedPixels(240));
+    m_pPlayer->setMinimumHeight(YkResourceMgr::zoomedPixels(160));
     m_pPlayerBar = new PlayerCtrlWdgForClip(this);
     m_pPlayerBar->setPlayer(m_pPlayer);
     connect(m_pPlayer, &VideoPlayer::sigErrorOccur, this, [this](const QString &strError) {
@@ -120,6 +121,7 @@ EndRecord::EndRecord(QWidget *parent)
     connect(m_pBtnOpenFolder, &QPushButton::clicked, this, &EndRecord::onOpenFolder);
     connect(m_pBtnRecordAgain, &QPushButton::clicked, this, &EndRecord::onRecordAgain);
     connect(m_pBtnTrim, &QPushButton::clicked, this, &EndRecord::onTrim);
+    connect(m_pPlayerBar, &PlayerCtrlWdgForClip::sgSaveClicked, this, &EndRecord::onTrimKept);
     connect(m_pBtnRecommend, &QPushButton::clicked, this, &EndRecord::onRecommend);
     connect(m_pLstHistory, &QListWidget::currentRowChanged, this, &EndRecord::showRecord);
     DecryptManager *pQueue = DecryptManager::instance();
@@ -145,6 +147,11 @@ void EndRecord::onRecommend()
 
 void EndRecord::centreIn(const QRect &rcArea)
 {
+    // Whole within the area, its title bar included, also where the zoomed
+    // size asked for is larger than the screen.
+    const QSize szFrame = frameGeometry().size() - size();
+    const QSize szMax = rcArea.size() - szFrame.expandedTo(QSize(0, YkResourceMgr::zoomedPixels(32)));
+    resize(size().boundedTo(szMax).expandedTo(minimumSizeHint()));
     QRect rc(QPoint(), size());
     rc.moveCenter(rcArea.center());
     move(rc.topLeft());
@@ -280,7 +287,7 @@ QString EndRecord::sliceOutputPath(const QString &strSource)
     return strPath;
 }
 
-// The kept range is typed in (the preview's seek bar is not built yet);
+// The kept range is typed in (or marked on the preview's bar: onTrimKept);
 // a range that keeps the whole file is refused.
 void EndRecord::onTrim()
 {
@@ -307,12 +314,29 @@ void EndRecord::onTrim()
     connect(pButtons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
     if (ask.exec() != QDialog::Accepted)
         return;
+    startTrim(info, qint64(QTime(0, 0).secsTo(pStart->time())) * 1000000,
+        qint64(QTime(0, 0).secsTo(pEnd->time())) * 1000000);
+}
+
+// The preview bar's "Trim": the part its bar marks is kept.
+void EndRecord::onTrimKept()
+{
+    const int nRow = m_pLstHistory->currentRow();
+    ClipItemEX *pClip = m_pPlayerBar->currentClip();
+    if (nRow < 0 || nRow >= m_lstRecords.size() || !pClip)
+        return;
+    // The bar counts 25 frames a second.
+    startTrim(m_lstRecords.at(nRow), qint64(pClip->lower()) * 40000, qint64(pClip->upper()) * 40000);
+}
+
+void EndRecord::startTrim(const HistoryFileUtils::HistoryFileInfo &info, qint64 nStartUs, qint64 nEndUs)
+{
+    const qint64 nLength = qMax<qint64>(0, info.duration.toLongLong());
     TrimJobInfo job;
     job.source = info.filePath;
     job.output = sliceOutputPath(info.filePath);
-    job.start = qint64(QTime(0, 0).secsTo(pStart->time())) * 1000000;
-    const qint64 nEnd = qint64(QTime(0, 0).secsTo(pEnd->time())) * 1000000;
-    job.end = nEnd >= nLength ? 0 : nEnd;
+    job.start = nStartUs;
+    job.end = nEndUs >= nLength ? 0 : nEndUs;
     job.length = (job.end ? job.end : nLength) - job.start;
     if ((job.start == 0 && job.end == 0) || job.length <= 0) {
         YkMessageBox::warning(this, YkProductInfo::instance()->productName(), tr("Please choose the part to keep."));

@@ -50,6 +50,8 @@ private:
     void showRecord(int nRow);
     void previewRecord(const HistoryFileUtils::HistoryFileInfo &info);
     void onTrim();
+    void onTrimKept();
+    void startTrim(const HistoryFileUtils::HistoryFileInfo &info, qint64 nStartUs, qint64 nEndUs);
     void onEditTool(int nTool);
     void onSelectFile(const QString &strPath);
     QPixmap defaultThumb(int nType) const;

@@ -274,6 +274,13 @@ private:
         QStringList windows;
         for (const QString &window :
             QString::fromLatin1(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+            // Only the windows the window manager manages: a native child
+            // (the preview's picture area) carries the program's pid too.
+            QProcess state;
+            state.start("xprop", {"-id", window, "WM_STATE"});
+            state.waitForFinished(5000);
+            if (!state.readAllStandardOutput().contains("Normal"))
+                continue;
             QProcess name;
             name.start("xdotool", {"getwindowname", window});
             name.waitForFinished(5000);

@@ -49,6 +49,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStyleOptionToolButton>
@@ -461,18 +462,26 @@ QStringList headerOverColumns(QWidget *pWindow, const QImage &)
     return lstProblems;
 }
 
-// Preferences shows the page the user asked for, its name in view.
-Extra onPage(int nPage)
+// Preferences shows the page the user asked for: its button in the
+// navigation bar is the checked one and the page's heading is in view.
+Extra onPage(const QString &strButton, const QString &strPage)
 {
-    return [nPage](QWidget *pWindow, const QImage &) {
-        auto *pPages = pWindow->findChild<QListWidget *>("lstPages");
-        if (!pPages)
-            return QStringList{"no page list"};
-        if (pPages->currentRow() != nPage)
-            return QStringList{QString("page %1 shown, not %2").arg(pPages->currentRow()).arg(nPage)};
-        const QRect rcItem = pPages->visualItemRect(pPages->currentItem());
-        if (!pPages->viewport()->rect().contains(rcItem))
-            return QStringList{QString("the page's name lies at %1, out of view").arg(rectText(rcItem))};
+    return [strButton, strPage](QWidget *pWindow, const QImage &) {
+        auto *pNav = pWindow->findChild<QWidget *>("frmButtom");
+        auto *pPage = pWindow->findChild<QWidget *>(strPage);
+        auto *pArea = pWindow->findChild<QScrollArea *>();
+        if (!pNav || !pPage || !pArea)
+            return QStringList{"no navigation bar or page " + strPage};
+        QStringList lstChecked;
+        for (QPushButton *pButton : pNav->findChildren<QPushButton *>()) {
+            if (pButton->isChecked())
+                lstChecked << pButton->objectName();
+        }
+        if (lstChecked != QStringList{strButton})
+            return QStringList{QString("checked: %1, not %2").arg(lstChecked.join(','), strButton)};
+        const QPoint at = pPage->mapTo(pArea->viewport(), QPoint(0, 0));
+        if (!pArea->viewport()->rect().contains(at))
+            return QStringList{QString("the page's top lies at %1,%2, out of view").arg(at.x()).arg(at.y())};
         return QStringList();
     };
 }
@@ -499,14 +508,14 @@ QList<Row> rows()
             "MainWindowBase"},
         {"option drop-down", {"click:btnSetting"}, "QMenu#OptionMenu"},
         {"Preferences", {"click:btnSetting", "entry:Record Setting"}, "OptionDialog", "MainWindowBase", "", {}, {},
-            onPage(5)},
+            onPage("btnRecording", "gbRecording")},
         {"Preferences, output page", {"click:btnSetting", "entry:Output Setting"}, "OptionDialog", "MainWindowBase",
-            "", {}, {}, onPage(1)},
+            "", {}, {}, onPage("btnOutput", "gbOutput")},
         {"Preferences, mouse page", {"click:btnSetting", "entry:Mouse Setting"}, "OptionDialog", "MainWindowBase", "",
-            {}, {}, onPage(0)},
+            {}, {}, onPage("btnMouse", "gbMouse")},
         {"Preferences, hotkey page", {"click:btnSetting", "entry:Hotkey Setting"}, "OptionDialog", "MainWindowBase",
-            "", {}, {}, onPage(4)},
-        {"hotkey notice, a key taken", {"click:btnSetting", "entry:Record Setting", "entry:Close"}, "DlgHotKeyMessage",
+            "", {}, {}, onPage("btnHotkeys", "gbHotkeys")},
+        {"hotkey notice, a key taken", {"click:btnSetting", "entry:Record Setting", "click:btnCancel"}, "DlgHotKeyMessage",
             "MainWindowBase", "", {}, {}, {}, prepareTakenHotkey},
         {"sound options", {"click:btnAuditionSetting1|btnAuditionSetting2"}, "AudioOptionDialog", "MainWindowBase"},
         {"watermark pop-up", {"click:btnWatermarkOff|btnWatermark"}, "WhaterMarkMenuDlg"},

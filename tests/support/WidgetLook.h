@@ -6,7 +6,9 @@
 #include <QToolButton>
 #include <QStyle>
 #include <QTextDocument>
+#include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QDir>
 #include <QLabel>
@@ -50,6 +52,22 @@ inline bool isParkedAway(const QWidget *pWidget)
     return false;
 }
 
+// Whether what cuts the widget is a scroll area's view that scrolls the
+// cut way: a row scrolled out of sight is reached by scrolling, while text
+// cut across the way it scrolls never is.
+inline bool isScrolledAway(const QWidget *pWidget, const QWidget *pCutBy)
+{
+    auto *pArea = pCutBy ? qobject_cast<const QAbstractScrollArea *>(pCutBy->parentWidget()) : nullptr;
+    if (!pArea || pArea->viewport() != pCutBy)
+        return false;
+    const QRect rcIn(pWidget->mapTo(pCutBy, QPoint(0, 0)), pWidget->size());
+    const bool bCutAcross = rcIn.left() < 0 || rcIn.right() > pCutBy->width() - 1;
+    const bool bCutAlong = rcIn.top() < 0 || rcIn.bottom() > pCutBy->height() - 1;
+    const bool bScrollsDown = pArea->verticalScrollBar()->maximum() > 0;
+    const bool bScrollsAcross = pArea->horizontalScrollBar()->maximum() > 0;
+    return (!bCutAcross || bScrollsAcross) && (!bCutAlong || bScrollsDown);
+}
+
 // Every visible label, button and combo box with text lies whole within each
 // of its parents: a widget big enough for its text still hides it when the
 // page around it is smaller. Returns the first such widget's description,
@@ -70,7 +88,7 @@ inline QString hiddenText(QWidget *pWindow)
             continue;
         const QWidget *pCutBy = nullptr;
         const QRect rcShown = shownPart(pWidget, &pCutBy);
-        if (pCutBy && !isParkedAway(pWidget)) {
+        if (pCutBy && !isParkedAway(pWidget) && !isScrolledAway(pWidget, pCutBy)) {
             return QString("%1 \"%2\" %3x%4 cut by %5 (%6x%7): only %8x%9 shown")
                 .arg(pWidget->objectName(), strText)
                 .arg(pWidget->width())

@@ -322,8 +322,10 @@ inline QStringList lowContrastText(QWidget *pWindow, const QImage &shot)
     for (QWidget *pWidget : textWidgets(pWindow)) {
         if (!pWidget->isEnabled())
             continue;
+        // Text partly scrolled out of view is measured once scrolled in
+        // (a strip at the view's edge may hold no glyph at all).
         const QRect rcText = textArea(pWidget) & shownPart(pWidget);
-        if (rcText.width() < 2 || rcText.height() < 2)
+        if (rcText.width() < 2 || rcText.height() < 2 || rcText != (textArea(pWidget) & pWidget->rect()))
             continue;
         QRgb background = 0;
         const double dRatio
@@ -442,13 +444,17 @@ inline QStringList faintTicks(QWidget *pWindow, const QImage &shot)
 }
 
 // Every button without text draws something a user can see (its icon or
-// the skin's picture): a button of one flat colour is blank.
+// the skin's picture): a button of one flat colour is blank, unless it is a
+// colour swatch (marked by its "swatch" property): its colour is its mark.
 inline QStringList blankButtons(QWidget *pWindow, const QImage &shot)
 {
     QStringList lstProblems;
     for (QAbstractButton *pButton : pWindow->findChildren<QAbstractButton *>()) {
         if (!pButton->isVisible() || pButton->window() != pWindow || isParkedAway(pButton)
-            || !shownText(pButton).isEmpty())
+            || !shownText(pButton).isEmpty() || pButton->property("swatch").toBool())
+            continue;
+        // One scrolled (partly) out of view is looked at once scrolled in.
+        if (shownPart(pButton) != pButton->rect())
             continue;
         // Its middle: a border alone shows nothing.
         const QRect rcButton = rectInWindow(pButton);
