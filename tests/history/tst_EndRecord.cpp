@@ -1,6 +1,9 @@
 #include <QLabel>
 #include <QListWidget>
+#include <QApplication>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -8,6 +11,8 @@
 #include "history/HistoryFileUtils.h"
 #include "history/ui/EndRecord.h"
 #include "history/ui/HistoryFileListItemWidget.h"
+#include "history/ui/PlayerCtrlWdgForClip.h"
+#include "support/FakeEngine.h"
 #include "os/DesktopOpener.h"
 
 namespace {
@@ -36,6 +41,7 @@ private slots:
     void showsNewestRecordFirst();
     void opensFolderOfChosenRecord();
     void emptyAndDamagedHistory();
+    void barTrimKeepsTheMarkedPart();
 
 private:
     QTemporaryDir m_dir;
@@ -145,6 +151,34 @@ void TestEndRecord::emptyAndDamagedHistory()
     QCOMPARE(window.findChild<QListWidget *>("lstHistory")->count(), 1);
     QCOMPARE(window.findChild<QLabel *>("lblSize")->text(), QString("Size: 7MB"));
     QVERIFY(!window.findChild<QPushButton *>("btnOpenFolder")->isEnabled());
+}
+
+// The preview bar's Trim keeps the part its bar marks, in whole seconds of
+// the recording (the bar counts 25 frames a second).
+void TestEndRecord::barTrimKeepsTheMarkedPart()
+{
+    const QString strFile = makeFile("Video_keep.mp4", 10);
+    HistoryFileUtils::add(strFile, 1, "1920*1080", "10000000", "1MB", "2");
+    EndRecord window;
+    window.initHistory();
+    auto *pBar = window.findChild<PlayerCtrlWdgForClip *>();
+    QVERIFY(pBar);
+    QTRY_VERIFY(pBar->currentClip());
+    pBar->setClipStart(50);
+    pBar->setClipEnd(200);
+    FakeEngine::instance().clearCalls();
+    // The progress window waits for the engine's report: closed once up.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *pModal = QApplication::activeModalWidget())
+            pModal->close();
+    });
+    closer.start(50);
+    QTest::mouseClick(pBar->findChild<QToolButton *>("btnSave"), Qt::LeftButton);
+    closer.stop();
+    const QStringList lstCalls = FakeEngine::instance().callsStartingWith("scCreateTrimTask");
+    QCOMPARE(lstCalls.size(), 1);
+    QVERIFY2(lstCalls.first().contains("_Slice.mp4\", 1, 2, 8, false"), qPrintable(lstCalls.first()));
 }
 
 QTEST_MAIN(TestEndRecord)
