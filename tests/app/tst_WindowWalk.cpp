@@ -269,9 +269,11 @@ QList<QWidget *> editableFields(QWidget *pWindow)
             continue;
         if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pWidget); pSpin && !pSpin->isReadOnly())
             lstFields << pWidget;
+        // Hotkey fields take key combinations, not text (their own tests
+        // press keys into them).
         else if (auto *pEdit = qobject_cast<QLineEdit *>(pWidget);
                  pEdit && !pEdit->isReadOnly() && !qobject_cast<QAbstractSpinBox *>(pEdit->parentWidget())
-                 && !qobject_cast<QComboBox *>(pEdit->parentWidget()))
+                 && !qobject_cast<QComboBox *>(pEdit->parentWidget()) && !pEdit->inherits("CustomLineEdit"))
             lstFields << pWidget;
     }
     return lstFields;
