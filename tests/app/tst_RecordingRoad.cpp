@@ -290,9 +290,10 @@ private:
         return windows;
     }
 
-    // Clicks "Record Again" of the window after a recording: the upper one of
-    // its two blue buttons in the window's right half (the list's blue
-    // selection lies below them).
+    // Clicks "Record Again" of the window after a recording: the rightmost
+    // blue button of the row that starts with the blue "Open Folder" (the
+    // preview bar's Trim above has no button at its left, and the list's
+    // blue selection below runs across the middle).
     void clickRecordAgain()
     {
         QString window;
@@ -326,13 +327,22 @@ private:
                         const QRgb rgb = grab.pixel(x, y);
                         return qBlue(rgb) > 170 && qRed(rgb) < 110 && qGreen(rgb) > 80 && qGreen(rgb) < 170;
                     };
+                    const int nHalf = grab.width() / 2;
                     int nLast = grab.width() - 1;
-                    while (nLast >= grab.width() / 2 && !blue(nLast))
+                    while (nLast >= nHalf && !blue(nLast))
                         --nLast;
                     int nFirst = nLast;
-                    while (nFirst > grab.width() / 2 && blue(nFirst - 1))
+                    while (nFirst > nHalf && blue(nFirst - 1))
                         --nFirst;
-                    if (nLast >= grab.width() / 2 && nLast - nFirst > 40)
+                    int nLeftStart = 0;
+                    while (nLeftStart < grab.width() / 4 && !blue(nLeftStart))
+                        ++nLeftStart;
+                    int nLeftEnd = nLeftStart;
+                    while (nLeftEnd < nHalf && blue(nLeftEnd + 1))
+                        ++nLeftEnd;
+                    const bool bRightButton = nLast >= nHalf && nFirst > nHalf && nLast - nFirst > 40;
+                    const bool bLeftButton = nLeftStart < grab.width() / 4 && nLeftEnd < nHalf && nLeftEnd - nLeftStart > 40;
+                    if (bRightButton && bLeftButton)
                         button = rcWindow.topLeft() + QPoint((nFirst + nLast) / 2, y + 8);
                 }
                 return !button.isNull();
