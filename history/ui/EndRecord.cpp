@@ -8,11 +8,12 @@
 #include "history/checkeditfilefmt.h"
 #include "history/editwrapper.h"
 #include "history/ui/DlgTrimProgress.h"
-#include "history/ui/HistoryFileListItemWidget.h"
 #include "history/ui/ClipItemEX.h"
+#include "history/ui/HistoryFileListItemWidget.h"
 #include "history/ui/PlayerCtrlWdgForClip.h"
 #include "history/ui/VideoPlayer.h"
 #include "history/ui/WorkerThumbnailQThread.h"
+#include "uikit/FrameTimeEdit.h"
 #include "hotkeys/HotkeyManage.h"
 #include "recording/core/RecordHost.h"
 #include "hotkeys/HotkeyType.h"
@@ -325,8 +326,8 @@ void EndRecord::onTrimKept()
     ClipItemEX *pClip = m_pPlayerBar->currentClip();
     if (nRow < 0 || nRow >= m_lstRecords.size() || !pClip)
         return;
-    // The bar counts 25 frames a second.
-    startTrim(m_lstRecords.at(nRow), qint64(pClip->lower()) * 40000, qint64(pClip->upper()) * 40000);
+    startTrim(m_lstRecords.at(nRow), FrameTimeEdit::framesToUs(pClip->lower()),
+        FrameTimeEdit::framesToUs(pClip->upper()));
 }
 
 void EndRecord::startTrim(const HistoryFileUtils::HistoryFileInfo &info, qint64 nStartUs, qint64 nEndUs)
