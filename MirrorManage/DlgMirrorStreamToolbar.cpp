@@ -273,6 +273,12 @@ QRect DlgMirrorStreamToolbar::getRenderRect() const
 
 quint64 DlgMirrorStreamToolbar::getRenderWindowId()
 {
+    // The receiver needs the window and its layout before the first picture,
+    // while the window stays off screen: a quick map and unmap races the
+    // window manager, which can leave the window unmapped when it is shown.
+    ensurePolished();
+    if (layout())
+        layout()->activate();
     return quint64(winId());
 }
 

@@ -260,12 +260,14 @@ void MirrorManager::openMirrorWindow()
 {
     DlgMirrorStreamToolbar *pToolbar = ensureToolbar();
     YkSingleInstance::instance()->setTopLevelWidget(pToolbar);
-    pToolbar->show();
+    // Placed before it is mapped, so that it opens where it stays instead of
+    // where the window manager would put it and then jumping.
     if (!pToolbar->isMaximized()) {
         const QRect display = DeviceManager::instance()->getCurDisplayRect();
         QScreen *pScreen = QGuiApplication::screenAt(display.center());
         pToolbar->fitInto(pScreen ? pScreen->availableGeometry().intersected(display) : display);
     }
+    pToolbar->show();
     MirrorHost::instance()->traySetSnapshotHidden(false);
     MirrorHost::instance()->traySetMirrorState(true);
 }
@@ -296,11 +298,8 @@ void MirrorManager::startIOSMirror()
     }
     m_bIsAndroid = false;
     DlgMirrorStreamToolbar *pToolbar = ensureToolbar();
-    // On screen, so that the window has a handle and a rectangle.
-    pToolbar->show();
     if (!refreshNetAddress(false)) {
         QTimer::singleShot(1, this, &MirrorManager::sgNetError);
-        pToolbar->hide();
         m_bRestarting = false;
         return;
     }
@@ -314,7 +313,6 @@ void MirrorManager::startIOSMirror()
     m_pReceiver = scCreateMirrorRecorder(m_pCallback, MirrorMode_AirPlay,
         scMirrorOutputSize(std::uint32_t(nWidth), std::uint32_t(nHeight)), ScWindow(pToolbar->getRenderWindowId()),
         toScRect(pToolbar->getRenderRect()), name.constData(), m_mac.data(), nullptr, nullptr);
-    pToolbar->hide();
     if (!m_pReceiver)
         showErrorBox(tr("Failed to mirror service (error code: 5007).<br / >"));
 }
@@ -334,7 +332,6 @@ void MirrorManager::startAndroidMirror(const QString &strVideoEndpoint, const QS
     m_bIsAndroid = true;
     m_bAndroidAudioPermission = false;
     DlgMirrorStreamToolbar *pToolbar = ensureToolbar();
-    pToolbar->show();
     int nWidth = 0;
     int nHeight = 0;
     // The Android preset is applied at the first picture.
@@ -344,7 +341,6 @@ void MirrorManager::startAndroidMirror(const QString &strVideoEndpoint, const QS
     m_pReceiver = scCreateMirrorRecorder(m_pCallback, MirrorMode_Android,
         scMirrorOutputSize(std::uint32_t(nWidth), std::uint32_t(nHeight)), ScWindow(pToolbar->getRenderWindowId()),
         toScRect(pToolbar->getRenderRect()), nullptr, nullptr, video.constData(), audio.constData());
-    pToolbar->hide();
     if (!m_pReceiver)
         showErrorBox(tr("Failed to mirror the screen (error code: 5007).<br / >"));
 }
