@@ -1,4 +1,5 @@
 #include "watermark/MouseEffectListWidget.h"
+#include "watermark/PopupListFrame.h"
 
 #include "watermark/MouseEffectListItem.h"
 
@@ -50,12 +51,8 @@ void MouseEffectListWidget::addListItem(const QVariant &value, const QString &st
 {
     auto *row = new MouseEffectListItem;
     row->setData(value);
-    const double zoom = YkResourceMgr::getZoomDPI();
-    row->setFixedSize(int(m_listViewItemSize.width() * zoom), int(m_listViewItemSize.height() * zoom));
     row->setItemInfo(strName, bChecked, strPath);
-    auto *item = new QListWidgetItem(this);
-    item->setSizeHint(row->size());
-    setItemWidget(item, row);
+    QListWidgetItem *item = PopupListFrame::addRow(this, row, m_listViewItemSize);
     if (bChecked) {
         if (m_pChecked)
             m_pChecked->setChecked(false);

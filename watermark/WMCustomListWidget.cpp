@@ -1,4 +1,5 @@
 #include "watermark/WMCustomListWidget.h"
+#include "watermark/PopupListFrame.h"
 
 #include "watermark/WaterMarkDataManage.h"
 #include "watermark/WhaterMarkMenuListItem.h"
@@ -24,12 +25,8 @@ void WMCustomListWidget::addListItem(const QVariant &value, const QString &strNa
 {
     auto *row = new WhaterMarkMenuListItem;
     row->setData(value);
-    const double zoom = YkResourceMgr::getZoomDPI();
-    row->setFixedSize(int(m_listViewItemSize.width() * zoom), int(m_listViewItemSize.height() * zoom));
     row->setItemInfo(strName, bChecked, nKind);
-    auto *item = new QListWidgetItem(this);
-    item->setSizeHint(row->size());
-    setItemWidget(item, row);
+    QListWidgetItem *item = PopupListFrame::addRow(this, row, m_listViewItemSize);
     if (bChecked) {
         if (m_pChecked)
             m_pChecked->setChecked(false);

@@ -1,5 +1,6 @@
 #include "watermark/WhaterMarkMenuDlg.h"
 
+#include "watermark/PopupListFrame.h"
 #include "watermark/WMCustomListWidget.h"
 
 #include "Framework/Framework.h"
@@ -21,28 +22,9 @@ WhaterMarkMenuDlg::WhaterMarkMenuDlg(QWidget *parent)
     : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
 {
     setObjectName(QStringLiteral("WhaterMarkMenuDlg"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    resize(242, 222);
-    auto *outer = new QVBoxLayout(this);
-    outer->setObjectName("verticalLayout_3");
-    outer->setSpacing(0);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *bg = new QFrame(this);
-    bg->setObjectName("frmBg");
-    outer->addWidget(bg);
-    auto *inner = new QVBoxLayout(bg);
-    inner->setObjectName("verticalLayout_2");
-    inner->setSpacing(0);
-    inner->setContentsMargins(0, 0, 0, 0);
-    m_pList = new WMCustomListWidget(bg);
-    m_pList->setObjectName(QStringLiteral("listWidget"));
-    m_pList->setFocusPolicy(Qt::NoFocus);
-    m_pList->setFrameShape(QFrame::NoFrame);
-    m_pList->setLineWidth(0);
-    m_pList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_pList->setMouseTracking(true);
-    Framework::customizeWidgetStyle(m_pList);
-    inner->addWidget(m_pList);
+    m_pList = new WMCustomListWidget;
+    QVBoxLayout *inner = PopupListFrame::wrap(this, m_pList);
+    QWidget *bg = m_pList->parentWidget();
     auto *btns = new QFrame(bg);
     btns->setObjectName("frmBtns");
     inner->addWidget(btns);
