@@ -24,6 +24,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -195,6 +196,50 @@ QString frontRecording()
 }
 
 } // namespace
+
+// A tmpfs of a given size made the video folder (no countdown) for the
+// length of one test; it is unmounted after the program is ended.
+class SmallVideoVolume
+{
+public:
+    SmallVideoVolume(const QString &strSize, const QString &strOldFolder, std::function<void()> endProgram)
+        : m_strOldFolder(strOldFolder)
+        , m_endProgram(std::move(endProgram))
+    {
+        if (::geteuid() != 0) {
+            m_strWhyNot = "mounting a small volume needs root";
+            return;
+        }
+        QProcess mount;
+        mount.start("mount", {"-t", "tmpfs", "-o", "size=" + strSize, "tmpfs", m_dir.path()});
+        mount.waitForFinished(10000);
+        if (mount.exitCode() != 0) {
+            m_strWhyNot = "no tmpfs can be mounted here";
+            return;
+        }
+        m_bMounted = true;
+        YkSettings::instance()->setApplicationParam("Countdown", false);
+        YkSettings::instance()->setApplicationParam("Path/VideoFolder", m_dir.path());
+    }
+    ~SmallVideoVolume()
+    {
+        if (!m_bMounted)
+            return;
+        YkSettings::instance()->setApplicationParam("Path/VideoFolder", m_strOldFolder);
+        m_endProgram();
+        QProcess::execute("umount", {m_dir.path()});
+    }
+    QString whyNot() const { return m_strWhyNot; }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &strName) const { return m_dir.filePath(strName); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_strOldFolder;
+    std::function<void()> m_endProgram;
+    QString m_strWhyNot;
+    bool m_bMounted = false;
+};
 
 class TestRecordingRoad : public QObject
 {
@@ -774,23 +819,10 @@ private slots:
     // file plays up to that point.
     void fullVolume()
     {
-        if (::geteuid() != 0)
-            QSKIP("mounting a small volume needs root");
-        QTemporaryDir volume;
         // Just over the 2 GB a recording needs free at its start.
-        QProcess mount;
-        mount.start("mount", {"-t", "tmpfs", "-o", "size=2060m", "tmpfs", volume.path()});
-        mount.waitForFinished(10000);
-        if (mount.exitCode() != 0)
-            QSKIP("no tmpfs can be mounted here");
-        auto unmount = qScopeGuard([&] {
-            cleanup();
-            QProcess::execute("umount", {volume.path()});
-        });
-        YkSettings::instance()->setApplicationParam("Countdown", false);
-        YkSettings::instance()->setApplicationParam("Path/VideoFolder", volume.path());
-        auto restoreFolder = qScopeGuard(
-            [&] { YkSettings::instance()->setApplicationParam("Path/VideoFolder", m_strVideoFolder); });
+        SmallVideoVolume volume("2060m", m_strVideoFolder, [this] { cleanup(); });
+        if (!volume.whyNot().isEmpty())
+            QSKIP(qPrintable(volume.whyNot()));
         startProgram();
         startByHotkey(0);
         QVERIFY(QTest::qWaitFor([] { return logCount("add file----") > 0; }, 10000));
@@ -832,22 +864,9 @@ private slots:
     // is recorded, and the program ends in order within seconds.
     void endsInOrderWhileTheStartWarningWaits()
     {
-        if (::geteuid() != 0)
-            QSKIP("mounting a small volume needs root");
-        QTemporaryDir volume;
-        QProcess mount;
-        mount.start("mount", {"-t", "tmpfs", "-o", "size=512m", "tmpfs", volume.path()});
-        mount.waitForFinished(10000);
-        if (mount.exitCode() != 0)
-            QSKIP("no tmpfs can be mounted here");
-        auto unmount = qScopeGuard([&] {
-            cleanup();
-            QProcess::execute("umount", {volume.path()});
-        });
-        YkSettings::instance()->setApplicationParam("Countdown", false);
-        YkSettings::instance()->setApplicationParam("Path/VideoFolder", volume.path());
-        auto restoreFolder = qScopeGuard(
-            [&] { YkSettings::instance()->setApplicationParam("Path/VideoFolder", m_strVideoFolder); });
+        SmallVideoVolume volume("512m", m_strVideoFolder, [this] { cleanup(); });
+        if (!volume.whyNot().isEmpty())
+            QSKIP(qPrintable(volume.whyNot()));
         startProgram();
         // The box bears the program's title.
         const QString strTitle = "Tessaryn Screen Recorder";
