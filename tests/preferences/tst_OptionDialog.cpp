@@ -145,6 +145,7 @@ private slots:
     void moreAndPanelPages();
     void hostileSettings();
     void optionMenuAndShell();
+    void opensAndSavesQuickly();
 
 private:
     OptionDialog *open(int nPage = -1);
@@ -805,4 +806,27 @@ void tst_OptionDialog::optionMenuAndShell()
 }
 
 QTEST_MAIN(tst_OptionDialog)
+// Shown and loaded well under a second, OK saved at once: the bounds are
+// loose for a loaded test machine; the times are printed for the record.
+void tst_OptionDialog::opensAndSavesQuickly()
+{
+    QElapsedTimer clock;
+    clock.start();
+    m_pDialog = new OptionDialog;
+    m_pDialog->setStartPage(-1);
+    m_pDialog->loadSettings(nullptr);
+    m_pDialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pDialog, 10000));
+    const qint64 nOpenMs = clock.elapsed();
+    QSignalSpy accepted(m_pDialog.data(), &QDialog::accepted);
+    clock.restart();
+    m_pDialog->accept();
+    const qint64 nSaveMs = clock.elapsed();
+    QCOMPARE(accepted.count(), 1);
+    qInfo("Preferences at %d %% zoom: shown and loaded in %lld ms, saved in %lld ms",
+        int(YkResourceMgr::getZoomDPI() * 100), nOpenMs, nSaveMs);
+    QVERIFY2(nOpenMs < 3000, qPrintable(QString::number(nOpenMs)));
+    QVERIFY2(nSaveMs < 1000, qPrintable(QString::number(nSaveMs)));
+}
+
 #include "tst_OptionDialog.moc"
