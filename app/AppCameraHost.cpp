@@ -8,6 +8,7 @@
 #include "recording/ui/FrmRecSegment.h"
 #include "recording/ui/InitCoreProperty.h"
 #include "recording/ui/RecordControl.h"
+#include "screenshot/GwColorVer.h"
 #include "settings/ParameterInfo.h"
 
 #include <QPointer>
@@ -164,6 +165,11 @@ int AppCameraHost::checkStop(QFrame *pPanel, qint64 nSeconds, qint64 nMegabytes)
 {
     auto *pSegment = qobject_cast<FrmRecSegment *>(pPanel);
     return pSegment ? pSegment->checkStop(nSeconds, nMegabytes) : 0;
+}
+
+CameraDrawTools *AppCameraHost::createDrawTools(QWidget *pParent)
+{
+    return new GwColorVer(pParent);
 }
 
 QObject *AppCameraHost::hotkeys()

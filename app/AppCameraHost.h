@@ -37,6 +37,7 @@ public:
     QString soundUnstableTip() override;
     QFrame *createSegmentPanel(QWidget *pParent) override;
     int checkStop(QFrame *pPanel, qint64 nSeconds, qint64 nMegabytes) override;
+    CameraDrawTools *createDrawTools(QWidget *pParent) override;
     QObject *hotkeys() override;
     int cameraRecordBarWidth() override;
     int cameraSettingWidth() override;

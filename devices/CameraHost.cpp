@@ -130,6 +130,11 @@ int CameraHost::checkStop(QFrame *, qint64, qint64)
     return 0;
 }
 
+CameraDrawTools *CameraHost::createDrawTools(QWidget *)
+{
+    return nullptr;
+}
+
 QObject *CameraHost::hotkeys()
 {
     return nullptr;

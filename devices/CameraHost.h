@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class CameraDrawTools;
 class QFrame;
 class QObject;
 class QSystemTrayIcon;
@@ -58,6 +59,9 @@ public:
     // 0 go on, 1 next segment, 2 stop.
     virtual QFrame *createSegmentPanel(QWidget *pParent);
     virtual int checkStop(QFrame *pPanel, qint64 nSeconds, qint64 nMegabytes);
+    // The drawing toolbar of the recorder's Edit page (owned by pParent);
+    // null: no drawing.
+    virtual CameraDrawTools *createDrawTools(QWidget *pParent);
     // The hotkey hub, whose hotkeyPressEvent(int) the toolbar follows; null: none.
     virtual QObject *hotkeys();
 

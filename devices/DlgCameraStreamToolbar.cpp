@@ -2,6 +2,9 @@
 
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkSettings.h"
+#include "Framework/ui/YkSingleInstance.h"
+#include "Guide/showGuidDlgHelper.h"
+#include "devices/CameraDrawTools.h"
 #include "devices/CameraHost.h"
 #include "devices/CameraManager.h"
 #include "settings/ParameterInfo.h"
@@ -73,6 +76,12 @@ DlgCameraStreamToolbar::DlgCameraStreamToolbar(QWidget *parent)
         [] { CameraHost::instance()->sendEvent(0x4204, QStringLiteral("webcam_photo"), QString()); });
     connectRecorder();
     connectTray();
+    connectDrawing();
+    // A second start of the program brings the registered window forward:
+    // the bar hidden to the tray comes back with the camera window.
+    if (YkSingleInstance::exists())
+        connect(YkSingleInstance::instance(), &YkSingleInstance::sgBroughtToFront, this,
+            &DlgCameraStreamToolbar::onRestoreFromTray);
     if (QObject *pHotkeys = CameraHost::instance()->hotkeys())
         connect(pHotkeys, SIGNAL(hotkeyPressEvent(int)), this, SLOT(onHotkeyPressEvent(int)), Qt::QueuedConnection);
 
@@ -159,7 +168,10 @@ void DlgCameraStreamToolbar::buildPages()
 
     m_pPageEdit = page("pageEdit");
     auto *pEditLayout = tightLayout<QVBoxLayout>(m_pPageEdit);
-    pEditLayout->addWidget(makeFrame(m_pPageEdit, "frmEdit"));
+    m_pDrawTools = CameraHost::instance()->createDrawTools(m_pPageEdit);
+    QFrame *pEdit = m_pDrawTools ? m_pDrawTools->frame() : new QFrame(m_pPageEdit);
+    pEdit->setObjectName(QStringLiteral("frmEdit"));
+    pEditLayout->addWidget(pEdit);
     pEditLayout->addStretch(1);
 
     m_pPageOther = page("pageOther");
@@ -262,6 +274,8 @@ void DlgCameraStreamToolbar::onStop()
     CameraHost *pHost = CameraHost::instance();
     if (sender() && sender() == pHost->trayIcon() && !pHost->hasRecordedTwoSeconds())
         return;
+    clearCanvas(true);
+    resetDrawing();
     saveSetting();
     setButtonsState(false, false);
     m_pLblLenth->clear();
@@ -388,6 +402,11 @@ void DlgCameraStreamToolbar::starMachine()
     stopLevelMetering();
     if (pSender == m_pLastPageButton && m_pStack->isVisible()) {
         setStateMachineVisible(false);
+        if (pSender == m_pBtnEdit) {
+            resetDrawing();
+            const QRect rc = geometry();
+            QTimer::singleShot(1, this, [this, rc] { setGeometry(rc); });
+        }
         m_pLastPageButton = pSender;
         return;
     }
@@ -396,10 +415,16 @@ void DlgCameraStreamToolbar::starMachine()
     if (pSender == m_pBtnOther) {
         m_pStack->setCurrentWidget(m_pPageOther);
         startLevelMetering();
+        resetDrawing();
     } else if (pSender == m_pBtnEdit) {
         m_pStack->setCurrentWidget(m_pPageEdit);
+        QTimer::singleShot(10, this, [this] {
+            if (m_pDrawTools)
+                showGuidDlgHelper::tryShowEditGuidDlg(m_pDrawTools->getQuitEditButton(), this);
+        });
     } else if (pSender == m_pBtnClock) {
         m_pStack->setCurrentWidget(m_pPageTime);
+        resetDrawing();
     } else if (pSender == m_pBtnStop) {
         m_pFrmContent->setEnabled(false);
         m_pStack->setCurrentWidget(m_pPageSaveing);
@@ -500,11 +525,22 @@ void DlgCameraStreamToolbar::onHotkeyPressEvent(int nType)
 {
     // Esc while the Edit page is open closes the page, not the bar.
     constexpr int kHotKeyEditEnter = 13;
+    constexpr int kHotKeyRevoke = 15;
+    constexpr int kHotKeyRedo = 16;
+    constexpr int kHotKeyDelShape = 30;
     constexpr int kHotKeyESC = 31;
-    if (nType == kHotKeyEditEnter && m_pBtnEdit->isEnabled()) {
+    const bool bDialogsClosed = !m_pDrawTools || m_pDrawTools->isFileDialogClosed();
+    if (nType == kHotKeyEditEnter && m_pBtnEdit->isEnabled() && bDialogsClosed) {
         m_pBtnEdit->click();
+    } else if (nType == kHotKeyRevoke) {
+        onUndo();
+    } else if (nType == kHotKeyRedo) {
+        onRedo();
+    } else if (nType == kHotKeyDelShape) {
+        onDelShape();
     } else if (nType == kHotKeyESC && m_pBtnEdit->isChecked()) {
         m_bEscConsumed = true;
-        m_pBtnEdit->click();
+        if (bDialogsClosed)
+            m_pBtnEdit->click();
     }
 }

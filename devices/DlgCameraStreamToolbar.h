@@ -16,6 +16,9 @@ class QTimer;
 class QToolButton;
 class VolumeMeasureSlider;
 class FrmAudioOption;
+class CameraDrawTools;
+class CCanvas;
+class CCanvasShapeObject;
 
 // The control bar of a recording of the webcam alone: start, pause, resume
 // and stop, photos, elapsed time and size, and a stack of pages under the top
@@ -79,6 +82,19 @@ private slots:
     void onAudioChange(bool bRender);
     void onAudioMeter(bool bMic, float fLevel);
     void onHotkeyPressEvent(int nType);
+    // Drawing on the camera picture
+    void onStartCanvas(int nShape);
+    void onStopCanvas(bool bQuit);
+    void onChangeDrawPicture();
+    void onClear();
+    void onUndo();
+    void onRedo();
+    void onDelShape();
+    void onCanvasEvent(bool bUndoEnabled, bool bRedoEnabled);
+    void onNumberChanged(int n);
+    void onShapeSelected(CCanvasShapeObject *pShape);
+    void onTextEditChanged(bool bOpen);
+    void onEndCanvas();
 
 protected:
     bool eventFilter(QObject *pObject, QEvent *pEvent) override;
@@ -100,6 +116,15 @@ private:
     void stopLevelMetering();
     void readIdleLevels();
     void clickStop();
+    void connectDrawing();
+    void initCanvas();
+    void loadPicture();
+    // Clears the drawing (asking first unless silent or told not to ask);
+    // false when the user declined.
+    bool clearCanvas(bool bSilent);
+    bool isCanvasEdited() const;
+    // Drawing mode off and the canvas given back.
+    void resetDrawing();
 
     QString m_strProgressImg;
     QString m_strWarnColor = QStringLiteral("yellow");
@@ -151,4 +176,14 @@ private:
     int m_nResolutionIndex = 0;
     bool m_bEscConsumed = false;
     QPointer<QObject> m_pLastPageButton;
+
+    // Drawing
+    CameraDrawTools *m_pDrawTools = nullptr;
+    CCanvas *m_pCanvas = nullptr;
+    int m_nCanvasShape = 0;
+    bool m_bCanvasStarted = false;
+    bool m_bTextEditOpen = false;
+    bool m_bUndoEnabled = false;
+    bool m_bRedoEnabled = false;
+    CCanvasShapeObject *m_pSelectedShape = nullptr;
 };

@@ -320,6 +320,19 @@ void DlgCameraStreamToolbar::onHandleCmbChange(int nIndex)
         m_cameraOption.deviceId = m_pCmbCameras->itemData(nIndex).toString();
         pCamera->onChangeCamera(m_cameraOption.deviceId);
     } else if (sender() == m_pCmbStreamInfo) {
+        if (isCanvasEdited()) {
+            const auto answer = YkMessageBox::question(this, YkProductInfo::instance()->productName(QString()),
+                tr("If you change the resolution, your editing and drawing on the current canvas will be "
+                   "cleared. Are you sure to change?"),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+            if (answer != QMessageBox::Yes) {
+                const QSignalBlocker block(m_pCmbStreamInfo);
+                m_pCmbStreamInfo->setCurrentIndex(m_nResolutionIndex);
+                return;
+            }
+            clearCanvas(false);
+            resetDrawing();
+        }
         m_nResolutionIndex = nIndex;
         pCamera->setResolution(m_pCmbStreamInfo->itemData(nIndex).toString());
     }
