@@ -20,6 +20,9 @@
 #include "settings/ParameterInfo.h"
 #include "support/MediaProbe.h"
 #include "support/XdoWidget.h"
+#include "XdoDrag.h"
+#include "devices/DlgCameraCanvas.h"
+#include "screenshot/GwColorVer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -99,6 +102,28 @@ double pictureDistance(const QImage &a, const QImage &b)
     return dSum / (64 * 48 * 3);
 }
 
+// Whether a horizontal line is drawn at row y between x0 and x1 over the
+// pattern's vertical bars: at most samples, a pixel within two rows of y
+// stands out from the bar above and below it, which match each other (the
+// pattern's moving parts may hide one sample).
+bool drawnLine(const QImage &picture, int x0, int x1, int y)
+{
+    auto distance = [](QRgb a, QRgb b) {
+        return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+    };
+    int nMarked = 0;
+    for (int x = x0; x <= x1; x += (x1 - x0) / 4) {
+        const QRgb above = picture.pixel(x, y - 8), below = picture.pixel(x, y + 8);
+        if (distance(above, below) > 60)
+            continue;
+        bool bLine = false;
+        for (int dy = -2; dy <= 2 && !bLine; ++dy)
+            bLine = distance(picture.pixel(x, y + dy), above) > 150;
+        nMarked += bLine ? 1 : 0;
+    }
+    return nMarked >= 4;
+}
+
 } // namespace
 
 class tst_CameraRecorderE2E : public QObject
@@ -111,6 +136,7 @@ private slots:
     void init();
     void cleanup();
     void recordsPausesAndStops();
+    void drawingIsRecorded();
 
 private:
     void openRecorder();
@@ -164,6 +190,8 @@ void tst_CameraRecorderE2E::init()
 
 void tst_CameraRecorderE2E::cleanup()
 {
+    for (const QString &strFile : recordedFiles(m_pRecordHost->videoFolder()))
+        QFile::remove(m_pRecordHost->videoFolder() + "/" + strFile);
     CameraManager::releaseInstance();
     m_pCameraHost.reset();
     RecordHost::setInstance(nullptr);
@@ -252,6 +280,58 @@ void tst_CameraRecorderE2E::recordsPausesAndStops()
     const recording::Decoded decoded = recording::decode(strFile);
     QVERIFY(decoded.ok);
     QVERIFY2(decoded.audioPeak > 0.05, qPrintable(QString::number(decoded.audioPeak)));
+}
+
+// A rectangle drawn on the Edit page while recording is in the frames from
+// then on and not before; undone, it leaves the later frames.
+void tst_CameraRecorderE2E::drawingIsRecorded()
+{
+    openRecorder();
+    RecordControl *pControl = RecordControl::instance();
+    QVERIFY(clickButton("btnStart"));
+    QVERIFY(QTest::qWaitFor([&] { return pControl->getRecordSeconds() >= 1; }, 15000));
+    QVERIFY(clickButton("btnEdit"));
+    GwColorVer *pTools = toolbar()->findChild<GwColorVer *>();
+    QVERIFY(pTools);
+    QToolButton *pRect = pTools->findChild<QToolButton *>("btnRect");
+    QVERIFY(QTest::qWaitFor([&] { return pRect->isVisible(); }, 10000));
+    QVERIFY(clickOn(pRect));
+    CameraManager *pCamera = CameraManager::instance();
+    QVERIFY(QTest::qWaitFor([&] { return pCamera->canvasDialog() && pCamera->canvasDialog()->isVisible(); }, 10000));
+    QTest::qWaitForWindowExposed(pCamera->canvasDialog());
+    QTest::qWait(300); // the window manager places the canvas window
+    const ScRect viewport = pCamera->canvasDialog()->viewportRect();
+    const QPoint origin(viewport.left, viewport.top);
+    QVERIFY(drag(origin + QPoint(60, 60), origin + QPoint(260, 200)));
+    QToolButton *pUndo = pTools->findChild<QToolButton *>("btnUndo");
+    QVERIFY(QTest::qWaitFor([&] { return pUndo->isEnabled(); }, 10000));
+    const int nDrawnAt = pControl->getRecordSeconds();
+    QVERIFY(QTest::qWaitFor([&] { return pControl->getRecordSeconds() >= nDrawnAt + 2; }, 15000));
+    QMetaObject::invokeMethod(toolbar(), "onHotkeyPressEvent", Q_ARG(int, 15));
+    QVERIFY(QTest::qWaitFor([&] { return !pUndo->isEnabled(); }, 10000));
+    const int nUndoneAt = pControl->getRecordSeconds();
+    QVERIFY(QTest::qWaitFor([&] { return pControl->getRecordSeconds() >= nUndoneAt + 2; }, 15000));
+    QVERIFY(clickButton("btnStop"));
+    QVERIFY(QTest::qWaitFor([&] { return !pControl->isStarted(); }, 20000));
+
+    const QStringList files = recordedFiles(m_pRecordHost->videoFolder());
+    QCOMPARE(files.size(), 1);
+    const QVector<MediaFrame> frames = MediaProbe::videoFrames(m_pRecordHost->videoFolder() + "/" + files.first());
+    QVERIFY(frames.size() > 60);
+    QVERIFY(!drawnLine(frames.first().image, 130, 250, 60));
+    QVERIFY(!drawnLine(frames.last().image, 130, 250, 60));
+    int nFirstDrawn = -1, nLastDrawn = -1;
+    for (int i = 0; i < frames.size(); ++i) {
+        if (drawnLine(frames.at(i).image, 130, 250, 60)) {
+            if (nFirstDrawn < 0)
+                nFirstDrawn = i;
+            nLastDrawn = i;
+        }
+    }
+    QVERIFY2(nFirstDrawn > 0, "the rectangle is in no frame");
+    // Drawn about nDrawnAt s in, undone about nUndoneAt s in, frames between.
+    QVERIFY(frames.at(nFirstDrawn).ptsUs >= 900000);
+    QVERIFY2(nLastDrawn - nFirstDrawn >= 30, qPrintable(QString("%1..%2").arg(nFirstDrawn).arg(nLastDrawn)));
 }
 
 QTEST_MAIN(tst_CameraRecorderE2E)
