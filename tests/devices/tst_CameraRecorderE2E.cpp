@@ -3,6 +3,7 @@
 // microphone is a tone of the test's own): its toolbar driven by real
 // clicks, and what it recorded read back from the file.
 
+#include "BoxClicker.h"
 #include "RecordTestHost.h"
 #include "RecordingFixture.h"
 #include "ToneMicrophone.h"
@@ -137,9 +138,16 @@ private slots:
     void cleanup();
     void recordsPausesAndStops();
     void drawingIsRecorded();
+    void cameraUnpluggedWhileRecording();
 
 private:
     void openRecorder();
+    void setSwitch(const QByteArray &state)
+    {
+        QFile file(m_dir.filePath("switch"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(state + "\n");
+    }
 
     QTemporaryDir m_dir;
     TestDiskSpace m_disk;
@@ -153,7 +161,7 @@ void tst_CameraRecorderE2E::initTestCase()
     QVERIFY(m_dir.isValid());
     qputenv("RECORDER_RESOURCE_DIR", qgetenv("RECORDER_SOURCE_DIR") + "/Resource");
     QVERIFY(YkResourceMgr::instance()->setCurrentSkin("light"));
-    qputenv("DELMORRA_TEST_CAMERA", "on");
+    qputenv("DELMORRA_TEST_CAMERA", m_dir.filePath("switch").toUtf8());
     DiskSpace::setInstance(&m_disk);
     const EngineString<kScFilePathLen> folder(m_dir.path());
     QCOMPARE(scInit(folder.data(), folder.data(), DeviceManager::instance()->getDeviceNotifies(), nullptr, 0,
@@ -173,6 +181,7 @@ void tst_CameraRecorderE2E::cleanupTestCase()
 
 void tst_CameraRecorderE2E::init()
 {
+    setSwitch("on");
     m_pRecordHost = new RecordTestHost;
     RecordHost::setInstance(m_pRecordHost);
     m_pCameraHost = std::make_unique<RecorderHost>();
@@ -332,6 +341,33 @@ void tst_CameraRecorderE2E::drawingIsRecorded()
     // Drawn about nDrawnAt s in, undone about nUndoneAt s in, frames between.
     QVERIFY(frames.at(nFirstDrawn).ptsUs >= 900000);
     QVERIFY2(nLastDrawn - nFirstDrawn >= 30, qPrintable(QString("%1..%2").arg(nFirstDrawn).arg(nLastDrawn)));
+}
+
+// The camera unplugged two seconds in: one 1001 warning, the recording
+// ended with a file that plays up to then, and the recorder left.
+void tst_CameraRecorderE2E::cameraUnpluggedWhileRecording()
+{
+    openRecorder();
+    RecordControl *pControl = RecordControl::instance();
+    QVERIFY(clickButton("btnStart"));
+    QVERIFY(QTest::qWaitFor([&] { return pControl->getRecordSeconds() >= 2; }, 15000));
+    BoxClicker answer{QMessageBox::Ok};
+    const int nSeconds = pControl->getRecordSeconds();
+    setSwitch("unplugged");
+    QVERIFY(QTest::qWaitFor([&] { return !pControl->isStarted(); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return !answer.lstTexts.isEmpty(); }, 20000));
+    QTest::qWait(500);
+    QCOMPARE(answer.lstTexts.size(), 1);
+    QVERIFY2(answer.lstTexts.first().contains("(error code: 1001)"), qPrintable(answer.lstTexts.first()));
+    QVERIFY(QTest::qWaitFor([] { return toolbar() == nullptr; }, 10000));
+
+    const QStringList files = recordedFiles(m_pRecordHost->videoFolder());
+    QCOMPARE(files.size(), 1);
+    const MediaProbeResult probe = MediaProbe::probe(m_pRecordHost->videoFolder() + "/" + files.first());
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QCOMPARE(probe.count("video"), 1);
+    QVERIFY2(probe.durationSeconds() >= 1.8 && probe.durationSeconds() <= nSeconds + 2.5,
+        qPrintable(QString("%1 s in the file, %2 s recorded").arg(probe.durationSeconds()).arg(nSeconds)));
 }
 
 QTEST_MAIN(tst_CameraRecorderE2E)
