@@ -386,12 +386,16 @@ void DlgCameraStreamToolbar::setStateMachineVisible(bool bVisible)
     }
     if (m_pStack->isVisibleTo(this) == bVisible)
         return;
-    // The bottom edge follows the stack; the top-left corner and the width stay.
-    const int nStackHeight = m_pStack->sizeHint().height();
+    // The bottom edge follows the stack; the top-left corner and the width
+    // stay. The stack is as tall as its tallest page, so switching pages
+    // keeps the height.
     m_pStack->setVisible(bVisible);
-    const QRect rc = geometry();
-    const int nHeight = qMax(minimumSizeHint().height(), rc.height() + (bVisible ? nStackHeight : -nStackHeight));
-    setGeometry(rc.x(), rc.y(), rc.width(), bVisible ? qMax(nHeight, sizeHint().height()) : minimumSizeHint().height());
+    if (QWidget *pClient = clientFrame(); pClient && pClient->layout())
+        pClient->layout()->activate();
+    if (layout())
+        layout()->activate();
+    setMinimumHeight(0);
+    resize(width(), sizeHint().height());
 }
 
 void DlgCameraStreamToolbar::starMachine()
