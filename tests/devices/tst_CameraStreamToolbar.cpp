@@ -71,6 +71,7 @@ private slots:
     void resolutionChangeAfterDrawing_data();
     void resolutionChangeAfterDrawing();
     void drawingToolbarLimits();
+    void presetColours();
 
 private:
     DlgCameraStreamToolbar *openBar();
@@ -353,6 +354,26 @@ void tst_CameraStreamToolbar::drawingToolbarLimits()
     QVERIFY(!pTools->isCanvasEdited());
     pTools->setCanvasEdited(true);
     QVERIFY(pTools->isCanvasEdited());
+}
+
+// Every preset colour has a button; the number tool keeps all but the last two.
+void tst_CameraStreamToolbar::presetColours()
+{
+    QVERIFY(m_pBar);
+    auto visibleColours = [this] {
+        int n = 0;
+        for (QToolButton *pButton : m_pBar->findChild<GwColorVer *>()->findChildren<QToolButton *>("btnColor"))
+            n += pButton->isVisible() ? 1 : 0;
+        return n;
+    };
+    QVERIFY(clickOn(barButton("btnEdit")));
+    QVERIFY(QTest::qWaitFor([&] { return drawButton("btnRect")->isVisible(); }, 5000));
+    QVERIFY(clickOn(drawButton("btnRect")));
+    QVERIFY(QTest::qWaitFor([&] { return visibleColours() == 8; }, 5000));
+    QVERIFY(clickOn(drawButton("btnNumber")));
+    QVERIFY(QTest::qWaitFor([&] { return visibleColours() == 6; }, 5000));
+    QVERIFY(clickOn(drawButton("btnText")));
+    QVERIFY(QTest::qWaitFor([&] { return visibleColours() == 8; }, 5000));
 }
 
 QTEST_MAIN(tst_CameraStreamToolbar)
