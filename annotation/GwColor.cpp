@@ -33,9 +33,14 @@ enum ArugPage { PageArug = 0, PageNoEdit = 1, PageZoom = 2, PagePicture = 3, Pag
 } // namespace
 
 GwColor::GwColor(QWidget *parent)
+    : GwColor(parent, AnnotationRules::Variant::horizontal())
+{
+}
+
+GwColor::GwColor(QWidget *parent, const AnnotationRules::Variant &variant)
     : QFrame(parent)
     , m_pUi(new GwColorForm)
-    , m_variant(AnnotationRules::Variant::horizontal())
+    , m_variant(variant)
 {
     setObjectName("GwColor");
     m_shadow.offsetX = 2;
@@ -47,7 +52,8 @@ GwColor::GwColor(QWidget *parent)
     // list first opens: making it now would make the owner's window before
     // the owner has set its flags, and the owner would be shown through a
     // window it no longer knows.
-    m_pUi->cmbMagnify->view()->setAttribute(Qt::WA_NativeWindow);
+    if (!m_variant.bVertical)
+        m_pUi->cmbMagnify->view()->setAttribute(Qt::WA_NativeWindow);
 
     auto *pColorTarget = new QButtonGroup(this);
     pColorTarget->addButton(m_pUi->btnFontColor);
@@ -87,7 +93,9 @@ GwColor::GwColor(QWidget *parent)
     m_pUi->btnMoreShape->style()->unpolish(m_pUi->btnMoreShape);
     m_pUi->btnMoreShape->style()->polish(m_pUi->btnMoreShape);
     m_pUi->btnMoreShape->setToolTip(tr("Pencil"));
-    installTooltipFilter();
+    // The webcam recorder's toolbar always shows its tooltips.
+    if (!m_variant.bVertical)
+        installTooltipFilter();
     onResetWaterMarkData();
 }
 
@@ -208,6 +216,11 @@ void GwColor::setAirbrushVisible(bool bVisible)
 
 // ---- Tool selection ----
 
+bool GwColor::refusesEffects() const
+{
+    return !m_variant.bVertical && scIsHighPerformanceMode() == 0;
+}
+
 void GwColor::refusePerformance(QAbstractButton *pButton)
 {
     if (pButton)
@@ -262,7 +275,7 @@ void GwColor::onToolClicked()
     if (!pSender)
         return;
     closeFocus();
-    if (pSender == m_pUi->btnBlur && scIsHighPerformanceMode() == 0) {
+    if (pSender == m_pUi->btnBlur && refusesEffects()) {
         refusePerformance(pSender);
         return;
     }

@@ -152,6 +152,8 @@ public slots:
     void onFocusClicked();
 
 protected:
+    // The toolbar in another arrangement (the webcam recorder's taller one).
+    GwColor(QWidget *parent, const AnnotationRules::Variant &variant);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -172,6 +174,9 @@ private:
     void uncheckCurrentToolButton();
     void showNoTool();
     void refusePerformance(QAbstractButton *pButton);
+    // Blur, magnifier and spotlight are refused in compatibility mode, but
+    // not on the webcam recorder, whose pictures are not screen captures.
+    bool refusesEffects() const;
     void refillSwatch();
     void applySizeToSelected();
     void loadSelected(int nType);

@@ -142,8 +142,12 @@ void GwColor::initPresetColors()
 
 void GwColor::setExtraPresetColorsVisible(bool bVisible)
 {
-    // The number tool's colour row has room for four.
-    for (int i = 4; i < m_presetButtons.size(); ++i)
+    // The number tool's colour row has room for four; on the taller
+    // toolbar, for all but the last two of more than six.
+    const int nKept = m_variant.bVertical ? m_presetButtons.size() - 2 : 4;
+    if (m_variant.bVertical && m_presetButtons.size() <= 6)
+        return;
+    for (int i = nKept; i < m_presetButtons.size(); ++i)
         m_presetButtons[i]->setVisible(bVisible);
 }
 

@@ -38,7 +38,7 @@ void checkOnly(std::initializer_list<QToolButton *> buttons, QToolButton *pCheck
 void GwColor::onZoom()
 {
     closeFocus();
-    if (scIsHighPerformanceMode() == 0) {
+    if (refusesEffects()) {
         refusePerformance(m_pUi->btnZoom);
         return;
     }
@@ -137,7 +137,7 @@ void GwColor::closeZoom()
 
 void GwColor::onFocusClicked()
 {
-    if (scIsHighPerformanceMode() == 0) {
+    if (refusesEffects()) {
         refusePerformance(m_pUi->btnFocus);
         return;
     }

@@ -4,8 +4,11 @@
 #include "app/Utils.h"
 #include "app/YkSystemTrayIcon.h"
 #include "history/ui/EndRecord.h"
+#include "hotkeys/HotkeyManage.h"
+#include "recording/ui/FrmRecSegment.h"
 #include "recording/ui/InitCoreProperty.h"
 #include "recording/ui/RecordControl.h"
+#include "screenshot/GwColorVer.h"
 #include "settings/ParameterInfo.h"
 
 #include <QPointer>
@@ -105,6 +108,73 @@ void AppCameraHost::trayFloatPanel(bool bShow)
         emit YkSystemTrayIcon::instance()->showFloatTriggered();
     else
         emit YkSystemTrayIcon::instance()->hideFloatTriggered();
+}
+
+QSystemTrayIcon *AppCameraHost::trayIcon()
+{
+    return YkSystemTrayIcon::instance();
+}
+
+void AppCameraHost::trayFloatPanelHidden(bool bHidden)
+{
+    YkSystemTrayIcon::instance()->setFloatPanelHidden(bHidden);
+}
+
+QObject *AppCameraHost::recorder()
+{
+    return RecordControl::instance();
+}
+
+bool AppCameraHost::checkOutputFolder()
+{
+    QString strPath;
+    return RecordControl::instance()->chackTempFile(strPath);
+}
+
+int AppCameraHost::recordSeconds()
+{
+    return RecordControl::instance()->getRecordSeconds();
+}
+
+void AppCameraHost::startAudioMeter()
+{
+    RecordControl::instance()->startAudioMeter();
+}
+
+void AppCameraHost::stopAudioMeter()
+{
+    RecordControl::instance()->stopAudioMeter();
+}
+
+void AppCameraHost::nextSegment()
+{
+    RecordControl::instance()->EncNextSegment();
+}
+
+QString AppCameraHost::soundUnstableTip()
+{
+    return RecordControl::instance()->getSoundUnstableTip();
+}
+
+QFrame *AppCameraHost::createSegmentPanel(QWidget *pParent)
+{
+    return new FrmRecSegment(pParent);
+}
+
+int AppCameraHost::checkStop(QFrame *pPanel, qint64 nSeconds, qint64 nMegabytes)
+{
+    auto *pSegment = qobject_cast<FrmRecSegment *>(pPanel);
+    return pSegment ? pSegment->checkStop(nSeconds, nMegabytes) : 0;
+}
+
+CameraDrawTools *AppCameraHost::createDrawTools(QWidget *pParent)
+{
+    return new GwColorVer(pParent);
+}
+
+QObject *AppCameraHost::hotkeys()
+{
+    return HotkeyManage::instance();
 }
 
 int AppCameraHost::cameraRecordBarWidth()

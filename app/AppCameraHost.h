@@ -26,6 +26,19 @@ public:
     void trayStartEnabled(bool bEnabled) override;
     void trayHideAllActions() override;
     void trayFloatPanel(bool bShow) override;
+    QSystemTrayIcon *trayIcon() override;
+    void trayFloatPanelHidden(bool bHidden) override;
+    QObject *recorder() override;
+    bool checkOutputFolder() override;
+    int recordSeconds() override;
+    void startAudioMeter() override;
+    void stopAudioMeter() override;
+    void nextSegment() override;
+    QString soundUnstableTip() override;
+    QFrame *createSegmentPanel(QWidget *pParent) override;
+    int checkStop(QFrame *pPanel, qint64 nSeconds, qint64 nMegabytes) override;
+    CameraDrawTools *createDrawTools(QWidget *pParent) override;
+    QObject *hotkeys() override;
     int cameraRecordBarWidth() override;
     int cameraSettingWidth() override;
 

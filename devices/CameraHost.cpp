@@ -1,5 +1,7 @@
 #include "devices/CameraHost.h"
 
+#include <QFrame>
+
 #include "Utility/Log.h"
 
 namespace {
@@ -83,6 +85,59 @@ int CameraHost::cameraRecordBarWidth()
 int CameraHost::cameraSettingWidth()
 {
     return 520;
+}
+
+QSystemTrayIcon *CameraHost::trayIcon()
+{
+    return nullptr;
+}
+
+void CameraHost::trayFloatPanelHidden(bool) { }
+
+QObject *CameraHost::recorder()
+{
+    return nullptr;
+}
+
+bool CameraHost::checkOutputFolder()
+{
+    return true;
+}
+
+int CameraHost::recordSeconds()
+{
+    return 0;
+}
+
+void CameraHost::startAudioMeter() { }
+
+void CameraHost::stopAudioMeter() { }
+
+void CameraHost::nextSegment() { }
+
+QString CameraHost::soundUnstableTip()
+{
+    return QString();
+}
+
+QFrame *CameraHost::createSegmentPanel(QWidget *pParent)
+{
+    return new QFrame(pParent);
+}
+
+int CameraHost::checkStop(QFrame *, qint64, qint64)
+{
+    return 0;
+}
+
+CameraDrawTools *CameraHost::createDrawTools(QWidget *)
+{
+    return nullptr;
+}
+
+QObject *CameraHost::hotkeys()
+{
+    return nullptr;
 }
 
 void CameraHost::runHistoryWindow() { }

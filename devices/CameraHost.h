@@ -2,6 +2,10 @@
 
 #include <QString>
 
+class CameraDrawTools;
+class QFrame;
+class QObject;
+class QSystemTrayIcon;
 class QWidget;
 
 // What the webcam manager needs of the program around it: the recording's
@@ -36,6 +40,31 @@ public:
     virtual void pauseRecord();
     virtual void resumeRecord();
 
+    // ---- What the webcam recorder's toolbar follows and asks ----
+    // The recording controller, whose signals the toolbar follows by name
+    // (sigUpdateInfo, sigStopUpdateInfo, sigCheckStop, sigStarted,
+    // sigRecCompleted, sigErrorOccur, sigAudioMeter and the canvas events);
+    // null: there is none.
+    virtual QObject *recorder();
+    // Checks the output folder before a start; false when it is refused
+    // (the user has been told).
+    virtual bool checkOutputFolder();
+    virtual int recordSeconds();
+    virtual void startAudioMeter();
+    virtual void stopAudioMeter();
+    // Goes on in the next segment file.
+    virtual void nextSegment();
+    virtual QString soundUnstableTip();
+    // The record-length and segment panel, and its answer to one tick:
+    // 0 go on, 1 next segment, 2 stop.
+    virtual QFrame *createSegmentPanel(QWidget *pParent);
+    virtual int checkStop(QFrame *pPanel, qint64 nSeconds, qint64 nMegabytes);
+    // The drawing toolbar of the recorder's Edit page (owned by pParent);
+    // null: no drawing.
+    virtual CameraDrawTools *createDrawTools(QWidget *pParent);
+    // The hotkey hub, whose hotkeyPressEvent(int) the toolbar follows; null: none.
+    virtual QObject *hotkeys();
+
     // ---- The shell ----
     // The camera privacy guide (error report box of kind 2): 1 when the
     // user asks to try again.
@@ -47,6 +76,11 @@ public:
     virtual void trayHideAllActions();
     // Emits the tray's own request to show or hide the floating panel.
     virtual void trayFloatPanel(bool bShow);
+    // The tray icon (its signals startTriggered, pauseTriggered,
+    // resumeTriggered, stopTriggered, showFloatTriggered, hideFloatTriggered
+    // are followed by name); null: no tray.
+    virtual QSystemTrayIcon *trayIcon();
+    virtual void trayFloatPanelHidden(bool bHidden);
     // Widths before the display zoom of the camera window beside the
     // webcam recorder toolbar and beside the camera settings dialog.
     virtual int cameraRecordBarWidth();

@@ -1,5 +1,6 @@
 #include "RecorderSetup.h"
 
+#include "camera/CameraFeed.h"
 #include "DisplayRegistry.h"
 #include "EngineLog.h"
 #include "EngineOptions.h"
@@ -84,8 +85,11 @@ bool RecorderSetup::videoConfig(int mediaFormat, const char16_t *path, const Vid
     } else if (video.source == CaptureSource_Phone) {
         if (!phoneConfig(video, config, strError))
             return false;
+    } else if (video.source == CaptureSource_Camera) {
+        if (!cameraConfig(video, config, strError))
+            return false;
     } else {
-        strError = "webcam pictures are recorded by their own objects";
+        strError = "unknown picture source " + std::to_string(video.source);
         return false;
     }
     v.nCodec = video.codecType;
@@ -96,10 +100,11 @@ bool RecorderSetup::videoConfig(int mediaFormat, const char16_t *path, const Vid
     v.nBitRate = video.bitRate;
     const int nKey = engineOptions().keyFrameIntervalSeconds;
     v.nKeyIntervalSec = nKey > 0 ? nKey : kDefaultKeyIntervalSec;
-    if (video.source == CaptureSource_Phone) {
-        // The phone's picture carries no pointer of this computer.
+    if (video.source == CaptureSource_Phone || video.source == CaptureSource_Camera) {
+        // The phone's or camera's picture carries no pointer of this computer.
         applyAudio(audio, config.audio);
-        phoneSound(audio, config);
+        if (video.source == CaptureSource_Phone)
+            phoneSound(audio, config);
         return true;
     }
     v.bCursor = mouse.recordCursor != 0;
@@ -128,6 +133,26 @@ struct PhoneListener
 
 } // namespace
 
+// A picture painted by the engine rather than grabbed: the size the program
+// asked for, with no pointer.
+bool RecorderSetup::paintedArea(
+    const VideoOption &video, const char *what, capture::SessionConfig &config, std::string &strError)
+{
+    capture::VideoSettings &v = config.video;
+    v.nSource = capture::SourceScreen;
+    v.x = 0;
+    v.y = 0;
+    v.nWidth = video.width;
+    v.nHeight = video.height;
+    if (v.nWidth <= 0 || v.nHeight <= 0 || v.nWidth > 4096 || v.nHeight > 4096) {
+        strError = std::string(what) + " recording size " + std::to_string(video.width) + "x"
+            + std::to_string(video.height) + " refused";
+        return false;
+    }
+    v.bCursor = false;
+    return true;
+}
+
 // The live receiver's pictures, scaled into the recording's size on its
 // frame clock; the size is the one the program asked for (the phone's own
 // when it gave none).
@@ -138,18 +163,26 @@ bool RecorderSetup::phoneConfig(const VideoOption &video, capture::SessionConfig
         strError = "no phone is mirrored";
         return false;
     }
-    capture::VideoSettings &v = config.video;
-    v.nSource = capture::SourceScreen;
-    v.x = 0;
-    v.y = 0;
-    v.nWidth = video.width;
-    v.nHeight = video.height;
-    if (v.nWidth <= 0 || v.nHeight <= 0 || v.nWidth > 4096 || v.nHeight > 4096) {
-        strError = "phone recording size " + std::to_string(video.width) + "x" + std::to_string(video.height)
-            + " refused";
+    if (!paintedArea(video, "phone", config, strError))
+        return false;
+    config.synthetic.paint = [pFeed](uint8_t *pBgrx, int nStride, int nWidth, int nHeight, int64_t) {
+        pFeed->paint(pBgrx, nStride, nWidth, nHeight);
+    };
+    return true;
+}
+
+// The open camera's pictures with the drawing over them, stretched over the
+// size the program asked for (the camera's resolution), on the recording's
+// own frame clock.
+bool RecorderSetup::cameraConfig(const VideoOption &video, capture::SessionConfig &config, std::string &strError)
+{
+    std::shared_ptr<CameraFeed> pFeed = CameraFeed::live();
+    if (!pFeed) {
+        strError = "no camera is open";
         return false;
     }
-    v.bCursor = false;
+    if (!paintedArea(video, "camera", config, strError))
+        return false;
     config.synthetic.paint = [pFeed](uint8_t *pBgrx, int nStride, int nWidth, int nHeight, int64_t) {
         pFeed->paint(pBgrx, nStride, nWidth, nHeight);
     };

@@ -38,6 +38,9 @@ private:
     static void applyAudio(const AudioOption &audio, capture::AudioSettings &settings);
     static void applyPointer(const MouseOption &mouse, capture::PointerSettings &settings);
     static bool phoneConfig(const VideoOption &video, capture::SessionConfig &config, std::string &strError);
+    static bool paintedArea(
+        const VideoOption &video, const char *what, capture::SessionConfig &config, std::string &strError);
+    static bool cameraConfig(const VideoOption &video, capture::SessionConfig &config, std::string &strError);
     static void phoneSound(const AudioOption &audio, capture::SessionConfig &config);
 };
 

@@ -5,6 +5,7 @@ pkg_check_modules(CAMERA_AV REQUIRED IMPORTED_TARGET libavdevice libavfilter lib
 find_library(CAMERA_YUV_LIBRARY yuv REQUIRED)
 target_sources(Delmorra PRIVATE
   camera/CameraCanvasView.cpp
+  camera/CameraFeed.cpp
   camera/CameraFormats.cpp
   camera/CameraPictures.cpp
   camera/CameraRenderWindow.cpp

@@ -3,6 +3,7 @@
 #include "CallbackThread.h"
 #include "CameraList.h"
 #include "CameraCanvasView.h"
+#include "CameraFeed.h"
 #include "CameraRenderWindow.h"
 #include "DrawingCanvas.h"
 #include "CameraSource.h"
@@ -47,6 +48,8 @@ EngineObjectPtr<CCameraWindow> CameraWindow::create(CCameraCallback *callback, c
     camera->m_pCallbacks = std::make_unique<CallbackThread>();
     camera->m_nFlipType = flipType & (CameraPictures::FlipHorizontal | CameraPictures::FlipVertical);
     camera->m_nDenoise = std::max(0, denoiseLevel);
+    camera->m_pFeed = std::make_shared<CameraFeed>(camera->m_pictures, camera->m_nFlipType);
+    CameraFeed::setLive(camera->m_pFeed);
     camera->m_pWindow = new CameraRenderWindow(callback, camera->m_pCallbacks.get());
     QRect rc(0, 0, kDefaultWidth, kDefaultHeight);
     if (windowRect && windowRect->width() > 0 && windowRect->height() > 0)
@@ -67,9 +70,16 @@ void CameraWindow::Release()
 {
     m_bShownBeforeCanvas = false;
     LeaveCanvas();
+    if (m_pCanvas)
+        m_pCanvas->silence();
+    m_pCanvas.reset();
     m_stop = true;
     if (m_capture.joinable())
         m_capture.join();
+    // A recording still painting keeps the last picture.
+    m_pFeed->detach();
+    if (CameraFeed::live() == m_pFeed)
+        CameraFeed::setLive(nullptr);
     m_pCallbacks->stop();
     logShowStats();
     delete m_pWindow.data();
@@ -345,17 +355,25 @@ CCanvas *CameraWindow::EnterCanvas(ScWindow dialog, ScRect *viewport)
         std::lock_guard<std::mutex> lock(m_mutex);
         size = m_bOpen ? m_current : ScSize{};
     }
-    if (m_pCanvasView || !host || !m_pWindow || size.cx <= 0 || size.cy <= 0) {
+    if (m_bDrawing || !host || !m_pWindow || size.cx <= 0 || size.cy <= 0) {
         engineLog("camera window: no drawing here (window 0x%llx, %dx%d)", static_cast<unsigned long long>(dialog),
             size.cx, size.cy);
         return nullptr;
     }
-    m_pCanvas = std::make_shared<DrawingCanvas>(m_pCallback, *m_pCallbacks);
-    m_pCanvas->setSize(QSize(size.cx, size.cy));
+    // The drawing of an earlier turn is edited on, unless the picture's size
+    // changed meanwhile.
+    if (!m_pCanvas || m_pCanvas->size() != QSize(size.cx, size.cy)) {
+        if (m_pCanvas)
+            m_pCanvas->silence();
+        m_pCanvas = std::make_shared<DrawingCanvas>(m_pCallback, *m_pCallbacks);
+        m_pCanvas->setSize(QSize(size.cx, size.cy));
+        m_pFeed->setCanvas(m_pCanvas);
+    }
     m_pCanvasView = new CameraCanvasView(host, m_pictures, m_nFlipType, m_pCanvas);
     if (viewport)
         SetCanvasRect(*viewport);
     m_bShownBeforeCanvas = m_pWindow->isVisible();
+    m_bDrawing = true;
     m_pWindow->hide();
     engineLog("camera window: drawing on the %dx%d picture", size.cx, size.cy);
     return m_pCanvas.get();
@@ -363,11 +381,10 @@ CCanvas *CameraWindow::EnterCanvas(ScWindow dialog, ScRect *viewport)
 
 void CameraWindow::LeaveCanvas()
 {
-    if (!m_pCanvas)
+    if (!m_bDrawing)
         return;
+    m_bDrawing = false;
     delete m_pCanvasView.data();
-    m_pCanvas->silence();
-    m_pCanvas.reset();
     if (m_pWindow && m_bShownBeforeCanvas)
         m_pWindow->show();
 }

@@ -26,6 +26,7 @@ namespace delmorra {
 
 class CallbackThread;
 class CameraCanvasView;
+class CameraFeed;
 class CameraRenderWindow;
 class DrawingCanvas;
 
@@ -82,10 +83,14 @@ private:
     std::atomic<int> m_nFlipType{0};
     std::atomic<int> m_nDenoise{0};
     CameraPictures m_pictures;
-    // While the user draws on the picture (GUI thread).
+    // What a recording of the webcam alone paints its frames from.
+    std::shared_ptr<CameraFeed> m_pFeed;
+    // The user's drawing on the picture (GUI thread); kept when drawing
+    // pauses, so that it stays in a recording and comes back to be edited.
     std::shared_ptr<DrawingCanvas> m_pCanvas;
     QPointer<CameraCanvasView> m_pCanvasView;
     bool m_bShownBeforeCanvas = false;
+    bool m_bDrawing = false; // between EnterCanvas and LeaveCanvas
 
     std::mutex m_mutex; // guards what follows
     bool m_bOpen = false;

@@ -1,0 +1,7 @@
+#include "screenshot/GwColorVer.h"
+
+GwColorVer::GwColorVer(QWidget *parent)
+    : GwColor(parent, AnnotationRules::Variant::vertical())
+{
+    setObjectName(QStringLiteral("GwColorVer"));
+}

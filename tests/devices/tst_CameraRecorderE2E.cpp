@@ -1,0 +1,374 @@
+// The webcam recorder over the real engine, the recording controller and
+// the test pattern camera, on the test X server and sound server (the
+// microphone is a tone of the test's own): its toolbar driven by real
+// clicks, and what it recorded read back from the file.
+
+#include "BoxClicker.h"
+#include "RecordTestHost.h"
+#include "RecordingFixture.h"
+#include "ToneMicrophone.h"
+#include "app/AppCameraHost.h"
+#include "Framework/YkResourceMgr.h"
+#include "Framework/YkSettings.h"
+#include "Utility/Log.h"
+#include "devices/CameraManager.h"
+#include "devices/DeviceManager.h"
+#include "devices/DeviceNotifies.h"
+#include "devices/DlgCameraStreamToolbar.h"
+#include "engine/EngineApi.h"
+#include "engine/EngineString.h"
+#include "recording/ui/RecordControl.h"
+#include "settings/ParameterInfo.h"
+#include "support/MediaProbe.h"
+#include "support/XdoWidget.h"
+#include "XdoDrag.h"
+#include "devices/DlgCameraCanvas.h"
+#include "screenshot/GwColorVer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The program's answers with the history window and the tray left out
+// (there is no tray on the test server).
+class RecorderHost : public AppCameraHost
+{
+public:
+    RecorderHost() { CameraHost::setInstance(this); }
+    ~RecorderHost() override { CameraHost::setInstance(nullptr); }
+    void trayCameraState() override { }
+    void trayStartEnabled(bool) override { }
+    void trayHideAllActions() override { }
+    void trayFloatPanel(bool) override { }
+    QSystemTrayIcon *trayIcon() override { return nullptr; }
+    void trayFloatPanelHidden(bool) override { }
+    void runHistoryWindow() override { ++nHistoryRuns; }
+    void sendEvent(int, const QString &, const QString &) override { }
+    int nHistoryRuns = 0;
+};
+
+DlgCameraStreamToolbar *toolbar()
+{
+    for (QWidget *pWidget : QApplication::topLevelWidgets()) {
+        if (auto *pBar = qobject_cast<DlgCameraStreamToolbar *>(pWidget); pBar && pBar->isVisible())
+            return pBar;
+    }
+    return nullptr;
+}
+
+QToolButton *button(const char *pszName)
+{
+    DlgCameraStreamToolbar *pBar = toolbar();
+    return pBar ? pBar->findChild<QToolButton *>(QString::fromLatin1(pszName)) : nullptr;
+}
+
+// Clicks a button of the bar once it is shown and usable.
+bool clickButton(const char *pszName)
+{
+    if (!QTest::qWaitFor([&] {
+            QToolButton *pButton = button(pszName);
+            return pButton && pButton->isVisible() && pButton->isEnabled();
+        }, 15000))
+        return false;
+    return clickOn(button(pszName));
+}
+
+QStringList recordedFiles(const QString &strFolder)
+{
+    return QDir(strFolder).entryList({"*.mp4"}, QDir::Files, QDir::Time);
+}
+
+// How far apart two pictures are, as the mean difference of their pixels.
+double pictureDistance(const QImage &a, const QImage &b)
+{
+    const QImage sa = a.scaled(64, 48), sb = b.scaled(64, 48);
+    double dSum = 0;
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const QRgb pa = sa.pixel(x, y), pb = sb.pixel(x, y);
+            dSum += qAbs(qRed(pa) - qRed(pb)) + qAbs(qGreen(pa) - qGreen(pb)) + qAbs(qBlue(pa) - qBlue(pb));
+        }
+    }
+    return dSum / (64 * 48 * 3);
+}
+
+// Whether a horizontal line is drawn at row y between x0 and x1 over the
+// pattern's vertical bars: at most samples, a pixel within two rows of y
+// stands out from the bar above and below it, which match each other (the
+// pattern's moving parts may hide one sample).
+bool drawnLine(const QImage &picture, int x0, int x1, int y)
+{
+    auto distance = [](QRgb a, QRgb b) {
+        return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+    };
+    int nMarked = 0;
+    for (int x = x0; x <= x1; x += (x1 - x0) / 4) {
+        const QRgb above = picture.pixel(x, y - 8), below = picture.pixel(x, y + 8);
+        if (distance(above, below) > 60)
+            continue;
+        bool bLine = false;
+        for (int dy = -2; dy <= 2 && !bLine; ++dy)
+            bLine = distance(picture.pixel(x, y + dy), above) > 150;
+        nMarked += bLine ? 1 : 0;
+    }
+    return nMarked >= 4;
+}
+
+} // namespace
+
+class tst_CameraRecorderE2E : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void recordsPausesAndStops();
+    void drawingIsRecorded();
+    void cameraUnpluggedWhileRecording();
+
+private:
+    void openRecorder();
+    void setSwitch(const QByteArray &state)
+    {
+        QFile file(m_dir.filePath("switch"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(state + "\n");
+    }
+
+    QTemporaryDir m_dir;
+    TestDiskSpace m_disk;
+    std::unique_ptr<ToneMicrophone> m_pMicrophone;
+    RecordTestHost *m_pRecordHost = nullptr;
+    std::unique_ptr<RecorderHost> m_pCameraHost;
+};
+
+void tst_CameraRecorderE2E::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("RECORDER_RESOURCE_DIR", qgetenv("RECORDER_SOURCE_DIR") + "/Resource");
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin("light"));
+    qputenv("DELMORRA_TEST_CAMERA", m_dir.filePath("switch").toUtf8());
+    DiskSpace::setInstance(&m_disk);
+    const EngineString<kScFilePathLen> folder(m_dir.path());
+    QCOMPARE(scInit(folder.data(), folder.data(), DeviceManager::instance()->getDeviceNotifies(), nullptr, 0,
+                 kScInterfaceVersion),
+        0);
+    QVERIFY(QTest::qWaitFor([] { return !DeviceManager::instance()->getCurDisplayRect().isEmpty(); }));
+    m_pMicrophone = std::make_unique<ToneMicrophone>();
+    QVERIFY(m_pMicrophone->isLoaded());
+}
+
+void tst_CameraRecorderE2E::cleanupTestCase()
+{
+    m_pMicrophone.reset();
+    DeviceManager::releaseInstance();
+    scUninit();
+}
+
+void tst_CameraRecorderE2E::init()
+{
+    setSwitch("on");
+    m_pRecordHost = new RecordTestHost;
+    RecordHost::setInstance(m_pRecordHost);
+    m_pCameraHost = std::make_unique<RecorderHost>();
+    RecordControl::instance();
+    ParameterInfo *pModel = ParameterInfo::instance();
+    CameraOption option;
+    option.deviceId = "test-pattern-camera";
+    pModel->setCameraOption(option);
+    pModel->setAudioCaptureID(ToneMicrophone::kId);
+    QCOMPARE(scSelectAudioCaptureDevice(EngineString<kScNameLen>(QString(ToneMicrophone::kId)).data()), 0);
+    pModel->setMicEnable(true);
+    pModel->setAudioEnable(false);
+    pModel->setAutoSave(true);
+}
+
+void tst_CameraRecorderE2E::cleanup()
+{
+    for (const QString &strFile : recordedFiles(m_pRecordHost->videoFolder()))
+        QFile::remove(m_pRecordHost->videoFolder() + "/" + strFile);
+    CameraManager::releaseInstance();
+    m_pCameraHost.reset();
+    RecordHost::setInstance(nullptr);
+    delete m_pRecordHost;
+}
+
+void tst_CameraRecorderE2E::openRecorder()
+{
+    CameraManager::instance()->startCamera(1);
+    QVERIFY(QTest::qWaitFor([] { return toolbar() != nullptr; }, 15000));
+    QVERIFY(QTest::qWaitFor([] { return CameraManager::instance()->isCameraOpened(); }, 15000));
+}
+
+// Start, two seconds, a second's pause, two seconds more, Stop: the file
+// holds the camera's moving picture at its size and the microphone's tone,
+// and no more than the time recorded (the pause left out).
+void tst_CameraRecorderE2E::recordsPausesAndStops()
+{
+    openRecorder();
+    RecordControl *pControl = RecordControl::instance();
+    QElapsedTimer wall;
+    QVERIFY(clickButton("btnStart"));
+    wall.start();
+    QVERIFY(QTest::qWaitFor([&] { return pControl->isRecording(); }, 15000));
+    QToolButton *pStop = button("btnStop");
+    QVERIFY(pStop && pStop->isVisible());
+    QVERIFY(!pStop->isEnabled());
+    QVERIFY(button("btnClose")->isHidden());
+    QVERIFY(!button("btnStart")->isVisible());
+    // Time and size count while recording, and Stop comes after two seconds.
+    QLabel *pLength = toolbar()->findChild<QLabel *>("lblLenth");
+    QLabel *pSize = toolbar()->findChild<QLabel *>("lblSize");
+    QVERIFY(QTest::qWaitFor([&] { return pControl->getRecordSeconds() >= 2 && pStop->isEnabled(); }, 15000));
+    QVERIFY(!pLength->text().isEmpty());
+    QVERIFY(!pSize->text().isEmpty());
+
+    QVERIFY(clickButton("btnPause"));
+    QVERIFY(QTest::qWaitFor([&] { return !pControl->isRecording(); }, 10000));
+    QElapsedTimer paused;
+    paused.start();
+    QVERIFY(button("btnResume")->isVisible());
+    QTest::qWait(1000); // the pause being recorded: not a wait for something
+    QVERIFY(clickButton("btnResume"));
+    QVERIFY(QTest::qWaitFor([&] { return pControl->isRecording(); }, 10000));
+    const qint64 nPausedMs = paused.elapsed();
+    QVERIFY(QTest::qWaitFor([&] { return pControl->getRecordSeconds() >= 4; }, 15000));
+    QVERIFY(clickButton("btnStop"));
+    QVERIFY(QTest::qWaitFor([&] { return !pControl->isStarted(); }, 20000));
+    const qint64 nWallMs = wall.elapsed();
+
+    // After saving: the top row usable again and the option page open.
+    QVERIFY(QTest::qWaitFor([] { return button("btnStart") && button("btnStart")->isVisible(); }, 15000));
+    QVERIFY(button("btnOther")->isChecked());
+    auto *pStack = toolbar()->findChild<QStackedWidget *>("frmStateMachine");
+    QVERIFY(pStack->isVisible());
+    QCOMPARE(pStack->currentWidget()->objectName(), QString("pageOther"));
+    QVERIFY(toolbar()->findChild<QFrame *>("frmContent")->isEnabled());
+    QCOMPARE(m_pCameraHost->nHistoryRuns, 0); // saved on its own
+
+    const QStringList files = recordedFiles(m_pRecordHost->videoFolder());
+    QCOMPARE(files.size(), 1);
+    const QString strFile = m_pRecordHost->videoFolder() + "/" + files.first();
+    const MediaProbeResult probe = MediaProbe::probe(strFile);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QCOMPARE(probe.count("video"), 1);
+    QCOMPARE(probe.count("audio"), 1);
+    int nWidth = 0, nHeight = 0;
+    CameraManager::instance()->getCurrentResolution(&nWidth, &nHeight);
+    QCOMPARE(probe.first("video")->width, nWidth);
+    QCOMPARE(probe.first("video")->height, nHeight);
+    const double dSeconds = probe.durationSeconds();
+    QVERIFY2(dSeconds >= 3.8, qPrintable(QString::number(dSeconds)));
+    // The pause is left out of the file.
+    QVERIFY2(dSeconds <= (nWallMs - nPausedMs) / 1000.0 + 0.3,
+        qPrintable(QString("%1 s in the file, %2 ms between start and stop, %3 ms paused")
+                       .arg(dSeconds)
+                       .arg(nWallMs)
+                       .arg(nPausedMs)));
+    // The pattern moves: the first and the last pictures differ, and neither is black.
+    const QVector<MediaFrame> frames = MediaProbe::videoFrames(strFile);
+    QVERIFY(frames.size() > 30);
+    QVERIFY(pictureDistance(frames.first().image, frames.last().image) > 2.0);
+    QImage black(64, 48, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    QVERIFY(pictureDistance(frames.first().image, black) > 10.0);
+    const recording::Decoded decoded = recording::decode(strFile);
+    QVERIFY(decoded.ok);
+    QVERIFY2(decoded.audioPeak > 0.05, qPrintable(QString::number(decoded.audioPeak)));
+}
+
+// A rectangle drawn on the Edit page while recording is in the frames from
+// then on and not before; undone, it leaves the later frames.
+void tst_CameraRecorderE2E::drawingIsRecorded()
+{
+    openRecorder();
+    RecordControl *pControl = RecordControl::instance();
+    QVERIFY(clickButton("btnStart"));
+    QVERIFY(QTest::qWaitFor([&] { return pControl->getRecordSeconds() >= 1; }, 15000));
+    QVERIFY(clickButton("btnEdit"));
+    GwColorVer *pTools = toolbar()->findChild<GwColorVer *>();
+    QVERIFY(pTools);
+    QToolButton *pRect = pTools->findChild<QToolButton *>("btnRect");
+    QVERIFY(QTest::qWaitFor([&] { return pRect->isVisible(); }, 10000));
+    QVERIFY(clickOn(pRect));
+    CameraManager *pCamera = CameraManager::instance();
+    QVERIFY(QTest::qWaitFor([&] { return pCamera->canvasDialog() && pCamera->canvasDialog()->isVisible(); }, 10000));
+    QTest::qWaitForWindowExposed(pCamera->canvasDialog());
+    QTest::qWait(300); // the window manager places the canvas window
+    const ScRect viewport = pCamera->canvasDialog()->viewportRect();
+    const QPoint origin(viewport.left, viewport.top);
+    QVERIFY(drag(origin + QPoint(60, 60), origin + QPoint(260, 200)));
+    QToolButton *pUndo = pTools->findChild<QToolButton *>("btnUndo");
+    QVERIFY(QTest::qWaitFor([&] { return pUndo->isEnabled(); }, 10000));
+    const int nDrawnAt = pControl->getRecordSeconds();
+    QVERIFY(QTest::qWaitFor([&] { return pControl->getRecordSeconds() >= nDrawnAt + 2; }, 15000));
+    QMetaObject::invokeMethod(toolbar(), "onHotkeyPressEvent", Q_ARG(int, 15));
+    QVERIFY(QTest::qWaitFor([&] { return !pUndo->isEnabled(); }, 10000));
+    const int nUndoneAt = pControl->getRecordSeconds();
+    QVERIFY(QTest::qWaitFor([&] { return pControl->getRecordSeconds() >= nUndoneAt + 2; }, 15000));
+    QVERIFY(clickButton("btnStop"));
+    QVERIFY(QTest::qWaitFor([&] { return !pControl->isStarted(); }, 20000));
+
+    const QStringList files = recordedFiles(m_pRecordHost->videoFolder());
+    QCOMPARE(files.size(), 1);
+    const QVector<MediaFrame> frames = MediaProbe::videoFrames(m_pRecordHost->videoFolder() + "/" + files.first());
+    QVERIFY(frames.size() > 60);
+    QVERIFY(!drawnLine(frames.first().image, 130, 250, 60));
+    QVERIFY(!drawnLine(frames.last().image, 130, 250, 60));
+    int nFirstDrawn = -1, nLastDrawn = -1;
+    for (int i = 0; i < frames.size(); ++i) {
+        if (drawnLine(frames.at(i).image, 130, 250, 60)) {
+            if (nFirstDrawn < 0)
+                nFirstDrawn = i;
+            nLastDrawn = i;
+        }
+    }
+    QVERIFY2(nFirstDrawn > 0, "the rectangle is in no frame");
+    // Drawn about nDrawnAt s in, undone about nUndoneAt s in, frames between.
+    QVERIFY(frames.at(nFirstDrawn).ptsUs >= 900000);
+    QVERIFY2(nLastDrawn - nFirstDrawn >= 30, qPrintable(QString("%1..%2").arg(nFirstDrawn).arg(nLastDrawn)));
+}
+
+// The camera unplugged two seconds in: one 1001 warning, the recording
+// ended with a file that plays up to then, and the recorder left.
+void tst_CameraRecorderE2E::cameraUnpluggedWhileRecording()
+{
+    openRecorder();
+    RecordControl *pControl = RecordControl::instance();
+    QVERIFY(clickButton("btnStart"));
+    QVERIFY(QTest::qWaitFor([&] { return pControl->getRecordSeconds() >= 2; }, 15000));
+    BoxClicker answer{QMessageBox::Ok};
+    const int nSeconds = pControl->getRecordSeconds();
+    setSwitch("unplugged");
+    QVERIFY(QTest::qWaitFor([&] { return !pControl->isStarted(); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return !answer.lstTexts.isEmpty(); }, 20000));
+    QTest::qWait(500);
+    QCOMPARE(answer.lstTexts.size(), 1);
+    QVERIFY2(answer.lstTexts.first().contains("(error code: 1001)"), qPrintable(answer.lstTexts.first()));
+    QVERIFY(QTest::qWaitFor([] { return toolbar() == nullptr; }, 10000));
+
+    const QStringList files = recordedFiles(m_pRecordHost->videoFolder());
+    QCOMPARE(files.size(), 1);
+    const MediaProbeResult probe = MediaProbe::probe(m_pRecordHost->videoFolder() + "/" + files.first());
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QCOMPARE(probe.count("video"), 1);
+    QVERIFY2(probe.durationSeconds() >= 1.8 && probe.durationSeconds() <= nSeconds + 2.5,
+        qPrintable(QString("%1 s in the file, %2 s recorded").arg(probe.durationSeconds()).arg(nSeconds)));
+}
+
+QTEST_MAIN(tst_CameraRecorderE2E)
+#include "tst_CameraRecorderE2E.moc"

@@ -1,0 +1,380 @@
+// The webcam recorder's toolbar over the fake engine, with the shipped skin
+// and real clicks: what each drawing tool tells the camera canvas and in
+// which order, the drawing hotkeys, Escape, the page stack, the tray and the
+// option page; and its drawing toolbar's own limits.
+
+#include "BoxClicker.h"
+#include "CameraTestHost.h"
+#include "FakeEngine.h"
+#include "Framework/YkResourceMgr.h"
+#include "Framework/YkSettings.h"
+#include "Framework/ui/YkSingleInstance.h"
+#include "devices/CameraManager.h"
+#include "devices/DeviceManager.h"
+#include "devices/DlgCameraStreamToolbar.h"
+#include "engine/EngineColor.h"
+#include "screenshot/GwColorVer.h"
+#include "settings/ParameterInfo.h"
+#include "support/XdoWidget.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLocalSocket>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+FakeEngine &fake()
+{
+    return FakeEngine::instance();
+}
+
+// The camera host with the real drawing toolbar on the Edit page.
+class DrawingHost : public CameraTestHost
+{
+public:
+    CameraDrawTools *createDrawTools(QWidget *pParent) override { return new GwColorVer(pParent); }
+};
+
+QStringList canvasCalls()
+{
+    QStringList calls = fake().callsStartingWith("CCanvas::");
+    calls.removeAll("CCanvas::HasContent()");
+    return calls;
+}
+
+} // namespace
+
+class tst_CameraStreamToolbar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void toolCallOrder_data();
+    void toolCallOrder();
+    void hotkeysAndEscape();
+    void pageStack();
+    void trayAndSecondStart();
+    void optionPage();
+    void resolutionChangeAfterDrawing_data();
+    void resolutionChangeAfterDrawing();
+    void drawingToolbarLimits();
+    void presetColours();
+
+private:
+    DlgCameraStreamToolbar *openBar();
+    QToolButton *barButton(const char *pszName) { return m_pBar->findChild<QToolButton *>(pszName); }
+    QToolButton *drawButton(const char *pszName)
+    {
+        return m_pBar->findChild<GwColorVer *>()->findChild<QToolButton *>(pszName);
+    }
+    void hotkey(int nType) { QMetaObject::invokeMethod(m_pBar, "onHotkeyPressEvent", Q_ARG(int, nType)); }
+
+    DrawingHost *m_pHost = nullptr;
+    QPointer<DlgCameraStreamToolbar> m_pBar;
+};
+
+void tst_CameraStreamToolbar::initTestCase()
+{
+    qputenv("RECORDER_RESOURCE_DIR", qgetenv("RECORDER_SOURCE_DIR") + "/Resource");
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin("light"));
+    // This process is the running program a second start asks to come forward.
+    QVERIFY(YkSingleInstance::instance()->isAppRunnabled());
+}
+
+void tst_CameraStreamToolbar::init()
+{
+    fake().reset();
+    fake().setCameras({FakeEngine::makeCamera("Front", "cam-a"), FakeEngine::makeCamera("Back", "cam-b")});
+    fake().setCaptureDevices({FakeEngine::makeAudioDevice("Mic", "mic-a")});
+    fake().setRenderDevices({FakeEngine::makeAudioDevice("Speaker", "spk-a")});
+    CameraOption option;
+    option.deviceId = "cam-a";
+    ParameterInfo::instance()->setCameraOption(option);
+    YkSettings::instance()->removeApplicationParam("Camera/systrayShow");
+    m_pHost = new DrawingHost;
+    m_pBar = openBar();
+}
+
+void tst_CameraStreamToolbar::cleanup()
+{
+    CameraManager::releaseInstance();
+    DeviceManager::releaseInstance();
+    delete m_pHost;
+}
+
+DlgCameraStreamToolbar *tst_CameraStreamToolbar::openBar()
+{
+    CameraManager *pCamera = CameraManager::instance();
+    pCamera->startCamera(1);
+    CCameraCallback *camera = fake().callbacks().camera;
+    if (!camera)
+        return nullptr;
+    FakeEngine::fireOnThread([camera] { camera->OnOpenResult(kHrOk); });
+    DlgCameraStreamToolbar *pFound = nullptr;
+    QTest::qWaitFor([&] {
+        for (QWidget *pWidget : QApplication::topLevelWidgets())
+            if (auto *pBar = qobject_cast<DlgCameraStreamToolbar *>(pWidget); pBar && pBar->isVisible())
+                pFound = pBar;
+        return pFound != nullptr;
+    }, 10000);
+    if (pFound)
+        QTest::qWaitForWindowExposed(pFound);
+    return pFound;
+}
+
+void tst_CameraStreamToolbar::toolCallOrder_data()
+{
+    QTest::addColumn<QString>("strButton");
+    QTest::addColumn<QStringList>("lstExpected");
+    // Number: start value minus one, the tool, background as fill, font colour.
+    QTest::newRow("number") << "btnNumber"
+                            << QStringList{"CCanvas::SetStartNumber(0)", "CCanvas::SetTool(8)",
+                                   QString("CCanvas::SetFillColor(%1)").arg(engineColor(QColor(Qt::red))),
+                                   QString("CCanvas::SetColor(%1)").arg(engineColor(QColor(Qt::white)))};
+    QTest::newRow("rectangle") << "btnRect"
+                               << QStringList{"CCanvas::SetTool(2)",
+                                      QString("CCanvas::SetColor(%1)").arg(engineColor(QColor(Qt::red))),
+                                      QString("CCanvas::SetFillColor(%1)").arg(engineColor(QColor(Qt::red)))};
+    // Text has no background: the fill's alpha is 0.
+    QColor clear(Qt::red);
+    clear.setAlpha(0);
+    QTest::newRow("text") << "btnText"
+                          << QStringList{"CCanvas::SetTool(9)",
+                                 QString("CCanvas::SetColor(%1)").arg(engineColor(QColor(Qt::red))),
+                                 QString("CCanvas::SetFillColor(%1)").arg(engineColor(clear))};
+}
+
+void tst_CameraStreamToolbar::toolCallOrder()
+{
+    QFETCH(QString, strButton);
+    QFETCH(QStringList, lstExpected);
+    QVERIFY(m_pBar);
+    QVERIFY(clickOn(barButton("btnEdit")));
+    QVERIFY(QTest::qWaitFor([&] { return drawButton(qPrintable(strButton))->isVisible(); }, 5000));
+    fake().clearCalls();
+    QVERIFY(clickOn(drawButton(qPrintable(strButton))));
+    QVERIFY(QTest::qWaitFor([] { return canvasCalls().size() >= 5; }, 5000));
+    const QStringList calls = canvasCalls();
+    QVERIFY2(calls.first().startsWith("CCanvas::SetFontName("), qPrintable(calls.join('\n')));
+    QVERIFY2(calls.mid(1, lstExpected.size()) == lstExpected, qPrintable(calls.join('\n')));
+    QVERIFY(calls.at(1 + lstExpected.size()).startsWith("CCanvas::SetPenSize("));
+    QCOMPARE(fake().callCount("CCameraWindow::EnterCanvas"), 1);
+}
+
+void tst_CameraStreamToolbar::hotkeysAndEscape()
+{
+    QVERIFY(m_pBar);
+    QVERIFY(clickOn(barButton("btnEdit")));
+    QVERIFY(QTest::qWaitFor([&] { return drawButton("btnRect")->isVisible(); }, 5000));
+    QVERIFY(clickOn(drawButton("btnRect")));
+    QVERIFY(QTest::qWaitFor([] { return !canvasCalls().isEmpty(); }, 5000));
+    // Undo and redo do nothing before a canvas event enabled them.
+    hotkey(15);
+    hotkey(16);
+    QTest::qWait(100);
+    QVERIFY(!canvasCalls().contains("CCanvas::Undo()"));
+    QVERIFY(!canvasCalls().contains("CCanvas::Redo()"));
+    emit CameraManager::instance()->screenCavasEvent(true, true);
+    QVERIFY(QTest::qWaitFor([&] { return drawButton("btnUndo")->isEnabled(); }, 5000));
+    hotkey(15);
+    QVERIFY(QTest::qWaitFor([] { return canvasCalls().contains("CCanvas::Undo()"); }, 5000));
+    hotkey(16);
+    QVERIFY(QTest::qWaitFor([] { return canvasCalls().contains("CCanvas::Redo()"); }, 5000));
+
+    // Escape with the Edit page open closes the page (the hotkey, then the
+    // key press it also is), not the bar.
+    QSignalSpy accepted(m_pBar.data(), &QDialog::accepted);
+    hotkey(31);
+    QVERIFY(QTest::qWaitFor([&] { return !barButton("btnEdit")->isChecked(); }, 5000));
+    m_pBar->activateWindow();
+    QTest::keyClick(m_pBar, Qt::Key_Escape);
+    QTest::qWait(100);
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(m_pBar->isVisible());
+    // Canvas given back when the page closed.
+    QVERIFY(QTest::qWaitFor([] { return fake().callCount("CCameraWindow::LeaveCanvas") >= 1; }, 5000));
+    // Idle and not drawing: Escape leaves the recorder.
+    QTest::keyClick(m_pBar, Qt::Key_Escape);
+    QVERIFY(QTest::qWaitFor([&] { return accepted.count() == 1; }, 5000));
+}
+
+void tst_CameraStreamToolbar::pageStack()
+{
+    QVERIFY(m_pBar);
+    auto *pStack = m_pBar->findChild<QStackedWidget *>("frmStateMachine");
+    // At first the option page is open; its button's first click keeps it.
+    QVERIFY(pStack->isVisible());
+    QVERIFY(barButton("btnOther")->isChecked());
+    const int nOpenHeight = m_pBar->height();
+    QVERIFY(clickOn(barButton("btnOther")));
+    QTest::qWait(200);
+    QVERIFY(pStack->isVisible());
+    QCOMPARE(pStack->currentWidget()->objectName(), QString("pageOther"));
+    // The second hides the stack and the bar shrinks.
+    QVERIFY(clickOn(barButton("btnOther")));
+    QVERIFY(QTest::qWaitFor([&] { return !pStack->isVisible(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return m_pBar->height() < nOpenHeight; }, 5000));
+    QVERIFY(!barButton("btnOther")->isChecked());
+    // Another page's button opens the stack; switching keeps the height.
+    QVERIFY(clickOn(barButton("btnClock")));
+    QVERIFY(QTest::qWaitFor([&] { return pStack->isVisible(); }, 5000));
+    QCOMPARE(pStack->currentWidget()->objectName(), QString("pageTime"));
+    QTest::qWait(200);
+    const int nHeight = m_pBar->height();
+    QVERIFY(clickOn(barButton("btnOther")));
+    QVERIFY(QTest::qWaitFor([&] { return pStack->currentWidget()->objectName() == "pageOther"; }, 5000));
+    QTest::qWait(200);
+    QCOMPARE(m_pBar->height(), nHeight);
+    QVERIFY(barButton("btnOther")->isChecked());
+    QVERIFY(!barButton("btnClock")->isChecked());
+}
+
+void tst_CameraStreamToolbar::trayAndSecondStart()
+{
+    QVERIFY(m_pBar);
+    CameraManager *pCamera = CameraManager::instance();
+    m_pBar->onMinimizeToTray();
+    QVERIFY(m_pBar->isHidden());
+    QVERIFY(!pCamera->isCameraWindowShown());
+    // The balloon only the first time.
+    QCOMPARE(YkSettings::instance()->applicationParam("Camera/systrayShow", 1).toInt(), 0);
+    // A tray click of another kind does nothing; a click restores.
+    m_pBar->onTrayActivated(QSystemTrayIcon::Context);
+    QVERIFY(m_pBar->isHidden());
+    m_pBar->onTrayActivated(QSystemTrayIcon::Trigger);
+    QVERIFY(QTest::qWaitFor([&] { return m_pBar->isVisible(); }, 5000));
+    QVERIFY(pCamera->isCameraWindowShown());
+    QVERIFY(!m_pBar->isHiddenToTray());
+    // Hidden again: a second start of the program brings it back.
+    m_pBar->onMinimizeToTray();
+    QVERIFY(m_pBar->isHiddenToTray());
+    QVERIFY(!pCamera->isCameraWindowShown());
+    QLocalSocket second;
+    second.connectToServer(YkSingleInstance::serverName());
+    QVERIFY(second.waitForConnected(5000));
+    second.write("front\n");
+    QVERIFY(second.waitForBytesWritten(5000));
+    QVERIFY(QTest::qWaitFor([&] { return m_pBar->isVisible() && !m_pBar->isHiddenToTray(); }, 10000));
+    QVERIFY(pCamera->isCameraWindowShown());
+}
+
+void tst_CameraStreamToolbar::optionPage()
+{
+    QVERIFY(m_pBar);
+    ParameterInfo *pModel = ParameterInfo::instance();
+    pModel->setMicEnable(true);
+    m_pBar->updateAudioState();
+    auto *pMic = m_pBar->findChild<QCheckBox *>("chbMic");
+    auto *pSlider = m_pBar->findChild<QSlider *>("sliderMiroVolume");
+    QVERIFY(pMic->isChecked());
+    QVERIFY(pSlider->isEnabled());
+    // Turning the microphone off disables its slider and row, stored at once.
+    QVERIFY(clickOn(pMic));
+    QVERIFY(QTest::qWaitFor([&] { return !pMic->isChecked(); }, 5000));
+    QVERIFY(!pSlider->isEnabled());
+    QVERIFY(!m_pBar->findChild<QWidget *>("frmMicAudio")->isEnabled());
+    QVERIFY(m_pBar->findChild<QWidget *>("frame_9")->isEnabled());
+    QCOMPARE(pModel->getAudioOption().microphone, 0);
+    // The camera list names both cameras, the stored one current.
+    auto *pCameras = m_pBar->findChild<QComboBox *>("cmbCameras");
+    QCOMPARE(pCameras->count(), 2);
+    QCOMPARE(pCameras->currentData().toString(), QString("cam-a"));
+    // Choosing the other reaches the webcam manager and the settings.
+    pCameras->setCurrentIndex(1);
+    QVERIFY(QTest::qWaitFor([] { return ParameterInfo::instance()->getCameraOption().deviceId == "cam-b"; }, 5000));
+    // A recording keeps the device controls out of reach, not the sliders.
+    m_pBar->setDeviceControlsEnabled(false);
+    QVERIFY(!pCameras->isEnabled());
+    QVERIFY(m_pBar->findChild<QSlider *>("sliderAudioVolume")->isEnabled()
+        == (pModel->getAudioOption().systemSound != 0));
+}
+
+void tst_CameraStreamToolbar::resolutionChangeAfterDrawing_data()
+{
+    QTest::addColumn<int>("nAnswer");
+    QTest::newRow("no") << int(QMessageBox::No);
+    QTest::newRow("yes") << int(QMessageBox::Yes);
+}
+
+void tst_CameraStreamToolbar::resolutionChangeAfterDrawing()
+{
+    QFETCH(int, nAnswer);
+    QVERIFY(m_pBar);
+    auto *pResolutions = m_pBar->findChild<QComboBox *>("cmbStreamInfo");
+    if (pResolutions->count() < 2)
+        QSKIP("the fake camera offers one resolution");
+    m_pBar->findChild<GwColorVer *>()->setCanvasEdited(true);
+    YkSettings::instance()->setApplicationParam("Remind/CanvasClear", true);
+    const int nBefore = pResolutions->currentIndex();
+    const CameraOption stored = ParameterInfo::instance()->getCameraOption();
+    fake().clearCalls();
+    BoxClicker answer{QMessageBox::StandardButton(nAnswer)};
+    pResolutions->setCurrentIndex(nBefore == 0 ? 1 : 0);
+    QCOMPARE(answer.lstTexts.size(), 1);
+    QVERIFY(answer.lstTexts.first().startsWith("If you change the resolution"));
+    if (nAnswer == QMessageBox::No) {
+        QCOMPARE(pResolutions->currentIndex(), nBefore);
+        QCOMPARE(ParameterInfo::instance()->getCameraOption().width, stored.width);
+        QVERIFY(!canvasCalls().contains("CCanvas::Clear()"));
+        QVERIFY(m_pBar->findChild<GwColorVer *>()->isCanvasEdited());
+    } else {
+        QVERIFY(canvasCalls().contains("CCanvas::Clear()"));
+        QVERIFY(!m_pBar->findChild<GwColorVer *>()->isCanvasEdited());
+    }
+    YkSettings::instance()->removeApplicationParam("Remind/CanvasClear");
+}
+
+void tst_CameraStreamToolbar::drawingToolbarLimits()
+{
+    QVERIFY(m_pBar);
+    auto *pTools = m_pBar->findChild<GwColorVer *>();
+    QVERIFY(pTools);
+    // Blur, spotlight and magnifier are not offered on the webcam.
+    QVERIFY(drawButton("btnBlur")->isHidden());
+    QVERIFY(drawButton("btnZoom")->isHidden());
+    QVERIFY(drawButton("btnFocus")->isHidden());
+    QVERIFY(!drawButton("btnWhiteboard"));
+    auto *pFrom = pTools->findChild<QSpinBox *>("sbFromNumber");
+    QCOMPARE(pFrom->maximum(), 999999999);
+    QCOMPARE(pTools->findChild<QSlider *>("sliderBlur")->maximum(), 10);
+    // The drawn flag is the owner's alone.
+    QVERIFY(!pTools->isCanvasEdited());
+    pTools->setCanvasEdited(true);
+    QVERIFY(pTools->isCanvasEdited());
+}
+
+// Every preset colour has a button; the number tool keeps all but the last two.
+void tst_CameraStreamToolbar::presetColours()
+{
+    QVERIFY(m_pBar);
+    auto visibleColours = [this] {
+        int n = 0;
+        for (QToolButton *pButton : m_pBar->findChild<GwColorVer *>()->findChildren<QToolButton *>("btnColor"))
+            n += pButton->isVisible() ? 1 : 0;
+        return n;
+    };
+    QVERIFY(clickOn(barButton("btnEdit")));
+    QVERIFY(QTest::qWaitFor([&] { return drawButton("btnRect")->isVisible(); }, 5000));
+    QVERIFY(clickOn(drawButton("btnRect")));
+    QVERIFY(QTest::qWaitFor([&] { return visibleColours() == 8; }, 5000));
+    QVERIFY(clickOn(drawButton("btnNumber")));
+    QVERIFY(QTest::qWaitFor([&] { return visibleColours() == 6; }, 5000));
+    QVERIFY(clickOn(drawButton("btnText")));
+    QVERIFY(QTest::qWaitFor([&] { return visibleColours() == 8; }, 5000));
+}
+
+QTEST_MAIN(tst_CameraStreamToolbar)
+#include "tst_CameraStreamToolbar.moc"
