@@ -140,6 +140,8 @@ void VideoPlayer::OnFileOpenResult(int hr)
     if (!m_pPlayer)
         return; // a receiver closed the player meanwhile
     m_pPlayer->ShowVideo(true);
+    // Moves and resizes while the file opened were not passed on.
+    m_pPlayer->SetVideoRect(videoRect());
     m_pPlayer->SetVolume(YkSettings::instance()->applicationParam(kVolumeKey, 100).toInt());
     if (!m_bNowPlay) {
         if (m_bIsVideo)

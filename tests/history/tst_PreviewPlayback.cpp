@@ -53,6 +53,16 @@ int colourSectors(const QImage &image)
     return nSectors;
 }
 
+// The share of pixels that are not black.
+double litShare(const QImage &image)
+{
+    int nLit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            nLit += qGray(image.pixel(x, y)) > 24 ? 1 : 0;
+    return double(nLit) / (image.width() * image.height());
+}
+
 double meanDifference(const QImage &a, const QImage &b)
 {
     if (a.size() != b.size())
@@ -87,6 +97,7 @@ private slots:
     void init();
     void cleanup();
     void showsPlaysAndCompletes();
+    void pictureFillsThePlayerResizedWhileOpening();
     void pausedSeekShowsTheNewPlace();
     void speedMovesTheClock_data();
     void speedMovesTheClock();
@@ -161,6 +172,22 @@ void tst_PreviewPlayback::showsPlaysAndCompletes()
     // Playing again after the end starts over.
     m_pPlayer->play();
     QTRY_VERIFY_WITH_TIMEOUT(m_pPlayer->position() < 3000000, 5000);
+}
+
+// The window after a recording lays itself out while the file opens: the
+// picture takes the player's final size, not the one it had at the start.
+void tst_PreviewPlayback::pictureFillsThePlayerResizedWhileOpening()
+{
+    m_pWindow->resize(160, 100);
+    QTRY_COMPARE(m_pPlayer->size(), QSize(160, 100));
+    QSignalSpy inited(m_pPlayer, &VideoPlayer::sigInited);
+    QVERIFY(m_pPlayer->open(m_pPlayer->winId(), 1, m_strClip, 3000000, false));
+    m_pWindow->resize(480, 300);
+    QVERIFY(inited.wait(15000));
+    QTRY_COMPARE(m_pPlayer->size(), QSize(480, 300));
+    // 320x240 fitted into 480x300: 400x300, five sixths of the player (the
+    // pattern has dark parts of its own).
+    QTRY_VERIFY_WITH_TIMEOUT(litShare(pictureOf(m_pPlayer)) > 0.5, 10000);
 }
 
 void tst_PreviewPlayback::pausedSeekShowsTheNewPlace()
