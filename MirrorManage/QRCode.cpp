@@ -123,8 +123,10 @@ void QRCode::startSpinner()
         pMovie = new QMovie(this);
         m_pLblRefreshing->setMovie(pMovie);
     }
+    if (m_strGifRefreshing.isEmpty())
+        return;
     const QSize size = QImageReader(m_strGifRefreshing).size();
-    if (m_strGifRefreshing.isEmpty() || !size.isValid())
+    if (!size.isValid())
         return;
     pMovie->stop();
     pMovie->setFileName(m_strGifRefreshing);

@@ -7,6 +7,7 @@
 #include "FakePairingService.h"
 #include "FakeWifiPhone.h"
 #include "Framework/YkProductInfo.h"
+#include "Framework/ui/YkMessageBox.h"
 #include "Framework/YkResourceMgr.h"
 #include "MirrorManage/AgentCommand.h"
 #include "MirrorManage/MirrorManager.h"
@@ -77,21 +78,22 @@ public:
 private:
     void look()
     {
-        auto *pBox = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        auto *pBox = qobject_cast<YkMessageBox *>(QApplication::activeModalWidget());
         if (!pBox || m_bBusy || !pBox->isVisible())
             return;
         m_bBusy = true;
-        if (texts.isEmpty() || m_pLast != pBox)
-            texts.append(pBox->text());
+        if (m_pLast != pBox)
+            texts.append(pBox->labelInfo());
         m_pLast = pBox;
-        if (QAbstractButton *pOk = pBox->button(QMessageBox::Ok))
-            clickHeard(pOk);
+        const QList<QPushButton *> buttons = pBox->findChildren<QPushButton *>();
+        if (buttons.size() == 1)
+            clickHeard(buttons.first());
         m_bBusy = false;
     }
 
     QTimer m_timer;
     bool m_bBusy = false;
-    QPointer<QMessageBox> m_pLast;
+    QPointer<YkMessageBox> m_pLast;
 };
 } // namespace
 
@@ -197,7 +199,10 @@ void tst_WifiPairing::qrWayShowsThePhone()
     // The phone's first picture: the mirror shows.
     CMirrorRecorderCallback *pCallback = FakeEngine::instance().callbacks().mirror;
     QVERIFY(pCallback);
-    FakeEngine::fireOnThread([pCallback] { pCallback->OnConnected(); });
+    FakeEngine::fireOnThread([pCallback] {
+        pCallback->OnConnected();
+        pCallback->OnVideoSizeChanged(1080, 2340);
+    });
     QTRY_VERIFY_WITH_TIMEOUT(manager()->isMirroring(), kWaitMs);
 }
 
@@ -221,7 +226,10 @@ void tst_WifiPairing::lanWayKeepsThePageAndStartsTheMirror()
     QVERIFY(mirrorCreatedAt(QStringLiteral("127.0.0.2")));
     CMirrorRecorderCallback *pCallback = FakeEngine::instance().callbacks().mirror;
     QVERIFY(pCallback);
-    FakeEngine::fireOnThread([pCallback] { pCallback->OnConnected(); });
+    FakeEngine::fireOnThread([pCallback] {
+        pCallback->OnConnected();
+        pCallback->OnVideoSizeChanged(1080, 2340);
+    });
     QTRY_VERIFY_WITH_TIMEOUT(manager()->isMirroring(), kWaitMs);
     qInfo("LAN answer to the mirror showing (engine stand-in): %lld ms", timer.elapsed());
     // The phone found ends the announcing with the offline message.
@@ -257,12 +265,20 @@ void tst_WifiPairing::waitOutcomes()
             QStringLiteral("Android"));
         bReturned = true;
     });
-    if (stopInWait) {
-        QTRY_COMPARE_WITH_TIMEOUT(agent.received().size(), 1, kWaitMs);
+    // The page's wait runs an event loop of its own: the user's stop comes
+    // from inside it.
+    int nStepAfterStop = -1;
+    QTimer stopper;
+    connect(&stopper, &QTimer::timeout, &page, [&] {
+        if (!stopInWait || agent.received().isEmpty() || nStepAfterStop >= 0)
+            return;
         page.onStop();
-        QCOMPARE(manager()->getConnectMirrorStep(), int(MirrorManager::StepIdle));
-    }
+        nStepAfterStop = manager()->getConnectMirrorStep();
+    });
+    stopper.start(20);
     QTRY_VERIFY_WITH_TIMEOUT(bReturned, kWaitMs);
+    if (stopInWait)
+        QCOMPARE(nStepAfterStop, int(MirrorManager::StepIdle));
     if (script == FakeWifiAgent::NeverAccept)
         QVERIFY2(timer.elapsed() >= 9500, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(manager()->getConnectMirrorStep(), int(MirrorManager::StepIdle));
