@@ -73,14 +73,18 @@ void QRCode::buildForm()
     QFrame *pButton = GuideForm::frame(pRefresh, pRefreshLayout, "frmRefreshButton");
     auto *pButtonLayout = GuideForm::layout<QHBoxLayout>(pButton);
     pButtonLayout->setObjectName(QStringLiteral("layoutRefreshButtonFrame"));
+    pButtonLayout->addStretch();
     addCentredLabel(pButton, pButtonLayout, "labNeedRefresh");
+    pButtonLayout->addStretch();
     pRefreshLayout->addStretch();
 
     m_pPageRefreshing = addPage(m_pStack, "pageRefreshing", "layoutRefreshingPage");
     QFrame *pRefreshing = addFrame(m_pPageRefreshing, "frmRefreshing");
     auto *pSpinnerLayout = GuideForm::layout<QHBoxLayout>(pRefreshing);
     pSpinnerLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    pSpinnerLayout->addStretch();
     m_pLblRefreshing = addCentredLabel(pRefreshing, pSpinnerLayout, "lblRefreshing");
+    pSpinnerLayout->addStretch();
 
     m_pPageDisplay = addPage(m_pStack, "pageDisplay", "layoutDisplayPage");
     QFrame *pDisplay = addFrame(m_pPageDisplay, "frmDisplay");

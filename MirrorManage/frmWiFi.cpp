@@ -70,7 +70,9 @@ void frmWiFi::buildForm()
     QFrame *pFrame = GuideForm::frame(m_pPageConnecting, pConnectingLayout, "frmConnecting");
     auto *pFrameLayout = GuideForm::layout<QHBoxLayout>(pFrame);
     pFrameLayout->setObjectName(QStringLiteral("layoutConnectingFrame"));
+    pFrameLayout->addStretch();
     GuideForm::label(pFrame, pFrameLayout, "lblConnecting", QString(), Qt::AlignCenter, false);
+    pFrameLayout->addStretch();
     m_pStack->addWidget(m_pPageConnecting);
     m_pStack->setCurrentWidget(m_pPageQRCode);
 }

@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMovie>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -49,6 +50,21 @@ QJsonObject phoneAt(int nWsPort, const QString &strPlatform = QStringLiteral("An
 QString currentPage(QWidget *pWidget)
 {
     return pWidget->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"))->currentWidget()->objectName();
+}
+
+// The share of a widget's pixels that differ from its corner: something drawn.
+double drawnShare(QWidget *pWidget)
+{
+    const QImage image = pWidget->grab().toImage();
+    if (image.isNull())
+        return 0;
+    const QRgb corner = image.pixel(0, 0);
+    int nDrawn = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2)
+            nDrawn += image.pixel(x, y) != corner;
+    }
+    return nDrawn * 4.0 / (image.width() * image.height());
 }
 
 QString tokenMessage(const QString &strToken)
@@ -175,6 +191,9 @@ void tst_WifiPairing::qrWayShowsThePhone()
     QVERIFY(showPage(page));
     QSignalSpy refreshButton(&page, &TQM::frmWiFi::sgRefreshCodeBtn);
     QSignalSpy connected(&page, &TQM::frmWiFi::sgConnected);
+    // The skin draws the refresh page and gives the spinner.
+    QVERIFY(drawnShare(page.findChild<QLabel *>(QStringLiteral("labNeedRefresh"))) > 0.1);
+    QVERIFY(page.qrCode()->gifRefreshing().endsWith(QStringLiteral("qr_spinner_%1.gif").arg(skin)));
     QElapsedTimer timer;
     timer.start();
     page.slRefresh();
@@ -185,8 +204,11 @@ void tst_WifiPairing::qrWayShowsThePhone()
     QCOMPARE(pCode->pixmap()->toImage().convertToFormat(QImage::Format_RGB32),
         FakePairingService::qrImage(QStringLiteral("tessaryn-pair:tok-qr")).convertToFormat(QImage::Format_RGB32));
     QCOMPARE(currentPage(&page), QStringLiteral("pageQRCode"));
+    auto *pSpinner = page.findChild<QLabel *>(QStringLiteral("lblRefreshing"));
+    QVERIFY(pSpinner->movie() && pSpinner->movie()->isValid());
 
     QTRY_COMPARE_WITH_TIMEOUT(currentPage(&page), QStringLiteral("pageConnecting"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(drawnShare(page.findChild<QLabel *>(QStringLiteral("lblConnecting"))) > 0.1, kWaitMs);
     QCOMPARE(m_pService->polls(), 3);
     QTRY_COMPARE_WITH_TIMEOUT(agent.received().size(), 2, kWaitMs);
     QCOMPARE(agent.received().first(), tokenMessage(QStringLiteral("tok-qr")));
