@@ -33,7 +33,10 @@ QFrame *addFrame(QWidget *pPage, const char *szFrame)
 
 QLabel *addCentredLabel(QFrame *pFrame, QBoxLayout *pLayout, const char *szLabel)
 {
-    return GuideForm::label(pFrame, pLayout, szLabel, QString(), Qt::AlignCenter, false);
+    QLabel *pLabel = GuideForm::label(pFrame, pLayout, szLabel, QString(), Qt::AlignCenter, false);
+    // At its own size, in the middle: the skin's picture or the code.
+    pLayout->setAlignment(pLabel, Qt::AlignCenter);
+    return pLabel;
 }
 
 } // namespace

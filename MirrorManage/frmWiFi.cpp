@@ -71,7 +71,8 @@ void frmWiFi::buildForm()
     auto *pFrameLayout = GuideForm::layout<QHBoxLayout>(pFrame);
     pFrameLayout->setObjectName(QStringLiteral("layoutConnectingFrame"));
     pFrameLayout->addStretch();
-    GuideForm::label(pFrame, pFrameLayout, "lblConnecting", QString(), Qt::AlignCenter, false);
+    QLabel *pConnecting = GuideForm::label(pFrame, pFrameLayout, "lblConnecting", QString(), Qt::AlignCenter, false);
+    pFrameLayout->setAlignment(pConnecting, Qt::AlignCenter);
     pFrameLayout->addStretch();
     m_pStack->addWidget(m_pPageConnecting);
     m_pStack->setCurrentWidget(m_pPageQRCode);
