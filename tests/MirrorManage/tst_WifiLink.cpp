@@ -27,6 +27,25 @@ QString productName()
 }
 } // namespace
 
+// A link to an agent that has the token but has not answered it yet.
+struct WaitingLink
+{
+    WaitingLink()
+        : agent(kToken, FakeWifiAgent::NeverAccept)
+        , link(kToken, QStringLiteral("127.0.0.2"), agent.port())
+        , connected(&link, &DC::WiFi::sgConnected)
+        , disconnected(&link, &DC::WiFi::sgDisconnected)
+    {
+        link.start();
+    }
+    bool tokenArrived() { return QTest::qWaitFor([this] { return agent.received().size() == 1; }, kWaitMs); }
+
+    FakeWifiAgent agent;
+    DC::WiFi link;
+    QSignalSpy connected;
+    QSignalSpy disconnected;
+};
+
 class tst_WifiLink : public QObject
 {
     Q_OBJECT
@@ -45,11 +64,11 @@ private slots:
 
 void tst_WifiLink::connectsOnlyAfterTheAgentAccepts()
 {
-    FakeWifiAgent agent(kToken, FakeWifiAgent::NeverAccept);
-    DC::WiFi link(kToken, QStringLiteral("127.0.0.2"), agent.port());
-    QSignalSpy connected(&link, &DC::WiFi::sgConnected);
-    link.start();
-    QTRY_COMPARE_WITH_TIMEOUT(agent.received().size(), 1, kWaitMs);
+    WaitingLink waiting;
+    QVERIFY(waiting.tokenArrived());
+    FakeWifiAgent &agent = waiting.agent;
+    DC::WiFi &link = waiting.link;
+    QSignalSpy &connected = waiting.connected;
     // The upgrade alone is not enough: anyone may answer one.
     QCOMPARE(agent.received().first(), tokenMessage(kToken));
     QTest::qWait(300);
@@ -141,12 +160,11 @@ void tst_WifiLink::refusedLinksOnlyDisconnect()
 
 void tst_WifiLink::hostileFramesAreDropped()
 {
-    FakeWifiAgent agent(kToken, FakeWifiAgent::NeverAccept);
-    DC::WiFi link(kToken, QStringLiteral("127.0.0.2"), agent.port());
-    QSignalSpy connected(&link, &DC::WiFi::sgConnected);
-    QSignalSpy disconnected(&link, &DC::WiFi::sgDisconnected);
-    link.start();
-    QTRY_COMPARE_WITH_TIMEOUT(agent.received().size(), 1, kWaitMs);
+    WaitingLink waiting;
+    QVERIFY(waiting.tokenArrived());
+    FakeWifiAgent &agent = waiting.agent;
+    QSignalSpy &connected = waiting.connected;
+    QSignalSpy &disconnected = waiting.disconnected;
     agent.sendText(QStringLiteral("{{{not json"));
     agent.sendText(QString(3000, QLatin1Char('[')) + QString(3000, QLatin1Char(']')));
     agent.sendText(QStringLiteral("[\"CONN\"]"));
@@ -162,15 +180,11 @@ void tst_WifiLink::hostileFramesAreDropped()
 
 void tst_WifiLink::hugeMessageEndsTheLink()
 {
-    FakeWifiAgent agent(kToken, FakeWifiAgent::NeverAccept);
-    DC::WiFi link(kToken, QStringLiteral("127.0.0.2"), agent.port());
-    QSignalSpy connected(&link, &DC::WiFi::sgConnected);
-    QSignalSpy disconnected(&link, &DC::WiFi::sgDisconnected);
-    link.start();
-    QTRY_COMPARE_WITH_TIMEOUT(agent.received().size(), 1, kWaitMs);
-    agent.sendText(QString(4 * 1024 * 1024, QLatin1Char('x')));
-    QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, kWaitMs);
-    QCOMPARE(connected.count(), 0);
+    WaitingLink waiting;
+    QVERIFY(waiting.tokenArrived());
+    waiting.agent.sendText(QString(4 * 1024 * 1024, QLatin1Char('x')));
+    QTRY_COMPARE_WITH_TIMEOUT(waiting.disconnected.count(), 1, kWaitMs);
+    QCOMPARE(waiting.connected.count(), 0);
 }
 
 void tst_WifiLink::destroyingTheLinkClosesItAndEndsItsThread()

@@ -79,6 +79,20 @@ bool mirrorCreatedAt(const QString &strHost)
         && created.first().contains(QStringLiteral("%1:%2").arg(strHost).arg(kAudioPort));
 }
 
+// The engine's receiver reports the phone and its first picture (as the
+// engine does, from a thread of its own); true once the mirror shows.
+bool firstPictureShows()
+{
+    CMirrorRecorderCallback *pCallback = FakeEngine::instance().callbacks().mirror;
+    if (!pCallback)
+        return false;
+    FakeEngine::fireOnThread([pCallback] {
+        pCallback->OnConnected();
+        pCallback->OnVideoSizeChanged(1080, 2340);
+    });
+    return QTest::qWaitFor([] { return MirrorManager::instance()->isMirroring(); }, kWaitMs);
+}
+
 // Answers the page's information boxes as a user does, with a real click
 // on OK, and keeps their texts.
 class BoxAnswerer : public QObject
@@ -219,13 +233,7 @@ void tst_WifiPairing::qrWayShowsThePhone()
     QVERIFY(!refreshButton.isEmpty());
     QCOMPARE(refreshButton.last().first().toBool(), true); // the widget's exchange ended
     // The phone's first picture: the mirror shows.
-    CMirrorRecorderCallback *pCallback = FakeEngine::instance().callbacks().mirror;
-    QVERIFY(pCallback);
-    FakeEngine::fireOnThread([pCallback] {
-        pCallback->OnConnected();
-        pCallback->OnVideoSizeChanged(1080, 2340);
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(manager()->isMirroring(), kWaitMs);
+    QVERIFY(firstPictureShows());
 }
 
 void tst_WifiPairing::lanWayKeepsThePageAndStartsTheMirror()
@@ -246,13 +254,7 @@ void tst_WifiPairing::lanWayKeepsThePageAndStartsTheMirror()
     QTRY_COMPARE_WITH_TIMEOUT(manager()->getConnectMirrorStep(), int(MirrorManager::StepLinkUp), kWaitMs);
     QCOMPARE(currentPage(&page), QStringLiteral("pageQRCode"));
     QVERIFY(mirrorCreatedAt(QStringLiteral("127.0.0.2")));
-    CMirrorRecorderCallback *pCallback = FakeEngine::instance().callbacks().mirror;
-    QVERIFY(pCallback);
-    FakeEngine::fireOnThread([pCallback] {
-        pCallback->OnConnected();
-        pCallback->OnVideoSizeChanged(1080, 2340);
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(manager()->isMirroring(), kWaitMs);
+    QVERIFY(firstPictureShows());
     qInfo("LAN answer to the mirror showing (engine stand-in): %lld ms", timer.elapsed());
     // The phone found ends the announcing with the offline message.
     QTRY_COMPARE_WITH_TIMEOUT(phone.heardCount("\"online\":\"-1\""), 1, kWaitMs);
