@@ -14,6 +14,8 @@ constexpr int kStateCopyMs = 50;
 // A cancelled transfer and the sleep both end at once; past this the
 // thread is left running rather than destroyed under it.
 constexpr unsigned long kThreadEndMs = 10000;
+// A thread that has reported its end only has its event loop to leave.
+constexpr unsigned long kThreadQuitMs = 2000;
 } // namespace
 
 QRCodePrivate::QRCodePrivate(QObject *pParent)
@@ -30,6 +32,7 @@ QRCodePrivate::QRCodePrivate(QObject *pParent)
     connect(m_pApi, &QRCodeAPI::sgDevice, this, &QRCodePrivate::sgDevice);
     connect(m_pApi, &QRCodeAPI::sgErrorNetwork, this, &QRCodePrivate::sgErrorNetwork);
     connect(m_pApi, &QRCodeAPI::sgErrorTimeout, this, &QRCodePrivate::sgErrorTimeout);
+    connect(m_pApi, &QRCodeAPI::sgFinish, this, [this] { m_bEnding = true; });
     connect(m_pApi, &QRCodeAPI::sgFinish, this, &QRCodePrivate::sgFinish);
     connect(m_pStateCopy, &QTimer::timeout, this, &QRCodePrivate::refreshPollWanted);
     connect(MirrorManager::instance(), &MirrorManager::sgConnectMirrorStepChanged, this,
@@ -50,8 +53,11 @@ QRCodePrivate::~QRCodePrivate()
 
 void QRCodePrivate::start()
 {
-    if (m_pThread->isRunning())
+    // One exchange at a time; one that has ended is let finish quitting,
+    // so a refresh right after it is not lost.
+    if (m_pThread->isRunning() && !(m_bEnding && m_pThread->wait(kThreadQuitMs)))
         return;
+    m_bEnding = false;
     refreshPollWanted();
     m_pStateCopy->start(kStateCopyMs);
     m_pThread->start();

@@ -39,6 +39,8 @@ private:
     // Copies the mirror manager's state for the worker, which must not
     // read it across threads.
     QTimer *m_pStateCopy = nullptr;
+    // The exchange has reported its end: its thread is only quitting.
+    bool m_bEnding = false;
 };
 
 } // namespace TQM

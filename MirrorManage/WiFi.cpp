@@ -48,8 +48,12 @@ void WiFi::start()
     m_pClient->moveToThread(m_pThread);
     // The client goes with its thread: deferred deletes run as it finishes.
     connect(m_pThread, &QThread::finished, m_pClient, &QObject::deleteLater);
-    connect(m_pClient, &WebSocketClient::sgConnected, this, &WiFi::sgConnected);
-    connect(m_pClient, &WebSocketClient::sgConnected, this, &WiFi::sendProductName);
+    // The product goes first, before anything queued by those told of the
+    // connection.
+    connect(m_pClient, &WebSocketClient::sgConnected, this, [this] {
+        sendProductName();
+        emit sgConnected();
+    });
     connect(m_pClient, &WebSocketClient::sgDisconnected, this, &WiFi::sgDisconnected);
     QTimer::singleShot(1, m_pClient, &WebSocketClient::slStart);
 }

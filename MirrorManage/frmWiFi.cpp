@@ -112,8 +112,7 @@ void frmWiFi::replaceLink(DC::WiFi *pLink)
     // An earlier phone's link must not tear down the new one: it is cut off
     // and closed first.
     if (m_pWiFi) {
-        disconnect(m_pWiFi, nullptr, this, nullptr);
-        disconnect(m_pWiFi, nullptr, manager(), nullptr);
+        m_pWiFi->disconnect();
         delete m_pWiFi;
     }
     m_pWiFi = pLink;
@@ -164,6 +163,8 @@ bool frmWiFi::waitForLink(DC::WiFi *pLink)
     QEventLoop loop;
     connect(pLink, &DC::WiFi::sgConnected, &loop, &QEventLoop::quit);
     connect(pLink, &DC::WiFi::sgDisconnected, &loop, &QEventLoop::quit);
+    // A link replaced or gone with its page ends the wait at once.
+    connect(pLink, &QObject::destroyed, &loop, &QEventLoop::quit);
     QTimer::singleShot(kLinkWaitMs, &loop, &QEventLoop::quit);
     pLink->start();
     loop.exec();

@@ -50,6 +50,7 @@ private slots:
     void pollOutcomes();
     void tokenReachesTheServiceIntact();
     void destructionWakesTheSleepingPoll();
+    void refreshRightAfterTheEndIsNotLost();
 
 private:
     QScopedPointer<FakePairingService> m_pService;
@@ -209,6 +210,22 @@ void tst_WifiQRCode::destructionWakesTheSleepingPoll()
     delete pPairing;
     QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(m_pService->polls(), 0);
+}
+
+void tst_WifiQRCode::refreshRightAfterTheEndIsNotLost()
+{
+    m_pService->setPairingReply(500, "{}");
+    TQM::QRCodePrivate pairing;
+    Spies spies(&pairing);
+    // As the widget does: its refresh page comes back with the end, and a
+    // user's refresh may follow at once.
+    connect(&pairing, &TQM::QRCodePrivate::sgFinish, &pairing, [&pairing, &spies] {
+        if (spies.finish.count() == 1)
+            pairing.start();
+    });
+    pairing.start();
+    QTRY_COMPARE_WITH_TIMEOUT(spies.finish.count(), 2, kWaitMs);
+    QCOMPARE(m_pService->targets().size(), 2);
 }
 
 QTEST_MAIN(tst_WifiQRCode)
