@@ -1,0 +1,196 @@
+#include "MirrorManage/UdpRecv.h"
+
+#include "MirrorManage/MirrorManager.h"
+#include "MirrorManage/WebSocketClient.h"
+#include "Utility/Log.h"
+
+#include <QHostInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkDatagram>
+#include <QTimer>
+#include <QUdpSocket>
+
+namespace {
+
+QHostAddress s_target(QHostAddress::Broadcast);
+quint16 s_nTargetPort = UdpRecv::kPort;
+bool s_bLoopbackPhones = false;
+
+bool inSubnet(const QHostAddress &address, const char *szNet, int nBits)
+{
+    return address.isInSubnet(QHostAddress(QString::fromLatin1(szNet)), nBits);
+}
+
+MirrorManager *manager()
+{
+    return MirrorManager::instance();
+}
+
+bool waitingForPhone()
+{
+    return manager()->getMirrorRecordType() == MirrorManager::RecordTypeAndroidWifi
+        && manager()->getConnectMirrorStep() == MirrorManager::StepIdle;
+}
+
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+bool UdpRecv::isPhoneAddress(const QHostAddress &address)
+{
+    if (address.protocol() != QAbstractSocket::IPv4Protocol)
+        return false;
+    if (s_bLoopbackPhones && address.isLoopback())
+        return true;
+    return inSubnet(address, "10.0.0.0", 8) || inSubnet(address, "172.16.0.0", 12)
+        || inSubnet(address, "192.168.0.0", 16) || inSubnet(address, "169.254.0.0", 16);
+}
+
+bool UdpRecv::setTestTarget(const QHostAddress &address, quint16 nPort)
+{
+    if (!address.isLoopback() || address.protocol() != QAbstractSocket::IPv4Protocol)
+        return false;
+    s_target = address;
+    s_nTargetPort = nPort;
+    s_bLoopbackPhones = true;
+    return true;
+}
+
+UdpRecv::UdpRecv(QObject *pParent)
+    : QObject(pParent)
+    , m_pPeriod(new QTimer(this))
+{
+    m_pPeriod->setInterval(kPeriodMs);
+    connect(m_pPeriod, &QTimer::timeout, this, &UdpRecv::onPeriod);
+    connect(manager(), &MirrorManager::netWorkInfo, this, &UdpRecv::setNetWorkInfo);
+}
+
+UdpRecv::~UdpRecv()
+{
+    closeBroadcast();
+}
+
+void UdpRecv::setNetWorkInfo(const QString &, const QString &strNetIP)
+{
+    const QHostAddress address(strNetIP);
+    // One socket per address: an address reported again replaces its socket.
+    for (int i = 0; i < m_sockets.size(); ++i) {
+        if (m_sockets.at(i)->localAddress() == address || m_sockets.at(i)->property("netIP") == strNetIP) {
+            delete m_sockets.takeAt(i);
+            break;
+        }
+    }
+    auto *pSocket = new QUdpSocket(this);
+    pSocket->setProperty("netIP", strNetIP);
+    connect(pSocket, &QUdpSocket::readyRead, this, &UdpRecv::read_data);
+    const quint16 nPort = s_target == QHostAddress(QHostAddress::Broadcast) ? kPort : s_nTargetPort;
+    if (!pSocket->bind(address, nPort, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
+        Log("UdpRecv", 1, "bind: %s", qPrintable(pSocket->errorString()));
+    m_sockets.append(pSocket);
+}
+
+void UdpRecv::setBroadcastEnabled(bool bOn)
+{
+    if (bOn == m_bBroadcasting)
+        return;
+    m_bBroadcasting = bOn;
+    if (bOn)
+        QTimer::singleShot(1, this, &UdpRecv::openBroadcast);
+}
+
+bool UdpRecv::mayAnnounce() const
+{
+    return m_bBroadcasting && waitingForPhone();
+}
+
+void UdpRecv::openBroadcast()
+{
+    m_bOfflineSent = false;
+    if (!mayAnnounce()) {
+        closeBroadcast();
+        return;
+    }
+    announceOnce();
+    m_pPeriod->start();
+}
+
+void UdpRecv::onPeriod()
+{
+    if (mayAnnounce()) {
+        announceOnce();
+        return;
+    }
+    m_pPeriod->stop();
+    closeBroadcast();
+}
+
+void UdpRecv::announceOnce()
+{
+    const QJsonObject announcement{{QStringLiteral("deviceId"), MirrorManager::pinCode},
+        {QStringLiteral("deviceName"), QHostInfo::localHostName()}, {QStringLiteral("platform"), QStringLiteral("pc")},
+        {QStringLiteral("protocolVersion"), QStringLiteral("3")}};
+    writeAll(compact(announcement), true);
+}
+
+void UdpRecv::closeBroadcast()
+{
+    if (m_bOfflineSent)
+        return;
+    m_bBroadcasting = false;
+    m_pPeriod->stop();
+    const QJsonObject offline{{QStringLiteral("deviceId"), MirrorManager::pinCode}, {QStringLiteral("online"), QStringLiteral("-1")}};
+    writeAll(compact(offline), false);
+    m_bOfflineSent = true;
+}
+
+void UdpRecv::writeAll(const QByteArray &message, bool bLogErrors)
+{
+    for (QUdpSocket *pSocket : qAsConst(m_sockets)) {
+        if (pSocket->writeDatagram(message, s_target, s_nTargetPort) < 0 && bLogErrors)
+            Log("UdpRecv", 1, "openBroadcast: %s", qPrintable(pSocket->errorString()));
+    }
+}
+
+void UdpRecv::read_data()
+{
+    auto *pSocket = qobject_cast<QUdpSocket *>(sender());
+    if (!pSocket || !pSocket->hasPendingDatagrams())
+        return;
+    if (pSocket->pendingDatagramSize() > kMaxDatagramBytes) {
+        Log("UdpRecv", 1, "datagram dropped: %lld bytes", qint64(pSocket->pendingDatagramSize()));
+        pSocket->readDatagram(nullptr, 0);
+        return;
+    }
+    const QNetworkDatagram datagram = pSocket->receiveDatagram(kMaxDatagramBytes);
+    if (!waitingForPhone())
+        return;
+    acceptAnswer(datagram.data(), datagram.senderAddress());
+}
+
+bool UdpRecv::acceptAnswer(const QByteArray &payload, const QHostAddress &sender)
+{
+    QJsonObject answer;
+    if (!DC::WebSocketClient::readObject(payload, kMaxDatagramBytes, &answer)) {
+        Log("UdpRecv", 1, "datagram dropped: not a message (%d bytes)", int(payload.size()));
+        return false;
+    }
+    const QJsonValue token = answer.value(QStringLiteral("t"));
+    if (!token.isString() || token.toString() != MirrorManager::pinCode || MirrorManager::pinCode.isEmpty())
+        return false;
+    const QString strIP = answer.value(QStringLiteral("ip")).toString();
+    const QHostAddress phone(strIP);
+    if (!isPhoneAddress(phone) || QHostAddress(sender.toIPv4Address()) != phone) {
+        Log("UdpRecv", 1, "answer dropped: not from the LAN address it names");
+        return false;
+    }
+    Log("UdpRecv", 1, "answer from %s", qPrintable(strIP));
+    manager()->setConnectMirrorStep(MirrorManager::StepPhoneFound);
+    emit sgDevice(token.toString(), strIP, answer.value(QStringLiteral("port")).toInt(),
+        answer.value(QStringLiteral("portVideo")).toInt(), answer.value(QStringLiteral("portAudio")).toInt(),
+        answer.value(QStringLiteral("platform")).toString());
+    return true;
+}

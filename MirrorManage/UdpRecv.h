@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QTimer;
+class QUdpSocket;
+
+// LAN discovery of an Android phone: while announcing is on it broadcasts
+// the computer's name and pairing PIN every 2000 ms from each local IPv4
+// address the mirror manager reports, and at all times it listens for a
+// phone's answer carrying that PIN. An answer counts only when it comes
+// from the LAN address it names. Runs on the GUI thread.
+class UdpRecv : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr quint16 kPort = 23457;
+    static constexpr int kPeriodMs = 2000;
+    static constexpr int kMaxDatagramBytes = 4096;
+
+    explicit UdpRecv(QObject *pParent = nullptr);
+    ~UdpRecv() override;
+
+    void setBroadcastEnabled(bool bOn);
+    bool isBroadcastEnabled() const { return m_bBroadcasting; }
+
+    // A private or link-local IPv4 address (loopback too while tests have
+    // pointed the announcements at loopback): where a phone may be.
+    static bool isPhoneAddress(const QHostAddress &address);
+    // Tests only: announce to a loopback address and port instead of the
+    // broadcast address and kPort, and take loopback phones. Any other
+    // address is refused.
+    static bool setTestTarget(const QHostAddress &address, quint16 nPort);
+
+public slots:
+    void setNetWorkInfo(const QString &strNetName, const QString &strNetIP);
+    void openBroadcast();
+    void closeBroadcast();
+
+signals:
+    void sgDevice(QString strToken, QString strIP, int nPort, int nPortXfer, int nPortLegacy, QString strPlatform);
+
+private slots:
+    void read_data();
+
+private:
+    bool mayAnnounce() const;
+    void announceOnce();
+    void onPeriod();
+    void writeAll(const QByteArray &message, bool bLogErrors);
+    bool acceptAnswer(const QByteArray &payload, const QHostAddress &sender);
+
+    QList<QUdpSocket *> m_sockets;
+    bool m_bBroadcasting = false;
+    bool m_bOfflineSent = false;
+    QTimer *m_pPeriod = nullptr;
+};
