@@ -5,8 +5,8 @@
 #include "Framework/YkSettings.h"
 #include "Gorvane/Gorvane.h"
 #include "history/ui/FrmId3Setting.h"
-#include "support/WindowLook.h"
-#include "support/XdoWidget.h"
+#include "tests/history/LockedFile.h"
+#include "tests/history/ServerClicks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,52 +26,6 @@ bool run(const QStringList &args)
     QProcess process;
     process.start("ffmpeg", QStringList{"-loglevel", "error", "-y"} + args);
     return process.waitForFinished(60000) && process.exitCode() == 0;
-}
-
-// Clicks aimed where the X server shows the window, frame and all.
-bool clickPoint(QWidget *pWidget, const QPoint &at, const char *pszButton = "1")
-{
-    const QPoint pt = WindowLook::serverPoint(pWidget, at);
-    return xdo({"mousemove", QString::number(pt.x()), QString::number(pt.y()), "click", pszButton});
-}
-
-bool clickWidget(QWidget *pWidget)
-{
-    return clickPoint(pWidget, qobject_cast<QCheckBox *>(pWidget) ? QPoint(8, pWidget->height() / 2)
-                                                                  : pWidget->rect().center());
-}
-
-// A click the button hears, sent again (at most three times) when a window
-// just shown was not yet where the click went.
-bool clickButton(QAbstractButton *pButton)
-{
-    bool bPressed = false;
-    const QMetaObject::Connection conn
-        = QObject::connect(pButton, &QAbstractButton::pressed, [&bPressed] { bPressed = true; });
-    for (int i = 0; i < 3 && !bPressed; ++i) {
-        if (!clickWidget(pButton))
-            break;
-        QTest::qWaitFor([&bPressed] { return bPressed; }, 3000);
-    }
-    QObject::disconnect(conn);
-    return bPressed;
-}
-
-// A file nobody may write: the mode bits, and for root (whom they do not
-// stop) the immutable attribute. False when neither holds.
-bool lockFile(const QString &strPath)
-{
-    QFile(strPath).setPermissions(QFile::ReadOwner);
-    if (!QFile(strPath).open(QIODevice::ReadWrite))
-        return true;
-    QProcess::execute("chattr", {"+i", strPath});
-    return !QFile(strPath).open(QIODevice::ReadWrite);
-}
-
-void unlockFile(const QString &strPath)
-{
-    QProcess::execute("chattr", {"-i", strPath});
-    QFile(strPath).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 }
 
 QImage shownCover(FrmId3Setting *pPage)

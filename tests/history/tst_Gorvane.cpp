@@ -2,6 +2,7 @@
 // ffprobe where it can tell: what is read, what a write keeps, and crafted
 // and cut files that must be read without a crash or a hang.
 #include "Gorvane/Gorvane.h"
+#include "tests/history/LockedFile.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -41,23 +42,6 @@ QMap<QString, QString> probedTags(const QString &strPath)
             tags.insert(QString::fromUtf8(line.mid(4, nEq - 4)).toLower(), QString::fromUtf8(line.mid(nEq + 1)));
     }
     return tags;
-}
-
-// A file nobody may write: the mode bits, and for root (whom they do not
-// stop) the immutable attribute. False when neither holds.
-bool lockFile(const QString &strPath)
-{
-    QFile(strPath).setPermissions(QFile::ReadOwner);
-    if (!QFile(strPath).open(QIODevice::ReadWrite))
-        return true;
-    QProcess::execute("chattr", {"+i", strPath});
-    return !QFile(strPath).open(QIODevice::ReadWrite);
-}
-
-void unlockFile(const QString &strPath)
-{
-    QProcess::execute("chattr", {"-i", strPath});
-    QFile(strPath).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 }
 
 QByteArray be32(quint32 n)

@@ -7,8 +7,7 @@
 #include "history/ui/HistoryFileListItemWidget.h"
 #include "history/ui/HistoryFileListWidget.h"
 #include "os/DesktopOpener.h"
-#include "support/WindowLook.h"
-#include "support/XdoWidget.h"
+#include "tests/history/ServerClicks.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -27,35 +26,6 @@
 #include <functional>
 
 namespace {
-// Clicks aimed where the X server shows the window, frame and all.
-bool clickPoint(QWidget *pWidget, const QPoint &at, const char *pszButton = "1")
-{
-    const QPoint pt = WindowLook::serverPoint(pWidget, at);
-    return xdo({"mousemove", QString::number(pt.x()), QString::number(pt.y()), "click", pszButton});
-}
-
-bool clickWidget(QWidget *pWidget)
-{
-    return clickPoint(pWidget, qobject_cast<QCheckBox *>(pWidget) ? QPoint(8, pWidget->height() / 2)
-                                                                  : pWidget->rect().center());
-}
-
-// A click the button hears, sent again (at most three times) when a window
-// just shown was not yet where the click went.
-bool clickButton(QAbstractButton *pButton)
-{
-    bool bPressed = false;
-    const QMetaObject::Connection conn
-        = QObject::connect(pButton, &QAbstractButton::pressed, [&bPressed] { bPressed = true; });
-    for (int i = 0; i < 3 && !bPressed; ++i) {
-        if (!clickWidget(pButton))
-            break;
-        QTest::qWaitFor([&bPressed] { return bPressed; }, 3000);
-    }
-    QObject::disconnect(conn);
-    return bPressed;
-}
-
 class FakeOpener : public DesktopOpener
 {
 public:
