@@ -75,6 +75,9 @@ HistoryFileListWidget::HistoryFileListWidget(QWidget *parent)
 {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setMouseTracking(true);
+    // Every row has the same height: the view need not ask each row again
+    // when another is added (thousands of records under a type filter).
+    setUniformItemSizes(true);
     verticalScrollBar()->installEventFilter(this);
     buildMenu();
     connectSelection(true);
