@@ -9,7 +9,9 @@
 #include "history/editwrapper.h"
 #include "history/ui/DlgTrimProgress.h"
 #include "history/ui/ClipItemEX.h"
+#include "history/ui/FrmId3Setting.h"
 #include "history/ui/HistoryFileListItemWidget.h"
+#include "history/ui/HistoryFileListWidget.h"
 #include "history/ui/PlayerCtrlWdgForClip.h"
 #include "history/ui/VideoPlayer.h"
 #include "history/ui/WorkerThumbnailQThread.h"
@@ -31,7 +33,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QEvent>
 #include <QPushButton>
 #include <QTime>
 #include <QVBoxLayout>
@@ -77,9 +79,13 @@ EndRecord::EndRecord(QWidget *parent)
         connect(pAction, &QAction::triggered, this, [this, nTool = kTools[i]] { onEditTool(nTool); });
     }
     m_pBtnEdit->setMenu(pToolMenu);
-    m_pLstHistory = new QListWidget(this);
-    m_pLstHistory->setObjectName("lstHistory");
-    m_pLstHistory->setUniformItemSizes(true);
+    m_pLstFiles = new HistoryFileListWidget(this);
+    m_pLstFiles->setObjectName("lstFiles");
+    m_pLstFiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pLstFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pLstFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_pLstFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pLstFiles->setParentWindow(this);
 
     auto *pFacts = new QHBoxLayout;
     pFacts->addWidget(m_pLblDuration);
@@ -116,7 +122,7 @@ EndRecord::EndRecord(QWidget *parent)
     pLayout->addLayout(pFacts);
     pLayout->addLayout(pButtons);
     pLayout->addWidget(new QLabel(tr("History"), this));
-    pLayout->addWidget(m_pLstHistory, 1);
+    pLayout->addWidget(m_pLstFiles, 1);
     resize(YkResourceMgr::zoomedPixels(QSize(720, 680)));
 
     connect(m_pBtnOpenFolder, &QPushButton::clicked, this, &EndRecord::onOpenFolder);
@@ -124,10 +130,84 @@ EndRecord::EndRecord(QWidget *parent)
     connect(m_pBtnTrim, &QPushButton::clicked, this, &EndRecord::onTrim);
     connect(m_pPlayerBar, &PlayerCtrlWdgForClip::sgSaveClicked, this, &EndRecord::onTrimKept);
     connect(m_pBtnRecommend, &QPushButton::clicked, this, &EndRecord::onRecommend);
-    connect(m_pLstHistory, &QListWidget::currentRowChanged, this, &EndRecord::showRecord);
+    connectList();
     DecryptManager *pQueue = DecryptManager::instance();
-    connect(pQueue, &DecryptManager::sginsertFileInfo, this, [this] { initHistory(); });
+    connect(pQueue, &DecryptManager::sginsertFileInfo, m_pLstFiles, &HistoryFileListWidget::insertItemBefore);
     connect(pQueue, &DecryptManager::sgSelectFile, this, &EndRecord::onSelectFile);
+}
+
+void EndRecord::connectList()
+{
+    HistoryFileListWidget *pList = m_pLstFiles;
+    connect(pList, &QListWidget::currentRowChanged, this, &EndRecord::showRecord);
+    connect(pList, &HistoryFileListWidget::request_opt_del, this, [this] { showRecord(m_pLstFiles->currentRow()); });
+    // The preview lets go of files about to be removed or renamed.
+    const auto release = [this] {
+        m_pPlayer->closePlayer();
+        m_pPlayerBar->stop();
+    };
+    connect(pList, &HistoryFileListWidget::sgReleaseCurPlay, this, release);
+    connect(pList, &HistoryFileListWidget::requestRename, this, release);
+    connect(pList, &HistoryFileListWidget::sgNowPlayCurItem, m_pPlayer, &VideoPlayer::requestPlay);
+    connect(pList, &HistoryFileListWidget::requestID3, this, &EndRecord::onRequestID3);
+    const std::pair<void (HistoryFileListWidget::*)(const HistoryFileUtils::HistoryFileInfo &), int> tools[] = {
+        {&HistoryFileListWidget::request_edit_cut_historylist, 1}, {&HistoryFileListWidget::request_edit_compress, 2},
+        {&HistoryFileListWidget::request_edit_videomerge, 3}, {&HistoryFileListWidget::request_edit_cvt, 4},
+        {&HistoryFileListWidget::request_edit_Extraction, 5}, {&HistoryFileListWidget::request_edit_voiceenhance, 6}};
+    for (const auto &tool : tools) {
+        connect(pList, tool.first, this,
+            [this, nTool = tool.second](const HistoryFileUtils::HistoryFileInfo &info) { onListToolRequested(nTool, info); });
+    }
+}
+
+void EndRecord::changeEvent(QEvent *pEvent)
+{
+    QDialog::changeEvent(pEvent);
+    if (pEvent->type() == QEvent::WindowStateChange && windowState() == Qt::WindowMaximized)
+        m_pLstFiles->loadMore(12);
+}
+
+HistoryFileUtils::HistoryFileInfo EndRecord::recordAt(int nRow) const
+{
+    const QString strPath = m_pLstFiles->pathOf(m_pLstFiles->item(nRow));
+    return strPath.isEmpty() ? HistoryFileUtils::HistoryFileInfo() : HistoryFileUtils::find(strPath);
+}
+
+void EndRecord::onListToolRequested(int nTool, const HistoryFileUtils::HistoryFileInfo &info)
+{
+    if (!info.filePath.isEmpty())
+        runEditTool(nTool, info.filePath);
+}
+
+// The tag editor runs as a page of its own over the window; a new name it
+// reports is given to the file through the list.
+void EndRecord::onRequestID3(const QString &strPath)
+{
+    if (!ParameterInfo::isSupportId3(strPath)) {
+        YkMessageBox::warning(this, YkProductInfo::instance()->productName(),
+            tr("Not support editing media metadata of this file format now!"));
+        return;
+    }
+    QDialog page(this);
+    page.setObjectName("DlgId3Setting");
+    page.setWindowTitle(tr("Media Metadata Editor"));
+    auto *pLayout = new QVBoxLayout(&page);
+    auto *pEditor = new FrmId3Setting(&page);
+    pLayout->addWidget(pEditor);
+    page.resize(YkResourceMgr::zoomedPixels(QSize(680, 460)));
+    QString strNewName;
+    connect(pEditor, &FrmId3Setting::sigBack, &page, &QDialog::reject);
+    connect(pEditor, &FrmId3Setting::sigCompleted, &page, [&page, &strNewName](const QString &strName) {
+        strNewName = strName;
+        page.accept();
+    });
+    pEditor->initFileInfo(strPath);
+    m_pPlayer->closePlayer();
+    if (page.exec() != QDialog::Accepted)
+        return;
+    if (!strNewName.isEmpty())
+        m_pLstFiles->renameFile(strPath, strNewName);
+    showRecord(m_pLstFiles->currentRow());
 }
 
 EndRecord::~EndRecord()
@@ -167,23 +247,8 @@ void EndRecord::showAndActivate()
 
 void EndRecord::initHistory()
 {
-    m_lstRecords = HistoryFileUtils::loadAll();
-    m_pLstHistory->clear();
-    for (const HistoryFileUtils::HistoryFileInfo &info : m_lstRecords) {
-        auto *pItem = new QListWidgetItem(m_pLstHistory);
-        auto *pRow = new HistoryFileListItemWidget(m_pLstHistory, pItem);
-        pRow->setInfo(info, defaultThumb(info.type));
-        pItem->setSizeHint(QSize(0, YkResourceMgr::zoomedPixels(62)));
-        m_pLstHistory->setItemWidget(pItem, pRow);
-        connect(pRow, &HistoryFileListItemWidget::widgetPressed, m_pLstHistory,
-            [this](QListWidgetItem *pPressed) { m_pLstHistory->setCurrentItem(pPressed); });
-        connect(pRow, &HistoryFileListItemWidget::requestOpen, this, [this, pItem] {
-            m_pLstHistory->setCurrentItem(pItem);
-            onOpenFolder();
-        });
-    }
-    m_pLstHistory->setCurrentRow(m_lstRecords.isEmpty() ? -1 : 0);
-    showRecord(m_pLstHistory->currentRow());
+    m_pLstFiles->reloadFirstPage();
+    showRecord(m_pLstFiles->currentRow());
 }
 
 void EndRecord::setRecordAgainVisible(bool bVisible)
@@ -230,8 +295,8 @@ QString EndRecord::sizeText(const HistoryFileUtils::HistoryFileInfo &info)
 
 void EndRecord::showRecord(int nRow)
 {
-    const bool bHas = nRow >= 0 && nRow < m_lstRecords.size();
-    const HistoryFileUtils::HistoryFileInfo info = bHas ? m_lstRecords.at(nRow) : HistoryFileUtils::HistoryFileInfo();
+    const HistoryFileUtils::HistoryFileInfo info = recordAt(nRow);
+    const bool bHas = !info.filePath.isEmpty();
     m_pLblFileName->setText(bHas ? info.fileName : tr("No recordings yet"));
     m_pLblFileName->setToolTip(info.filePath);
     const QString strDuration = durationText(info.duration);
@@ -257,27 +322,6 @@ void EndRecord::previewRecord(const HistoryFileUtils::HistoryFileInfo &info)
     m_pPlayerBar->resetClip();
 }
 
-QPixmap EndRecord::defaultThumb(int nType) const
-{
-    // Drawn here: a dark card with a play mark for videos, a note for sound.
-    QPixmap pixmap(YkResourceMgr::zoomedPixels(QSize(96, 54)));
-    pixmap.fill(QColor(0x3a, 0x3f, 0x47));
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xd8, 0xdc, 0xe2));
-    const QPointF c(pixmap.width() / 2.0, pixmap.height() / 2.0);
-    const qreal r = pixmap.height() / 5.0;
-    if (nType == 2) {
-        painter.drawEllipse(QPointF(c.x() - r / 2, c.y() + r), r / 1.6, r / 2.2);
-        painter.drawRect(QRectF(c.x() - r / 2 + r / 1.6 - 2, c.y() - 1.6 * r, 2.5, 2.6 * r));
-    } else {
-        const QPointF triangle[3] = {{c.x() - r / 1.4, c.y() - r}, {c.x() - r / 1.4, c.y() + r}, {c.x() + r, c.y()}};
-        painter.drawPolygon(triangle, 3);
-    }
-    return pixmap;
-}
-
 QString EndRecord::sliceOutputPath(const QString &strSource)
 {
     const QFileInfo source(strSource);
@@ -292,10 +336,9 @@ QString EndRecord::sliceOutputPath(const QString &strSource)
 // a range that keeps the whole file is refused.
 void EndRecord::onTrim()
 {
-    const int nRow = m_pLstHistory->currentRow();
-    if (nRow < 0 || nRow >= m_lstRecords.size())
+    const HistoryFileUtils::HistoryFileInfo info = recordAt(m_pLstFiles->currentRow());
+    if (info.filePath.isEmpty())
         return;
-    const HistoryFileUtils::HistoryFileInfo info = m_lstRecords.at(nRow);
     const qint64 nLength = qMax<qint64>(0, info.duration.toLongLong());
     QDialog ask(this);
     ask.setObjectName("DlgTrimRange");
@@ -322,11 +365,11 @@ void EndRecord::onTrim()
 // The preview bar's "Trim": the part its bar marks is kept.
 void EndRecord::onTrimKept()
 {
-    const int nRow = m_pLstHistory->currentRow();
+    const HistoryFileUtils::HistoryFileInfo info = recordAt(m_pLstFiles->currentRow());
     ClipItemEX *pClip = m_pPlayerBar->currentClip();
-    if (nRow < 0 || nRow >= m_lstRecords.size() || !pClip)
+    if (info.filePath.isEmpty() || !pClip)
         return;
-    startTrim(m_lstRecords.at(nRow), FrameTimeEdit::framesToUs(pClip->lower()),
+    startTrim(info, FrameTimeEdit::framesToUs(pClip->lower()),
         FrameTimeEdit::framesToUs(pClip->upper()));
 }
 
@@ -350,10 +393,13 @@ void EndRecord::startTrim(const HistoryFileUtils::HistoryFileInfo &info, qint64 
 
 void EndRecord::onEditTool(int nTool)
 {
-    const int nRow = m_pLstHistory->currentRow();
-    if (nRow < 0 || nRow >= m_lstRecords.size())
-        return;
-    const QString strPath = m_lstRecords.at(nRow).filePath;
+    const QString strPath = recordAt(m_pLstFiles->currentRow()).filePath;
+    if (!strPath.isEmpty())
+        runEditTool(nTool, strPath);
+}
+
+void EndRecord::runEditTool(int nTool, const QString &strPath)
+{
     if (!editwrapper::canEdit()) {
         YkMessageBox::warning(this, YkProductInfo::instance()->productName(),
             tr("Sorry, your current computer system doesn't support editing."));
@@ -373,20 +419,14 @@ void EndRecord::onEditTool(int nTool)
 
 void EndRecord::onSelectFile(const QString &strPath)
 {
-    for (int i = 0; i < m_lstRecords.size(); ++i) {
-        if (m_lstRecords.at(i).filePath == strPath) {
-            m_pLstHistory->setCurrentRow(i);
-            return;
-        }
-    }
+    m_pLstFiles->selectFile(strPath);
 }
 
 void EndRecord::onOpenFolder()
 {
-    const int nRow = m_pLstHistory->currentRow();
-    if (nRow < 0 || nRow >= m_lstRecords.size())
+    const QString strPath = recordAt(m_pLstFiles->currentRow()).filePath;
+    if (strPath.isEmpty())
         return;
-    const QString strPath = m_lstRecords.at(nRow).filePath;
     if (DesktopOpener::instance()->showInFolder(strPath))
         return;
     Log("EndRecord", 1, "the folder of a recording could not be opened");

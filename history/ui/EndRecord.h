@@ -6,14 +6,15 @@
 #include <QPixmap>
 
 class QLabel;
-class QListWidget;
+class HistoryFileListWidget;
 class QPushButton;
 class PlayerCtrlWdgForClip;
 class VideoPlayer;
 
 // The window shown after a recording and from the history command: the
 // chosen file's name, length and size with a button that opens the folder
-// holding it, and the list of every recording made, newest first.
+// holding it, and the list of every recording made, newest first, with its
+// menu of operations and the media-tag editor.
 class EndRecord : public QDialog
 {
     Q_OBJECT
@@ -46,20 +47,26 @@ public:
     // "<folder>/<base>_Slice.<ext>", then "_Slice(1)", ... for a trim of strSource.
     static QString sliceOutputPath(const QString &strSource);
 
+protected:
+    void changeEvent(QEvent *pEvent) override;
+
 private:
     void showRecord(int nRow);
+    HistoryFileUtils::HistoryFileInfo recordAt(int nRow) const;
+    void connectList();
+    void onRequestID3(const QString &strPath);
+    void onListToolRequested(int nTool, const HistoryFileUtils::HistoryFileInfo &info);
     void previewRecord(const HistoryFileUtils::HistoryFileInfo &info);
     void onTrim();
     void onTrimKept();
     void startTrim(const HistoryFileUtils::HistoryFileInfo &info, qint64 nStartUs, qint64 nEndUs);
     void onEditTool(int nTool);
+    void runEditTool(int nTool, const QString &strPath);
     void onSelectFile(const QString &strPath);
-    QPixmap defaultThumb(int nType) const;
     void onOpenFolder();
     void onRecordAgain();
     void onRecommend();
 
-    QList<HistoryFileUtils::HistoryFileInfo> m_lstRecords;
     QLabel *m_pLblFileName = nullptr;
     QLabel *m_pLblDuration = nullptr;
     QLabel *m_pLblSize = nullptr;
@@ -68,7 +75,7 @@ private:
     QPushButton *m_pBtnRecommend = nullptr;
     QPushButton *m_pBtnTrim = nullptr;
     QPushButton *m_pBtnEdit = nullptr;
-    QListWidget *m_pLstHistory = nullptr;
+    HistoryFileListWidget *m_pLstFiles = nullptr;
     VideoPlayer *m_pPlayer = nullptr;
     PlayerCtrlWdgForClip *m_pPlayerBar = nullptr;
     QLabel *m_pLblPreviewError = nullptr;

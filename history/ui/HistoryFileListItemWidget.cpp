@@ -2,6 +2,7 @@
 
 #include "history/checkeditfilefmt.h"
 #include "history/ui/WorkerThumbnailQThread.h"
+#include "Framework/YkResourceMgr.h"
 #include "settings/ParameterInfo.h"
 
 #include <QCheckBox>
@@ -225,6 +226,14 @@ bool HistoryFileListItemWidget::saveThumbnail(const QString &strPath) const
 {
     const QPixmap *pPixmap = m_pLabThumb->pixmap();
     return pPixmap && !pPixmap->isNull() && pPixmap->save(strPath);
+}
+
+QSize HistoryFileListItemWidget::thumbFrameSize() const
+{
+    // The skin may fix the frame's size; a row not laid out yet has no other.
+    m_pFrmThumb->ensurePolished();
+    const QSize szMin = m_pFrmThumb->minimumSize();
+    return szMin.isEmpty() ? YkResourceMgr::zoomedPixels(QSize(96, 54)) : szMin;
 }
 
 bool HistoryFileListItemWidget::acceptedBy(int nTool) const

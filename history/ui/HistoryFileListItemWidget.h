@@ -35,6 +35,8 @@ public:
     // Whether editing tool 1 to 6 takes the file.
     bool acceptedBy(int nTool) const;
     int type() const { return m_nType; }
+    // The size thumbnails are scaled to.
+    QSize thumbFrameSize() const;
 
     // "hh:mm:ss" of a duration in microseconds (the time of day wraps).
     static QString durationText(const QString &strMicroseconds);

@@ -102,7 +102,7 @@ void TestEndRecord::showsNewestRecordFirst()
     HistoryFileUtils::add(strNew, 1, "1920*1080", "3000000", "3MB", "2");
     EndRecord window;
     window.initHistory();
-    auto *pList = window.findChild<QListWidget *>("lstHistory");
+    auto *pList = window.findChild<QListWidget *>("lstFiles");
     QCOMPARE(pList->count(), 2);
     auto *pRow = qobject_cast<HistoryFileListItemWidget *>(pList->itemWidget(pList->item(0)));
     QVERIFY(pRow);
@@ -126,7 +126,7 @@ void TestEndRecord::opensFolderOfChosenRecord()
     HistoryFileUtils::add(strSecond, 1, QString(), "1000000", "0MB", "2");
     EndRecord window;
     window.initHistory();
-    window.findChild<QListWidget *>("lstHistory")->setCurrentRow(1);
+    window.findChild<QListWidget *>("lstFiles")->setCurrentRow(1);
     QCOMPARE(window.findChild<QLabel *>("lblFileName")->text(), QString("Video_a.mp4"));
     window.findChild<QPushButton *>("btnOpenFolder")->click();
     QCOMPARE(m_opener.shown, QStringList{strFirst});
@@ -136,7 +136,7 @@ void TestEndRecord::emptyAndDamagedHistory()
 {
     EndRecord empty;
     empty.initHistory();
-    QCOMPARE(empty.findChild<QListWidget *>("lstHistory")->count(), 0);
+    QCOMPARE(empty.findChild<QListWidget *>("lstFiles")->count(), 0);
     QVERIFY(!empty.findChild<QPushButton *>("btnOpenFolder")->isEnabled());
 
     // A record whose file is gone keeps its stored size and cannot be opened;
@@ -148,7 +148,7 @@ void TestEndRecord::emptyAndDamagedHistory()
     YkSettings::instance()->setApplicationParam("Path/SavefilesHistroy", stored);
     EndRecord window;
     window.initHistory();
-    QCOMPARE(window.findChild<QListWidget *>("lstHistory")->count(), 1);
+    QCOMPARE(window.findChild<QListWidget *>("lstFiles")->count(), 1);
     QCOMPARE(window.findChild<QLabel *>("lblSize")->text(), QString("Size: 7MB"));
     QVERIFY(!window.findChild<QPushButton *>("btnOpenFolder")->isEnabled());
 }

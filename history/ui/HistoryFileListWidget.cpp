@@ -1,0 +1,675 @@
+#include "history/ui/HistoryFileListWidget.h"
+
+#include "Framework/YkFileUtils.h"
+#include "Framework/YkProductInfo.h"
+#include "Framework/YkResourceMgr.h"
+#include "Framework/YkSettings.h"
+#include "Framework/ui/YkInputDialog.h"
+#include "Framework/ui/YkMessageBox.h"
+#include "Utility/Log.h"
+#include "history/checkeditfilefmt.h"
+#include "history/ui/DlgDeleteFile.h"
+#include "history/ui/HistoryFileListItemWidget.h"
+#include "os/Trash.h"
+#include "outreach/DlgRecordShare.h"
+#include "preferences/OptionMenuManage.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QThreadPool>
+#include <QTimer>
+
+namespace {
+const int kTypeRole = Qt::UserRole + 1;
+const int kMaxNameLength = 64;
+
+bool samePath(const QString &strA, const QString &strB)
+{
+    return YkFileUtils::makeOSLikePath(strA) == YkFileUtils::makeOSLikePath(strB);
+}
+
+// Drawn when the skin names no picture: a dark card with a play mark for
+// videos, a note for sound.
+QPixmap drawnThumb(const QSize &szFrame, bool bVideo)
+{
+    QPixmap pixmap(szFrame.isValid() && !szFrame.isEmpty() ? szFrame : YkResourceMgr::zoomedPixels(QSize(96, 54)));
+    pixmap.fill(QColor(0x3a, 0x3f, 0x47));
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xd8, 0xdc, 0xe2));
+    const QPointF c(pixmap.width() / 2.0, pixmap.height() / 2.0);
+    const qreal r = pixmap.height() / 5.0;
+    if (!bVideo) {
+        painter.drawEllipse(QPointF(c.x() - r / 2, c.y() + r), r / 1.6, r / 2.2);
+        painter.drawRect(QRectF(c.x() - r / 2 + r / 1.6 - 2, c.y() - 1.6 * r, 2.5, 2.6 * r));
+    } else {
+        const QPointF triangle[3] = {{c.x() - r / 1.4, c.y() - r}, {c.x() - r / 1.4, c.y() + r}, {c.x() + r, c.y()}};
+        painter.drawPolygon(triangle, 3);
+    }
+    return pixmap;
+}
+
+QPixmap thumbFrom(const QString &strPath, const QSize &szFrame, bool bVideo)
+{
+    const QPixmap pixmap(strPath);
+    if (pixmap.isNull())
+        return drawnThumb(szFrame, bVideo);
+    return pixmap.scaled(szFrame, Qt::KeepAspectRatio, Qt::FastTransformation);
+}
+
+bool deleteLocalFile()
+{
+    return YkSettings::instance()->applicationParam("DeleteLocalFile", false).toBool();
+}
+} // namespace
+
+HistoryFileListWidget::HistoryFileListWidget(QWidget *parent)
+    : QListWidget(parent)
+{
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setMouseTracking(true);
+    // Every row has the same height: the view need not ask each row again
+    // when another is added (thousands of records under a type filter).
+    setUniformItemSizes(true);
+    verticalScrollBar()->installEventFilter(this);
+    buildMenu();
+    connectSelection(true);
+    connect(this, &QListWidget::itemDoubleClicked, this, &HistoryFileListWidget::onItemDoubleClicked);
+}
+
+HistoryFileListWidget::~HistoryFileListWidget()
+{
+    m_bClosing = true;
+}
+
+QAction *HistoryFileListWidget::addMenuAction(const char *pszText, const char *pszName)
+{
+    QAction *pAction = m_pMenu->addAction(tr(pszText));
+    pAction->setObjectName(QString::fromLatin1(pszName));
+    return pAction;
+}
+
+void HistoryFileListWidget::buildMenu()
+{
+    m_pMenu = new QMenu(this);
+    m_pMenu->setObjectName("menuHistoryList");
+    m_pActPlay = addMenuAction(QT_TR_NOOP("Play"), "actPlay");
+    m_pMenu->addSeparator();
+    m_pActTrimmer = addMenuAction(QT_TR_NOOP("Advanced Trimmer"), "actTrimmer");
+    m_pActCompressor = addMenuAction(QT_TR_NOOP("Video Compressor"), "actCompressor");
+    m_pActConverter = addMenuAction(QT_TR_NOOP("Media Converter"), "actConverter");
+    m_pActMerger = addMenuAction(QT_TR_NOOP("File Merger"), "actMerger");
+    m_pActExtractor = addMenuAction(QT_TR_NOOP("Sound Extractor"), "actExtractor");
+    m_pActBooster = addMenuAction(QT_TR_NOOP("Sound Booster"), "actBooster");
+    m_pActMetadata = addMenuAction(QT_TR_NOOP("Media Metadata Editor"), "actMetadata");
+    m_pMenu->addSeparator();
+    m_pActRename = addMenuAction(QT_TR_NOOP("Rename"), "actRename");
+    m_pActOpenFolder = addMenuAction(QT_TR_NOOP("Open folder"), "actOpenFolder");
+    m_pActShare = addMenuAction(QT_TR_NOOP("Share"), "actShare");
+    m_pActDelete = addMenuAction(QT_TR_NOOP("Delete"), "actDelete");
+    connect(m_pMenu, &QMenu::aboutToShow, this, &HistoryFileListWidget::updateMenuState);
+    connect(m_pActPlay, &QAction::triggered, this, &HistoryFileListWidget::onPlay);
+    connect(m_pActTrimmer, &QAction::triggered, this, [this] { emitToolSignal(1); });
+    connect(m_pActCompressor, &QAction::triggered, this, [this] { emitToolSignal(2); });
+    connect(m_pActConverter, &QAction::triggered, this, [this] { emitToolSignal(4); });
+    connect(m_pActExtractor, &QAction::triggered, this, [this] { emitToolSignal(5); });
+    connect(m_pActBooster, &QAction::triggered, this, [this] { emitToolSignal(6); });
+    connect(m_pActMerger, &QAction::triggered, this, &HistoryFileListWidget::onMerge);
+    connect(m_pActMetadata, &QAction::triggered, this, &HistoryFileListWidget::onMetadata);
+    connect(m_pActRename, &QAction::triggered, this, &HistoryFileListWidget::onRequestRename);
+    connect(m_pActOpenFolder, &QAction::triggered, this, &HistoryFileListWidget::onOpenFolder);
+    connect(m_pActShare, &QAction::triggered, this, &HistoryFileListWidget::onShare);
+    connect(m_pActDelete, &QAction::triggered, this, &HistoryFileListWidget::onRemoveRequested);
+}
+
+void HistoryFileListWidget::connectSelection(bool bConnect)
+{
+    if (bConnect)
+        connect(this, &QListWidget::itemSelectionChanged, this, &HistoryFileListWidget::onItemSelectionChanged,
+            Qt::UniqueConnection);
+    else
+        disconnect(this, &QListWidget::itemSelectionChanged, this, &HistoryFileListWidget::onItemSelectionChanged);
+}
+
+// --- loading ---
+
+void HistoryFileListWidget::scheduleReload()
+{
+    QTimer::singleShot(1, this, &HistoryFileListWidget::reloadFirstPage);
+}
+
+void HistoryFileListWidget::reloadFirstPage()
+{
+    emit sigUpdateStateChange(true);
+    if (!m_bClosing) {
+        connectSelection(false);
+        clear();
+        m_lstSelected.clear();
+        connectSelection(true);
+        const QList<HistoryFileUtils::HistoryFileInfo> lstRecords = HistoryFileUtils::loadAll();
+        for (int i = 0; i < qMin(kFirstPage, lstRecords.size()) && !m_bClosing; ++i)
+            addRow(lstRecords.at(i), count(), true);
+        if (count() > 0)
+            setCurrentRow(0);
+    }
+    emit sigUpdateStateChange(false);
+}
+
+void HistoryFileListWidget::loadMore(int nCount)
+{
+    emit sigUpdateStateChange(true);
+    if (m_bClosing)
+        return;
+    const QList<HistoryFileUtils::HistoryFileInfo> lstRecords = HistoryFileUtils::loadAll();
+    const int nLoaded = count();
+    if (nLoaded < lstRecords.size()) {
+        const int nEnd = nCount < 0 ? lstRecords.size() : qMin(lstRecords.size(), nLoaded + nCount);
+        QPointer<HistoryFileListWidget> pSelf(this);
+        for (int i = nLoaded; i < nEnd; ++i) {
+            // Paints between rows; a close meanwhile stops the loading.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (!pSelf || m_bClosing)
+                return;
+            addRow(lstRecords.at(i), count(), true);
+        }
+    }
+    emit sigUpdateStateChange(false);
+}
+
+void HistoryFileListWidget::prependItem(const HistoryFileUtils::HistoryFileInfo &info)
+{
+    addRow(info, 0, true);
+}
+
+void HistoryFileListWidget::insertItemBefore(const QString &strIndexPath, const QString &strNewPath)
+{
+    const int nRow = rowOfPath(strIndexPath);
+    addRow(HistoryFileUtils::find(strNewPath), nRow < 0 ? count() : nRow, false);
+}
+
+QListWidgetItem *HistoryFileListWidget::addRow(
+    const HistoryFileUtils::HistoryFileInfo &info, int nRow, bool bSelectAllTick)
+{
+    if (m_bClosing)
+        return nullptr;
+    auto *pItem = new QListWidgetItem;
+    insertItem(nRow, pItem);
+    HistoryFileListItemWidget *pRow = createItemWidget(pItem, info);
+    setItemWidget(pItem, pRow);
+    pItem->setHidden(m_nTypeFilter != kAllTypes && info.type != m_nTypeFilter);
+    if (bSelectAllTick && m_bSelectAll && !pItem->isHidden()) {
+        pRow->setChecked(true);
+        connectSelection(false);
+        pItem->setSelected(true);
+        connectSelection(true);
+        m_lstSelected = selectedItems();
+    }
+    return pItem;
+}
+
+HistoryFileListItemWidget *HistoryFileListWidget::createItemWidget(
+    QListWidgetItem *pItem, const HistoryFileUtils::HistoryFileInfo &info)
+{
+    auto *pRow = new HistoryFileListItemWidget(this, pItem);
+    if (!m_bThumbsMade)
+        makeDefaultThumbs(pRow->thumbFrameSize());
+    pRow->setInfo(info, defaultThumb(info.type));
+    pItem->setData(Qt::UserRole, info.filePath);
+    pItem->setData(kTypeRole, info.type);
+    pItem->setSizeHint(QSize(0, YkResourceMgr::zoomedPixels(62)));
+    pRow->setWidth(viewport()->width());
+    connect(pRow, &HistoryFileListItemWidget::requestOpen, this, [this, pItem] {
+        setCurrentItem(pItem);
+        onOpenFolder();
+    });
+    connect(pRow, &HistoryFileListItemWidget::widgetPressed, this,
+        [this](QListWidgetItem *pPressed) { setCurrentItem(pPressed); });
+    connect(pRow, &HistoryFileListItemWidget::sigItemChecked, this,
+        [](QListWidgetItem *pChecked, bool bTicked) { pChecked->setSelected(bTicked); });
+    connect(this, &HistoryFileListWidget::wid, pRow, &HistoryFileListItemWidget::setWidth);
+    return pRow;
+}
+
+void HistoryFileListWidget::makeDefaultThumbs(const QSize &szFrame)
+{
+    m_pixVideoThumb = thumbFrom(m_strDefaultVideoThumb, szFrame, true);
+    m_pixAudioThumb = thumbFrom(m_strDefaultAudioThumb, szFrame, false);
+    m_bThumbsMade = true;
+}
+
+QPixmap HistoryFileListWidget::defaultThumb(int nType) const
+{
+    return nType == 1 ? m_pixVideoThumb : m_pixAudioThumb;
+}
+
+bool HistoryFileListWidget::eventFilter(QObject *pWatched, QEvent *pEvent)
+{
+    if (pWatched == verticalScrollBar()
+        && (pEvent->type() == QEvent::MouseMove || pEvent->type() == QEvent::Wheel)
+        && verticalScrollBar()->value() == verticalScrollBar()->maximum())
+        loadMore(kScrollPage);
+    return QListWidget::eventFilter(pWatched, pEvent);
+}
+
+void HistoryFileListWidget::resizeEvent(QResizeEvent *pEvent)
+{
+    emit wid(viewport()->width());
+    QListWidget::resizeEvent(pEvent);
+    emit wid(viewport()->width());
+}
+
+void HistoryFileListWidget::closeEvent(QCloseEvent *pEvent)
+{
+    m_bClosing = true;
+    QListWidget::closeEvent(pEvent);
+}
+
+// --- filter and selection ---
+
+void HistoryFileListWidget::setTypeFilter(int nType)
+{
+    loadMore(-1);
+    m_nTypeFilter = nType;
+    for (int i = 0; i < count(); ++i) {
+        QListWidgetItem *pItem = item(i);
+        if (itemWidget(pItem))
+            pItem->setHidden(nType != kAllTypes && pItem->data(kTypeRole).toInt() != nType);
+    }
+}
+
+void HistoryFileListWidget::selectFirstOfType()
+{
+    for (int i = 0; i < count(); ++i) {
+        QListWidgetItem *pItem = item(i);
+        if (m_nTypeFilter == kAllTypes || pItem->data(kTypeRole).toInt() == m_nTypeFilter) {
+            setCurrentItem(pItem, QItemSelectionModel::ClearAndSelect);
+            return;
+        }
+    }
+}
+
+int HistoryFileListWidget::visibleCount() const
+{
+    int nVisible = 0;
+    for (int i = 0; i < count(); ++i)
+        nVisible += item(i)->isHidden() ? 0 : 1;
+    return nVisible;
+}
+
+void HistoryFileListWidget::setSelectAll(bool bOn, bool bApply)
+{
+    m_bSelectAll = bOn;
+    if (!bApply)
+        return;
+    // Rows the type filter hides are not chosen with the others.
+    clearSelection();
+    if (!bOn)
+        return;
+    for (int i = 0; i < count(); ++i) {
+        if (!item(i)->isHidden())
+            item(i)->setSelected(true);
+    }
+}
+
+bool HistoryFileListWidget::canMerge(const QList<QListWidgetItem *> &lstItems) const
+{
+    if (lstItems.isEmpty())
+        return false;
+    for (QListWidgetItem *pItem : lstItems) {
+        HistoryFileListItemWidget *pRow = rowOf(pItem);
+        if (!pRow || pRow->isMissing() || !pRow->acceptedBy(3))
+            return false;
+    }
+    return true;
+}
+
+void HistoryFileListWidget::onItemSelectionChanged()
+{
+    for (QListWidgetItem *pItem : qAsConst(m_lstSelected)) {
+        if (HistoryFileListItemWidget *pRow = rowOf(pItem))
+            pRow->setChecked(false);
+    }
+    m_lstSelected = selectedItems();
+    for (QListWidgetItem *pItem : qAsConst(m_lstSelected)) {
+        if (HistoryFileListItemWidget *pRow = rowOf(pItem))
+            pRow->setChecked(true);
+    }
+    emit sigSelectionChanged();
+}
+
+void HistoryFileListWidget::selectOnlyCurrent()
+{
+    setCurrentItem(currentItem(), QItemSelectionModel::ClearAndSelect);
+}
+
+void HistoryFileListWidget::selectRowZero()
+{
+    if (count() > 0)
+        setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+}
+
+void HistoryFileListWidget::selectFile(const QString &strPath)
+{
+    if (m_bClosing)
+        return;
+    if (QListWidgetItem *pItem = itemOfPath(strPath))
+        setCurrentItem(pItem, QItemSelectionModel::ClearAndSelect);
+}
+
+void HistoryFileListWidget::refreshItem(const QString &strPath)
+{
+    QListWidgetItem *pItem = itemOfPath(strPath);
+    HistoryFileListItemWidget *pRow = rowOf(pItem);
+    if (!pRow)
+        return;
+    const HistoryFileUtils::HistoryFileInfo info = HistoryFileUtils::find(strPath);
+    pRow->setInfo(info, defaultThumb(info.type));
+}
+
+// --- lookup ---
+
+QString HistoryFileListWidget::pathOf(const QListWidgetItem *pItem) const
+{
+    return pItem ? pItem->data(Qt::UserRole).toString() : QString();
+}
+
+QString HistoryFileListWidget::currentPath() const
+{
+    return pathOf(currentItem());
+}
+
+HistoryFileListItemWidget *HistoryFileListWidget::rowOf(QListWidgetItem *pItem) const
+{
+    return pItem ? qobject_cast<HistoryFileListItemWidget *>(itemWidget(pItem)) : nullptr;
+}
+
+int HistoryFileListWidget::rowOfPath(const QString &strPath) const
+{
+    for (int i = 0; i < count(); ++i) {
+        if (samePath(pathOf(item(i)), strPath))
+            return i;
+    }
+    return -1;
+}
+
+QListWidgetItem *HistoryFileListWidget::itemOfPath(const QString &strPath) const
+{
+    const int nRow = rowOfPath(strPath);
+    return nRow < 0 ? nullptr : item(nRow);
+}
+
+// --- context menu ---
+
+void HistoryFileListWidget::contextMenuEvent(QContextMenuEvent *pEvent)
+{
+    m_pMenu->popup(pEvent->globalPos());
+}
+
+void HistoryFileListWidget::updateMenuState()
+{
+    for (QAction *pAction : m_pMenu->actions())
+        pAction->setEnabled(true);
+    QListWidgetItem *pItem = itemAt(viewport()->mapFromGlobal(QCursor::pos()));
+    HistoryFileListItemWidget *pRow = rowOf(pItem);
+    const bool bHas = pItem != nullptr;
+    const bool bUsable = bHas && QFileInfo::exists(pathOf(pItem));
+    m_pActDelete->setEnabled(bHas);
+    m_pActMetadata->setEnabled(bHas);
+    for (QAction *pAction : {m_pActPlay, m_pActRename, m_pActOpenFolder, m_pActShare})
+        pAction->setEnabled(bUsable);
+    m_pActTrimmer->setEnabled(bUsable && pRow && pRow->acceptedBy(1));
+    m_pActCompressor->setEnabled(bUsable && pRow && pRow->acceptedBy(2));
+    m_pActConverter->setEnabled(bUsable && pRow && pRow->acceptedBy(4));
+    m_pActExtractor->setEnabled(bUsable && pRow && pRow->acceptedBy(4));
+    m_pActBooster->setEnabled(bUsable && pRow && pRow->acceptedBy(6));
+    m_pActMerger->setEnabled(canMerge(selectedItems()));
+    if (selectedItems().size() > 1) {
+        for (QAction *pAction : {m_pActPlay, m_pActMetadata, m_pActRename, m_pActOpenFolder, m_pActTrimmer,
+                 m_pActCompressor, m_pActConverter, m_pActExtractor, m_pActBooster})
+            pAction->setEnabled(false);
+        m_pActDelete->setEnabled(true);
+        m_pActShare->setEnabled(true);
+    }
+}
+
+bool HistoryFileListWidget::checkCurrentFileExists()
+{
+    QListWidgetItem *pItem = currentItem();
+    if (!pItem)
+        return false;
+    const QString strPath = pathOf(pItem);
+    if (QFileInfo::exists(strPath))
+        return true;
+    const QMessageBox::StandardButton answer = YkMessageBox::warning(m_pParentWindow ? m_pParentWindow.data() : this,
+        YkProductInfo::instance()->productName(),
+        tr("The local file has been deleted or moved. Do you want to remove it from the recording history?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::Cancel, false);
+    if (answer != QMessageBox::Yes)
+        return false;
+    HistoryFileUtils::remove(strPath);
+    takeItem(pItem);
+    emit request_opt_del();
+    loadMore(1);
+    selectRowZero();
+    return false;
+}
+
+void HistoryFileListWidget::takeItem(QListWidgetItem *pItem)
+{
+    m_lstSelected.removeAll(pItem);
+    delete QListWidget::takeItem(row(pItem));
+}
+
+void HistoryFileListWidget::emitToolSignal(int nTool)
+{
+    if (!checkCurrentFileExists() || selectedItems().isEmpty())
+        return;
+    selectOnlyCurrent();
+    const HistoryFileUtils::HistoryFileInfo info = HistoryFileUtils::find(currentPath());
+    switch (nTool) {
+    case 1: emit request_edit_cut_historylist(info); break;
+    case 2: emit request_edit_compress(info); break;
+    case 4: emit request_edit_cvt(info); break;
+    case 5: emit request_edit_Extraction(info); break;
+    case 6: emit request_edit_voiceenhance(info); break;
+    default: break;
+    }
+}
+
+void HistoryFileListWidget::onMerge()
+{
+    if (!checkCurrentFileExists() || selectedItems().isEmpty())
+        return;
+    emit request_edit_videomerge(HistoryFileUtils::find(currentPath()));
+}
+
+void HistoryFileListWidget::onItemDoubleClicked()
+{
+    if (checkCurrentFileExists() && !selectedItems().isEmpty())
+        emit sgNowPlayCurItem();
+}
+
+void HistoryFileListWidget::onPlay()
+{
+    if (!checkCurrentFileExists() || selectedItems().isEmpty())
+        return;
+    selectOnlyCurrent();
+    OptionMenuManage::openFolder(currentPath(), false);
+}
+
+void HistoryFileListWidget::onOpenFolder()
+{
+    if (!checkCurrentFileExists())
+        return;
+    selectOnlyCurrent();
+    OptionMenuManage::showInExplorer(currentPath(), true, true);
+}
+
+void HistoryFileListWidget::onShare()
+{
+    DlgRecordShare share(this);
+    share.exec();
+}
+
+void HistoryFileListWidget::onMetadata()
+{
+    if (!checkCurrentFileExists() || selectedItems().isEmpty())
+        return;
+    selectOnlyCurrent();
+    emit requestID3(currentPath());
+}
+
+// --- rename ---
+
+QString HistoryFileListWidget::cleanFileName(const QString &strName)
+{
+    QString strClean = strName.trimmed();
+    strClean.remove(QLatin1Char('\n'));
+    strClean.remove(QLatin1Char('\r'));
+    for (const QChar c : QStringLiteral("|><\"?*:/\\"))
+        strClean.remove(c);
+    return strClean;
+}
+
+QString HistoryFileListWidget::uniquePath(const QString &strFolder, const QString &strBase, const QString &strSuffix)
+{
+    const QString strDot = strSuffix.isEmpty() ? QString() : "." + strSuffix;
+    QString strPath = strFolder + "/" + strBase + strDot;
+    for (int n = 1; QFileInfo::exists(strPath) || QFileInfo(strPath).isSymLink(); ++n)
+        strPath = strFolder + "/" + strBase + QString("(%1)").arg(n) + strDot;
+    return strPath;
+}
+
+void HistoryFileListWidget::onRequestRename()
+{
+    if (!checkCurrentFileExists())
+        return;
+    QListWidgetItem *pItem = currentItem();
+    selectOnlyCurrent();
+    const QString strOld = pathOf(pItem);
+    const QFileInfo oldFile(strOld);
+    YkInputDialog ask(this);
+    ask.setLabelText(tr("Please enter new file name:"));
+    ask.setTextValue(oldFile.completeBaseName());
+    ask.setMaxInputLength(kMaxNameLength);
+    if (ask.exec() != 1)
+        return;
+    const QString strTyped = ask.textValue().trimmed();
+    if (strTyped == oldFile.completeBaseName())
+        return;
+    const QString strName = cleanFileName(strTyped);
+    if (strName.isEmpty() || strName == "." || strName == "..")
+        return;
+    const QString strNew = uniquePath(oldFile.path(), strName, oldFile.suffix());
+    emit requestRename();
+    if (strNew == strOld || !QFile::rename(strOld, strNew))
+        return;
+    Log("onRequestRename", 1, "file :%s, to new file %s", strOld.toLocal8Bit().constData(),
+        strNew.toLocal8Bit().constData());
+    if (HistoryFileListItemWidget *pRow = rowOf(pItem))
+        pRow->setFileName(QFileInfo(strNew).fileName());
+    HistoryFileUtils::rename(strOld, strNew);
+    pItem->setData(Qt::UserRole, strNew);
+    setCurrentItem(pItem, QItemSelectionModel::ClearAndSelect);
+}
+
+bool HistoryFileListWidget::renameFile(const QString &strPath, const QString &strNewBase)
+{
+    const QFileInfo oldFile(strPath);
+    const QString strNew = uniquePath(oldFile.path(), strNewBase, oldFile.suffix());
+    if (!QFile::rename(strPath, strNew))
+        return false;
+    HistoryFileUtils::rename(strPath, strNew);
+    if (QListWidgetItem *pItem = itemOfPath(strPath)) {
+        if (HistoryFileListItemWidget *pRow = rowOf(pItem))
+            pRow->setFileName(QFileInfo(strNew).fileName());
+        pItem->setData(Qt::UserRole, strNew);
+    }
+    return true;
+}
+
+// --- delete ---
+
+void HistoryFileListWidget::deleteFileToCrash(const QString &strPath)
+{
+    QThreadPool::globalInstance()->start([strPath] {
+        if (QFileInfo::exists(strPath) && !Trash::instance()->moveToTrash(strPath))
+            Log("deleteFileToCrash", 1, "rv %d", 1);
+    });
+}
+
+bool HistoryFileListWidget::confirmDelete(const QString &strText)
+{
+    DlgDeleteFile confirm(m_pParentWindow ? m_pParentWindow.data() : this);
+    confirm.setInfoText(strText);
+    return confirm.exec() == QDialog::Accepted;
+}
+
+void HistoryFileListWidget::onRemoveRequested()
+{
+    removeSelected();
+}
+
+void HistoryFileListWidget::removeSelected()
+{
+    if (selectedItems().isEmpty())
+        return;
+    if (!confirmDelete(tr("Are you sure to remove the recorded file(s) from the list?")))
+        return;
+    emit sgReleaseCurPlay();
+    connectSelection(false);
+    const QList<QListWidgetItem *> lstItems = selectedItems();
+    const int nRemoved = lstItems.size();
+    const bool bDeleteFiles = deleteLocalFile();
+    for (QListWidgetItem *pItem : lstItems) {
+        const QString strPath = pathOf(pItem);
+        if (bDeleteFiles && QFileInfo::exists(strPath))
+            deleteFileToCrash(QDir::toNativeSeparators(strPath));
+        HistoryFileUtils::remove(strPath);
+        takeItem(pItem);
+    }
+    if (m_bSelectAll) {
+        // The records never loaded into the list go too, of the filtered type.
+        const QList<HistoryFileUtils::HistoryFileInfo> lstRecords = HistoryFileUtils::loadAll();
+        for (int i = count(); i < lstRecords.size(); ++i) {
+            const HistoryFileUtils::HistoryFileInfo &info = lstRecords.at(i);
+            if (m_nTypeFilter != kAllTypes && info.type != m_nTypeFilter)
+                continue;
+            if (bDeleteFiles)
+                deleteFileToCrash(info.filePath);
+            HistoryFileUtils::remove(info.filePath);
+        }
+    }
+    connectSelection(true);
+    emit request_opt_del();
+    if (!m_bSelectAll)
+        loadMore(nRemoved);
+    selectRowZero();
+}
+
+void HistoryFileListWidget::clearAll()
+{
+    if (count() == 0)
+        return;
+    if (!confirmDelete(tr("Are you sure you want to clear all files in the list?")))
+        return;
+    connectSelection(false);
+    clear();
+    connectSelection(true);
+    m_lstSelected.clear();
+    emit sgReleaseCurPlay();
+    const bool bDeleteFiles = deleteLocalFile();
+    for (const HistoryFileUtils::HistoryFileInfo &info : HistoryFileUtils::loadAll()) {
+        if (bDeleteFiles)
+            deleteFileToCrash(info.filePath);
+        HistoryFileUtils::remove(info.filePath);
+    }
+    emit request_opt_del();
+}

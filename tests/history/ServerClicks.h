@@ -1,0 +1,40 @@
+#pragma once
+
+// Real clicks through xdotool at the point where the X server shows a
+// widget's window, frame and all (the window manager may have moved it since
+// Qt last heard).
+#include "support/WindowLook.h"
+#include "support/XdoWidget.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QTest>
+
+inline bool clickPoint(QWidget *pWidget, const QPoint &at, const char *pszButton = "1")
+{
+    const QPoint pt = WindowLook::serverPoint(pWidget, at);
+    return xdo({"mousemove", QString::number(pt.x()), QString::number(pt.y()), "click", pszButton});
+}
+
+inline bool clickWidget(QWidget *pWidget)
+{
+    return clickPoint(pWidget, qobject_cast<QCheckBox *>(pWidget) ? QPoint(8, pWidget->height() / 2)
+                                                                  : pWidget->rect().center());
+}
+
+// A click the button hears, sent again (at most three times) when a window
+// just shown was not yet where the click went.
+inline bool clickButton(QAbstractButton *pButton)
+{
+    bool bPressed = false;
+    const QMetaObject::Connection conn
+        = QObject::connect(pButton, &QAbstractButton::pressed, [&bPressed] { bPressed = true; });
+    for (int i = 0; i < 3 && !bPressed; ++i) {
+        if (!clickWidget(pButton))
+            break;
+        QTest::qWaitFor([&bPressed] { return bPressed; }, 3000);
+    }
+    QObject::disconnect(conn);
+    return bPressed;
+}
+
