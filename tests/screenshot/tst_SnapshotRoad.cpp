@@ -5,6 +5,7 @@
 // at the end: the file, the history record, the clipboard, the pin.
 
 #include "TestWindows.h"
+#include "UiScript.h"
 #include "XdoDrag.h"
 #include "annotation/GwColor.h"
 #include "engine/EngineApi.h"
@@ -112,25 +113,13 @@ QImage readBack(const QString &strPath)
     return QImage(strPath).convertToFormat(QImage::Format_RGB32);
 }
 
-// Runs act from inside the modal loop of a file dialog once it is shown.
-void whenFileDialog(const std::function<void(QFileDialog *)> &act)
+QFileDialog *shownFileDialog()
 {
-    auto *pTimer = new QTimer;
-    auto nTries = std::make_shared<int>(0);
-    QObject::connect(pTimer, &QTimer::timeout, [pTimer, act, nTries] {
-        QFileDialog *pFound = nullptr;
-        for (QWidget *pWidget : QApplication::topLevelWidgets()) {
-            if (auto *pDialog = qobject_cast<QFileDialog *>(pWidget); pDialog && pDialog->isVisible())
-                pFound = pDialog;
-        }
-        if ((!pFound || !pFound->isActiveWindow()) && ++*nTries < 300)
-            return;
-        pTimer->stop();
-        pTimer->deleteLater();
-        if (pFound)
-            act(pFound);
-    });
-    pTimer->start(50);
+    for (QWidget *pWidget : QApplication::topLevelWidgets()) {
+        if (auto *pDialog = qobject_cast<QFileDialog *>(pWidget); pDialog && pDialog->isVisible())
+            return pDialog;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -164,6 +153,9 @@ private:
     Tool *startTool();
     bool selectArea(const QRect &rc);
     bool clickButton(const char *pszName);
+    // Runs act from inside the Save-as dialog's modal loop once it has the
+    // keyboard.
+    void whenFileDialog(const std::function<void(QFileDialog *)> &act);
     QStringList shots() const { return QDir(m_host.folder).entryList({"Snapshot_*"}, QDir::Files); }
 
     QTemporaryDir m_dir;
@@ -172,7 +164,21 @@ private:
     TestWindows m_windows;
     std::unique_ptr<Tool> m_pTool;
     std::unique_ptr<QSignalSpy> m_pFinished;
+    std::unique_ptr<UiScript> m_pScript;
 };
+
+void tst_SnapshotRoad::whenFileDialog(const std::function<void(QFileDialog *)> &act)
+{
+    m_pScript = std::make_unique<UiScript>();
+    m_pScript->add("the Save-as dialog", [act] {
+        QFileDialog *pDialog = shownFileDialog();
+        if (!pDialog || !pDialog->isActiveWindow())
+            return false;
+        act(pDialog);
+        return true;
+    }, 15000);
+    m_pScript->start();
+}
 
 void tst_SnapshotRoad::initTestCase()
 {
@@ -212,11 +218,14 @@ void tst_SnapshotRoad::cleanup()
 {
     if (m_pTool)
         m_pTool->releaseCapture();
+    const QString strScriptFailure = m_pScript ? m_pScript->failure() : QString();
+    m_pScript.reset();
     m_pFinished.reset();
     m_pTool.reset();
     QTRY_VERIFY(!overlay());
     for (const QString &strName : shots())
         QFile::remove(m_host.folder + "/" + strName);
+    QVERIFY2(strScriptFailure.isEmpty(), qPrintable(strScriptFailure));
 }
 
 Tool *tst_SnapshotRoad::startTool()
