@@ -178,6 +178,8 @@ void tst_SnapshotPopups::snapshotCounts()
     popup.move(400, 400);
     popup.show();
     QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    popup.activateWindow();
+    QTRY_VERIFY(popup.isActiveWindow());
     auto *pCombo = child<QComboBox>(&popup, "comboBox");
     QCOMPARE(pCombo->count(), 9);
     QVERIFY(!pCombo->isEnabled());
@@ -203,6 +205,8 @@ void tst_SnapshotPopups::topMostChoices()
     menu.move(400, 300);
     menu.show();
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    menu.activateWindow();
+    QTRY_VERIFY(menu.isActiveWindow());
     QSignalSpy changed(&menu, &FrmTopMostMenu::sigChangeTopMost);
     const QList<QPair<const char *, int>> choices = {{"rbBoxTop", 2}, {"rbBoxAndMainTop", 1}, {"rbCancelTop", 0}};
     for (const auto &choice : choices) {
@@ -223,6 +227,8 @@ void tst_SnapshotPopups::optionPages()
     menu.move(400, 300);
     menu.show();
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    menu.activateWindow();
+    QTRY_VERIFY(menu.isActiveWindow());
     QSignalSpy pages(&menu, &FrmOptionMenu::sigRecordSetting);
     const QList<QPair<const char *, int>> buttons
         = {{"btnRecordSetting", 5}, {"btnOutputSetting", 1}, {"btnMouseSetting", 0}, {"btnHotkeySetting", 4}};
