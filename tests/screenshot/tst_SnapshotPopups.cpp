@@ -47,10 +47,25 @@ private:
             qWarning("no %s", pszName);
         return pChild;
     }
-    static bool click(QWidget *pWidget)
+    // A click the button hears, on its indicator for a check box or radio
+    // button; sent again when the window manager was still placing the
+    // window just shown and the click went elsewhere.
+    static bool click(QAbstractButton *pButton)
     {
-        QApplication::processEvents();
-        return xdoClick(WindowLook::serverPoint(pWidget, pWidget->rect().center()));
+        bool bPressed = false;
+        const QMetaObject::Connection conn
+            = connect(pButton, &QAbstractButton::pressed, [&bPressed] { bPressed = true; });
+        for (int i = 0; i < 3 && !bPressed; ++i) {
+            QApplication::processEvents();
+            QPoint at = pButton->rect().center();
+            if (qobject_cast<QCheckBox *>(pButton) || qobject_cast<QRadioButton *>(pButton))
+                at.setX(qMin(10, pButton->width() / 2));
+            if (!xdoClick(WindowLook::serverPoint(pButton, at)))
+                break;
+            QTest::qWaitFor([&bPressed] { return bPressed; }, 3000);
+        }
+        disconnect(conn);
+        return bPressed;
     }
 };
 
