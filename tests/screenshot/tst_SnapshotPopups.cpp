@@ -190,6 +190,8 @@ void tst_SnapshotPopups::snapshotCounts()
     QFETCH(bool, openFolder);
     QFETCH(int, count);
     FrmSnapshot popup;
+    // As in the drop-down menu that holds it: no frame of its own.
+    popup.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     popup.move(400, 400);
     popup.show();
     QVERIFY(QTest::qWaitForWindowExposed(&popup));
@@ -217,6 +219,8 @@ void tst_SnapshotPopups::snapshotCounts()
 void tst_SnapshotPopups::topMostChoices()
 {
     FrmTopMostMenu menu;
+    // As in the drop-down menu that holds it: no frame of its own.
+    menu.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     menu.move(400, 300);
     menu.show();
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
@@ -239,6 +243,8 @@ void tst_SnapshotPopups::topMostChoices()
 void tst_SnapshotPopups::optionPages()
 {
     FrmOptionMenu menu;
+    // As in the drop-down menu that holds it: no frame of its own.
+    menu.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     menu.move(400, 300);
     menu.show();
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
