@@ -1,81 +1,121 @@
 #include "screenshot/DlgPaintToScreen.h"
 
-#include <QCloseEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
+#include "Framework/YkResourceMgr.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
-const QColor kFrameLine(0, 153, 255);
+
+QVBoxLayout *bareColumn(QWidget *pWidget)
+{
+    auto *pLayout = new QVBoxLayout(pWidget);
+    pLayout->setSpacing(0);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    return pLayout;
+}
+
+QHBoxLayout *bareRow(QWidget *pWidget)
+{
+    auto *pLayout = new QHBoxLayout(pWidget);
+    pLayout->setSpacing(0);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    return pLayout;
+}
+
+// The small pin: 70 pixels up to a zoom of 1.25, the zoomed size above.
+int smallSide()
+{
+    const double dZoom = YkResourceMgr::zoomedPixels(1000) / 1000.0;
+    return dZoom <= 1.25 ? 70 : int(70 * dZoom);
+}
+
 } // namespace
 
-DlgPaintToScreen::DlgPaintToScreen(QWidget *parent, bool bFixedSize)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
+DlgPaintToScreen::DlgPaintToScreen(QWidget *parent, bool bFixedSmall)
+    : YkDialogBase(parent, Qt::WindowFlags(), false)
 {
     setObjectName("DlgPaintToScreen");
-    setAttribute(Qt::WA_TranslucentBackground);
-    if (bFixedSize)
-        setFixedSize(140, 140);
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    resize(309, 183);
+    setSizeGripEnabled(true);
+    setWindowTitle(QString());
+    auto *pClient = new QFrame(this);
+    pClient->setObjectName("ykDialogExClient");
+    bareColumn(this)->addWidget(pClient);
+    m_pFrmPaint = new QFrame(pClient);
+    m_pFrmPaint->setObjectName("frmPaint");
+    bareColumn(pClient)->addWidget(m_pFrmPaint);
+    auto *pPaintLayout = bareColumn(m_pFrmPaint);
+    auto *pBtnBg = new QFrame(m_pFrmPaint);
+    pBtnBg->setObjectName("frmBtnBg");
+    pPaintLayout->addWidget(pBtnBg);
+    pPaintLayout->addStretch(1);
+    auto *pBtnRow = bareRow(pBtnBg);
+    pBtnRow->addStretch(1);
+    m_pFrmCloseButton = new QFrame(pBtnBg);
+    m_pFrmCloseButton->setObjectName("frmCloseButton");
+    pBtnRow->addWidget(m_pFrmCloseButton);
+    m_pBtnClose = new QToolButton(m_pFrmCloseButton);
+    m_pBtnClose->setObjectName("btnClose");
+    m_pBtnClose->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_pBtnClose->setToolTip(tr("Close"));
+    bareRow(m_pFrmCloseButton)->addWidget(m_pBtnClose);
+    connect(m_pBtnClose, &QToolButton::clicked, this, &QDialog::reject);
+    m_pBtnClose->hide();
+    m_pFrmCloseButton->installEventFilter(this);
+    m_pFrmPaint->installEventFilter(this);
+    if (bFixedSmall)
+        setFixedSize(smallSide(), smallSide());
+    postCreateDerivedDialog(false, false, nullptr);
 }
 
 void DlgPaintToScreen::setImage(const QImage &image)
 {
     m_image = image;
-    if (!image.isNull())
-        resize(image.width() + 2 * kMargin, image.height() + 2 * kMargin);
+    resize(image.width() + kMargin, image.height() + kMargin);
+    m_pFrmPaint->setBaseSize(image.size());
     update();
+}
+
+void DlgPaintToScreen::setBackgroundImage(const QImage &image)
+{
+    m_background = image;
+    update();
+}
+
+bool DlgPaintToScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_pFrmPaint && event->type() == QEvent::Paint && !m_image.isNull()) {
+        QPainter painter(m_pFrmPaint);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(m_pFrmPaint->rect(),
+            m_image.scaled(m_pFrmPaint->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    return YkDialogBase::eventFilter(watched, event);
 }
 
 void DlgPaintToScreen::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QRect rcImage = rect();
-    if (m_bHoverClose) {
-        // A soft shadow in the margin marks the picture as a window of its own.
-        for (int i = 0; i < kMargin; i += 3)
-            painter.fillRect(rect().adjusted(i, i, -i, -i), QColor(0, 0, 0, 8 + i));
-        rcImage = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
-    }
-    if (!m_background.isNull())
-        painter.drawImage(rcImage, m_background);
-    if (!m_image.isNull())
-        painter.drawImage(rcImage, m_image);
-    if (m_bHoverClose) {
-        painter.setPen(kFrameLine);
-        painter.drawRect(rcImage.adjusted(-1, -1, 0, 0));
-    }
-}
-
-void DlgPaintToScreen::mousePressEvent(QMouseEvent *event)
-{
-    if (m_bHoverClose && event->button() == Qt::LeftButton)
-        m_ptDrag = event->globalPos() - frameGeometry().topLeft();
-}
-
-void DlgPaintToScreen::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_bHoverClose && (event->buttons() & Qt::LeftButton))
-        move(event->globalPos() - m_ptDrag);
-}
-
-void DlgPaintToScreen::mouseDoubleClickEvent(QMouseEvent *)
-{
-    if (m_bHoverClose)
-        close();
-}
-
-void DlgPaintToScreen::keyPressEvent(QKeyEvent *event)
-{
-    if (m_bHoverClose && event->key() == Qt::Key_Escape)
-        close();
-}
-
-void DlgPaintToScreen::closeEvent(QCloseEvent *event)
-{
-    event->accept();
-    if (m_bFinished)
+    if (m_background.isNull())
         return;
-    m_bFinished = true;
-    emit finished(0);
+    QPainter painter(this);
+    painter.drawImage(rect(), m_background.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+void DlgPaintToScreen::enterEvent(QEvent *event)
+{
+    if (m_bCloseOnHover)
+        m_pBtnClose->show();
+    YkDialogBase::enterEvent(event);
+}
+
+void DlgPaintToScreen::leaveEvent(QEvent *event)
+{
+    m_pBtnClose->hide();
+    YkDialogBase::leaveEvent(event);
 }

@@ -1,46 +1,46 @@
 #pragma once
 
-#include <QImage>
-#include <QPoint>
-#include <QWidget>
+#include "Framework/ui/YkDialogBase.h"
 
-// A picture pinned to the screen: a frameless window above the others. A
-// pinned picture (hover control on) sits in an 18 px frame when the window
-// takes the image's size; the user drags it about and closes it with Esc or
-// a double click (finished(0)). With the hover control off the image fills
-// the window and takes no input, as in the snapshot animation.
-class DlgPaintToScreen : public QWidget
+#include <QImage>
+
+class QFrame;
+class QToolButton;
+
+// A picture pinned to the screen: a small always-on-top tool window showing
+// the image stretched over its area, with a close button in the top-right
+// corner while the pointer is over it. Several may be open at once. Closing
+// rejects the dialog; its creator decides whether to delete it.
+class DlgPaintToScreen : public YkDialogBase
 {
     Q_OBJECT
 public:
-    // bFixedSize: a fixed 140 x 140 window.
-    explicit DlgPaintToScreen(QWidget *parent = nullptr, bool bFixedSize = false);
+    // bFixedSmall: a fixed small window (70 x 70 at normal zoom), the image
+    // shrunk into it.
+    explicit DlgPaintToScreen(QWidget *parent = nullptr, bool bFixedSmall = false);
 
-    // The window becomes the image plus 18 px on each side.
+    // The window becomes the image plus 18 pixels each way.
     void setImage(const QImage &image);
-    void setBackgroundImage(const QImage &image) { m_background = image; update(); }
-    // Whether a close button appears while the pointer is over the window.
-    void setHoverCloseEnabled(bool bEnabled) { m_bHoverClose = bEnabled; }
-    bool isHoverCloseEnabled() const { return m_bHoverClose; }
+    void setBackgroundImage(const QImage &image);
+    // False keeps the close button hidden for good.
+    void setCloseOnHover(bool bOn) { m_bCloseOnHover = bOn; }
+    void setHoverCloseEnabled(bool bOn) { setCloseOnHover(bOn); }
+    bool isHoverCloseEnabled() const { return m_bCloseOnHover; }
     QImage image() const { return m_image; }
 
     static constexpr int kMargin = 18;
 
-signals:
-    void finished(int nResult);
-
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
+    QFrame *m_pFrmPaint = nullptr;
+    QFrame *m_pFrmCloseButton = nullptr;
+    QToolButton *m_pBtnClose = nullptr;
     QImage m_image;
     QImage m_background;
-    QPoint m_ptDrag;
-    bool m_bHoverClose = true;
-    bool m_bFinished = false;
+    bool m_bCloseOnHover = true;
 };

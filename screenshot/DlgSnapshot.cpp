@@ -1,118 +1,197 @@
 #include "screenshot/DlgSnapshot.h"
 
+#include "Framework/YkFileUtils.h"
+#include "Framework/YkProductInfo.h"
+#include "Framework/YkResourceMgr.h"
+#include "Framework/YkSettings.h"
+#include "Framework/ui/YkMessageBox.h"
 #include "Utility/Log.h"
+#include "annotation/GwColor.h"
 #include "engine/EngineApi.h"
+#include "engine/EngineColor.h"
+#include "engine/EngineString.h"
 #include "history/HistoryFileUtils.h"
-#include "os/NewFile.h"
+#include "hotkeys/HotkeyManage.h"
+#include "hotkeys/HotkeyType.h"
+#include "os/DesktopOpener.h"
+#include "os/PrivateFolder.h"
+#include "recording/core/ImageCaptureCallback.h"
 #include "recording/core/RecordHost.h"
 #include "recording/core/RecordRules.h"
+#include "settings/DeviceQueries.h"
 #include "settings/ParameterInfo.h"
+#include "uikit/DlgWarningRemind.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
+#include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QWindow>
 
-#include <cerrno>
-#include <cstring>
+#include <unistd.h>
 
 namespace {
-// Below this a drag counts as a click, not a selection.
-const int kMinSelection = 4;
-const QColor kShade(0, 0, 0, 110);
-const QColor kFrame(0, 153, 255);
-const int kSettleMs = 200;
 
-// The rectangle between two corners, as wide as their distance (a drag from
-// x 400 to 900 keeps 500 pixels).
-QRect spanned(const QPoint &ptA, const QPoint &ptB)
+struct FormatEntry
 {
-    return QRect(QPoint(qMin(ptA.x(), ptB.x()), qMin(ptA.y(), ptB.y())),
-        QSize(qAbs(ptA.x() - ptB.x()), qAbs(ptA.y() - ptB.y())));
-}
+    const char *pszSuffix;
+    int nFormat;
+};
+
+// Endings compared without regard to case and without a dot: a name typed
+// as "shotxpng" still counts as PNG.
+const FormatEntry kEndings[] = {
+    {"jpeg", ImageFormat_Jpg},
+    {"tiff", ImageFormat_Tiff},
+    {"png", ImageFormat_Png},
+    {"jpg", ImageFormat_Jpg},
+    {"bmp", ImageFormat_Bmp},
+    {"gif", ImageFormat_Gif},
+};
+
+const char *const kFilters[] = {"PNG (*.png)", "JPEG (*.jpg *.jpeg)", "BMP (*.bmp)", "GIF (*.gif)", "TIFF (*.tiff)"};
+
+const int kSaveCloseMs = 10;
+
 } // namespace
 
 DlgSnapshot::DlgSnapshot(QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
+    : YkDialogBase(parent, Qt::WindowFlags(), false)
 {
     setObjectName("DlgSnapshot");
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    setCursor(Qt::CrossCursor);
-    setMouseTracking(true);
-    m_pButtons = new QWidget(this);
-    m_pButtons->setObjectName("frmSnapshotButtons");
-    m_pButtons->setAutoFillBackground(true);
-    auto *pLayout = new QHBoxLayout(m_pButtons);
-    pLayout->setContentsMargins(4, 4, 4, 4);
-    auto addButton = [this, pLayout](const QString &strName, const QString &strText) {
-        auto *pButton = new QToolButton(m_pButtons);
-        pButton->setObjectName(strName);
-        pButton->setText(strText);
-        pButton->setCursor(Qt::ArrowCursor);
-        pLayout->addWidget(pButton);
-        return pButton;
-    };
-    connect(addButton("btnPin", tr("Pin to Screen")), &QToolButton::clicked, this, &DlgSnapshot::onPin);
-    connect(addButton("btnCancel", tr("Cancel")), &QToolButton::clicked, this, &DlgSnapshot::quitSnapshot);
-    connect(addButton("btnSave", tr("Save")), &QToolButton::clicked, this, &DlgSnapshot::onSave);
-    m_pButtons->hide();
+    buildForm();
+    ensurePolished();
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    connectAll();
+    for (QToolButton *pButton : {m_pBtnCopy, m_pBtnSave, m_pBtnClose, m_pBtnLongShot, m_pBtnPin, m_pBtnFull})
+        pButton->installEventFilter(this);
+    // A screenshot has no magnifier nor whiteboard; blur and airbrush need
+    // the faster drawing path.
+    const bool bHighPerformance = scIsHighPerformanceMode() != 0;
+    m_pEdit->setZoomVisible(false);
+    m_pEdit->setWhiteboardVisible(false);
+    m_pEdit->setBlurVisible(bHighPerformance);
+    m_pEdit->setAirbrushVisible(bHighPerformance);
+    m_pBtnLongShot->setVisible(bHighPerformance);
+    postCreateDerivedDialog(false, false, nullptr);
 }
 
-DlgSnapshot::~DlgSnapshot() = default;
+DlgSnapshot::~DlgSnapshot()
+{
+    clearOwner();
+    m_pImageCapture.reset();
+    Log("DlgSnapshot", 2, "~DlgSnapshot");
+    delete m_pImageCallback;
+}
+
+void DlgSnapshot::buildForm()
+{
+    resize(105, 44);
+    setWindowTitle(QString());
+    auto *pOuter = new QVBoxLayout(this);
+    pOuter->setSpacing(0);
+    pOuter->setContentsMargins(0, 0, 0, 0);
+    auto *pClient = new QFrame(this);
+    pClient->setObjectName("ykDialogExClient");
+    pOuter->addWidget(pClient);
+    auto *pClientLayout = new QVBoxLayout(pClient);
+    pClientLayout->setSpacing(0);
+    pClientLayout->setContentsMargins(0, 0, 0, 0);
+    m_pBar = new QFrame(pClient);
+    m_pBar->setObjectName("frmTransparentBg");
+    pClientLayout->addWidget(m_pBar);
+    auto *pRow = new QHBoxLayout(m_pBar);
+    pRow->setSpacing(6);
+    pRow->setContentsMargins(0, 0, 0, 0);
+    m_pEdit = new GwColor(m_pBar);
+    m_pEdit->setObjectName("frmEdit");
+    pRow->addWidget(m_pEdit);
+    auto *pAction = new QFrame(m_pBar);
+    pAction->setObjectName("frmAction");
+    pRow->addWidget(pAction);
+    auto *pGrid = new QGridLayout(pAction);
+    pGrid->setSpacing(0);
+    pGrid->setContentsMargins(0, 0, 0, 0);
+    auto addButton = [pAction, pGrid](const char *pszName, const QString &strTip, int nRow, int nColumn) {
+        auto *pButton = new QToolButton(pAction);
+        pButton->setObjectName(pszName);
+        pButton->setToolTip(strTip);
+        pButton->setFocusPolicy(Qt::NoFocus);
+        pGrid->addWidget(pButton, nRow, nColumn);
+        return pButton;
+    };
+    m_pBtnCopy = addButton("btnCopy", tr("Copy"), 0, 0);
+    m_pBtnSave = addButton("btnSaveToDisc", tr("Save"), 0, 1);
+    m_pBtnClose = addButton("btnClose", tr("Close"), 0, 2);
+    m_pBtnLongShot = addButton("btnLongShot", tr("Scrolling Window"), 1, 0);
+    m_pBtnPin = addButton("btnPainToScreen", tr("Pin to screen"), 1, 1);
+    m_pBtnFull = addButton("btnFull", tr("Full screen"), 1, 2);
+}
+
+void DlgSnapshot::connectAll()
+{
+    connect(m_pBtnClose, &QToolButton::clicked, this, &DlgSnapshot::quitSnapshot);
+    connect(m_pBtnSave, &QToolButton::clicked, this, &DlgSnapshot::onSave);
+    connect(m_pBtnCopy, &QToolButton::clicked, this, &DlgSnapshot::onCopy);
+    connect(m_pBtnFull, &QToolButton::clicked, this, &DlgSnapshot::onFullScreen);
+    connect(m_pBtnPin, &QToolButton::clicked, this, &DlgSnapshot::onPaintToScreen);
+    connect(m_pBtnLongShot, &QToolButton::clicked, this, &DlgSnapshot::onLongSnap);
+    connect(m_pEdit, &GwColor::startCanvs, this, &DlgSnapshot::onStartCanvas);
+    connect(m_pEdit, &GwColor::stopCanvs, this, &DlgSnapshot::onStopCanvas);
+    connect(m_pEdit, &GwColor::undo, this, &DlgSnapshot::onUndo);
+    connect(m_pEdit, &GwColor::redo, this, &DlgSnapshot::onRedo);
+    connect(m_pEdit, &GwColor::clear, this, &DlgSnapshot::onClear);
+    connect(m_pEdit, &GwColor::delShape, this, &DlgSnapshot::onDeleteShape);
+    connect(m_pEdit, &GwColor::blurChanged, this, &DlgSnapshot::onBlurChanged);
+    connect(m_pEdit, &GwColor::sgChangeDrawPicture, this, &DlgSnapshot::onChangeDrawPicture);
+    connect(m_pEdit, &GwColor::openMSpaint, this, &DlgSnapshot::onOpenMSpaint);
+    connect(HotkeyManage::instance(), &HotkeyManage::hotkeyPressEvent, this, &DlgSnapshot::onHotkeyPressEvent,
+        Qt::QueuedConnection);
+    m_pImageCallback = new ImageCaptureCallback(nullptr);
+    const auto queued = Qt::QueuedConnection;
+    connect(m_pImageCallback, &ImageCaptureCallback::Close, this, &DlgSnapshot::quitSnapshot, queued);
+    connect(m_pImageCallback, &ImageCaptureCallback::BeginResize, this, &QWidget::hide, queued);
+    connect(m_pImageCallback, &ImageCaptureCallback::EndResize, this, &DlgSnapshot::onEndResize, queued);
+    connect(m_pImageCallback, &ImageCaptureCallback::ScreenSelChanged, this, &DlgSnapshot::onScreenSelChanged, queued);
+    connect(m_pImageCallback, &ImageCaptureCallback::ScreenSelComplete, this,
+        [this](int nIndex, QRect rc) { onScreenSelComplete(nIndex, rc); }, queued);
+    connect(m_pImageCallback, &ImageCaptureCallback::CanvasEvent, this, &DlgSnapshot::onCanvasEvent, queued);
+    connect(m_pImageCallback, &ImageCaptureCallback::NumberChanged, this, &DlgSnapshot::onNumberChanged, queued);
+    connect(m_pImageCallback, &ImageCaptureCallback::ShapeActive, this, &DlgSnapshot::onShapeActive, queued);
+    connect(m_pImageCallback, &ImageCaptureCallback::textEditChanged, this, &DlgSnapshot::OnTextEditChanged, queued);
+}
+
+GwColor *DlgSnapshot::toolbar() const
+{
+    return m_pEdit;
+}
+
+// ---- Starting and ending ----
 
 void DlgSnapshot::startCapture()
 {
-    // The windows just hidden for the screenshot (the home window, an earlier
-    // tool) leave holes that the programs below repaint only when they get
-    // to it: the desktop is taken a moment later.
-    QTimer::singleShot(kSettleMs, this, &DlgSnapshot::grabDesktop);
-}
-
-void DlgSnapshot::grabDesktop()
-{
-    if (m_bFinished)
-        return;
-    QScreen *pScreen = QGuiApplication::primaryScreen();
-    if (!pScreen) {
-        Log("DlgSnapshot", 1, "no screen to capture");
-        finish(0);
+    m_pImageCapture = scCreateImageCapture(m_pImageCallback->engineInterface());
+    if (!m_pImageCapture) {
+        closeAndRelease();
         return;
     }
-    const QRect rcDesktop = pScreen->virtualGeometry();
-    m_imgDesktop = desktopPicture(pScreen, rcDesktop);
-    setGeometry(rcDesktop);
-    show();
-    raise();
-    activateWindow();
-    setFocus();
-}
-
-QImage DlgSnapshot::desktopPicture(QScreen *pScreen, const QRect &rcDesktop)
-{
-    // From the engine, which leaves out the windows left out of recordings;
-    // from the screen as it is when the engine cannot read it.
-    const qreal dRatio = pScreen->devicePixelRatio();
-    const QRect rcPixels(rcDesktop.topLeft() * dRatio, rcDesktop.size() * dRatio);
-    QImage image(rcPixels.size(), QImage::Format_RGB32);
-    ScRect rect;
-    rect.left = rcPixels.left();
-    rect.top = rcPixels.top();
-    rect.right = rcPixels.left() + rcPixels.width();
-    rect.bottom = rcPixels.top() + rcPixels.height();
-    if (!image.isNull() && scGrabScreen(&rect, image.bits(), int(image.bytesPerLine())) == 0) {
-        image.setDevicePixelRatio(dRatio);
-        return image;
+    if (CCanvas *pCanvas = canvas()) {
+        char16_t family[kScFontNameLen] = {};
+        toEngineString(RecordHost::instance()->defaultFontFamily(), family);
+        pCanvas->SetFontName(family);
     }
-    Log("DlgSnapshot", 1, "the engine gave no screen picture; windows left out of recordings may show");
-    return pScreen->grabWindow(0, rcDesktop.x(), rcDesktop.y(), rcDesktop.width(), rcDesktop.height()).toImage();
 }
 
 void DlgSnapshot::startLongCapture()
@@ -127,180 +206,457 @@ void DlgSnapshot::startMenuCapture()
     startCapture();
 }
 
+void DlgSnapshot::setCustomRectMode()
+{
+    m_bCustomRect = true;
+    m_pBtnCopy->setEnabled(false);
+    m_pBtnPin->setEnabled(false);
+    disconnect(m_pBtnSave, &QToolButton::clicked, this, &DlgSnapshot::onSave);
+    connect(m_pBtnSave, &QToolButton::clicked, this, &DlgSnapshot::onQuickSave);
+}
+
 void DlgSnapshot::releaseCapture()
 {
-    m_imgDesktop = QImage();
+    m_pImageCapture.reset();
+}
+
+void DlgSnapshot::closeAndRelease()
+{
+    releaseCapture();
+    reject();
 }
 
 void DlgSnapshot::quitSnapshot()
 {
-    finish(0);
-}
-
-void DlgSnapshot::finish(int nResult)
-{
-    if (m_bFinished)
+    // The Save-as dialog works on the capture: it stays until that returns.
+    if (!m_bOutsideSaveAs)
         return;
-    m_bFinished = true;
-    hide();
-    emit finished(nResult);
-}
-
-QImage DlgSnapshot::selectedImage() const
-{
-    if (m_imgDesktop.isNull() || m_rcSelection.isEmpty())
-        return QImage();
-    const qreal dRatio = m_imgDesktop.devicePixelRatio();
-    const QRect rcPixels(m_rcSelection.topLeft() * dRatio, m_rcSelection.size() * dRatio);
-    return m_imgDesktop.copy(rcPixels);
-}
-
-QString DlgSnapshot::saveSelection()
-{
-    const QImage image = selectedImage();
-    if (image.isNull())
-        return QString();
-    QString strExtension;
-    ParameterInfo::instance()->getImageFormat(strExtension);
-    if (strExtension.isEmpty())
-        strExtension = "png";
-    const QString strFolder = RecordHost::instance()->screenshotsFolder();
-    QDir().mkpath(strFolder);
-    const QString strStamp = QDateTime::currentDateTime().toString("yyMMddhhmmss");
-    // Only into a new file: a taken name (a link planted in a shared folder
-    // too) is passed over, also one taken between the choice and the write.
-    QString strPath;
-    bool bSaved = false;
-    for (int nAttempt = 0; nAttempt < 3 && !bSaved; ++nAttempt) {
-        strPath = RecordRules::snapshotPath(strFolder, "Snapshot_", strStamp, strExtension, &NewFile::isTaken);
-        bSaved = NewFile::saveImage(image, strPath);
-        if (!bSaved && errno != EEXIST)
-            break;
+    if (m_pImageCapture) {
+        clearOwner();
+        m_pImageCapture.reset();
     }
-    if (!bSaved) {
-        Log("DlgSnapshot", 1, "the screenshot could not be written: %s", strerror(errno));
-        return QString();
+    m_pEdit->closeZoom();
+    reject();
+}
+
+// ---- The selection ----
+
+void DlgSnapshot::onEndResize()
+{
+    // The area's picture is taken at once in that mode: no bar.
+    if (m_bCustomRect)
+        return;
+    show();
+    takeOwnerAndRaise();
+}
+
+void DlgSnapshot::onScreenSelChanged(const QRect &rc)
+{
+    placeActionBar(rc);
+}
+
+void DlgSnapshot::onScreenSelComplete(int nDisplayIndex, QRect rc)
+{
+    const QPoint ptOrigin = DeviceQueries::instance()->getDisplayTopLeft(nDisplayIndex);
+    rc = QRect(QPoint(rc.left() + ptOrigin.x(), rc.top() + ptOrigin.y()),
+        QPoint(rc.right() + ptOrigin.x(), rc.bottom() + ptOrigin.y()));
+    showActionBar(rc);
+}
+
+void DlgSnapshot::showActionBar(const QRect &rc)
+{
+    if (m_bCustomRect) {
+        emit m_pBtnSave->clicked(true);
+        return;
     }
-    HistoryFileUtils::add(strPath, 0, QString("%1*%2").arg(image.width()).arg(image.height()), QString(),
-        RecordRules::historySizeText(QFileInfo(strPath).size()), QString());
-    RecordHost::instance()->copyImageToClipboard(strPath);
-    return strPath;
+    show();
+    m_pEdit->setZoomHostWindow(winId());
+    takeOwnerAndRaise();
+    placeActionBar(rc);
 }
 
-void DlgSnapshot::setCustomRectMode()
+// rc carries the engine's exclusive right and bottom in right() and bottom().
+void DlgSnapshot::placeActionBar(const QRect &rc)
 {
-    m_bCustomRect = true;
-    if (auto *pPin = m_pButtons->findChild<QToolButton *>("btnPin"))
-        pPin->setEnabled(false);
+    m_rcPlaced = rc;
+    adjustSize();
+    const int nWidth = width(), nHeight = height();
+    const ScRect display = DeviceQueries::instance()->getCurDisplayNativeRect();
+    if (rc.bottom() + nHeight < display.bottom) {
+        move(rc.right() - nWidth, rc.bottom());
+        return;
+    }
+    const int nTop = rc.top() - nHeight;
+    move(rc.right() - nWidth, nTop < 0 ? 0 : nTop);
 }
 
-QString DlgSnapshot::saveCustomRect()
+// The bar belongs to the selection overlay: it stays above it and goes
+// with it.
+void DlgSnapshot::takeOwnerAndRaise()
 {
-    const QImage image = selectedImage();
-    const QString strFolder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    QDir().mkpath(strFolder);
-    // Not the screenshots folder nor the history: the file lives only until
-    // the placement window has read it.
-    const QString strPath = strFolder + "/CusRect_" + QDateTime::currentDateTime().toString("yyMMddhhmmsszzz") + ".png";
-    if (image.isNull() || !NewFile::saveImage(image, strPath))
-        return QString();
+    if (!m_pImageCapture)
+        return;
+    const ScWindow overlay = m_pImageCapture->GetWindowHandle();
+    QWindow *pWindow = windowHandle();
+    if (overlay && pWindow && !pWindow->transientParent()) {
+        if (QWindow *pOverlay = QWindow::fromWinId(WId(overlay))) {
+            static_cast<QObject *>(pOverlay)->setParent(this);
+            pWindow->setTransientParent(pOverlay);
+        }
+    }
+    raise();
+}
+
+void DlgSnapshot::clearOwner()
+{
+    if (QWindow *pWindow = windowHandle())
+        pWindow->setTransientParent(nullptr);
+}
+
+void DlgSnapshot::showEvent(QShowEvent *event)
+{
+    setAttribute(Qt::WA_Mapped);
+    YkDialogBase::showEvent(event);
+    takeOwnerAndRaise();
+}
+
+// X11 lets a window manager move the bar anywhere: it is brought back
+// inside the screens after the move.
+void DlgSnapshot::moveEvent(QMoveEvent *event)
+{
+    YkDialogBase::moveEvent(event);
+    QScreen *pScreen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+    if (!pScreen || !isVisible())
+        return;
+    const QRect area = pScreen->availableVirtualGeometry();
+    const QRect rc = frameGeometry();
+    int x = rc.x(), y = rc.y();
+    if (x <= area.left())
+        x = area.left();
+    else if (x + rc.width() >= area.right())
+        x = area.right() - rc.width();
+    if (y <= area.top())
+        y = area.top();
+    else if (y + rc.height() >= area.bottom())
+        y = area.bottom() - rc.height();
+    if (QPoint(x, y) != rc.topLeft())
+        move(x, y);
+}
+
+// The toolbar settles its size once shown: the bar keeps its place beside
+// the selection.
+void DlgSnapshot::resizeEvent(QResizeEvent *event)
+{
+    YkDialogBase::resizeEvent(event);
+    if (m_rcPlaced.isNull() || !isVisible())
+        return;
+    const QRect rc = m_rcPlaced;
+    QTimer::singleShot(0, this, [this, rc] {
+        if (m_rcPlaced == rc)
+            placeActionBar(rc);
+    });
+}
+
+bool DlgSnapshot::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Enter) {
+        if (auto *pButton = qobject_cast<QToolButton *>(watched))
+            QToolTip::showText(QCursor::pos(), pButton->toolTip(), this);
+    } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        return true;
+    }
+    return YkDialogBase::eventFilter(watched, event);
+}
+
+// ---- Drawing ----
+
+CCanvas *DlgSnapshot::canvas() const
+{
+    return m_pImageCapture ? m_pImageCapture->GetCanvas() : nullptr;
+}
+
+void DlgSnapshot::onStartCanvas(int nShape)
+{
+    CCanvas *pCanvas = canvas();
+    if (!pCanvas || nShape == 0)
+        return;
+    m_nCurrentShape = nShape;
+    const int nSize = m_pEdit->getShape() == CanvasShape_Text ? m_pEdit->getFontPixelSize() : m_pEdit->getPenSize();
+    if (nShape != CanvasShape_Number) {
+        const QColor color = m_pEdit->getColor();
+        QColor fill = color;
+        if (nShape == CanvasShape_Text)
+            fill.setAlpha(0);
+        pCanvas->SetTool(nShape);
+        pCanvas->SetColor(engineColor(color));
+        pCanvas->SetFillColor(engineColor(fill));
+    } else {
+        pCanvas->SetStartNumber(m_pEdit->getStartNumber());
+        pCanvas->SetTool(CanvasShape_Number);
+        pCanvas->SetFillColor(engineColor(m_pEdit->getNumberBackColor()));
+        pCanvas->SetColor(engineColor(m_pEdit->getNumberFontColor()));
+    }
+    pCanvas->SetPenSize(nSize);
+    if (nShape == CanvasShape_Image)
+        applyPicture();
+}
+
+void DlgSnapshot::applyPicture()
+{
+    char16_t path[kScFilePathLen] = {};
+    toEngineString(m_pEdit->getPicturePath(), path);
+    if (canvas()->SetImage(path) != 0)
+        YkMessageBox::warning(this, YkProductInfo::instance()->productName(),
+            tr("Failed to load the image. Please check whether the image is standard."));
+}
+
+void DlgSnapshot::onChangeDrawPicture()
+{
+    if (canvas() && m_nCurrentShape == CanvasShape_Image)
+        applyPicture();
+}
+
+void DlgSnapshot::onStopCanvas()
+{
+    if (CCanvas *pCanvas = canvas())
+        pCanvas->SetTool(0);
+}
+
+void DlgSnapshot::onUndo()
+{
+    CCanvas *pCanvas = canvas();
+    if (pCanvas && !m_bTextEditing)
+        pCanvas->Undo();
+}
+
+void DlgSnapshot::onRedo()
+{
+    CCanvas *pCanvas = canvas();
+    if (pCanvas && !m_bTextEditing)
+        pCanvas->Redo();
+}
+
+void DlgSnapshot::onDeleteShape()
+{
+    CCanvas *pCanvas = canvas();
+    if (pCanvas && !m_bTextEditing && m_pSelectedShape)
+        pCanvas->DeleteSelectedShape();
+}
+
+void DlgSnapshot::onClear()
+{
+    CCanvas *pCanvas = canvas();
+    if (!pCanvas)
+        return;
+    if (!YkSettings::instance()->applicationParam("Remind/CanvasClear", false).toBool()) {
+        DlgWarningRemind remind(this, 8);
+        remind.adjuestDlgSizeAndShow(this);
+        if (remind.exec() != QDialog::Accepted)
+            return;
+    }
+    pCanvas = canvas();
+    if (!pCanvas)
+        return;
+    pCanvas->Clear();
+    pCanvas->FinishEdit();
+}
+
+void DlgSnapshot::onBlurChanged(int nValue)
+{
+    if (m_pImageCapture)
+        m_pImageCapture->SetBlurLevel(nValue);
+}
+
+void DlgSnapshot::onCanvasEvent(bool bUndo, bool bRedo)
+{
+    CCanvas *pCanvas = canvas();
+    m_pEdit->setUndoRedoEnabled(bUndo, bRedo, pCanvas && pCanvas->HasContent());
+}
+
+void DlgSnapshot::onNumberChanged(int)
+{
+    m_pEdit->incrementNumber();
+}
+
+void DlgSnapshot::onShapeActive(CCanvasShapeObject *pShape)
+{
+    m_pSelectedShape = pShape;
+    m_pEdit->setSelectedShape(pShape);
+}
+
+void DlgSnapshot::OnTextEditChanged(bool bEditing)
+{
+    m_bTextEditing = bEditing;
+}
+
+void DlgSnapshot::onHotkeyPressEvent(int nIndex)
+{
+    CCanvas *pCanvas = canvas();
+    switch (nIndex) {
+    case HotKeyRevoke:
+        if (pCanvas && !m_bTextEditing)
+            pCanvas->Undo();
+        break;
+    case HotKeyRedo:
+        if (pCanvas && !m_bTextEditing)
+            pCanvas->Redo();
+        break;
+    case HotKeyDelShape:
+        if (pCanvas && !m_bTextEditing && m_pSelectedShape)
+            pCanvas->DeleteSelectedShape();
+        break;
+    case HotKeyESC:
+        quitSnapshot();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Actions on the picture ----
+
+void DlgSnapshot::onCopy()
+{
+    if (m_pImageCapture)
+        m_pImageCapture->CopyToClipboard();
+    clearOwner();
+    releaseCapture();
+    reject();
+}
+
+void DlgSnapshot::onFullScreen()
+{
+    if (m_pImageCapture)
+        m_pImageCapture->SelectFullScreen();
+}
+
+void DlgSnapshot::onPaintToScreen()
+{
+    const QString strPath = YkFileUtils::makeOSLikePath(YkResourceMgr::instance()->logsDir() + "/paintToScreen.png");
+    if (m_pImageCapture && saveThroughCapture(ImageFormat_Png, strPath) == 0) {
+        const QImage image(strPath);
+        if (!image.isNull())
+            emit paintToScreen(image);
+    }
+    clearOwner();
+    releaseCapture();
+    reject();
+}
+
+void DlgSnapshot::onOpenMSpaint()
+{
+    onSave();
+    if (m_strSavedPath.isEmpty())
+        return;
+    if (!DesktopOpener::instance()->openPath(QDir::toNativeSeparators(m_strSavedPath)))
+        Log("DlgSnapshot", 1, "no program opened the screenshot");
+}
+
+void DlgSnapshot::onLongSnap()
+{
+    Log("DlgSnapshot", 1, "scrolling capture is not available");
+}
+
+// ---- Saving ----
+
+QString DlgSnapshot::defaultName(const QDateTime &time, const QString &strExtension)
+{
+    return QString("Snapshot_%1.%2").arg(time.toString("yyMMddhhmmss"), strExtension);
+}
+
+int DlgSnapshot::formatOfPath(const QString &strPath)
+{
+    for (const FormatEntry &entry : kEndings) {
+        if (strPath.endsWith(QLatin1String(entry.pszSuffix), Qt::CaseInsensitive))
+            return entry.nFormat;
+    }
+    return -1;
+}
+
+int DlgSnapshot::saveThroughCapture(int nFormat, const QString &strPath)
+{
+    char16_t path[kScFilePathLen] = {};
+    toEngineString(strPath, path);
+    Log("DlgSnapshot", 1, "wcPath %s", qPrintable(strPath));
+    return m_pImageCapture->SaveImage(nFormat, path);
+}
+
+QString DlgSnapshot::chooseSavePath(const QString &strDefault, int nFormat)
+{
+    const QString strFilters = tr("PNG (*.png);;JPEG (*.jpg *.jpeg);;BMP (*.bmp);;GIF (*.gif);;TIFF "
+                                  "(*.tiff);;Images (*.png *.jpeg *.bmp *.gif *.tiff)");
+    QString strSelected = tr(kFilters[qBound(0, nFormat, 4)]);
+    m_bOutsideSaveAs = false;
+    const QString strPath
+        = QFileDialog::getSaveFileName(this, tr("Save as..."), strDefault, strFilters, &strSelected);
+    m_bOutsideSaveAs = true;
     return strPath;
 }
 
 void DlgSnapshot::onSave()
 {
-    if (m_bCustomRect) {
-        const QString strPath = saveCustomRect();
-        if (!strPath.isEmpty())
-            emit cusSnapshotSave(strPath);
-        finish(strPath.isEmpty() ? 0 : 1);
+    if (CCanvas *pCanvas = canvas())
+        pCanvas->FinishEdit();
+    QString strExtension;
+    const int nConfigured = ParameterInfo::instance()->getImageFormat(strExtension);
+    QString strFolder = RecordHost::instance()->screenshotsFolder();
+    QDir().mkpath(strFolder);
+    const QString strDefault = strFolder + "/" + defaultName(QDateTime::currentDateTime(), strExtension);
+    QString strPath = strDefault;
+    if (sender() == m_pBtnSave) {
+        strPath = chooseSavePath(strDefault, nConfigured);
+        if (strPath.isEmpty())
+            return;
+    }
+    strPath = YkFileUtils::makeOSLikePath(QDir::toNativeSeparators(strPath));
+    const int nFormat = formatOfPath(strPath);
+    RecordHost::instance()->setScreenshotsFolder(QFileInfo(strPath).path());
+    if (nFormat < 0 || !m_pImageCapture)
+        return;
+    if (saveThroughCapture(nFormat, strPath) < 0) {
+        // Nothing of the picture is lost: the tool and its capture stay for
+        // another place or name.
+        m_strSavedPath.clear();
+        RecordHost::instance()->warning(this, tr("The screenshot could not be saved to \"%1\".").arg(strPath));
         return;
     }
-    const QString strPath = saveSelection();
-    Log("DlgSnapshot", 1, "screenshot saved:%d", int(!strPath.isEmpty()));
-    finish(strPath.isEmpty() ? 0 : 1);
+    clearOwner();
+    releaseCapture();
+    recordHistory(strPath);
+    m_strSavedPath = strPath;
+    QTimer::singleShot(kSaveCloseMs, this, &DlgSnapshot::closeAndRelease);
 }
 
-void DlgSnapshot::onPin()
+void DlgSnapshot::recordHistory(const QString &strPath)
 {
-    const QImage image = selectedImage();
-    if (!image.isNull())
-        emit paintToScreen(image);
-    finish(image.isNull() ? 0 : 1);
+    const QSize size = QImageReader(strPath).size();
+    const int nWidth = size.isValid() ? size.width() : 0;
+    const int nHeight = size.isValid() ? size.height() : 0;
+    HistoryFileUtils::add(strPath, 0, QString("%1*%2").arg(nWidth).arg(nHeight), QString(),
+        RecordRules::historySizeText(QFileInfo(strPath).size()), QString());
 }
 
-void DlgSnapshot::placeButtons()
+// Only this user may enter the folder of the area picture: the shared
+// temporary folder would let another user plant or read it.
+QString DlgSnapshot::privateTempFolder()
 {
-    m_pButtons->adjustSize();
-    QPoint pt(m_rcSelection.right() - m_pButtons->width() + 1, m_rcSelection.bottom() + 6);
-    if (pt.y() + m_pButtons->height() > height())
-        pt.setY(qMax(0, m_rcSelection.top() - m_pButtons->height() - 6));
-    pt.setX(qBound(0, pt.x(), width() - m_pButtons->width()));
-    m_pButtons->move(pt);
-    m_pButtons->show();
-    m_pButtons->raise();
+    const QString strFolder = QStandardPaths::writableLocation(QStandardPaths::TempLocation)
+        + QString("/%1-%2").arg(QCoreApplication::applicationName()).arg(getuid());
+    return PrivateFolder::adopt(strFolder) ? strFolder : QString();
 }
 
-void DlgSnapshot::paintEvent(QPaintEvent *)
+void DlgSnapshot::onQuickSave()
 {
-    QPainter painter(this);
-    painter.drawImage(rect(), m_imgDesktop);
-    QRegion shade(rect());
-    if (!m_rcSelection.isEmpty())
-        shade -= QRegion(m_rcSelection);
-    painter.setClipRegion(shade);
-    painter.fillRect(rect(), kShade);
-    painter.setClipping(false);
-    if (!m_rcSelection.isEmpty()) {
-        painter.setPen(QPen(kFrame, 1));
-        painter.drawRect(m_rcSelection.adjusted(0, 0, -1, -1));
-        const QString strSize = QString("%1 x %2").arg(m_rcSelection.width()).arg(m_rcSelection.height());
-        const QPoint ptText(m_rcSelection.left(), qMax(14, m_rcSelection.top() - 4));
-        painter.setPen(Qt::white);
-        painter.drawText(ptText, strSize);
-    }
-}
-
-void DlgSnapshot::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::RightButton) {
-        quitSnapshot();
+    if (!m_pImageCapture)
+        return;
+    const QString strFolder = privateTempFolder();
+    const QString strPath = YkFileUtils::makeOSLikePath(strFolder + "/cussnapshot.png");
+    const int nResult = strFolder.isEmpty() ? -1 : saveThroughCapture(ImageFormat_Png, strPath);
+    clearOwner();
+    releaseCapture();
+    if (nResult != 0) {
+        closeAndRelease();
         return;
     }
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_pButtons->hide();
-    m_bDragging = true;
-    m_ptAnchor = event->pos();
-    m_rcSelection = QRect();
-    update();
-}
-
-void DlgSnapshot::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!m_bDragging)
-        return;
-    m_rcSelection = spanned(m_ptAnchor, event->pos()) & rect();
-    update();
-}
-
-void DlgSnapshot::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton || !m_bDragging)
-        return;
-    m_bDragging = false;
-    m_rcSelection = spanned(m_ptAnchor, event->pos()) & rect();
-    if (m_rcSelection.width() < kMinSelection || m_rcSelection.height() < kMinSelection)
-        m_rcSelection = QRect();
-    else
-        placeButtons();
-    update();
-}
-
-void DlgSnapshot::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape)
-        quitSnapshot();
-    else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !m_rcSelection.isEmpty())
-        onSave();
+    emit cusSnapshotSave(strPath);
 }

@@ -1,71 +1,123 @@
 #pragma once
 
-#include <QImage>
-#include <QPoint>
-#include <QRect>
-#include <QWidget>
+#include "Framework/ui/YkDialogBase.h"
+#include "engine/EngineObjectPtr.h"
+#include "engine/EngineObjects.h"
 
-class QScreen;
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+class CCanvasShapeObject;
+class GwColor;
+class ImageCaptureCallback;
 class QToolButton;
 
-// The screenshot tool: the desktop is frozen under a full-screen layer (the
-// windows left out of recordings are left out of it too), the
-// user drags the part to keep and then saves it to the screenshots folder
-// (and the history and the clipboard) or pins it to the screen. Esc or the
-// right mouse button leaves. finished(1) after a saved or pinned picture,
-// finished(0) when left without one.
-class DlgSnapshot : public QWidget
+// The screenshot tool. The engine shows the frozen screens and the
+// selection over them and draws the annotations on its canvas; this is the
+// small action bar beside the finished selection, with the drawing toolbar,
+// that turns the user's choices into calls on the capture: copy, pin, save,
+// leave. One instance serves one capture; every end goes through reject(),
+// whose finished() tells the owner to release the capture and delete it.
+class DlgSnapshot : public YkDialogBase
 {
     Q_OBJECT
 public:
     explicit DlgSnapshot(QWidget *parent = nullptr);
     ~DlgSnapshot() override;
 
-    // Region capture; the scrolling-window and pop-up-menu captures fall
-    // back to it.
+    // Region or window capture.
     void startCapture();
+    // The scrolling-window and pop-up-menu shots are taken as region shots
+    // for now.
     void startLongCapture();
     void startMenuCapture();
-    // Lets go of the frozen desktop.
-    void releaseCapture();
-    // Leaves the tool without a picture.
-    void quitSnapshot();
-
-    QRect selection() const { return m_rcSelection; }
-    // Saves the selection; the path, or empty when nothing was written.
-    QString saveSelection();
-    // For placing a watermark: Save hands the selected area over as a
-    // private picture file (cusSnapshotSave) instead of a screenshot; pinning
-    // is off.
+    // The picture of an area for the watermark placement: no bar; the
+    // finished selection is written at once and handed over by
+    // cusSnapshotSave. Before startCapture.
     void setCustomRectMode();
+    void releaseCapture();
+
+    GwColor *toolbar() const;
+    // The last file written by onSave; empty after a failed write.
+    QString savedPath() const { return m_strSavedPath; }
+    // The default file name for this moment and format (extension).
+    static QString defaultName(const QDateTime &time, const QString &strExtension);
+    // The image format id of a path's ending; -1 when none fits.
+    static int formatOfPath(const QString &strPath);
+
+public slots:
+    void quitSnapshot();
+    void onDeleteShape();
+    void OnTextEditChanged(bool bEditing);
+    void onSave();
+    void onQuickSave();
 
 signals:
-    void paintToScreen(const QImage &img);
-    void finished(int nResult);
+    void paintToScreen(const QImage &image);
     void cusSnapshotSave(const QString &strPath);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    virtual void onScreenSelComplete(int nDisplayIndex, QRect rc);
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    void onEndResize();
+    void onScreenSelChanged(const QRect &rc);
+    void onCanvasEvent(bool bUndo, bool bRedo);
+    void onNumberChanged(int n);
+    void onShapeActive(CCanvasShapeObject *pShape);
+    void onStartCanvas(int nShape);
+    void onStopCanvas();
+    void onUndo();
+    void onRedo();
+    void onClear();
+    void onBlurChanged(int nValue);
+    void onChangeDrawPicture();
+    void onOpenMSpaint();
+    void onCopy();
+    void onFullScreen();
+    void onPaintToScreen();
+    void onLongSnap();
+    void onHotkeyPressEvent(int nIndex);
+    void closeAndRelease();
 
 private:
-    void grabDesktop();
-    static QImage desktopPicture(QScreen *pScreen, const QRect &rcDesktop);
-    void finish(int nResult);
-    void placeButtons();
-    void onSave();
-    void onPin();
-    QImage selectedImage() const;
+    void buildForm();
+    void connectAll();
+    void showActionBar(const QRect &rc);
+    void placeActionBar(const QRect &rc);
+    void takeOwnerAndRaise();
+    void clearOwner();
+    CCanvas *canvas() const;
+    void applyPicture();
+    // Writes through the capture; the engine's result (negative: failed).
+    int saveThroughCapture(int nFormat, const QString &strPath);
+    QString chooseSavePath(const QString &strDefault, int nFormat);
+    void recordHistory(const QString &strPath);
+    static QString privateTempFolder();
 
-    QImage m_imgDesktop;
-    QRect m_rcSelection;
-    QPoint m_ptAnchor;
-    bool m_bDragging = false;
-    bool m_bFinished = false;
+    QWidget *m_pBar = nullptr;
+    GwColor *m_pEdit = nullptr;
+    QToolButton *m_pBtnCopy = nullptr;
+    QToolButton *m_pBtnSave = nullptr;
+    QToolButton *m_pBtnClose = nullptr;
+    QToolButton *m_pBtnLongShot = nullptr;
+    QToolButton *m_pBtnPin = nullptr;
+    QToolButton *m_pBtnFull = nullptr;
+
+    ImageCaptureCallback *m_pImageCallback = nullptr;
+    EngineObjectPtr<CImageCapture> m_pImageCapture;
+    int m_nCurrentShape = 0;
     bool m_bCustomRect = false;
-    QString saveCustomRect();
-    QWidget *m_pButtons = nullptr;
+    QString m_strSavedPath;
+    CCanvasShapeObject *m_pSelectedShape = nullptr;
+    bool m_bTextEditing = false;
+    bool m_bOutsideSaveAs = true;
+    // The selection the bar was last placed beside (desktop coordinates,
+    // exclusive right and bottom in right() and bottom()).
+    QRect m_rcPlaced;
 };

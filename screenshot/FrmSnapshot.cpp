@@ -7,37 +7,51 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QVBoxLayout>
 
 FrmSnapshot::FrmSnapshot(QWidget *parent)
     : QFrame(parent)
     , m_pChkContinuous(new QCheckBox(tr("Continuous Snapshot"), this))
     , m_pCmbCount(new QComboBox(this))
-    , m_pChkOpenFolder(new QCheckBox(tr("Open the folder afterwards"), this))
+    , m_pChkOpenFolder(new QCheckBox(tr("Open target folder after snapshot"), this))
     , m_pBtnOpenFolder(new QPushButton(tr("Open Folder"), this))
 {
     setObjectName("frmSnapshot");
-    m_pChkContinuous->setObjectName("chkContinuous");
-    m_pCmbCount->setObjectName("cmbSnapCount");
+    resize(221, 75);
+    setFrameShape(QFrame::NoFrame);
+    setFrameShadow(QFrame::Plain);
+    m_pChkContinuous->setObjectName("chkContShot");
+    m_pCmbCount->setObjectName("comboBox");
     m_pChkOpenFolder->setObjectName("chkOpenFolder");
-    m_pBtnOpenFolder->setObjectName("btnOpenSnapFolder");
-    for (int nCount : {2, 3, 5, 10})
-        m_pCmbCount->addItem(QString::number(nCount), nCount);
-    m_pCmbCount->setCurrentIndex(2);
+    m_pBtnOpenFolder->setObjectName("btnOpenFolder");
+    m_pBtnOpenFolder->setFocusPolicy(Qt::NoFocus);
+    for (const char *pszCount : {QT_TR_NOOP("2"), QT_TR_NOOP("3"), QT_TR_NOOP("4"), QT_TR_NOOP("5"), QT_TR_NOOP("6"),
+             QT_TR_NOOP("7"), QT_TR_NOOP("8"), QT_TR_NOOP("9"), QT_TR_NOOP("10")})
+        m_pCmbCount->addItem(tr(pszCount));
     m_pCmbCount->setEnabled(false);
-    auto *pLayout = new QGridLayout(this);
-    pLayout->addWidget(m_pChkContinuous, 0, 0);
-    pLayout->addWidget(m_pCmbCount, 0, 1);
-    pLayout->addWidget(m_pChkOpenFolder, 1, 0, 1, 2);
-    pLayout->addWidget(m_pBtnOpenFolder, 2, 0, 1, 2);
-    connect(m_pChkContinuous, &QCheckBox::toggled, m_pCmbCount, &QComboBox::setEnabled);
+    auto *pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    auto *pCountRow = new QHBoxLayout();
+    pCountRow->addWidget(m_pChkContinuous);
+    pCountRow->addWidget(m_pCmbCount);
+    pLayout->addLayout(pCountRow);
+    pLayout->addWidget(m_pChkOpenFolder);
+    auto *pButtonRow = new QHBoxLayout();
+    pButtonRow->addWidget(m_pBtnOpenFolder);
+    pButtonRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    pLayout->addLayout(pButtonRow);
+    connect(m_pChkContinuous, &QCheckBox::stateChanged, this,
+        [this] { m_pCmbCount->setEnabled(m_pChkContinuous->isChecked()); });
     connect(m_pBtnOpenFolder, &QPushButton::clicked, this, &FrmSnapshot::openFolder);
 }
 
 void FrmSnapshot::getSnapshotOptions(int *count, bool *openFolder) const
 {
     if (count)
-        *count = m_pChkContinuous->isChecked() ? m_pCmbCount->currentData().toInt() : 1;
+        *count = m_pChkContinuous->isChecked() ? m_pCmbCount->currentText().toInt() : 1;
     if (openFolder)
         *openFolder = m_pChkOpenFolder->isChecked();
 }

@@ -20,6 +20,9 @@ public:
 signals:
     void sigChangeTopMost(int nChoice);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QButtonGroup *m_pGroup;
 };

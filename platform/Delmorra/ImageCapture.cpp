@@ -1,19 +1,25 @@
 #include "ImageCapture.h"
 
 #include "CallbackThread.h"
+#include "DrawingCanvas.h"
+#include "ScreenSelection.h"
 #include "EngineLog.h"
 #include "EngineText.h"
 #include "SelectionWindow.h"
 
 #include "engine/EngineApi.h"
+#include "capture/SnapshotWriter.h"
 #include "os/NewFile.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace delmorra {
@@ -38,11 +44,39 @@ const char *formatName(int imageFormat)
     }
 }
 
+// Writes the picture through a new file beside the target that then takes
+// the target's name: a file the user chose to replace is replaced whole, and
+// a link planted under the name is replaced, never followed.
+bool writeReplacing(const QImage &image, int imageFormat, const QString &file)
+{
+    const QFileInfo info(file);
+    QString temporary;
+    for (int n = 0; n < 100; ++n) {
+        temporary = info.dir().filePath(QStringLiteral(".%1.%2.part").arg(info.fileName()).arg(n));
+        if (!NewFile::isTaken(temporary))
+            break;
+    }
+    const QImage bgrx = image.convertToFormat(QImage::Format_RGB32);
+    std::string error;
+    if (!capture::SnapshotWriter::encode(bgrx.constBits(), int(bgrx.bytesPerLine()), bgrx.width(), bgrx.height(),
+            imageFormat, QFile::encodeName(temporary).toStdString(), error)) {
+        engineLog("image capture: cannot write \"%s\": %s", QFile::encodeName(file).constData(), error.c_str());
+        return false;
+    }
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(file).constData()) != 0) {
+        engineLog("image capture: cannot write \"%s\": %s", QFile::encodeName(file).constData(), strerror(errno));
+        NewFile::discard(temporary);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 ImageCapture::ImageCapture(CImageCaptureCallback *callback)
     : m_pCallback(callback)
     , m_pThread(std::make_unique<CallbackThread>())
+    , m_pCanvas(std::make_shared<DrawingCanvas>(callback, *m_pThread))
 {
     SelectionWindow::Reports reports;
     reports.beginResize = [this] { post([](CImageCaptureCallback *c) { c->OnBeginResize(); }); };
@@ -60,6 +94,8 @@ ImageCapture::ImageCapture(CImageCaptureCallback *callback)
             m_pThread->post([cb = m_pCallback, display, rc] { cb->OnScreenSelComplete(display, rc); });
     };
     m_pWindow = new SelectionWindow(reports);
+    m_pWindow->setCanvas(m_pCanvas);
+    m_pWindow->setWindowFrames(ScreenSelection::windowFrames());
     m_pWindow->start();
 }
 
@@ -75,6 +111,7 @@ void ImageCapture::Release()
 {
     // No callback runs once Release has returned: the program deletes its
     // callback object right after.
+    m_pCanvas->silence();
     m_pThread->stop();
     if (m_pWindow) {
         if (QThread::currentThread() == m_pWindow->thread())
@@ -90,30 +127,26 @@ int ImageCapture::SaveImage(int imageFormat, const char16_t path[kScFilePathLen]
 {
     const QString file = fromEngineString(path, kScFilePathLen);
     const char *format = formatName(imageFormat);
-    const QImage image = m_pWindow ? m_pWindow->selectedImage() : QImage();
+    const QImage image = m_pWindow ? m_pWindow->finishedImage() : QImage();
     if (!format || image.isNull() || file.isEmpty()) {
         engineLog("image capture: nothing to save as format %d", imageFormat);
         return -1;
     }
-    // A new file only: a name that is taken, by a link too, is left alone.
-    if (!NewFile::saveImage(image, file, format)) {
-        engineLog("image capture: cannot write \"%s\": %s", QFile::encodeName(file).constData(),
-            strerror(errno));
-        return -1;
-    }
-    return 0;
+    return writeReplacing(image, imageFormat, file) ? 0 : -1;
 }
 
 void ImageCapture::CopyToClipboard()
 {
-    const QImage image = m_pWindow ? m_pWindow->selectedImage() : QImage();
+    // The clipboard keeps its copy while the program runs.
+    const QImage image = m_pWindow ? m_pWindow->finishedImage() : QImage();
     if (!image.isNull())
         QApplication::clipboard()->setImage(image);
 }
 
 void ImageCapture::SetBlurLevel(int level)
 {
-    m_nBlurLevel = level;
+    m_nBlurLevel = qBound(1, level, 16);
+    m_pCanvas->setBlurLevel(m_nBlurLevel);
 }
 
 void ImageCapture::SetSelectRect(int left, int top, int right, int bottom)
@@ -134,8 +167,7 @@ ScWindow ImageCapture::GetWindowHandle()
 
 CCanvas *ImageCapture::GetCanvas()
 {
-    // Drawing on a capture is not available yet.
-    return nullptr;
+    return m_pCanvas.get();
 }
 
 int ImageCapture::GetScrollTarget(ScrollTarget *target)

@@ -1,7 +1,8 @@
 #pragma once
 
 // The image-capture object: an on-screen area selection (SelectionWindow)
-// whose events reach the program's CImageCaptureCallback on a thread of the
+// over the screens frozen at its creation, with a drawing canvas over the
+// chosen area, whose events (the canvas's too) reach the program's CImageCaptureCallback on a thread of the
 // engine's own (CallbackThread). It is created, driven and released on the
 // GUI thread.
 
@@ -15,6 +16,7 @@
 namespace delmorra {
 
 class CallbackThread;
+class DrawingCanvas;
 class SelectionWindow;
 
 class ImageCapture : public CImageCapture
@@ -40,6 +42,7 @@ private:
     CImageCaptureCallback *m_pCallback = nullptr;
     std::unique_ptr<CallbackThread> m_pThread;
     QPointer<SelectionWindow> m_pWindow;
+    std::shared_ptr<DrawingCanvas> m_pCanvas;
     int m_nBlurLevel = 1;
 };
 

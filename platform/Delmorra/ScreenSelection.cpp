@@ -30,21 +30,24 @@ Running &running()
     return r;
 }
 
-QVector<QRect> windowFrames()
+} // namespace
+
+QVector<QRect> ScreenSelection::windowFrames()
 {
     QVector<QRect> frames;
     WindowSystem *ws = WindowSystem::instance();
     if (!ws->isAvailable())
         return frames;
     for (const ScWindow window : WindowList::offeredWindows()) {
+        // A minimised window has no place on the screen to pick.
+        if (ws->isMinimized(WId(window)))
+            continue;
         const QRect rc = ws->frameGeometry(WId(window));
         if (!rc.isEmpty())
             frames.append(rc);
     }
     return frames;
 }
-
-} // namespace
 
 void ScreenSelection::start(CScreenSelectionCallback *callback)
 {

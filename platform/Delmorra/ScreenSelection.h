@@ -8,6 +8,9 @@
 
 #include "engine/EngineCallbacks.h"
 
+#include <QRect>
+#include <QVector>
+
 namespace delmorra {
 
 class ScreenSelection
@@ -16,6 +19,9 @@ public:
     static void start(CScreenSelectionCallback *callback);
     // Closes the selection; no report runs once it has returned.
     static void cancel();
+    // The frames of the other programs' windows shown on the screen, desktop
+    // coordinates, topmost first: what a click on the selection may pick.
+    static QVector<QRect> windowFrames();
 };
 
 } // namespace delmorra

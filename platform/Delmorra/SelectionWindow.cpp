@@ -1,6 +1,7 @@
 #include "SelectionWindow.h"
 
 #include "DisplayRegistry.h"
+#include "DrawingCanvas.h"
 #include "EngineLog.h"
 #include "EngineOptions.h"
 #include "HiddenWindows.h"
@@ -8,7 +9,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QCoreApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 
 namespace delmorra {
@@ -48,6 +51,25 @@ SelectionWindow::SelectionWindow(const Reports &reports)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::CrossCursor);
+}
+
+SelectionWindow::~SelectionWindow()
+{
+    if (m_pCanvas)
+        m_pCanvas->setChangedHandler(nullptr);
+}
+
+void SelectionWindow::setCanvas(std::shared_ptr<DrawingCanvas> pCanvas)
+{
+    m_pCanvas = std::move(pCanvas);
+    QPointer<SelectionWindow> self(this);
+    // The canvas reports on the thread that changed it.
+    m_pCanvas->setChangedHandler([self] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self] {
+            if (self)
+                self->update();
+        }, Qt::QueuedConnection);
+    });
 }
 
 void SelectionWindow::start()
@@ -134,6 +156,8 @@ void SelectionWindow::setSelection(const ScRect &local)
 {
     const QRect rc(local.left, local.top, local.width(), local.height());
     m_rcSel = rc.translated(displayRect().topLeft());
+    if (m_pCanvas)
+        m_pCanvas->setSize(m_rcSel.size());
     update();
 }
 
@@ -141,6 +165,8 @@ void SelectionWindow::selectFullScreen()
 {
     m_rcSel = displayRect();
     m_bCompleted = true;
+    if (m_pCanvas)
+        m_pCanvas->setSize(m_rcSel.size());
     update();
     if (m_reports.completed)
         m_reports.completed(m_nDisplay, selection());
@@ -151,6 +177,35 @@ QImage SelectionWindow::selectedImage() const
     if (m_rcSel.isEmpty())
         return QImage();
     return m_pixDesktop.copy(m_rcSel.translated(-m_ptOrigin)).toImage();
+}
+
+QImage SelectionWindow::finishedImage() const
+{
+    const QImage picture = selectedImage();
+    if (picture.isNull() || !m_pCanvas)
+        return picture;
+    return m_pCanvas->render(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QRect SelectionWindow::windowFrameAt(const QPoint &desktop) const
+{
+    for (const QRect &frame : qAsConst(m_lstWindowFrames)) {
+        if (frame.contains(desktop))
+            return frame.intersected(m_lstDisplays.value(std::max(0, displayAt(desktop))));
+    }
+    return QRect();
+}
+
+bool SelectionWindow::canvasTakes(const QPoint &desktop) const
+{
+    return m_pCanvas && m_bCompleted && m_pCanvas->tool() != 0 && m_rcSel.contains(desktop)
+        && edgesAt(desktop) == 0;
+}
+
+QPointF SelectionWindow::toCanvas(const QPoint &local) const
+{
+    return QPointF(toDesktop(local) - m_rcSel.topLeft());
 }
 
 int SelectionWindow::edgesAt(const QPoint &desktop) const
@@ -174,6 +229,10 @@ int SelectionWindow::edgesAt(const QPoint &desktop) const
 
 void SelectionWindow::updateCursor(const QPoint &desktop)
 {
+    if (canvasTakes(desktop)) {
+        setCursor(Qt::CrossCursor);
+        return;
+    }
     const int edges = edgesAt(desktop);
     if (edges == (EdgeLeft | EdgeTop) || edges == (EdgeRight | EdgeBottom))
         setCursor(Qt::SizeFDiagCursor);
@@ -199,6 +258,15 @@ void SelectionWindow::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint pt = toDesktop(event->pos());
+    if (canvasTakes(pt)) {
+        // A click on the picture after one on the program's bar: the keys
+        // of a text box come here again.
+        activateWindow();
+        setFocus();
+        m_bCanvasDrag = true;
+        m_pCanvas->mousePress(toCanvas(event->pos()));
+        return;
+    }
     m_ptPress = pt;
     m_rcBefore = m_rcSel;
     m_nEdges = edgesAt(pt);
@@ -219,9 +287,20 @@ void SelectionWindow::mousePressEvent(QMouseEvent *event)
 void SelectionWindow::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pt = toDesktop(event->pos());
+    if (m_bCanvasDrag) {
+        m_pCanvas->mouseMove(toCanvas(event->pos()));
+        return;
+    }
     switch (m_drag) {
     case Drag::None:
         updateCursor(pt);
+        if (!m_bCompleted && m_rcSel.isEmpty()) {
+            const QRect hover = windowFrameAt(pt);
+            if (hover != m_rcHover) {
+                m_rcHover = hover;
+                update();
+            }
+        }
         return;
     case Drag::Draw:
         // The pixel under the pointer is the first one outside the area, so
@@ -266,8 +345,14 @@ void SelectionWindow::mouseMoveEvent(QMouseEvent *event)
 
 void SelectionWindow::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton && m_bCanvasDrag) {
+        m_bCanvasDrag = false;
+        m_pCanvas->mouseRelease(toCanvas(event->pos()));
+        return;
+    }
     if (event->button() != Qt::LeftButton || m_drag == Drag::None)
         return;
+    m_rcHover = QRect();
     const bool bClick = m_drag == Drag::Draw && m_rcSel.isEmpty();
     m_drag = Drag::None;
     if (bClick && pickWindow(toDesktop(event->pos())))
@@ -284,20 +369,23 @@ void SelectionWindow::mouseReleaseEvent(QMouseEvent *event)
 
 bool SelectionWindow::pickWindow(const QPoint &desktop)
 {
-    for (const QRect &frame : qAsConst(m_lstWindowFrames)) {
-        if (!frame.contains(desktop))
-            continue;
-        const QRect rc = clampedToDisplay(frame);
-        if (rc.isEmpty())
-            return false;
-        m_rcSel = rc;
-        return true;
-    }
-    return false;
+    const QRect frame = windowFrameAt(desktop);
+    if (frame.isEmpty())
+        return false;
+    m_nDisplay = std::max(0, displayAt(desktop));
+    if (m_nFixedDisplay >= 0)
+        m_nDisplay = m_nFixedDisplay;
+    const QRect rc = clampedToDisplay(frame);
+    if (rc.isEmpty())
+        return false;
+    m_rcSel = rc;
+    return true;
 }
 
 void SelectionWindow::report()
 {
+    if (m_pCanvas)
+        m_pCanvas->setSize(m_rcSel.size());
     if (!m_bCompleted) {
         // The first area drawn completes the selection; later changes are
         // reported as changes.
@@ -312,12 +400,20 @@ void SelectionWindow::report()
 
 void SelectionWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton && canvasTakes(toDesktop(event->pos()))) {
+        m_pCanvas->mouseDoubleClick(toCanvas(event->pos()));
+        return;
+    }
     if (event->button() == Qt::LeftButton && m_rcSel.contains(toDesktop(event->pos())) && m_reports.completed)
         m_reports.completed(m_nDisplay, selection());
 }
 
 void SelectionWindow::keyPressEvent(QKeyEvent *event)
 {
+    if (m_pCanvas && m_pCanvas->isTyping()) {
+        m_pCanvas->keyPress(event->key(), event->text());
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Escape:
         hide();
@@ -339,7 +435,9 @@ void SelectionWindow::paintEvent(QPaintEvent *)
     const EngineOptions options = engineOptions();
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_pixDesktop);
-    const QRect sel = m_rcSel.translated(-m_ptOrigin);
+    QRect sel = m_rcSel.translated(-m_ptOrigin);
+    if (sel.isEmpty())
+        sel = m_rcHover.translated(-m_ptOrigin);
     QRegion shade(rect());
     if (!sel.isEmpty())
         shade -= QRegion(sel);
@@ -348,7 +446,20 @@ void SelectionWindow::paintEvent(QPaintEvent *)
     painter.setClipping(false);
     if (sel.isEmpty())
         return;
+    paintSelection(painter, sel);
+}
 
+void SelectionWindow::paintSelection(QPainter &painter, const QRect &sel)
+{
+    const EngineOptions options = engineOptions();
+    if (m_pCanvas && !m_rcSel.isEmpty() && m_bCompleted) {
+        painter.drawImage(sel.topLeft(), finishedImage());
+        painter.save();
+        painter.translate(sel.topLeft());
+        painter.setClipRect(QRect(QPoint(0, 0), sel.size()));
+        m_pCanvas->paintDecorations(painter);
+        painter.restore();
+    }
     const QColor line = colorOf(options.selectionBoxLine, QColor(0x1e, 0x90, 0xff));
     painter.setPen(QPen(line, 1));
     painter.setBrush(Qt::NoBrush);

@@ -7,7 +7,10 @@
 // dragging inside; Enter or a double-click inside confirms it, Escape ends
 // the selection. The area stays on the display where it was drawn (or on
 // the one display it is held to). Where the windows on the screen are given,
-// a click without a drag selects the window under the pointer.
+// a click without a drag selects the window under the pointer, which is
+// outlined while the pointer rests on it before the first area is drawn.
+// With a drawing canvas given, a chosen drawing tool takes the mouse inside
+// the area and the drawing is shown over it.
 //
 // The window lives on the GUI thread. It reports through the functions of
 // Reports, in display-local coordinates with right and bottom exclusive.
@@ -21,9 +24,14 @@
 #include <QVector>
 #include <QWidget>
 
+class QPainter;
+
 #include <functional>
+#include <memory>
 
 namespace delmorra {
+
+class DrawingCanvas;
 
 class SelectionWindow : public QWidget
 {
@@ -38,6 +46,7 @@ public:
     };
 
     explicit SelectionWindow(const Reports &reports);
+    ~SelectionWindow() override;
 
     // Takes a picture of the desktop and shows the window over it.
     void start();
@@ -46,6 +55,8 @@ public:
     // The frames of the windows a click may pick, desktop coordinates,
     // topmost first (before start).
     void setWindowFrames(const QVector<QRect> &frames) { m_lstWindowFrames = frames; }
+    // The canvas drawn over the area (before start).
+    void setCanvas(std::shared_ptr<DrawingCanvas> pCanvas);
 
     bool hasSelection() const { return !m_rcSel.isEmpty(); }
     // The display of the selection (before any: the one under the pointer).
@@ -59,6 +70,8 @@ public:
     void selectFullScreen();
     // The picture of the desktop under the selection.
     QImage selectedImage() const;
+    // The same with the canvas's drawing on it.
+    QImage finishedImage() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -82,6 +95,11 @@ private:
     QPoint toDesktop(const QPoint &local) const { return local + m_ptOrigin; }
     void report();
     bool pickWindow(const QPoint &desktop);
+    QRect windowFrameAt(const QPoint &desktop) const;
+    // Whether the canvas takes the mouse at that point.
+    bool canvasTakes(const QPoint &desktop) const;
+    QPointF toCanvas(const QPoint &local) const;
+    void paintSelection(QPainter &painter, const QRect &sel);
 
     Reports m_reports;
     QVector<QRect> m_lstDisplays; // desktop coordinates, in engine order
@@ -96,6 +114,9 @@ private:
     bool m_bCompleted = false; // the first drawn area has been reported
     int m_nFixedDisplay = -1;
     QVector<QRect> m_lstWindowFrames;
+    QRect m_rcHover; // the window frame offered before the first drag
+    std::shared_ptr<DrawingCanvas> m_pCanvas;
+    bool m_bCanvasDrag = false;
 };
 
 } // namespace delmorra

@@ -8,6 +8,8 @@
 #include "os/DesktopOpener.h"
 #include "recording/core/RecordHost.h"
 #include "screenshot/FrmSnapshot.h"
+
+#include <QComboBox>
 #include "support/XdoDrag.h"
 #include "support/MonitorListener.h"
 #include "engine/EngineApi.h"
@@ -281,6 +283,7 @@ void tst_PreviewPlayback::continuousSnapshotWritesEveryPicture()
     QTRY_VERIFY_WITH_TIMEOUT(colourSectors(pictureOf(m_pPlayer)) >= 4, 10000);
     pBar->snapshotPopup()->continuousBox()->setChecked(true);
     pBar->snapshotPopup()->openFolderBox()->setChecked(true);
+    pBar->snapshotPopup()->countList()->setCurrentText("5");
     int nCount = 0;
     pBar->snapshotPopup()->getSnapshotOptions(&nCount, nullptr);
     QCOMPARE(nCount, 5);

@@ -1,201 +1,237 @@
+// The screenshot tool's decisions against the fake engine, which notes every
+// call: what reaches the canvas from the toolbar and the hotkeys, which file
+// name and format a save asks for, and what a compatibility-mode system
+// leaves out of the bar.
+
+#include "FakeEngine.h"
+#include "annotation/GwColor.h"
+#include "engine/EngineColor.h"
+#include "hotkeys/HotkeyManage.h"
+#include "hotkeys/HotkeyType.h"
+#include "recording/core/RecordHost.h"
+#include "screenshot/DlgSnapshot.h"
+#include "settings/ParameterInfo.h"
+
 #include <QApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
-#include "Framework/YkSettings.h"
-#include "history/HistoryFileUtils.h"
-#include "recording/core/RecordHost.h"
-#include "screenshot/DlgPaintToScreen.h"
-#include "screenshot/DlgSnapshot.h"
-
 namespace {
+
 class FolderHost : public RecordHost
 {
 public:
     QString folder;
     QString screenshotsFolder() override { return folder; }
-    void copyImageToClipboard(const QString &) override { }
+    void setScreenshotsFolder(const QString &) override { }
 };
 
-const QColor kPatch(200, 30, 40);
+// Everything the engine's threads have posted so far is handled.
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents();
+}
+
+CImageCaptureCallback *captureCallback()
+{
+    return FakeEngine::instance().callbacks().imageCapture;
+}
+
 } // namespace
 
-// The screenshot tool on the X server: a coloured window is on the desktop,
-// the user drags over part of it and saves, pins or leaves.
-class TestDlgSnapshot : public QObject
+class tst_DlgSnapshot : public QObject
 {
     Q_OBJECT
 private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
-    void endings_data();
-    void endings();
-    void pinnedPictureCloses();
-    void plantedLinksArePassedOver();
+
+    void formatFollowsTheEnding_data();
+    void formatFollowsTheEnding();
+    void defaultNameCarriesTheTime();
+    void hotkeysWaitForTheTextBox_data();
+    void hotkeysWaitForTheTextBox();
+    void textAndNumberTools();
+    void compatibilityModeTrimsTheBar_data();
+    void compatibilityModeTrimsTheBar();
+    void failedStartEndsTheTool();
+    void saveWithoutTheDialogUsesTheDefaultName();
 
 private:
-    void dragAndSave(DlgSnapshot &tool);
-    QStringList savedFiles() const { return QDir(m_host.folder).entryList({"Snapshot_*"}, QDir::Files); }
-
     QTemporaryDir m_dir;
     FolderHost m_host;
-    QWidget m_patch;
 };
 
-void TestDlgSnapshot::initTestCase()
+void tst_DlgSnapshot::initTestCase()
 {
-    m_host.folder = m_dir.path() + "/shots";
+    m_host.folder = m_dir.path();
     RecordHost::setInstance(&m_host);
-    m_patch.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    m_patch.setAutoFillBackground(true);
-    QPalette palette = m_patch.palette();
-    palette.setColor(QPalette::Window, kPatch);
-    m_patch.setPalette(palette);
-    m_patch.setGeometry(100, 100, 400, 300);
-    m_patch.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&m_patch));
 }
 
-void TestDlgSnapshot::cleanupTestCase()
+void tst_DlgSnapshot::cleanupTestCase()
 {
     RecordHost::setInstance(nullptr);
 }
 
-void TestDlgSnapshot::init()
+void tst_DlgSnapshot::init()
 {
-    QDir(m_host.folder).removeRecursively();
-    YkSettings::instance()->removeApplicationParam("Path/SavefilesHistroy");
+    FakeEngine::instance().reset();
 }
 
-void TestDlgSnapshot::endings_data()
+void tst_DlgSnapshot::formatFollowsTheEnding_data()
 {
-    QTest::addColumn<QPoint>("to");
-    QTest::addColumn<QString>("action");
-    QTest::addColumn<int>("result");
-    QTest::addColumn<int>("saved");
-    QTest::addColumn<int>("pinned");
-    QTest::newRow("save") << QPoint(350, 300) << "btnSave" << 1 << 1 << 0;
-    QTest::newRow("Enter saves") << QPoint(350, 300) << "Enter" << 1 << 1 << 0;
-    QTest::newRow("pin") << QPoint(350, 300) << "btnPin" << 1 << 0 << 1;
-    QTest::newRow("cancel") << QPoint(350, 300) << "btnCancel" << 0 << 0 << 0;
-    QTest::newRow("Esc") << QPoint(350, 300) << "Esc" << 0 << 0 << 0;
-    QTest::newRow("a click is no selection") << QPoint(152, 151) << "Enter" << -1 << 0 << 0;
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("format");
+    QTest::newRow("JPEG in capitals") << "/a/shot.JPEG" << 1;
+    QTest::newRow("jpg") << "/a/shot.jpg" << 1;
+    QTest::newRow("Png in mixed case") << "/a/shot.Png" << 0;
+    QTest::newRow("xpng without a dot") << "/a/shotxpng" << 0;
+    QTest::newRow("bmp") << "/a/shot.bmp" << 2;
+    QTest::newRow("gif") << "/a/shot.GIF" << 3;
+    QTest::newRow("tiff") << "/a/shot.tiff" << 4;
+    QTest::newRow("tif is not tiff") << "/a/shot.tif" << -1;
+    QTest::newRow("unknown") << "/a/shot.xyz" << -1;
 }
 
-void TestDlgSnapshot::endings()
+void tst_DlgSnapshot::formatFollowsTheEnding()
 {
-    QFETCH(QPoint, to);
-    QFETCH(QString, action);
-    QFETCH(int, result);
-    QFETCH(int, saved);
-    QFETCH(int, pinned);
+    QFETCH(QString, path);
+    QFETCH(int, format);
+    QCOMPARE(DlgSnapshot::formatOfPath(path), format);
+}
+
+void tst_DlgSnapshot::defaultNameCarriesTheTime()
+{
+    const QDateTime time(QDate(2025, 3, 3), QTime(14, 5, 9));
+    QCOMPARE(DlgSnapshot::defaultName(time, "jpg"), QString("Snapshot_250303140509.jpg"));
+}
+
+void tst_DlgSnapshot::hotkeysWaitForTheTextBox_data()
+{
+    QTest::addColumn<int>("hotkey");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("expected"); // empty: no canvas call
+    QTest::newRow("undo") << int(HotKeyRevoke) << false << false << "CCanvas::Undo()";
+    QTest::newRow("undo while typing") << int(HotKeyRevoke) << true << false << "";
+    QTest::newRow("redo") << int(HotKeyRedo) << false << false << "CCanvas::Redo()";
+    QTest::newRow("redo while typing") << int(HotKeyRedo) << true << false << "";
+    QTest::newRow("delete without a selection") << int(HotKeyDelShape) << false << false << "";
+    QTest::newRow("delete the selected") << int(HotKeyDelShape) << false << true << "CCanvas::DeleteSelectedShape()";
+    QTest::newRow("delete while typing") << int(HotKeyDelShape) << true << true << "";
+}
+
+void tst_DlgSnapshot::hotkeysWaitForTheTextBox()
+{
+    QFETCH(int, hotkey);
+    QFETCH(bool, editing);
+    QFETCH(bool, selected);
+    QFETCH(QString, expected);
     DlgSnapshot tool;
-    QSignalSpy finished(&tool, &DlgSnapshot::finished);
-    QSignalSpy pins(&tool, &DlgSnapshot::paintToScreen);
     tool.startCapture();
-    QTRY_VERIFY(tool.isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(&tool));
-    const QPoint from(150, 150);
-    QTest::mousePress(&tool, Qt::LeftButton, Qt::NoModifier, tool.mapFromGlobal(from));
-    QMouseEvent move(QEvent::MouseMove, tool.mapFromGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&tool, &move);
-    QTest::mouseRelease(&tool, Qt::LeftButton, Qt::NoModifier, tool.mapFromGlobal(to));
-    if (action == "Enter")
-        QTest::keyClick(&tool, Qt::Key_Return);
-    else if (action == "Esc")
-        QTest::keyClick(&tool, Qt::Key_Escape);
-    else
-        tool.findChild<QToolButton *>(action)->click();
-
-    QCOMPARE(finished.count(), result < 0 ? 0 : 1);
-    if (result >= 0)
-        QCOMPARE(finished.at(0).at(0).toInt(), result);
-    QCOMPARE(savedFiles().size(), saved);
-    QCOMPARE(pins.count(), pinned);
-    const QSize expected(to.x() - from.x(), to.y() - from.y());
-    if (saved) {
-        const QString path = m_host.folder + "/" + savedFiles().first();
-        const QImage image(path);
-        QCOMPARE(image.size(), expected);
-        QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), kPatch);
-        const QList<HistoryFileUtils::HistoryFileInfo> history = HistoryFileUtils::loadAll();
-        QCOMPARE(history.size(), 1);
-        QCOMPARE(history.first().filePath, path);
-        QCOMPARE(history.first().type, 0);
-        QCOMPARE(history.first().resolution, QString("%1*%2").arg(expected.width()).arg(expected.height()));
-    } else {
-        QVERIFY(HistoryFileUtils::loadAll().isEmpty());
+    if (selected) {
+        CCanvasShapeObject *pShape = FakeEngine::instance().shapeObject();
+        FakeEngine::fireOnThread([pShape] { captureCallback()->OnShapeSelected(pShape); });
     }
-    if (pinned) {
-        const QImage image = pins.at(0).at(0).value<QImage>();
-        QCOMPARE(image.size(), expected);
-        QCOMPARE(image.pixelColor(5, 5), kPatch);
-    }
+    if (editing)
+        FakeEngine::fireOnThread([] { captureCallback()->OnTextEditBegin(); });
+    settle();
+    FakeEngine::instance().clearCalls();
+    emit HotkeyManage::instance()->hotkeyPressEvent(hotkey);
+    settle();
+    const QStringList calls = FakeEngine::instance().callsStartingWith("CCanvas::");
+    QCOMPARE(calls, expected.isEmpty() ? QStringList() : QStringList({expected}));
 }
 
-void TestDlgSnapshot::pinnedPictureCloses()
+void tst_DlgSnapshot::textAndNumberTools()
 {
-    QImage image(60, 40, QImage::Format_RGB32);
-    image.fill(kPatch);
-    DlgPaintToScreen pinned;
-    pinned.setImage(image);
-    QCOMPARE(pinned.size(), QSize(60 + 36, 40 + 36));
-    QSignalSpy finished(&pinned, &DlgPaintToScreen::finished);
-    pinned.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&pinned));
-    QCOMPARE(pinned.grab().toImage().pixelColor(48, 38), kPatch);
-    QTest::keyClick(&pinned, Qt::Key_Escape);
-    QCOMPARE(finished.count(), 1);
-    QVERIFY(!pinned.isVisible());
-}
-
-void TestDlgSnapshot::dragAndSave(DlgSnapshot &tool)
-{
-    tool.startCapture();
-    QTRY_VERIFY(tool.isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(&tool));
-    QTest::mousePress(&tool, Qt::LeftButton, Qt::NoModifier, tool.mapFromGlobal(QPoint(150, 150)));
-    QMouseEvent move(
-        QEvent::MouseMove, tool.mapFromGlobal(QPoint(250, 220)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&tool, &move);
-    QTest::mouseRelease(&tool, Qt::LeftButton, Qt::NoModifier, tool.mapFromGlobal(QPoint(250, 220)));
-    tool.findChild<QToolButton *>("btnSave")->click();
-}
-
-// Links planted in a shared screenshots folder under the names of the
-// coming seconds: the picture takes the next free name, and nothing is
-// written where a link leads.
-void TestDlgSnapshot::plantedLinksArePassedOver()
-{
-    QVERIFY(QDir().mkpath(m_host.folder));
-    QTemporaryDir home;
-    QStringList victims;
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int n = 0; n < 10; ++n) {
-        const QString stamp = now.addSecs(n).toString("yyMMddhhmmss");
-        victims << home.filePath("victim-" + stamp);
-        QVERIFY(QFile::link(victims.last(), m_host.folder + "/Snapshot_" + stamp + ".png"));
-    }
     DlgSnapshot tool;
-    QSignalSpy finished(&tool, &DlgSnapshot::finished);
-    dragAndSave(tool);
-    QCOMPARE(finished.count(), 1);
-    QCOMPARE(finished.at(0).at(0).toInt(), 1);
-    for (const QString &victim : victims)
-        QVERIFY2(!QFileInfo::exists(victim), qPrintable(victim));
-    const QList<HistoryFileUtils::HistoryFileInfo> history = HistoryFileUtils::loadAll();
-    QCOMPARE(history.size(), 1);
-    const QString path = history.first().filePath;
-    QVERIFY2(path.endsWith("(1).png"), qPrintable(path));
-    QVERIFY(!QFileInfo(path).isSymLink());
-    QCOMPARE(QImage(path).size(), QSize(100, 70));
+    tool.startCapture();
+    GwColor *pEdit = tool.toolbar();
+    FakeEngine::instance().clearCalls();
+    pEdit->chooseTool(CanvasShape_Text);
+    settle();
+    const QColor color = pEdit->getColor();
+    QColor fill = color;
+    fill.setAlpha(0);
+    QCOMPARE(FakeEngine::instance().callsStartingWith("CCanvas::"),
+        QStringList({"CCanvas::SetTool(9)", QString("CCanvas::SetColor(%1)").arg(engineColor(color)),
+            QString("CCanvas::SetFillColor(%1)").arg(engineColor(fill)),
+            QString("CCanvas::SetPenSize(%1)").arg(pEdit->getFontPixelSize())}));
+    // The number tool counts on from one below the toolbar's start value.
+    FakeEngine::instance().clearCalls();
+    pEdit->chooseTool(CanvasShape_Number);
+    settle();
+    const int nStart = pEdit->getStartNumber();
+    QVERIFY(FakeEngine::instance().calls().contains(QString("CCanvas::SetStartNumber(%1)").arg(nStart)));
+    FakeEngine::fireOnThread([] { captureCallback()->OnNumberChanged(7); });
+    settle();
+    QCOMPARE(pEdit->getStartNumber(), nStart + 1);
 }
 
-QTEST_MAIN(TestDlgSnapshot)
+void tst_DlgSnapshot::compatibilityModeTrimsTheBar_data()
+{
+    QTest::addColumn<int>("highPerformance");
+    QTest::newRow("high performance") << 1;
+    QTest::newRow("compatibility") << 0;
+}
+
+void tst_DlgSnapshot::compatibilityModeTrimsTheBar()
+{
+    QFETCH(int, highPerformance);
+    FakeEngine::instance().setResult("scIsHighPerformanceMode", highPerformance);
+    DlgSnapshot tool;
+    const bool bShown = highPerformance != 0;
+    QCOMPARE(!tool.findChild<QWidget *>("btnLongShot")->isHidden(), bShown);
+    QCOMPARE(!tool.findChild<QWidget *>("btnBlur")->isHidden(), bShown);
+    QWidget *pAirbrush = nullptr;
+    for (QWidget *pWidget : QApplication::allWidgets()) {
+        if (pWidget->objectName() == "btnAirbrush" && (pWidget == &tool || tool.isAncestorOf(pWidget)
+                                                          || pWidget->window()->parentWidget() == tool.toolbar()))
+            pAirbrush = pWidget;
+    }
+    if (pAirbrush)
+        QCOMPARE(!pAirbrush->isHidden(), bShown);
+    // Never on a screenshot: the magnifier and the whiteboard.
+    QVERIFY(tool.findChild<QWidget *>("btnZoom")->isHidden());
+}
+
+void tst_DlgSnapshot::failedStartEndsTheTool()
+{
+    FakeEngine::instance().setCreatorFails("scCreateImageCapture");
+    DlgSnapshot tool;
+    QSignalSpy finished(&tool, &QDialog::finished);
+    tool.startCapture();
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!tool.isVisible());
+}
+
+void tst_DlgSnapshot::saveWithoutTheDialogUsesTheDefaultName()
+{
+    ParameterInfo::instance()->setImageFormat(ImageFormat_Jpg);
+    DlgSnapshot tool;
+    QSignalSpy finished(&tool, &QDialog::finished);
+    tool.startCapture();
+    FakeEngine::instance().clearCalls();
+    QMetaObject::invokeMethod(&tool, "onSave");
+    const QStringList saves = FakeEngine::instance().callsStartingWith("CImageCapture::SaveImage");
+    QCOMPARE(saves.size(), 1);
+    QVERIFY2(QRegularExpression(QString("SaveImage\\(%1, \"?%2/Snapshot_\\d{12}\\.jpg")
+                                    .arg(ImageFormat_Jpg)
+                                    .arg(QRegularExpression::escape(m_dir.path())))
+                 .match(saves.first())
+                 .hasMatch(),
+        qPrintable(saves.first()));
+    // An open text box is finished into the picture first.
+    QVERIFY(FakeEngine::instance().calls().indexOf("CCanvas::FinishEdit()")
+        < FakeEngine::instance().calls().indexOf(saves.first()));
+    QTRY_COMPARE(finished.count(), 1);
+}
+
+QTEST_MAIN(tst_DlgSnapshot)
 #include "tst_DlgSnapshot.moc"

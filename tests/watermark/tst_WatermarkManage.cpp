@@ -529,21 +529,27 @@ void tst_WatermarkManage::customizeOverACapturedArea()
     QSignalSpy finished(pManager, &QDialog::finished);
     QVERIFY(clickOn(ui->btnPreview));
     QTRY_VERIFY(!pManager->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(shownTopLevel<DlgSnapshot>(), 15000);
-    DlgSnapshot *pTool = shownTopLevel<DlgSnapshot>();
-    QTRY_VERIFY(pTool->isActiveWindow());
+    // The tool shows no bar in this mode: the engine's selection is on the
+    // screen, and its completion writes the area's picture at once.
+    DlgSnapshot *pTool = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((pTool = pManager->findChild<DlgSnapshot *>()), 15000);
+    QTRY_VERIFY(FakeEngine::instance().callbacks().imageCapture);
+    QVERIFY(!pTool->isVisible());
     if (cancelled) {
-        QVERIFY(xdoKeys({"Escape"}));
+        FakeEngine::fireOnThread([] { FakeEngine::instance().callbacks().imageCapture->OnClose(); });
         QTRY_VERIFY_WITH_TIMEOUT(pManager->isVisible(), 10000);
         QVERIFY(!pManager->isPlacing());
         QCOMPARE(ui->labPosInfo->text(), DlgWatermarkManage::cellText(8));
         return;
     }
-    const QPoint origin = serverOrigin(pTool);
-    QVERIFY(drag(origin + QPoint(300, 200), origin + QPoint(900, 600)));
-    QToolButton *pSave = pTool->findChild<QToolButton *>("btnSave");
-    QTRY_VERIFY(pSave->isVisible());
-    QVERIFY(!pTool->findChild<QToolButton *>("btnPin")->isEnabled());
+    QVERIFY(!pTool->findChild<QToolButton *>("btnPainToScreen")->isEnabled());
+    // The fake engine writes no picture: the area's is put where the tool
+    // asked for it, before the manager reads it.
+    connect(pTool, &DlgSnapshot::cusSnapshotSave, this, [](const QString &strPath) {
+        QImage area(600, 400, QImage::Format_RGB32);
+        area.fill(Qt::darkGreen);
+        area.save(strPath, "PNG");
+    });
     const QString strCache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     // The placement window runs modally: the user's steps go on inside it.
     UiScript script;
@@ -552,7 +558,15 @@ void tst_WatermarkManage::customizeOverACapturedArea()
     QRect item, moved;
     QSize size;
     bool bCentred = false, bCaptureGone = false, bPlacing = false;
-    script.add("save the area", [pSave]() { return clickOn(pSave); });
+    script.add("area selected", []() {
+        ScRect rc;
+        rc.left = 300;
+        rc.top = 200;
+        rc.right = 900;
+        rc.bottom = 600;
+        FakeEngine::fireOnThread([rc] { FakeEngine::instance().callbacks().imageCapture->OnScreenSelComplete(0, rc); });
+        return true;
+    });
     script.add("placement window", [&]() {
         pPlace = shownTopLevel<DlgScreenEditWaterMark>();
         if (!pPlace || !pPlace->isActiveWindow())

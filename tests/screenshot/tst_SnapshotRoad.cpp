@@ -1,0 +1,625 @@
+// The road of one screenshot with the real engine on the test X server (two
+// 1920x1080 monitors side by side, openbox), driven through xdotool as a
+// user drags, clicks and types: the selection over the frozen screens, the
+// action bar beside it, drawing through the toolbar, and what the user gets
+// at the end: the file, the history record, the clipboard, the pin.
+
+#include "TestWindows.h"
+#include "UiScript.h"
+#include "XdoDrag.h"
+#include "annotation/GwColor.h"
+#include "engine/EngineApi.h"
+#include "history/HistoryFileUtils.h"
+#include "hotkeys/HotkeyManage.h"
+#include "hotkeys/HotkeyType.h"
+#include "os/DesktopOpener.h"
+#include "os/WindowSystem.h"
+#include "recording/core/RecordHost.h"
+#include "screenshot/DlgPaintToScreen.h"
+#include "screenshot/DlgSnapshot.h"
+#include "settings/ParameterInfo.h"
+#include "support/WindowLook.h"
+#include "Framework/YkResourceMgr.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class Host : public RecordHost
+{
+public:
+    QString folder;
+    QString storedFolder;
+    QStringList warnings;
+    QString screenshotsFolder() override { return folder; }
+    void setScreenshotsFolder(const QString &strFolder) override { storedFolder = strFolder; }
+    void warning(QWidget *, const QString &strText) override { warnings << strText; }
+    QString defaultFontFamily() override { return "DejaVu Sans"; }
+};
+
+class Opener : public DesktopOpener
+{
+public:
+    QStringList opened;
+    bool openPath(const QString &strPath) override
+    {
+        opened << strPath;
+        return true;
+    }
+};
+
+// The tool as the owner sees it, with the completed selections noted.
+class Tool : public DlgSnapshot
+{
+public:
+    QList<QPair<int, QRect>> completed;
+
+protected:
+    void onScreenSelComplete(int nDisplay, QRect rc) override
+    {
+        completed << qMakePair(nDisplay, rc);
+        DlgSnapshot::onScreenSelComplete(nDisplay, rc);
+    }
+};
+
+const quint32 kPattern = 0x2080c0;
+const quint32 kChanged = 0xe0e020;
+const quint32 kDesktop = 0x406040;
+
+QWidget *overlay()
+{
+    for (QWidget *pWidget : QApplication::topLevelWidgets()) {
+        if (pWidget->objectName() == "DelmorraSelection" && pWidget->isVisible())
+            return pWidget;
+    }
+    return nullptr;
+}
+
+bool near(QRgb a, QRgb b)
+{
+    return qAbs(qRed(a) - qRed(b)) < 16 && qAbs(qGreen(a) - qGreen(b)) < 16 && qAbs(qBlue(a) - qBlue(b)) < 16;
+}
+
+// Pixels of the screen's area that differ from the colour.
+int inkOnScreen(const QRect &rc, quint32 rgb)
+{
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, rc.x(), rc.y(), rc.width(), rc.height()).toImage();
+    int nInk = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            nInk += near(shot.pixel(x, y), rgb) ? 0 : 1;
+    return nInk;
+}
+
+QImage readBack(const QString &strPath)
+{
+    return QImage(strPath).convertToFormat(QImage::Format_RGB32);
+}
+
+QFileDialog *shownFileDialog()
+{
+    for (QWidget *pWidget : QApplication::topLevelWidgets()) {
+        if (auto *pDialog = qobject_cast<QFileDialog *>(pWidget); pDialog && pDialog->isVisible())
+            return pDialog;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class tst_SnapshotRoad : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void regionIsSavedPixelForPixel();
+    void barSitsBesideTheSelection_data();
+    void barSitsBesideTheSelection();
+    void drawingIsInTheFileNotTheLaterScreen_data();
+    void drawingIsInTheFileNotTheLaterScreen();
+    void clickTakesTheWindowUnderThePointer();
+    void fullScreenTakesTheDisplay();
+    void saveAsNames_data();
+    void saveAsNames();
+    void failedWriteKeepsTheTool();
+    void copyLeavesThePictureOnTheClipboard();
+    void pinShowsThePicture();
+    void paintLinkHandsTheFileOver();
+    void customAreaWritesThePrivatePicture();
+    void escapeWaitsForTheSaveDialog();
+
+private:
+    Tool *startTool();
+    bool selectArea(const QRect &rc);
+    bool clickButton(const char *pszName);
+    // Runs act from inside the Save-as dialog's modal loop once it has the
+    // keyboard.
+    void whenFileDialog(const std::function<void(QFileDialog *)> &act);
+    QStringList shots() const { return QDir(m_host.folder).entryList({"Snapshot_*"}, QDir::Files); }
+
+    QTemporaryDir m_dir;
+    Host m_host;
+    Opener m_opener;
+    TestWindows m_windows;
+    std::unique_ptr<Tool> m_pTool;
+    std::unique_ptr<QSignalSpy> m_pFinished;
+    std::unique_ptr<UiScript> m_pScript;
+};
+
+void tst_SnapshotRoad::whenFileDialog(const std::function<void(QFileDialog *)> &act)
+{
+    m_pScript = std::make_unique<UiScript>();
+    m_pScript->add("the Save-as dialog", [act] {
+        QFileDialog *pDialog = shownFileDialog();
+        if (!pDialog || !pDialog->isActiveWindow())
+            return false;
+        act(pDialog);
+        return true;
+    }, 15000);
+    m_pScript->start();
+}
+
+void tst_SnapshotRoad::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    RecordHost::setInstance(&m_host);
+    DesktopOpener::setInstance(&m_opener);
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin("light"));
+    char16_t empty[kScFilePathLen] = {};
+    QCOMPARE(scInit(empty, empty, nullptr, u"", 0, kScInterfaceVersion), 0);
+    QCOMPARE(QProcess::execute("xsetroot", {"-solid", QColor(QRgb(kDesktop)).name()}), 0);
+    QVERIFY(m_windows.start({{"Pattern window", "TestPattern", kPattern, 200, 150, 900, 700}}));
+    QTRY_VERIFY(!WindowSystem::instance()->frameGeometry(WId(m_windows.id(0))).isEmpty());
+}
+
+void tst_SnapshotRoad::cleanupTestCase()
+{
+    scUninit();
+    DesktopOpener::setInstance(nullptr);
+    RecordHost::setInstance(nullptr);
+}
+
+void tst_SnapshotRoad::init()
+{
+    m_host.folder = m_dir.path() + "/shots";
+    QDir().mkpath(m_host.folder);
+    m_host.storedFolder.clear();
+    m_host.warnings.clear();
+    m_opener.opened.clear();
+    ParameterInfo::instance()->setImageFormat(ImageFormat_Png);
+    m_windows.setColour(0, kPattern);
+    QVERIFY(xdo({"mousemove", "1800", "1000"}));
+    // The pattern window shows its own colour again before a shot starts.
+    QTRY_COMPARE_WITH_TIMEOUT(inkOnScreen(QRect(700, 250, 1, 1), kPattern), 0, 15000);
+}
+
+void tst_SnapshotRoad::cleanup()
+{
+    if (m_pTool)
+        m_pTool->releaseCapture();
+    const QString strScriptFailure = m_pScript ? m_pScript->failure() : QString();
+    m_pScript.reset();
+    m_pFinished.reset();
+    m_pTool.reset();
+    QTRY_VERIFY(!overlay());
+    for (const QString &strName : shots())
+        QFile::remove(m_host.folder + "/" + strName);
+    QVERIFY2(strScriptFailure.isEmpty(), qPrintable(strScriptFailure));
+}
+
+Tool *tst_SnapshotRoad::startTool()
+{
+    m_pTool = std::make_unique<Tool>();
+    m_pFinished = std::make_unique<QSignalSpy>(m_pTool.get(), &QDialog::finished);
+    m_pTool->startCapture();
+    if (!QTest::qWaitFor([] { return overlay() && overlay()->isActiveWindow(); }, 15000))
+        return nullptr;
+    return m_pTool.get();
+}
+
+// Drags the area (desktop coordinates) and waits for the bar.
+bool tst_SnapshotRoad::selectArea(const QRect &rc)
+{
+    const int nBefore = m_pTool->completed.size();
+    if (!drag(rc.topLeft(), rc.topLeft() + QPoint(rc.width(), rc.height())))
+        return false;
+    return QTest::qWaitFor(
+        [&] { return m_pTool->completed.size() > nBefore && (m_pTool->isVisible() || m_pTool->completed.size()); },
+        15000);
+}
+
+bool tst_SnapshotRoad::clickButton(const char *pszName)
+{
+    QApplication::processEvents();
+    auto *pButton = m_pTool->findChild<QWidget *>(pszName);
+    if (!pButton || !pButton->isVisible() || !pButton->isEnabled())
+        return false;
+    return xdoClick(WindowLook::serverPoint(pButton, pButton->rect().center()));
+}
+
+void tst_SnapshotRoad::regionIsSavedPixelForPixel()
+{
+    const QRect area(300, 200, 400, 300);
+    const QImage before = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(),
+        area.height()).toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(startTool());
+    QVERIFY(selectArea(area));
+    QCOMPARE(m_pTool->completed.last().first, 0);
+    const QRect rc = m_pTool->completed.last().second;
+    QCOMPARE(QList<int>({rc.left(), rc.top(), rc.right(), rc.bottom()}), QList<int>({300, 200, 700, 500}));
+    QTRY_VERIFY(m_pTool->isVisible());
+    // The proposed name, accepted as it is.
+    whenFileDialog([](QFileDialog *) { xdoKeys({"Return"}); });
+    QVERIFY(clickButton("btnSaveToDisc"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_pFinished->count(), 1, 15000);
+    const QStringList files = shots();
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(QRegularExpression("^Snapshot_\\d{12}\\.png$").match(files.first()).hasMatch(), qPrintable(files.first()));
+    const QString strPath = m_host.folder + "/" + files.first();
+    QCOMPARE(readBack(strPath), before);
+    const HistoryFileUtils::HistoryFileInfo record = HistoryFileUtils::loadAll().value(0);
+    QCOMPARE(record.filePath, strPath);
+    QCOMPARE(record.type, 0);
+    QCOMPARE(record.resolution, QString("400*300"));
+    QVERIFY2(QRegularExpression("^\\d+KB$").match(record.size).hasMatch(), qPrintable(record.size));
+    QCOMPARE(m_host.storedFolder, m_host.folder);
+}
+
+void tst_SnapshotRoad::barSitsBesideTheSelection_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QString>("where");
+    QTest::newRow("under, right edges aligned") << QRect(300, 200, 900, 300) << "under";
+    QTest::newRow("on the right display") << QRect(2300, 300, 900, 200) << "under";
+    QTest::newRow("above when near the bottom") << QRect(600, 500, 900, 560) << "above";
+    QTest::newRow("at the top when near both") << QRect(600, 20, 900, 1040) << "top";
+}
+
+void tst_SnapshotRoad::barSitsBesideTheSelection()
+{
+    QFETCH(QRect, area);
+    QFETCH(QString, where);
+    QVERIFY(startTool());
+    QVERIFY(selectArea(area));
+    QTRY_VERIFY(m_pTool->isVisible());
+    const int nRight = area.x() + area.width();
+    const int nBottom = area.y() + area.height();
+    // Where the bar belongs for the size it has settled at.
+    const auto expected = [&] {
+        const QSize size = WindowLook::shownRect(m_pTool.get()).size();
+        QRect rc(QPoint(nRight - size.width(), nBottom), size);
+        if (where == "above")
+            rc.moveTop(area.y() - size.height());
+        else if (where == "top")
+            rc.moveTop(0);
+        return rc;
+    };
+    QTRY_COMPARE(WindowLook::shownRect(m_pTool.get()), expected());
+    // The bar belongs to the selection: it is kept above it.
+    const QRect shown = WindowLook::shownRect(m_pTool.get());
+    QWidget *pTop = QApplication::widgetAt(shown.center());
+    QVERIFY(pTop && pTop->window() == m_pTool.get());
+}
+
+void tst_SnapshotRoad::drawingIsInTheFileNotTheLaterScreen_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("rectangle") << "btnRect";
+    QTest::newRow("text") << "btnText";
+}
+
+void tst_SnapshotRoad::drawingIsInTheFileNotTheLaterScreen()
+{
+    QFETCH(QString, tool);
+    const QRect area(300, 200, 500, 400);
+    QVERIFY(startTool());
+    // What changes on the screen from now on is not in the picture.
+    m_windows.setColour(0, kChanged);
+    QVERIFY(selectArea(area));
+    QTRY_VERIFY(m_pTool->isVisible());
+    QVERIFY(clickButton(qPrintable(tool)));
+    const bool bText = tool == "btnText";
+    QTRY_COMPARE(m_pTool->toolbar()->getCurrentTool(), int(bText ? CanvasShape_Text : CanvasShape_Rectangle));
+    if (bText) {
+        QVERIFY(xdo({"mousemove", "400", "480", "sleep", "0.2", "click", "1"}));
+        QVERIFY(xdoType("WWWW"));
+        // The letters show over the selection before it is saved.
+        QTRY_VERIFY_WITH_TIMEOUT(inkOnScreen(QRect(395, 470, 125, 50), kPattern) > 50, 15000);
+    } else {
+        QVERIFY(drag(QPoint(350, 250), QPoint(550, 400)));
+        QTRY_VERIFY_WITH_TIMEOUT(m_pTool->findChild<QWidget *>("btnUndo")->isEnabled(), 15000);
+    }
+    // Saved as the paint-program link does, under the proposed name: an
+    // open text box is part of the picture.
+    emit m_pTool->toolbar()->openMSpaint();
+    QTRY_COMPARE_WITH_TIMEOUT(m_pFinished->count(), 1, 15000);
+    QCOMPARE(shots().size(), 1);
+    const QImage image = readBack(m_host.folder + "/" + shots().first());
+    QCOMPARE(image.size(), area.size());
+    const auto at = [&](int x, int y) { return image.pixel(QPoint(x, y) - area.topLeft()); };
+    // The screen as it was, away from the drawing.
+    QVERIFY2(near(at(700, 250), kPattern), qPrintable(QString::number(at(700, 250), 16)));
+    if (bText) {
+        int nInk = 0;
+        for (int y = 470; y < 520; ++y)
+            for (int x = 395; x < 520; ++x)
+                nInk += near(at(x, y), kPattern) ? 0 : 1;
+        QVERIFY2(nInk > 50, qPrintable(QString::number(nInk)));
+    } else {
+        // The rectangle's left edge and its untouched inside.
+        QVERIFY2(!near(at(350, 320), kPattern), qPrintable(QString::number(at(350, 320), 16)));
+        QVERIFY2(near(at(450, 320), kPattern), qPrintable(QString::number(at(450, 320), 16)));
+    }
+    // The screen itself did change meanwhile.
+    QTRY_VERIFY(near(QGuiApplication::primaryScreen()->grabWindow(0, 700, 250, 1, 1).toImage().pixel(0, 0), kChanged));
+}
+
+void tst_SnapshotRoad::clickTakesTheWindowUnderThePointer()
+{
+    const QRect frame = WindowSystem::instance()->frameGeometry(WId(m_windows.id(0)));
+    QVERIFY(startTool());
+    QVERIFY(xdo({"mousemove", "600", "500", "sleep", "0.2", "click", "1"}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_pTool->completed.size(), 1, 15000);
+    const QRect rc = m_pTool->completed.last().second;
+    QCOMPARE(QRect(QPoint(rc.left(), rc.top()), QPoint(rc.right() - 1, rc.bottom() - 1)), frame);
+    emit m_pTool->toolbar()->openMSpaint();
+    QTRY_COMPARE_WITH_TIMEOUT(m_pFinished->count(), 1, 15000);
+    QCOMPARE(QImage(m_host.folder + "/" + shots().value(0)).size(), frame.size());
+}
+
+void tst_SnapshotRoad::fullScreenTakesTheDisplay()
+{
+    QVERIFY(startTool());
+    QVERIFY(selectArea(QRect(2200, 300, 300, 200)));
+    QTRY_VERIFY(m_pTool->isVisible());
+    QVERIFY(clickButton("btnFull"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_pTool->completed.size(), 2, 15000);
+    QCOMPARE(m_pTool->completed.last().first, 1);
+    emit m_pTool->toolbar()->openMSpaint();
+    QTRY_COMPARE_WITH_TIMEOUT(m_pFinished->count(), 1, 15000);
+    QCOMPARE(QImage(m_host.folder + "/" + shots().value(0)).size(), QSize(1920, 1080));
+}
+
+void tst_SnapshotRoad::saveAsNames_data()
+{
+    QTest::addColumn<QString>("typed"); // empty: the dialog is cancelled
+    QTest::addColumn<QByteArray>("format"); // empty: nothing is written
+    QTest::newRow("JPEG in capitals") << "shot.JPEG" << QByteArray("jpeg");
+    QTest::newRow("Png in mixed case") << "shot.Png" << QByteArray("png");
+    QTest::newRow("ending in xpng") << "shotxpng" << QByteArray("png");
+    QTest::newRow("GIF") << "shot.gif" << QByteArray("gif");
+    QTest::newRow("TIFF") << "shot.tiff" << QByteArray("tiff");
+    QTest::newRow("BMP") << "shot.bmp" << QByteArray("bmp");
+    QTest::newRow("unknown suffix") << "shot.xyz" << QByteArray();
+    QTest::newRow("cancelled") << "" << QByteArray();
+}
+
+void tst_SnapshotRoad::saveAsNames()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, format);
+    const QRect area(400, 300, 320, 240);
+    QVERIFY(startTool());
+    QVERIFY(selectArea(area));
+    QTRY_VERIFY(m_pTool->isVisible());
+    const QString strPath = m_dir.path() + "/other/" + typed;
+    QDir().mkpath(m_dir.path() + "/other");
+    bool bDialogSeen = false;
+    whenFileDialog([&](QFileDialog *) {
+        bDialogSeen = true;
+        if (typed.isEmpty()) {
+            xdoKeys({"Escape"});
+            return;
+        }
+        xdoKeys({"ctrl+a"});
+        xdoType(strPath);
+        xdoKeys({"Return"});
+    });
+    QVERIFY(clickButton("btnSaveToDisc"));
+    if (format.isEmpty()) {
+        // The tool stays, fully usable; nothing was written.
+        QTRY_VERIFY_WITH_TIMEOUT(bDialogSeen && !QApplication::activeModalWidget(), 15000);
+        QVERIFY(m_pTool->isVisible());
+        QCOMPARE(m_pFinished->count(), 0);
+        QVERIFY(QDir(m_dir.path() + "/other").entryList(QDir::Files).isEmpty());
+        QCOMPARE(m_host.storedFolder, typed.isEmpty() ? QString() : m_dir.path() + "/other");
+        QVERIFY(clickButton("btnClose"));
+        QTRY_COMPARE(m_pFinished->count(), 1);
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_pFinished->count(), 1, 15000);
+    QImageReader reader(strPath);
+    QCOMPARE(reader.format(), format);
+    QCOMPARE(reader.size(), area.size());
+    QCOMPARE(HistoryFileUtils::loadAll().value(0).filePath, strPath);
+    QFile::remove(strPath);
+}
+
+void tst_SnapshotRoad::failedWriteKeepsTheTool()
+{
+    const int nRecords = HistoryFileUtils::loadAll().size();
+    // A folder nobody can write into, root included: a file holds the name
+    // of the folder above it.
+    QFile blocker(m_dir.filePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    m_host.folder = blocker.fileName() + "/shots";
+    QVERIFY(startTool());
+    QVERIFY(selectArea(QRect(300, 200, 200, 100)));
+    QTRY_VERIFY(m_pTool->isVisible());
+    emit m_pTool->toolbar()->openMSpaint();
+    QTRY_COMPARE(m_host.warnings.size(), 1);
+    QVERIFY(m_host.warnings.first().contains(m_host.folder));
+    QVERIFY(m_opener.opened.isEmpty());
+    QCOMPARE(HistoryFileUtils::loadAll().size(), nRecords);
+    // The picture is still there: a second try elsewhere keeps it.
+    QVERIFY(m_pTool->isVisible());
+    QVERIFY(overlay());
+    QCOMPARE(m_pFinished->count(), 0);
+    QVERIFY(blocker.remove());
+    m_host.folder = m_dir.path() + "/shots";
+    emit m_pTool->toolbar()->openMSpaint();
+    QTRY_COMPARE_WITH_TIMEOUT(m_pFinished->count(), 1, 15000);
+    QCOMPARE(QImage(m_host.folder + "/" + shots().value(0)).size(), QSize(200, 100));
+}
+
+void tst_SnapshotRoad::copyLeavesThePictureOnTheClipboard()
+{
+    const QRect area(500, 400, 240, 160);
+    const QImage before = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(),
+        area.height()).toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(startTool());
+    QVERIFY(selectArea(area));
+    QTRY_VERIFY(m_pTool->isVisible());
+    QVERIFY(clickButton("btnCopy"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_pFinished->count(), 1, 15000);
+    QVERIFY(shots().isEmpty());
+    // Another program reads it.
+    const QString strOut = m_dir.filePath("clipboard.png");
+    QProcess reader;
+    reader.start(QCoreApplication::applicationFilePath(), {"--clipboard-to", strOut});
+    QTRY_VERIFY_WITH_TIMEOUT(reader.state() == QProcess::NotRunning, 20000);
+    QCOMPARE(reader.exitCode(), 0);
+    QCOMPARE(readBack(strOut), before);
+}
+
+void tst_SnapshotRoad::pinShowsThePicture()
+{
+    QVERIFY(startTool());
+    std::unique_ptr<DlgPaintToScreen> pPin;
+    connect(m_pTool.get(), &DlgSnapshot::paintToScreen, this, [&](const QImage &image) {
+        pPin = std::make_unique<DlgPaintToScreen>(nullptr);
+        pPin->setImage(image);
+        pPin->move(1000, 100);
+        pPin->show();
+    });
+    QVERIFY(selectArea(QRect(200, 200, 640, 480)));
+    QTRY_VERIFY(m_pTool->isVisible());
+    QVERIFY(clickButton("btnPainToScreen"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_pFinished->count(), 1, 15000);
+    QVERIFY(pPin);
+    QVERIFY(QTest::qWaitForWindowExposed(pPin.get()));
+    QCOMPARE(pPin->size(), QSize(658, 498));
+    QCOMPARE(pPin->image().size(), QSize(640, 480));
+    QTRY_VERIFY(!overlay());
+    auto *pClose = pPin->findChild<QToolButton *>("btnClose");
+    QVERIFY(!pClose->isVisible());
+    const QRect shown = WindowLook::shownRect(pPin.get());
+    QVERIFY(xdo({"mousemove", QString::number(shown.center().x()), QString::number(shown.center().y())}));
+    QTRY_VERIFY(pClose->isVisible());
+    // It sits in the top-right corner of the picture.
+    const QPoint ptClose = WindowLook::serverPoint(pClose, pClose->rect().center());
+    QVERIFY(ptClose.x() > shown.center().x() && ptClose.y() < shown.center().y());
+    QVERIFY(xdo({"mousemove", "100", "1000"}));
+    QTRY_VERIFY(!pClose->isVisible());
+    QVERIFY(xdo({"mousemove", QString::number(shown.center().x()), QString::number(shown.center().y())}));
+    QTRY_VERIFY(pClose->isVisible());
+    QSignalSpy closed(pPin.get(), &QDialog::finished);
+    QVERIFY(xdoClick(ptClose));
+    QTRY_COMPARE(closed.count(), 1);
+    QVERIFY(!pPin->isVisible());
+    // The small one keeps its size whatever it shows.
+    DlgPaintToScreen small(nullptr, true);
+    small.setImage(QImage(640, 480, QImage::Format_RGB32));
+    QCOMPARE(small.size(), QSize(70, 70));
+}
+
+void tst_SnapshotRoad::paintLinkHandsTheFileOver()
+{
+    ParameterInfo::instance()->setImageFormat(ImageFormat_Jpg);
+    QVERIFY(startTool());
+    QVERIFY(selectArea(QRect(300, 300, 300, 200)));
+    QTRY_VERIFY(m_pTool->isVisible());
+    emit m_pTool->toolbar()->openMSpaint();
+    QTRY_COMPARE_WITH_TIMEOUT(m_pFinished->count(), 1, 15000);
+    QCOMPARE(shots().size(), 1);
+    QVERIFY(shots().first().endsWith(".jpg"));
+    const QString strPath = m_host.folder + "/" + shots().first();
+    QCOMPARE(m_opener.opened, QStringList({strPath}));
+    QCOMPARE(HistoryFileUtils::loadAll().value(0).filePath, strPath);
+    QCOMPARE(HistoryFileUtils::loadAll().value(0).resolution, QString("300*200"));
+}
+
+void tst_SnapshotRoad::customAreaWritesThePrivatePicture()
+{
+    m_pTool = std::make_unique<Tool>();
+    m_pFinished = std::make_unique<QSignalSpy>(m_pTool.get(), &QDialog::finished);
+    QSignalSpy saved(m_pTool.get(), &DlgSnapshot::cusSnapshotSave);
+    m_pTool->setCustomRectMode();
+    QVERIFY(!m_pTool->findChild<QWidget *>("btnCopy")->isEnabled());
+    QVERIFY(!m_pTool->findChild<QWidget *>("btnPainToScreen")->isEnabled());
+    m_pTool->startCapture();
+    QTRY_VERIFY_WITH_TIMEOUT(overlay() && overlay()->isActiveWindow(), 15000);
+    QVERIFY(drag(QPoint(300, 200), QPoint(900, 600)));
+    QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 15000);
+    const QString strPath = saved.first().first().toString();
+    QCOMPARE(QFileInfo(strPath).fileName(), QString("cussnapshot.png"));
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions folder = QFileInfo(QFileInfo(strPath).path()).permissions();
+    QCOMPARE(folder & others, QFile::Permissions());
+    QCOMPARE(folder & QFile::ExeOwner, QFile::ExeOwner);
+    QCOMPARE(QImage(strPath).size(), QSize(600, 400));
+    // No bar, no screenshot, the tool waits for its owner.
+    QVERIFY(!m_pTool->isVisible());
+    QVERIFY(shots().isEmpty());
+    QCOMPARE(m_pFinished->count(), 0);
+}
+
+void tst_SnapshotRoad::escapeWaitsForTheSaveDialog()
+{
+    QVERIFY(startTool());
+    QVERIFY(selectArea(QRect(300, 200, 300, 200)));
+    QTRY_VERIFY(m_pTool->isVisible());
+    bool bStayed = false;
+    whenFileDialog([&](QFileDialog *pDialog) {
+        // The Esc hotkey while the dialog works on the picture: nothing.
+        emit HotkeyManage::instance()->hotkeyPressEvent(HotKeyESC);
+        QCoreApplication::processEvents();
+        bStayed = m_pFinished->count() == 0 && overlay();
+        pDialog->reject();
+    });
+    QVERIFY(clickButton("btnSaveToDisc"));
+    QTRY_VERIFY(bStayed);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(m_pFinished->count(), 0);
+    emit HotkeyManage::instance()->hotkeyPressEvent(HotKeyESC);
+    QTRY_COMPARE(m_pFinished->count(), 1);
+    QTRY_VERIFY(!overlay());
+}
+
+int main(int argc, char **argv)
+{
+    // The second program of the clipboard check.
+    if (argc == 3 && QByteArray(argv[1]) == "--clipboard-to") {
+        QApplication app(argc, argv);
+        const QImage image = QApplication::clipboard()->image();
+        return !image.isNull() && image.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
+    }
+    QApplication app(argc, argv);
+    tst_SnapshotRoad test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_SnapshotRoad.moc"
