@@ -7,7 +7,7 @@
 #include "Framework/YkSettings.h"
 #include "engine/EngineObjects.h"
 #include "hotkeys/HotkeyManage.h"
-#include "recording/ui/RecordControl.h"
+#include "recording/core/ToolUsage.h"
 #include "Tavrilo/NoWheelCombobox.h"
 #include "Tavrilo/YkSlider.h"
 #include "uikit/ShadowSetDlg.h"
@@ -319,7 +319,7 @@ void GwColor::onToolClicked()
     } else {
         m_nCurrentTool = nTool;
         if (nTool != CanvasShape_Select) {
-            RecordControl::instance()->addUsedTool(nTool);
+            ToolUsage::add(nTool);
             m_nOptionShape = nTool;
             updateSizeControls();
         }
@@ -593,7 +593,7 @@ void GwColor::installTooltipFilter()
 
 bool GwColor::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ToolTip && !RecordControl::instance()->isToolTipEnabled())
+    if (event->type() == QEvent::ToolTip && !ToolUsage::isToolTipEnabled())
         return true;
     return QFrame::eventFilter(watched, event);
 }

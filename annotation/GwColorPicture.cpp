@@ -8,7 +8,7 @@
 #include "Framework/YkSettings.h"
 #include "engine/EngineObjects.h"
 #include "uikit/ShadowSetDlg.h"
-#include "watermark/WaterMarkDataManage.h"
+#include "uikit/PopupPlacement.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -215,7 +215,7 @@ void GwColor::onShowShadowSetDlg()
     m_pSelected->GetShadow(&shadow);
     m_shadow = ShadowRecord::fromShapeShadow(shadow);
     m_pShadowDlg->setShadowInfo(&m_shadow, nullptr);
-    WaterMarkDataManage::adjustPopupPos(m_pShadowDlg, m_pUi->btnShadow, m_pUi->btnShadow->rect());
+    PopupPlacement::besideAnchor(m_pShadowDlg, m_pUi->btnShadow, m_pUi->btnShadow->rect());
     m_pShadowDlg->exec();
     m_pUi->btnShadow->setText(m_shadow.enabled ? tr("Shadow") : tr("None"));
 }

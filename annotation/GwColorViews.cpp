@@ -7,7 +7,7 @@
 #include "Tavrilo/NoWheelCombobox.h"
 #include "engine/EngineColor.h"
 #include "engine/EngineObjects.h"
-#include "recording/ui/RecordControl.h"
+#include "recording/core/ToolUsage.h"
 
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -170,7 +170,7 @@ void GwColor::onWhiteboard()
     if (!m_pUi->pageWhiteboard)
         return;
     if (m_pUi->frmArug->currentWidget() != m_pUi->pageWhiteboard) {
-        RecordControl::instance()->addUsedTool(CanvasShape_Whiteboard);
+        ToolUsage::add(CanvasShape_Whiteboard);
         closeFocus();
         closeZoom();
         m_pUi->btnQuitEdit->setEnabled(true);

@@ -12,6 +12,7 @@ set(UIKIT_SOURCES_2
   LabelForGif.cpp
   PicClrFrm.cpp PicClrFrm.ui
   PickClrDlg.cpp PickClrDlg.ui
+  PopupPlacement.cpp
   PrivateListWidget.cpp
   PrivateListWidgetDelegate.cpp
   QAnimationStackedWidget.cpp

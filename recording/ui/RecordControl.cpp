@@ -473,7 +473,7 @@ void RecordControl::sendVideoStartStatistics(bool bWatermark)
         m_nRecordKind = 7;
     else if (m_setup.source == CaptureSource_Screen && pParam->getMouseOption().regionMode == RegionMode_FollowMouse)
         m_nRecordKind = 8;
-    m_setUsedTools.clear();
+    ToolUsage::clear();
 
     static const char *const kSources[] = {"", "Screen", "Window", "Camera", "Mirror"};
     RecordHost *pHost = RecordHost::instance();

@@ -4,6 +4,7 @@
 #include "engine/EngineObjects.h"
 #include "engine/EngineTypes.h"
 #include "history/HistoryFileUtils.h"
+#include "recording/core/ToolUsage.h"
 
 #include <QSet>
 #include <QStringList>
@@ -88,7 +89,7 @@ public:
     HistoryFileUtils::HistoryFileInfo getHistoryFileInfo() const { return m_historyInfo; }
     int getRecordSource() const { return m_setup.source; }
     QString getSoundUnstableTip() const;
-    bool isToolTipEnabled() const { return true; }
+    bool isToolTipEnabled() const { return ToolUsage::isToolTipEnabled(); }
     QString getCurrentPath() const { return m_strCurPath; }
 
     // ---- Snapshot, drawing, zoom, focus, whiteboard, meters ----
@@ -100,7 +101,7 @@ public:
     void startAudioMeter();
     void stopAudioMeter();
     void addUsedTool(int nShape);
-    QSet<int> usedTools() const { return m_setUsedTools; }
+    QSet<int> usedTools() const { return ToolUsage::used(); }
 
     // ---- Hidden test series ----
     void startTestSeries(int nMode);
@@ -221,7 +222,6 @@ private:
     qint64 m_nSize = 0;
     QWidget *m_pMsgParent = nullptr;
     int m_nRecordKind = 0;
-    QSet<int> m_setUsedTools;
     QString m_strCurPath;
     QString m_strFirstPath;
     // Segments switched away from whose completion has not come yet.

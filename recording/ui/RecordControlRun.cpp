@@ -469,7 +469,7 @@ void RecordControl::onStopRecord(bool bQuiet, bool bSuccess)
     writeFinishedRecord(m_strCurPath, nDurationUs, nBytes);
     markUnfinished(QString());
     if (bSuccess) {
-        QList<int> lstTools = m_setUsedTools.values();
+        QList<int> lstTools = ToolUsage::used().values();
         std::sort(lstTools.begin(), lstTools.end());
         pHost->sendEvent(5, "record_profile",
             QString("v%1_%2_%3_%4")

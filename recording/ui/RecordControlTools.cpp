@@ -250,5 +250,5 @@ void RecordControl::stopAudioMeter()
 
 void RecordControl::addUsedTool(int nShape)
 {
-    m_setUsedTools.insert(nShape);
+    ToolUsage::add(nShape);
 }
