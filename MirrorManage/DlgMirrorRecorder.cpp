@@ -188,6 +188,12 @@ void DlgMirrorRecorder::setRecordType(int nType)
 void DlgMirrorRecorder::showWifiPage(int nPage)
 {
     m_pStkWifi->setCurrentIndex(nPage);
+    // The guides show four phone screens side by side: room for them.
+    if (nPage >= PageCGAndroidTurnOnDeveloper && isVisible()) {
+        const QSize room = YkResourceMgr::zoomedPixels(QSize(kGuideWidth, kGuideHeight));
+        if (width() < room.width() || height() < room.height())
+            resize(qMax(width(), room.width()), qMax(height(), room.height()));
+    }
 }
 
 void DlgMirrorRecorder::onPhoneSelected()

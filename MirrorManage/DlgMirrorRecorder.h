@@ -60,6 +60,8 @@ public:
     static constexpr int kInstallPollMs = 3000;
     static constexpr int kSwitchWaitMs = 2000;
     static constexpr int kUsbRestartMs = 2500;
+    static constexpr int kGuideWidth = 940;
+    static constexpr int kGuideHeight = 700;
 
     explicit DlgMirrorRecorder(QWidget *parent = nullptr);
     ~DlgMirrorRecorder() override;

@@ -24,6 +24,36 @@
 
 #include <memory>
 
+namespace {
+
+// The agent's files beside the program are the packager's; the test makes
+// its own where the program looks.
+bool writeAgentFiles(const QTemporaryDir &dir)
+{
+    qputenv("RECORDER_TEST_AGENT_DIR", dir.path().toLocal8Bit());
+    QFile json(dir.filePath("adagent.json"));
+    if (!json.open(QIODevice::WriteOnly))
+        return false;
+    json.write(R"({"version":"2.1.0","appId":"com.example.agent"})");
+    json.close();
+    QFile apk(dir.filePath("adagent.apk"));
+    return apk.open(QIODevice::WriteOnly);
+}
+
+// The phone and its agent start when the agent is told its ports.
+FakeAdb::Reply startPhone(const QStringList &args, std::unique_ptr<FakePhone> &pPhone, std::unique_ptr<FakeAgent> &pAgent)
+{
+    const int nAt = args.indexOf("video");
+    if (nAt > 0) {
+        const int nPort = args.value(nAt + 1).toInt();
+        pPhone = std::make_unique<FakePhone>(FakePhone::Normal, 1080, 2340, 30, true, nPort);
+        pAgent = std::make_unique<FakeAgent>(quint16(nPort + 2));
+    }
+    return FakeAdb::Reply{"Broadcast completed: result=0\n"};
+}
+
+} // namespace
+
 class tst_AndroidUsbE2E : public QObject
 {
     Q_OBJECT
@@ -34,18 +64,8 @@ private slots:
 
 void tst_AndroidUsbE2E::readyPhoneShows()
 {
-    // The agent's files beside the program are the packager's; the test
-    // makes its own where the program looks.
-    const QString strDir = QCoreApplication::applicationDirPath();
     QTemporaryDir agentDir;
-    qputenv("RECORDER_TEST_AGENT_DIR", agentDir.path().toLocal8Bit());
-    QFile json(agentDir.filePath("adagent.json"));
-    QVERIFY(json.open(QIODevice::WriteOnly));
-    json.write(R"({"version":"2.1.0","appId":"com.example.agent"})");
-    json.close();
-    QFile apk(agentDir.filePath("adagent.apk"));
-    QVERIFY(apk.open(QIODevice::WriteOnly));
-    apk.close();
+    QVERIFY(writeAgentFiles(agentDir));
 
     LinkClock::hold(true);
     FakeAdb adb;
@@ -60,15 +80,7 @@ void tst_AndroidUsbE2E::readyPhoneShows()
         nWaitStartMs = clock.elapsed();
         return FakeAdb::Reply{"Starting: Intent\n"};
     });
-    adb.on("broadcast", [&](const QStringList &args) {
-        const int nAt = args.indexOf("video");
-        if (nAt > 0) {
-            const int nPort = args.value(nAt + 1).toInt();
-            pPhone = std::make_unique<FakePhone>(FakePhone::Normal, 1080, 2340, 30, true, nPort);
-            pAgent = std::make_unique<FakeAgent>(quint16(nPort + 2));
-        }
-        return FakeAdb::Reply{"Broadcast completed: result=0\n"};
-    });
+    adb.on("broadcast", [&](const QStringList &args) { return startPhone(args, pPhone, pAgent); });
 
     RecordTestHost host;
     RecordHost::setInstance(&host);
@@ -125,14 +137,7 @@ void tst_AndroidUsbE2E::readyPhoneShows()
 void tst_AndroidUsbE2E::wizardLeadsToThePhone()
 {
     QTemporaryDir agentDir;
-    qputenv("RECORDER_TEST_AGENT_DIR", agentDir.path().toLocal8Bit());
-    QFile json(agentDir.filePath("adagent.json"));
-    QVERIFY(json.open(QIODevice::WriteOnly));
-    json.write(R"({"version":"2.1.0","appId":"com.example.agent"})");
-    json.close();
-    QFile apk(agentDir.filePath("adagent.apk"));
-    QVERIFY(apk.open(QIODevice::WriteOnly));
-    apk.close();
+    QVERIFY(writeAgentFiles(agentDir));
 
     LinkClock::hold(true);
     FakeAdb adb;
@@ -142,15 +147,7 @@ void tst_AndroidUsbE2E::wizardLeadsToThePhone()
     adb.on("dumpsys package", FakeAdb::Reply{"  Package [com.example.agent] (1):\n    versionName=2.1.0\n"});
     adb.on("pidof", FakeAdb::Reply{"", 1});
     adb.on("am start", FakeAdb::Reply{"Starting: Intent\n"});
-    adb.on("broadcast", [&](const QStringList &args) {
-        const int nAt = args.indexOf("video");
-        if (nAt > 0) {
-            const int nPort = args.value(nAt + 1).toInt();
-            pPhone = std::make_unique<FakePhone>(FakePhone::Normal, 1080, 2340, 30, true, nPort);
-            pAgent = std::make_unique<FakeAgent>(quint16(nPort + 2));
-        }
-        return FakeAdb::Reply{"Broadcast completed: result=0\n"};
-    });
+    adb.on("broadcast", [&](const QStringList &args) { return startPhone(args, pPhone, pAgent); });
     RecordTestHost host;
     RecordHost::setInstance(&host);
     MirrorManager *pManager = MirrorManager::instance();

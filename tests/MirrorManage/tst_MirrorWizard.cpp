@@ -16,6 +16,7 @@
 #include "MirrorManage/MirrorHost.h"
 #include "MirrorManage/MirrorManager.h"
 #include "MirrorManage/MirrorNetwork.h"
+#include "MirrorTestNet.h"
 #include "MirrorManage/ServiceController.h"
 #include "MirrorManage/dlgUSBTransferFiles.h"
 #include "support/FakeServiceBackend.h"
@@ -38,12 +39,7 @@ namespace {
 
 MirrorRules::NetInterface wifi()
 {
-    MirrorRules::NetInterface n;
-    n.humanName = "wlan0";
-    n.hardwareAddress = "aa:bb:cc:dd:ee:0f";
-    n.up = n.running = n.broadcast = n.multicast = true;
-    n.ipv4 = QStringList{"192.168.2.7"};
-    return n;
+    return testWifiInterface();
 }
 
 // Where the wizard's links and help addresses would go.
@@ -97,6 +93,7 @@ private:
     DlgMirrorRecorder *openWizard();
     void enterUsb();
     QString page() const;
+    void shot(const QString &strName) const;
     void choose(const char *szButton);
     void loadProduct(const QString &strExtra);
 
@@ -158,6 +155,16 @@ DlgMirrorRecorder *tst_MirrorWizard::openWizard()
     if (!QTest::qWaitForWindowExposed(m_pWizard.get()))
         return nullptr;
     return m_pWizard.get();
+}
+
+// With RECORDER_SHOTS_DIR set, a picture of the wizard is saved there.
+void tst_MirrorWizard::shot(const QString &strName) const
+{
+    const QString strDir = qEnvironmentVariable("RECORDER_SHOTS_DIR");
+    if (strDir.isEmpty())
+        return;
+    QTest::qWait(300);
+    m_pWizard->grab().save(strDir + "/wizard_" + strName + ".png");
 }
 
 // The guide pages shown, the kind USB (as the USB tab sets it, without its
@@ -251,6 +258,7 @@ void tst_MirrorWizard::usbCodes()
             retryShown << !pRetry->isHidden();
     }
     QCOMPARE(this->page(), page);
+    shot(page);
     if (codes.contains(23)) {
         // First installing, then failed with "Retry".
         QCOMPARE(retryShown, (QList<bool>{false, true}));
@@ -390,6 +398,7 @@ void tst_MirrorWizard::serviceTable()
     QVERIFY(openWizard());
     choose("btniOSSelect");
     QTRY_COMPARE_WITH_TIMEOUT(this->page(), page, 10000);
+    shot(page);
     QCOMPARE(m_service.count("start avahi-daemon.service"), starts);
     QVERIFY(m_service.count("query avahi-daemon.service") >= 1);
     QCOMPARE(FakeEngine::instance().callsStartingWith("scCreateMirrorRecorder").size(), receivers);
@@ -473,6 +482,7 @@ void tst_MirrorWizard::guideMovie()
     auto *pMovieLabel = m_pWizard->findChild<QLabel *>("lblWifiGuid11");
     QTRY_VERIFY_WITH_TIMEOUT(pMovieLabel->movie(), 5000);
     QCOMPARE(pMovieLabel->movie()->fileName(), strBranded);
+    shot("pageConnect");
     auto *pStep2 = m_pWizard->findChild<QLabel *>("lblWifiGuidInfo2");
     QCOMPARE(pStep2->text(), QString("2. Click Screen Mirroring to open the drop-down list."));
     choose("btnAudioGuid");

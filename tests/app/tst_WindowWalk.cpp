@@ -529,6 +529,10 @@ QList<Row> rows()
         {"phone wizard, Android over Wi-Fi", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btnAndroidSelect",
              "shown:pageConnectAndroid"},
             "DlgMirrorRecorder", "MainWindowBase"},
+        // The system's own service manager answers; whichever page its
+        // answer leads to is walked.
+        {"phone wizard, iPhone", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btniOSSelect", "shown:btnHome"},
+            "DlgMirrorRecorder", "MainWindowBase"},
         {"phone wizard, USB tab", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btnAndroidSelect",
              "click:btnUSB", "shown:pageUSBRemind"},
             "DlgMirrorRecorder", "MainWindowBase"},
