@@ -21,6 +21,7 @@
 #include "MirrorManage/dlgUSBTransferFiles.h"
 #include "support/FakeServiceBackend.h"
 #include "support/XdoWidget.h"
+#include "recording/ui/RecordControl.h"
 #include "uikit/ProgressDialog.h"
 
 #include <QComboBox>
@@ -80,6 +81,8 @@ private slots:
     void switching();
     void tabs();
     void developerKeys();
+    void escape_data();
+    void escape();
     void helpPopupPages_data();
     void helpPopupPages();
     void helpPopupLinks();
@@ -597,6 +600,37 @@ void tst_MirrorWizard::developerKeys()
     for (int nExpected : {0, 17, 16, 15}) {
         QVERIFY(xdoKeys({"ctrl+1"}));
         QTRY_COMPARE_WITH_TIMEOUT(pStack->currentIndex(), nExpected, 10000);
+    }
+}
+
+void tst_MirrorWizard::escape_data()
+{
+    QTest::addColumn<bool>("recording");
+    QTest::newRow("while recording: nothing") << true;
+    QTest::newRow("otherwise: the connection closes") << false;
+}
+
+void tst_MirrorWizard::escape()
+{
+    QFETCH(bool, recording);
+    QVERIFY(openWizard());
+    choose("btnAndroidSelect");
+    QTRY_COMPARE_WITH_TIMEOUT(page(), QString("pageConnectAndroid"), 10000);
+    if (recording)
+        RecordControl::instance()->onStartRecord(true);
+    QSignalSpy closeWizard(MirrorManager::instance(), &MirrorManager::closeDlgMirrorRecorder);
+    m_pWizard->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(m_pWizard->isActiveWindow(), 10000);
+    QVERIFY(xdoKeys({"Escape"}));
+    if (recording) {
+        QTest::qWait(1000);
+        QCOMPARE(closeWizard.count(), 0);
+        QVERIFY(m_pWizard->isVisible());
+        QCOMPARE(MirrorManager::instance()->getMirrorRecordType(), 2);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(closeWizard.count(), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pWizard->isVisible(), 10000);
+        QCOMPARE(MirrorManager::instance()->getMirrorRecordType(), 0);
     }
 }
 
