@@ -91,6 +91,7 @@ private slots:
     void installHelpPlacement_data();
     void installHelpPlacement();
     void helpAddresses();
+    void helpFromTheUsbPage();
 
 private:
     DlgMirrorRecorder *openWizard();
@@ -803,6 +804,46 @@ void tst_MirrorWizard::helpAddresses()
     });
     QVERIFY(QMetaObject::invokeMethod(m_pWizard.get(), "slShowAndroidApkInstallHelp", Q_ARG(QLabel *, pLink)));
     QVERIFY(bInstallSeen);
+}
+
+// "Connected, device not recognized?" opens the USB remedies beside the
+// link; its Wi-Fi link closes it and takes the wizard to the Wi-Fi tab.
+void tst_MirrorWizard::helpFromTheUsbPage()
+{
+    QVERIFY(openWizard());
+    enterUsb();
+    MirrorManager *pManager = MirrorManager::instance();
+    emit pManager->sgCurAndroidUsbDevOff();
+    QCOMPARE(page(), QString("pageUSBRemind"));
+    auto *pLink = m_pWizard->findChild<QLabel *>("labUSBRemind2");
+    // The popup runs its own loop: it is looked at and answered from there.
+    QString strPage;
+    QPoint at;
+    QPoint expected;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *pHelp = qobject_cast<DlgMirrorHelp *>(QApplication::activePopupWidget());
+        if (!pHelp || !pHelp->isVisible())
+            return;
+        poll.stop();
+        strPage = pHelp->findChild<QStackedWidget *>()->currentWidget()->objectName();
+        const QPoint anchor = pLink->mapToGlobal(QPoint(pLink->width(), pLink->height() / 2));
+        at = pHelp->pos();
+        expected = DlgMirrorHelp::placeFor(
+            anchor, pHelp->size(), YkResourceMgr::getZoomDPI(), DlgMirrorHelp::displayWidthAt(anchor));
+        emit pHelp->findChild<QLabel *>("labAndroidConnectFailed3")->linkActivated("#");
+    });
+    poll.start(20);
+    for (int i = 0; i < 3 && strPage.isEmpty(); ++i) {
+        QVERIFY(clickOn(pLink));
+        QTest::qWaitFor([&] { return !strPage.isEmpty(); }, 3000);
+    }
+    QCOMPARE(strPage, QString("pageAndroidUsb"));
+    // Beside the link's right end, kept on the screen.
+    QCOMPARE(at, expected);
+    QTRY_COMPARE_WITH_TIMEOUT(page(), QString("pageConnectAndroid"), 10000);
+    QCOMPARE(pManager->getMirrorRecordType(), 2);
+    QVERIFY(m_pWizard->findChild<QToolButton *>("btnWifi")->isChecked());
 }
 
 QTEST_MAIN(tst_MirrorWizard)
