@@ -4,6 +4,7 @@
 #include "Framework/YkResourceMgr.h"
 #include "JdManager/JdAdb.h"
 #include "JdManager/JdTrackDevices.h"
+#include "JdManager/JdUsbWatch.h"
 #include "MirrorManage/ASocketClient.h"
 #include "MirrorManage/AgentCommand.h"
 #include "MirrorManage/AndroidLinkRules.h"
@@ -61,8 +62,9 @@ AndroidHelper::AndroidHelper(QObject *parent)
 AndroidHelper::~AndroidHelper()
 {
     m_bShuttingDown = true;
-    // No device callback can come once the listener has ended.
+    // No device callback can come once the listeners have ended.
     delete m_pTrack;
+    delete m_pUsbWatch;
     m_pDeveloperTimer->stop();
     m_pDevOffTimer->stop();
     delete m_pAdb;
@@ -78,8 +80,10 @@ void AndroidHelper::init()
     if (!m_strAdbProgram.isEmpty())
         m_pAdb->setProgram(m_strAdbProgram);
     Log("JdManager", 1, "adb: %s", qUtf8Printable(m_pAdb->program()));
-    if (m_bWatchDevices)
+    if (m_bWatchDevices) {
         m_pTrack = new JdTrackDevices(m_pAdb->program(), this, kListenerRetryMs);
+        m_pUsbWatch = new JdUsbWatch(this);
+    }
 }
 
 int AndroidHelper::connectedDeviceCount() const
@@ -98,6 +102,8 @@ void AndroidHelper::stopAdb()
     Log("AndroidHelper", 1, "stopAdb");
     delete m_pTrack;
     m_pTrack = nullptr;
+    delete m_pUsbWatch;
+    m_pUsbWatch = nullptr;
     if (m_pAdb) {
         m_pAdb->killServer();
         m_pAdb->setProgram(QStringLiteral("a"));

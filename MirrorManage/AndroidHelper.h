@@ -13,6 +13,7 @@
 class ASocketClient;
 class JdAdb;
 class JdTrackDevices;
+class JdUsbWatch;
 class LinkTimer;
 
 namespace DC {
@@ -118,6 +119,7 @@ private:
     LinkTimer *m_pDevOffTimer;
     JdAdb *m_pAdb = nullptr;
     JdTrackDevices *m_pTrack = nullptr;
+    JdUsbWatch *m_pUsbWatch = nullptr;
     QList<int> m_forcedVendors;
     bool m_bDescriptorLoaded = false;
     QString m_strAgentVersion;

@@ -14,7 +14,7 @@ PACKAGES=(
   libxcb-composite0-dev libxcb-damage0-dev libxcb-record0-dev libxcb-xtest0-dev libxcb-ewmh-dev libxcb-icccm4-dev
   libxcb-shape0-dev qt5-image-formats-plugins
   libpulse-dev pulseaudio pulseaudio-utils
-  libcurl4-openssl-dev ca-certificates libsqlite3-dev libtag1-dev libqrencode-dev
+  libcurl4-openssl-dev ca-certificates libsqlite3-dev libudev-dev libtag1-dev libqrencode-dev
   p7zip-full adb
   xvfb openbox x11-utils x11-xserver-utils xdotool dbus-x11 ffmpeg sox
   dbus-daemon libglib2.0-bin

@@ -6,41 +6,66 @@
 #include "RecordTestHost.h"
 
 #include "FakePhone.h"
+#include "MirrorManage/DlgMirrorRecorder.h"
 #include "MirrorManage/DlgMirrorStreamToolbar.h"
 #include "MirrorManage/LinkTimer.h"
 #include "MirrorManage/MirrorManager.h"
 #include "support/FakeAdb.h"
 #include "support/FakeAgent.h"
+#include "support/XdoWidget.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
+
+namespace {
+
+// The agent's files beside the program are the packager's; the test makes
+// its own where the program looks.
+bool writeAgentFiles(const QTemporaryDir &dir)
+{
+    qputenv("RECORDER_TEST_AGENT_DIR", dir.path().toLocal8Bit());
+    QFile json(dir.filePath("adagent.json"));
+    if (!json.open(QIODevice::WriteOnly))
+        return false;
+    json.write(R"({"version":"2.1.0","appId":"com.example.agent"})");
+    json.close();
+    QFile apk(dir.filePath("adagent.apk"));
+    return apk.open(QIODevice::WriteOnly);
+}
+
+// The phone and its agent start when the agent is told its ports.
+FakeAdb::Reply startPhone(const QStringList &args, std::unique_ptr<FakePhone> &pPhone, std::unique_ptr<FakeAgent> &pAgent)
+{
+    const int nAt = args.indexOf("video");
+    if (nAt > 0) {
+        const int nPort = args.value(nAt + 1).toInt();
+        pPhone = std::make_unique<FakePhone>(FakePhone::Normal, 1080, 2340, 30, true, nPort);
+        pAgent = std::make_unique<FakeAgent>(quint16(nPort + 2));
+    }
+    return FakeAdb::Reply{"Broadcast completed: result=0\n"};
+}
+
+} // namespace
 
 class tst_AndroidUsbE2E : public QObject
 {
     Q_OBJECT
 private slots:
     void readyPhoneShows();
+    void wizardLeadsToThePhone();
 };
 
 void tst_AndroidUsbE2E::readyPhoneShows()
 {
-    // The agent's files beside the program are the packager's; the test
-    // makes its own where the program looks.
-    const QString strDir = QCoreApplication::applicationDirPath();
     QTemporaryDir agentDir;
-    qputenv("RECORDER_TEST_AGENT_DIR", agentDir.path().toLocal8Bit());
-    QFile json(agentDir.filePath("adagent.json"));
-    QVERIFY(json.open(QIODevice::WriteOnly));
-    json.write(R"({"version":"2.1.0","appId":"com.example.agent"})");
-    json.close();
-    QFile apk(agentDir.filePath("adagent.apk"));
-    QVERIFY(apk.open(QIODevice::WriteOnly));
-    apk.close();
+    QVERIFY(writeAgentFiles(agentDir));
 
     LinkClock::hold(true);
     FakeAdb adb;
@@ -55,15 +80,7 @@ void tst_AndroidUsbE2E::readyPhoneShows()
         nWaitStartMs = clock.elapsed();
         return FakeAdb::Reply{"Starting: Intent\n"};
     });
-    adb.on("broadcast", [&](const QStringList &args) {
-        const int nAt = args.indexOf("video");
-        if (nAt > 0) {
-            const int nPort = args.value(nAt + 1).toInt();
-            pPhone = std::make_unique<FakePhone>(FakePhone::Normal, 1080, 2340, 30, true, nPort);
-            pAgent = std::make_unique<FakeAgent>(quint16(nPort + 2));
-        }
-        return FakeAdb::Reply{"Broadcast completed: result=0\n"};
-    });
+    adb.on("broadcast", [&](const QStringList &args) { return startPhone(args, pPhone, pAgent); });
 
     RecordTestHost host;
     RecordHost::setInstance(&host);
@@ -109,6 +126,64 @@ void tst_AndroidUsbE2E::readyPhoneShows()
     adb.push(FakeAdb::trackList({}));
     QTRY_COMPARE_WITH_TIMEOUT(devOff.count(), 1, 20000);
     pPhone->close();
+    MirrorManager::release();
+    RecordHost::setInstance(nullptr);
+    LinkClock::hold(false);
+}
+
+// The user's road: Android chosen in the wizard with a phone adb already
+// knows goes to the USB tab, through the connecting page to the phone's
+// picture; the wizard hides, and closing the mirror ends the connection.
+void tst_AndroidUsbE2E::wizardLeadsToThePhone()
+{
+    QTemporaryDir agentDir;
+    QVERIFY(writeAgentFiles(agentDir));
+
+    LinkClock::hold(true);
+    FakeAdb adb;
+    std::unique_ptr<FakePhone> pPhone;
+    std::unique_ptr<FakeAgent> pAgent;
+    adb.on("track-devices", FakeAdb::Reply{FakeAdb::trackList({{"R58M", "device"}}), 0, true});
+    adb.on("dumpsys package", FakeAdb::Reply{"  Package [com.example.agent] (1):\n    versionName=2.1.0\n"});
+    adb.on("pidof", FakeAdb::Reply{"", 1});
+    adb.on("am start", FakeAdb::Reply{"Starting: Intent\n"});
+    adb.on("broadcast", [&](const QStringList &args) { return startPhone(args, pPhone, pAgent); });
+    RecordTestHost host;
+    RecordHost::setInstance(&host);
+    MirrorManager *pManager = MirrorManager::instance();
+    QTRY_COMPARE_WITH_TIMEOUT(pManager->getAndroidDeviceCount(), 1, 20000);
+
+    QElapsedTimer shown;
+    shown.start();
+    QPointer<DlgMirrorRecorder> pWizard = new DlgMirrorRecorder(nullptr);
+    pWizard->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pWizard.data()));
+    qInfo("wizard shown %lld ms after it was asked for", shown.elapsed());
+    auto *pStack = pWizard->findChild<QStackedWidget *>("stackedWifi");
+    QStringList pages;
+    connect(pStack, &QStackedWidget::currentChanged, this,
+        [&](int) { pages << pStack->currentWidget()->objectName(); });
+    QVERIFY(clickHeard(pWizard->findChild<QToolButton *>("btnAndroidSelect")));
+    QTRY_COMPARE_WITH_TIMEOUT(pManager->getMirrorRecordType(), 3, 10000);
+    QVERIFY(pages.contains("pageUSBRemind"));
+    QVERIFY(pWizard->findChild<QToolButton *>("btnUSB")->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(LinkClock::armedCount() > 0, 20000);
+    LinkClock::advance(5000);
+    QTRY_VERIFY_WITH_TIMEOUT(pManager->isConnected(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!pWizard->isVisible(), 20000);
+    QVERIFY2(pages.indexOf("pageUSBConnecting") > pages.indexOf("pageUSBRemind"), qPrintable(pages.join(' ')));
+    QVERIFY2(pages.indexOf("pageMirrorAndroid") > pages.indexOf("pageUSBConnecting"), qPrintable(pages.join(' ')));
+    DlgMirrorStreamToolbar *pToolbar = pManager->toolbar();
+    QVERIFY(QTest::qWaitForWindowExposed(pToolbar));
+
+    // The mirror closed: the home window would delete the wizard now.
+    QSignalSpy closeWizard(pManager, &MirrorManager::closeDlgMirrorRecorder);
+    pManager->closeMirror();
+    QCOMPARE(closeWizard.count(), 1);
+    delete pWizard.data();
+    QCOMPARE(pManager->getMirrorRecordType(), 0);
+    if (pPhone)
+        pPhone->close();
     MirrorManager::release();
     RecordHost::setInstance(nullptr);
     LinkClock::hold(false);

@@ -12,6 +12,7 @@
 #include "MirrorManage/MirrorHost.h"
 #include "MirrorManage/MirrorManager.h"
 #include "MirrorManage/MirrorNetwork.h"
+#include "MirrorTestNet.h"
 #include "support/FakeEngine.h"
 
 #include <QHostInfo>
@@ -50,12 +51,7 @@ void fire(const std::function<void(CMirrorRecorderCallback *)> &call)
 
 MirrorRules::NetInterface wifi()
 {
-    MirrorRules::NetInterface n;
-    n.humanName = "wlan0";
-    n.hardwareAddress = "aa:bb:cc:dd:ee:0f";
-    n.up = n.running = n.broadcast = n.multicast = true;
-    n.ipv4 = QStringList{"192.168.2.7"};
-    return n;
+    return testWifiInterface();
 }
 
 } // namespace

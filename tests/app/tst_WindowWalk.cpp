@@ -392,6 +392,12 @@ void preparePhone()
     qputenv("RECORDER_TEST_PHONE_PORT", "27183");
 }
 
+// No phone on USB: the wizard's Android choice opens the Wi-Fi tab.
+void prepareNoPhone()
+{
+    qunsetenv("RECORDER_TEST_PHONE_PORT");
+}
+
 // The scheduling program, scripted: it lists three tasks with every column
 // of the task list filled, one with a long name.
 std::unique_ptr<SchedulerPeer> s_pScheduler;
@@ -526,6 +532,16 @@ QList<Row> rows()
         {"exclusions", {"arrow:btnVideo", "entry:Add exclusions"}, "DlgExcludeWindow", "MainWindowBase"},
         {"history window", {"click:label_5"}, "EndRecord", "", "", {}, {}, {}, prepareHistory},
         {"phone wizard", {"click:btnPersetMenu", "entry:Veruz Izururuv"}, "DlgMirrorRecorder", "MainWindowBase"},
+        {"phone wizard, Android over Wi-Fi", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btnAndroidSelect",
+             "shown:pageConnectAndroid"},
+            "DlgMirrorRecorder", "MainWindowBase", "", {}, {}, {}, prepareNoPhone},
+        // The system's own service manager answers; whichever page its
+        // answer leads to is walked.
+        {"phone wizard, iPhone", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btniOSSelect", "shown:btnHome"},
+            "DlgMirrorRecorder", "MainWindowBase", "", {}, {}, {}, prepareNoPhone},
+        {"phone wizard, USB tab", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btnAndroidSelect",
+             "click:btnUSB", "shown:pageUSBRemind"},
+            "DlgMirrorRecorder", "MainWindowBase", "", {}, {}, {}, prepareNoPhone},
         {"mirror window", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btnAndroidSelect", "phone"},
             "DlgMirrorStreamToolbar", "", "", {}, {}, {}, preparePhone},
         {"audio page", {"click:btnPersetMenu", "entry:Audio Recorder", "shown:frmLEDAudio"}, "MainWindowBase"},

@@ -1,0 +1,101 @@
+#include "MirrorManage/SystemdServiceBackend.h"
+
+#include "Utility/Log.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QEventLoop>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+
+constexpr int kMaxOutput = 64 * 1024;
+
+} // namespace
+
+QStringList SystemdServiceBackend::queryArguments(const QString &strUnit)
+{
+    return {QStringLiteral("show"), QStringLiteral("--property=LoadState,ActiveState"), QStringLiteral("--"),
+        strUnit};
+}
+
+int SystemdServiceBackend::stateFromShow(const QByteArray &output)
+{
+    QByteArray loadState;
+    QByteArray activeState;
+    for (const QByteArray &line : output.left(kMaxOutput).split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith("LoadState="))
+            loadState = trimmed.mid(10);
+        else if (trimmed.startsWith("ActiveState="))
+            activeState = trimmed.mid(12);
+    }
+    if (loadState == "not-found" || loadState == "masked")
+        return 0;
+    if (loadState != "loaded")
+        return -1;
+    return activeState == "active" ? 1 : 2;
+}
+
+bool SystemdServiceBackend::runSystemctl(
+    const QStringList &args, int nTimeoutMs, QByteArray *pOutput, int *pExitCode)
+{
+    const QString strProgram = QStandardPaths::findExecutable(QStringLiteral("systemctl"));
+    if (strProgram.isEmpty())
+        return false;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    process.start(strProgram, args, QIODevice::ReadOnly);
+    limit.start(nTimeoutMs);
+    if (process.state() != QProcess::NotRunning)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (process.state() != QProcess::NotRunning) {
+        Log("ServiceController", 1, "systemctl %s did not end in time", qUtf8Printable(args.value(0)));
+        process.kill();
+        process.waitForFinished(1000);
+        return false;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.error() == QProcess::FailedToStart)
+        return false;
+    *pOutput = process.readAllStandardOutput().left(kMaxOutput);
+    *pExitCode = process.exitCode();
+    return true;
+}
+
+int SystemdServiceBackend::query(const QString &strUnit, int nTimeoutMs)
+{
+    QByteArray output;
+    int nExit = 0;
+    if (!runSystemctl(queryArguments(strUnit), nTimeoutMs, &output, &nExit))
+        return -1;
+    Log("ServiceController", 1, "ServiceController process %s", output.simplified().constData());
+    return stateFromShow(output);
+}
+
+bool SystemdServiceBackend::start(const QString &strUnit, int nTimeoutMs)
+{
+    QByteArray output;
+    int nExit = -1;
+    const bool bRan = runSystemctl({QStringLiteral("start"), QStringLiteral("--"), strUnit}, nTimeoutMs, &output, &nExit);
+    return bRan && nExit == 0;
+}
+
+void SystemdServiceBackend::install(const QString &strPackage)
+{
+    // The desktop's software installer asks the user and installs; the
+    // wizard polls the service until it appears.
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.PackageKit"),
+        QStringLiteral("/org/freedesktop/PackageKit"), QStringLiteral("org.freedesktop.PackageKit.Modify"),
+        QStringLiteral("InstallPackageNames"));
+    call << uint(0) << QStringList{strPackage} << QStringLiteral("hide-finished");
+    if (!QDBusConnection::sessionBus().send(call))
+        Log("ServiceController", 1, "the package installer could not be asked for %s", qUtf8Printable(strPackage));
+}
