@@ -64,7 +64,7 @@ void answerNextDialog(bool *pSeen)
         if (auto *pDialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
             *pSeen = true;
             pTimer->deleteLater();
-            pDialog->reject();
+            pDialog->close(); // as the title bar's close button does
         }
     });
     pTimer->start(5);

@@ -30,6 +30,7 @@ private slots:
     void hostileStyleSheetsStayLinear();
     void shippedSkinsScaleToTheirDoubleAtZoomTwo();
     void shippedSkinsAreListedWithNativeNames();
+    void shippedSkinsCloseEveryRule();
     void skinSwitchRestylesAnOpenDialog();
     void unknownSkinChangesNothing();
     void languagesAreTheInstalledFiles();
@@ -175,6 +176,34 @@ void TstYkResourceMgr::shippedSkinsScaleToTheirDoubleAtZoomTwo()
         QVERIFY(zoomed.contains("@res@/images/"));
         QCOMPARE(zoomed.count("url("), sheet.count("url("));
         QCOMPARE(QString(zoomed).remove(QRegularExpression("\\d")), QString(sheet).remove(QRegularExpression("\\d")));
+    }
+}
+
+// A rule left open swallows every rule after it (Qt reads them as nested and
+// drops them), so windows styled at the end of a skin lose their looks.
+void TstYkResourceMgr::shippedSkinsCloseEveryRule()
+{
+    YkResourceMgr *mgr = YkResourceMgr::instance();
+    for (const QString &skin : mgr->installSkins()) {
+        QFile file(mgr->skinPath(skin) + "/style.qss");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString sheet
+            = QString::fromUtf8(file.readAll()).remove(QRegularExpression("/\\*.*?\\*/", QRegularExpression::DotMatchesEverythingOption));
+        int nDepth = 0;
+        int nLine = 1;
+        for (const QChar c : sheet) {
+            if (c == '\n')
+                ++nLine;
+            else if (c == '{')
+                ++nDepth;
+            else if (c == '}')
+                --nDepth;
+            QVERIFY2(nDepth == 0 || nDepth == 1,
+                qPrintable(QString("%1: a rule opens inside another or closes twice near line %2 (comments removed)")
+                               .arg(skin)
+                               .arg(nLine)));
+        }
+        QVERIFY2(nDepth == 0, qPrintable(skin + ": the last rule is not closed"));
     }
 }
 
