@@ -5,6 +5,8 @@
 // help popups.
 
 #include "FakeEngine.h"
+#include "FakePairingService.h"
+#include "FakeWifiPhone.h"
 #include "RecordTestFixture.h"
 
 #include "Framework/YkProductInfo.h"
@@ -17,7 +19,9 @@
 #include "MirrorManage/MirrorManager.h"
 #include "MirrorManage/MirrorNetwork.h"
 #include "MirrorTestNet.h"
+#include "MirrorManage/QRCodeAPI.h"
 #include "MirrorManage/ServiceController.h"
+#include "MirrorManage/UdpRecv.h"
 #include "MirrorManage/dlgUSBTransferFiles.h"
 #include "support/FakeServiceBackend.h"
 #include "support/XdoWidget.h"
@@ -32,6 +36,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QUdpSocket>
 #include <QtTest>
 
 #include <memory>
@@ -65,6 +70,7 @@ private slots:
 
     void choosePhone_data();
     void choosePhone();
+    void wifiTabPairsTheAndroidPhone();
     void usbCodes_data();
     void usbCodes();
     void usbRestart_data();
@@ -227,6 +233,43 @@ void tst_MirrorWizard::choosePhone()
     // The wizard gone, the manager knows no connection kind.
     m_pWizard.reset();
     QCOMPARE(MirrorManager::instance()->getMirrorRecordType(), 0);
+}
+
+// Android without a device: the Wi-Fi tab's "Detect" announces the
+// program on the LAN, the QR way fetches and shows a code, and leaving the
+// Wi-Fi ways stops the announcements.
+void tst_MirrorWizard::wifiTabPairsTheAndroidPhone()
+{
+    QUdpSocket phone;
+    QVERIFY(phone.bind(FakeWifiAgent::phoneAddress(), 0));
+    QVERIFY(UdpRecv::setTestTarget(FakeWifiAgent::phoneAddress(), phone.localPort()));
+    FakePairingService service;
+    service.setToken(QStringLiteral("tok-wizard"));
+    TQM::QRCodeAPI::setServiceBaseUrl(service.baseUrl());
+    QVERIFY(openWizard());
+    choose("btnAndroidSelect");
+    QTRY_COMPARE_WITH_TIMEOUT(page(), QString("pageConnectAndroid"), 10000);
+    choose("btnCast");
+    QTRY_VERIFY_WITH_TIMEOUT(phone.hasPendingDatagrams(), 10000);
+    choose("btnQRCode");
+    choose("btnRefreshCode");
+    QLabel *pCode = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((pCode = m_pWizard->findChild<QLabel *>("lblDisplay")) && pCode->isVisible()
+            && pCode->pixmap() && !pCode->pixmap()->isNull(),
+        20000);
+    QCOMPARE(pCode->pixmap()->toImage().convertToFormat(QImage::Format_RGB32),
+        FakePairingService::qrImage(QStringLiteral("tessaryn-pair:tok-wizard")).convertToFormat(QImage::Format_RGB32));
+    // No more announcements once the QR way is chosen.
+    QTest::qWait(500);
+    while (phone.hasPendingDatagrams())
+        phone.receiveDatagram();
+    QTest::qWait(4500);
+    while (phone.hasPendingDatagrams()) {
+        const QByteArray data = phone.receiveDatagram().data();
+        QVERIFY2(data.contains("\"online\":\"-1\""), data.constData()); // only the goodbye
+    }
+    m_pWizard.reset();
+    UdpRecv::setTestTarget(QHostAddress(), 0);
 }
 
 // ---- USB --------------------------------------------------------------------------
