@@ -10,6 +10,7 @@
 #include "settings/ParameterInfo.h"
 
 #include "CameraTestHost.h"
+#include "CameraFakeSetup.h"
 #include "DevicesTestHelp.h"
 #include "FakeEngine.h"
 #include "PostedEvents.h"
@@ -19,22 +20,9 @@
 
 namespace {
 
-FakeEngine &fake()
-{
-    return FakeEngine::instance();
-}
-
-void fireCamera(const std::function<void(CCameraCallback *)> &call)
-{
-    CCameraCallback *camera = fake().callbacks().camera;
-    QVERIFY(camera);
-    FakeEngine::fireOnThread([camera, call] { call(camera); });
-}
-
 QString openedId()
 {
-    const QStringList opens = fake().callsStartingWith("scCreateCameraWindow(");
-    return opens.isEmpty() ? QString() : opens.last().section(", ", 1, 1);
+    return lastCameraWindowArgument(1);
 }
 
 } // namespace
@@ -74,11 +62,7 @@ private:
 
 void TestCameraManager::init()
 {
-    fake().reset();
-    fake().setCameras({FakeEngine::makeCamera("Front", "cam-a"), FakeEngine::makeCamera("Back", "cam-b")});
-    CameraOption option;
-    option.deviceId = "cam-a";
-    ParameterInfo::instance()->setCameraOption(option);
+    useTwoCameras();
     m_pHost = new CameraTestHost;
 }
 

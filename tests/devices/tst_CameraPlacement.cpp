@@ -13,6 +13,7 @@
 #include "settings/RecordType.h"
 
 #include "CameraTestHost.h"
+#include "CameraFakeSetup.h"
 #include "FakeEngine.h"
 #include "PostedEvents.h"
 
@@ -25,18 +26,6 @@
 #include <QtTest>
 
 namespace {
-
-FakeEngine &fake()
-{
-    return FakeEngine::instance();
-}
-
-void fireCamera(const std::function<void(CCameraCallback *)> &call)
-{
-    CCameraCallback *camera = fake().callbacks().camera;
-    QVERIFY(camera);
-    FakeEngine::fireOnThread([camera, call] { call(camera); });
-}
 
 QMenu *topMenu(const QString &strName)
 {
@@ -70,8 +59,7 @@ QPoint lastMove()
 // The rectangle the engine was asked to make the window in.
 QString createdRect()
 {
-    const QStringList opens = fake().callsStartingWith("scCreateCameraWindow(");
-    return opens.isEmpty() ? QString() : opens.last().section(", ", 5, 5);
+    return lastCameraWindowArgument(5);
 }
 
 } // namespace
@@ -108,12 +96,8 @@ private:
 
 void TestCameraPlacement::init()
 {
-    fake().reset();
-    fake().setCameras({FakeEngine::makeCamera("Front", "cam-a"), FakeEngine::makeCamera("Back", "cam-b")});
-    CameraOption option;
-    option.deviceId = "cam-a";
+    useTwoCameras();
     ParameterInfo *pModel = ParameterInfo::instance();
-    pModel->setCameraOption(option);
     pModel->setRecordType(RecordType_Video);
     pModel->setVideoStream(true);
     pModel->setRecordRect(QRect(100, 100, 800, 600));

@@ -11,6 +11,7 @@
 #include "uikit/SignalsTransfer.h"
 
 #include "CameraTestHost.h"
+#include "CameraFakeSetup.h"
 #include "DevicesTestHelp.h"
 #include "FakeEngine.h"
 #include "PostedEvents.h"
@@ -23,18 +24,6 @@
 #include <QtTest>
 
 namespace {
-
-FakeEngine &fake()
-{
-    return FakeEngine::instance();
-}
-
-void fireCamera(const std::function<void(CCameraCallback *)> &call)
-{
-    CCameraCallback *camera = fake().callbacks().camera;
-    QVERIFY(camera);
-    FakeEngine::fireOnThread([camera, call] { call(camera); });
-}
 
 } // namespace
 
@@ -66,11 +55,7 @@ private:
 
 void TestCameraSetting::init()
 {
-    fake().reset();
-    fake().setCameras({FakeEngine::makeCamera("Front", "cam-a"), FakeEngine::makeCamera("Back", "cam-b")});
-    CameraOption option;
-    option.deviceId = "cam-a";
-    ParameterInfo::instance()->setCameraOption(option);
+    useTwoCameras();
     m_pHost = new CameraTestHost;
 }
 

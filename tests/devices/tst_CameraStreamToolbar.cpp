@@ -30,12 +30,9 @@
 #include <QToolButton>
 #include <QtTest>
 
-namespace {
+#include "CameraFakeSetup.h"
 
-FakeEngine &fake()
-{
-    return FakeEngine::instance();
-}
+namespace {
 
 // The camera host with the real drawing toolbar on the Edit page.
 class DrawingHost : public CameraTestHost
@@ -96,13 +93,9 @@ void tst_CameraStreamToolbar::initTestCase()
 
 void tst_CameraStreamToolbar::init()
 {
-    fake().reset();
-    fake().setCameras({FakeEngine::makeCamera("Front", "cam-a"), FakeEngine::makeCamera("Back", "cam-b")});
+    useTwoCameras();
     fake().setCaptureDevices({FakeEngine::makeAudioDevice("Mic", "mic-a")});
     fake().setRenderDevices({FakeEngine::makeAudioDevice("Speaker", "spk-a")});
-    CameraOption option;
-    option.deviceId = "cam-a";
-    ParameterInfo::instance()->setCameraOption(option);
     YkSettings::instance()->removeApplicationParam("Camera/systrayShow");
     m_pHost = new DrawingHost;
     m_pBar = openBar();
