@@ -17,6 +17,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -27,6 +28,8 @@
 
 namespace {
 const int kTypeRole = Qt::UserRole + 1;
+// How long loading many rows goes without painting.
+const int kPaintEveryMs = 40;
 const int kMaxNameLength = 64;
 
 bool samePath(const QString &strA, const QString &strB)
@@ -172,11 +175,17 @@ void HistoryFileListWidget::loadMore(int nCount)
     if (nLoaded < lstRecords.size()) {
         const int nEnd = nCount < 0 ? lstRecords.size() : qMin(lstRecords.size(), nLoaded + nCount);
         QPointer<HistoryFileListWidget> pSelf(this);
+        QElapsedTimer sincePaint;
+        sincePaint.start();
         for (int i = nLoaded; i < nEnd; ++i) {
-            // Paints between rows; a close meanwhile stops the loading.
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            if (!pSelf || m_bClosing)
-                return;
+            // Paints now and then between rows (a paint after every row costs
+            // more than the row); a close meanwhile stops the loading.
+            if (sincePaint.elapsed() >= kPaintEveryMs) {
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                sincePaint.restart();
+                if (!pSelf || m_bClosing)
+                    return;
+            }
             addRow(lstRecords.at(i), count(), true);
         }
     }

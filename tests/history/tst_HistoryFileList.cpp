@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <functional>
@@ -98,6 +99,7 @@ private slots:
     void cleanupTestCase();
     void pagesFollowTheScrollBar();
     void typeFilterLoadsAllAndHidesOthers();
+    void manyRecordsLoadInSeconds();
     void doubleClickPlaysExistingFile();
     void menuRules_data();
     void menuRules();
@@ -297,6 +299,22 @@ void TstHistoryFileList::typeFilterLoadsAllAndHidesOthers()
     QCOMPARE(m_pList->currentRow(), 1);
     m_pList->setTypeFilter(HistoryFileListWidget::kAllTypes);
     QCOMPARE(m_pList->visibleCount(), 20);
+}
+
+// The audio filter loads every record: a long history is listed in seconds,
+// not a repaint of the list per row (the time is printed for the record).
+void TstHistoryFileList::manyRecordsLoadInSeconds()
+{
+    addRecords(600, {1, 2, 0, 2});
+    QVERIFY(showList());
+    QElapsedTimer clock;
+    clock.start();
+    m_pList->setTypeFilter(2);
+    const qint64 nMs = clock.elapsed();
+    QCOMPARE(m_pList->count(), 600);
+    QCOMPARE(m_pList->visibleCount(), 300);
+    qInfo("600 records listed in %lld ms", nMs);
+    QVERIFY2(nMs < 12000, qPrintable(QString::number(nMs)));
 }
 
 void TstHistoryFileList::doubleClickPlaysExistingFile()
