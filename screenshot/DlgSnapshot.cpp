@@ -64,6 +64,8 @@ const FormatEntry kEndings[] = {
 const char *const kFilters[] = {"PNG (*.png)", "JPEG (*.jpg *.jpeg)", "BMP (*.bmp)", "GIF (*.gif)", "TIFF (*.tiff)"};
 
 const int kSaveCloseMs = 10;
+// How long after the Save-as dialog closes an Escape still counts as its own.
+const int kSaveAsEscapeMs = 600;
 
 } // namespace
 
@@ -506,6 +508,10 @@ void DlgSnapshot::onHotkeyPressEvent(int nIndex)
             pCanvas->DeleteSelectedShape();
         break;
     case HotKeyESC:
+        // The global Escape also comes when it closes a dialog of the tool
+        // (Save as, a message): the tool and its drawing stay then.
+        if (QApplication::activeModalWidget() || (m_sinceSaveAs.isValid() && m_sinceSaveAs.elapsed() < kSaveAsEscapeMs))
+            break;
         quitSnapshot();
         break;
     default:
@@ -590,6 +596,7 @@ QString DlgSnapshot::chooseSavePath(const QString &strDefault, int nFormat)
     const QString strPath
         = QFileDialog::getSaveFileName(this, tr("Save as..."), strDefault, strFilters, &strSelected);
     m_bOutsideSaveAs = true;
+    m_sinceSaveAs.start();
     return strPath;
 }
 

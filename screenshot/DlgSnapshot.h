@@ -4,6 +4,7 @@
 #include "engine/EngineObjectPtr.h"
 #include "engine/EngineObjects.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -117,6 +118,8 @@ private:
     CCanvasShapeObject *m_pSelectedShape = nullptr;
     bool m_bTextEditing = false;
     bool m_bOutsideSaveAs = true;
+    // Since the Save-as dialog closed: the Escape that closed it is not the tool's.
+    QElapsedTimer m_sinceSaveAs;
     // The selection the bar was last placed beside (desktop coordinates,
     // exclusive right and bottom in right() and bottom()).
     QRect m_rcPlaced;

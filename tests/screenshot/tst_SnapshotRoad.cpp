@@ -604,6 +604,14 @@ void tst_SnapshotRoad::escapeWaitsForTheSaveDialog()
     QTRY_VERIFY(bStayed);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QCOMPARE(m_pFinished->count(), 0);
+    // The global Escape of the key that closed the dialog comes just after
+    // it: the tool and its picture stay.
+    emit HotkeyManage::instance()->hotkeyPressEvent(HotKeyESC);
+    QTest::qWait(200);
+    QCOMPARE(m_pFinished->count(), 0);
+    QVERIFY(overlay());
+    // A later Escape ends the tool.
+    QTest::qWait(600);
     emit HotkeyManage::instance()->hotkeyPressEvent(HotKeyESC);
     QTRY_COMPARE(m_pFinished->count(), 1);
     QTRY_VERIFY(!overlay());
