@@ -4,6 +4,7 @@
 
 #include "Framework/YkResourceMgr.h"
 #include "support/XdoDrag.h"
+#include "support/XdoWidget.h"
 #include "screenshot/DlgLongShotPaint.h"
 #include "screenshot/DlgTopForSnapShot.h"
 #include "screenshot/FrmOptionMenu.h"
@@ -47,27 +48,31 @@ private:
             qWarning("no %s", pszName);
         return pChild;
     }
-    // A click the button hears, on its indicator for a check box or radio
-    // button; sent again when the window manager was still placing the
-    // window just shown and the click went elsewhere.
-    static bool click(QAbstractButton *pButton)
+    static bool click(QAbstractButton *pButton) { return clickHeard(pButton); }
+    // Shown as in the drop-down menu that holds it: no frame of its own.
+    static bool showAsMenu(QWidget *pMenu);
+    // Each button clicked gives its value through the spied signal.
+    template <class T>
+    static void clicksGive(QWidget *pMenu, QSignalSpy &spy, const QList<QPair<const char *, int>> &buttons)
     {
-        bool bPressed = false;
-        const QMetaObject::Connection conn
-            = connect(pButton, &QAbstractButton::pressed, [&bPressed] { bPressed = true; });
-        for (int i = 0; i < 3 && !bPressed; ++i) {
-            QApplication::processEvents();
-            QPoint at = pButton->rect().center();
-            if (qobject_cast<QCheckBox *>(pButton) || qobject_cast<QRadioButton *>(pButton))
-                at.setX(qMin(10, pButton->width() / 2));
-            if (!xdoClick(WindowLook::serverPoint(pButton, at)))
-                break;
-            QTest::qWaitFor([&bPressed] { return bPressed; }, 3000);
+        for (const auto &button : buttons) {
+            QVERIFY(click(child<T>(pMenu, button.first)));
+            QTRY_COMPARE(spy.count(), 1);
+            QCOMPARE(spy.takeFirst().first().toInt(), button.second);
         }
-        disconnect(conn);
-        return bPressed;
     }
 };
+
+bool tst_SnapshotPopups::showAsMenu(QWidget *pMenu)
+{
+    pMenu->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    pMenu->move(400, 300);
+    pMenu->show();
+    if (!QTest::qWaitForWindowExposed(pMenu))
+        return false;
+    pMenu->activateWindow();
+    return QTest::qWaitFor([pMenu] { return pMenu->isActiveWindow(); }, 5000);
+}
 
 void tst_SnapshotPopups::initTestCase()
 {
@@ -219,20 +224,9 @@ void tst_SnapshotPopups::snapshotCounts()
 void tst_SnapshotPopups::topMostChoices()
 {
     FrmTopMostMenu menu;
-    // As in the drop-down menu that holds it: no frame of its own.
-    menu.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    menu.move(400, 300);
-    menu.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&menu));
-    menu.activateWindow();
-    QTRY_VERIFY(menu.isActiveWindow());
+    QVERIFY(showAsMenu(&menu));
     QSignalSpy changed(&menu, &FrmTopMostMenu::sigChangeTopMost);
-    const QList<QPair<const char *, int>> choices = {{"rbBoxTop", 2}, {"rbBoxAndMainTop", 1}, {"rbCancelTop", 0}};
-    for (const auto &choice : choices) {
-        QVERIFY(click(child<QRadioButton>(&menu, choice.first)));
-        QTRY_COMPARE(changed.count(), 1);
-        QCOMPARE(changed.takeFirst().first().toInt(), choice.second);
-    }
+    clicksGive<QRadioButton>(&menu, changed, {{"rbBoxTop", 2}, {"rbBoxAndMainTop", 1}, {"rbCancelTop", 0}});
     menu.setTopMostType(1);
     QVERIFY(child<QRadioButton>(&menu, "rbBoxAndMainTop")->isChecked());
     menu.setTopMostType(3);
@@ -243,21 +237,10 @@ void tst_SnapshotPopups::topMostChoices()
 void tst_SnapshotPopups::optionPages()
 {
     FrmOptionMenu menu;
-    // As in the drop-down menu that holds it: no frame of its own.
-    menu.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    menu.move(400, 300);
-    menu.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&menu));
-    menu.activateWindow();
-    QTRY_VERIFY(menu.isActiveWindow());
+    QVERIFY(showAsMenu(&menu));
     QSignalSpy pages(&menu, &FrmOptionMenu::sigRecordSetting);
-    const QList<QPair<const char *, int>> buttons
-        = {{"btnRecordSetting", 5}, {"btnOutputSetting", 1}, {"btnMouseSetting", 0}, {"btnHotkeySetting", 4}};
-    for (const auto &button : buttons) {
-        QVERIFY(click(child<QPushButton>(&menu, button.first)));
-        QTRY_COMPARE(pages.count(), 1);
-        QCOMPARE(pages.takeFirst().first().toInt(), button.second);
-    }
+    clicksGive<QPushButton>(
+        &menu, pages, {{"btnRecordSetting", 5}, {"btnOutputSetting", 1}, {"btnMouseSetting", 0}, {"btnHotkeySetting", 4}});
 }
 
 void tst_SnapshotPopups::tipText()

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QProcess>
 #include <QTest>
 #include <QWidget>
@@ -37,10 +38,11 @@ inline bool clickAt(QWidget *pWidget, QPoint at)
     return xdoClick(serverOrigin(pTop) + pWidget->mapTo(pTop, at));
 }
 
-// A click on a widget: a check box answers on its box and text only.
+// A click on a widget: a check box or radio button answers on its box and
+// text only.
 inline bool clickOn(QWidget *pWidget)
 {
-    if (qobject_cast<QCheckBox *>(pWidget))
+    if (qobject_cast<QCheckBox *>(pWidget) || qobject_cast<QRadioButton *>(pWidget))
         return clickAt(pWidget, QPoint(8, pWidget->height() / 2));
     return clickAt(pWidget, pWidget->rect().center());
 }
