@@ -18,23 +18,13 @@ inline bool clickPoint(QWidget *pWidget, const QPoint &at, const char *pszButton
 
 inline bool clickWidget(QWidget *pWidget)
 {
-    return clickPoint(pWidget, qobject_cast<QCheckBox *>(pWidget) ? QPoint(8, pWidget->height() / 2)
-                                                                  : pWidget->rect().center());
+    return clickPoint(pWidget, clickPointOf(pWidget));
 }
 
 // A click the button hears, sent again (at most three times) when a window
 // just shown was not yet where the click went.
 inline bool clickButton(QAbstractButton *pButton)
 {
-    bool bPressed = false;
-    const QMetaObject::Connection conn
-        = QObject::connect(pButton, &QAbstractButton::pressed, [&bPressed] { bPressed = true; });
-    for (int i = 0; i < 3 && !bPressed; ++i) {
-        if (!clickWidget(pButton))
-            break;
-        QTest::qWaitFor([&bPressed] { return bPressed; }, 3000);
-    }
-    QObject::disconnect(conn);
-    return bPressed;
+    return clickHeard(pButton, 3, clickWidget);
 }
 

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <functional>
+
 // Where the X server has a top-level window.
 inline QPoint serverOrigin(QWidget *pTop)
 {
@@ -38,26 +40,33 @@ inline bool clickAt(QWidget *pWidget, QPoint at)
     return xdoClick(serverOrigin(pTop) + pWidget->mapTo(pTop, at));
 }
 
-// A click on a widget: a check box or radio button answers on its box and
-// text only.
-inline bool clickOn(QWidget *pWidget)
+// Where a click on a widget goes: a check box or radio button answers on its
+// box and text only.
+inline QPoint clickPointOf(QWidget *pWidget)
 {
     if (qobject_cast<QCheckBox *>(pWidget) || qobject_cast<QRadioButton *>(pWidget))
-        return clickAt(pWidget, QPoint(8, pWidget->height() / 2));
-    return clickAt(pWidget, pWidget->rect().center());
+        return QPoint(8, pWidget->height() / 2);
+    return pWidget->rect().center();
+}
+
+inline bool clickOn(QWidget *pWidget)
+{
+    return clickAt(pWidget, clickPointOf(pWidget));
 }
 
 // A click on a button that the button hears: on a loaded machine a click
 // sent while the window manager is still placing a window just shown can go
 // to the desktop instead; it is sent again then (at most nTries times).
 // A press heard ends the wait, so a box the click opens is not clicked twice.
-inline bool clickHeard(QAbstractButton *pButton, int nTries = 3)
+// click sends one click on the button (clickOn unless said).
+inline bool clickHeard(QAbstractButton *pButton, int nTries = 3,
+    const std::function<bool(QWidget *)> &click = [](QWidget *pWidget) { return clickOn(pWidget); })
 {
     bool bPressed = false;
     const QMetaObject::Connection conn
         = QObject::connect(pButton, &QAbstractButton::pressed, [&bPressed] { bPressed = true; });
     for (int i = 0; i < nTries && !bPressed; ++i) {
-        if (!clickOn(pButton))
+        if (!click(pButton))
             break;
         QTest::qWaitFor([&bPressed] { return bPressed; }, 3000);
     }
