@@ -66,9 +66,13 @@ void TstYkMessageBox::staticBoxReturnsThePressedButton()
     QFETCH(int, expected);
     QString shownText;
     QString shownTitle;
+    int nButtonsWithPictures = 0;
     whenModalShows([&](QWidget *box) {
         shownText = box->findChild<QLabel *>("labelinfo")->text();
         shownTitle = box->windowTitle();
+        // The skins draw buttons as text; a theme's picture would sit in them unstyled.
+        for (QPushButton *button : box->findChildren<QPushButton *>())
+            nButtonsWithPictures += button->icon().isNull() ? 0 : 1;
         clickButtonWithText(box, press);
     });
     const auto standard = QMessageBox::StandardButtons(buttons);
@@ -83,6 +87,7 @@ void TstYkMessageBox::staticBoxReturnsThePressedButton()
     QCOMPARE(int(result), expected);
     QCOMPARE(shownText, QString("Message text"));
     QCOMPARE(shownTitle, QString("Title"));
+    QCOMPARE(nButtonsWithPictures, 0);
 }
 
 void TstYkMessageBox::objectFormReturnsTheAddedButtonsValue()

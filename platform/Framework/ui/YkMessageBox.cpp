@@ -52,6 +52,7 @@ YkMessageBox::YkMessageBox(QWidget *parent, bool bStaysOnTop)
     buttonRow->addWidget(m_pButtonBox);
     column->addWidget(buttonFrame);
     connect(m_pButtonBox, &QDialogButtonBox::clicked, this, &YkMessageBox::onButtonClicked);
+    dropButtonIcons();
 
     postCreateDerivedDialog(true, false, nullptr);
 }
@@ -109,12 +110,21 @@ void YkMessageBox::setIcon(int icon)
 
 void YkMessageBox::setButtons(QMessageBox::StandardButtons buttons)
 {
-    m_pButtonBox->setStandardButtons(QDialogButtonBox::StandardButtons(int(buttons)));
+    setButtons(QDialogButtonBox::StandardButtons(int(buttons)));
 }
 
 void YkMessageBox::setButtons(QDialogButtonBox::StandardButtons buttons)
 {
     m_pButtonBox->setStandardButtons(buttons);
+    dropButtonIcons();
+}
+
+// Some desktop themes give standard buttons the theme's pictures; the skins
+// style the buttons as plain text, so a picture would sit in them unstyled.
+void YkMessageBox::dropButtonIcons()
+{
+    for (QAbstractButton *button : m_pButtonBox->buttons())
+        button->setIcon(QIcon());
 }
 
 void YkMessageBox::setDefaultButton(QMessageBox::StandardButton which)
@@ -142,8 +152,10 @@ void YkMessageBox::setEscapeButton(QMessageBox::StandardButton which)
 QPushButton *YkMessageBox::addButton(const QString &text, QDialogButtonBox::StandardButton role)
 {
     QPushButton *added = m_pButtonBox->addButton(role);
-    if (added)
+    if (added) {
         added->setText(text);
+        added->setIcon(QIcon());
+    }
     return added;
 }
 

@@ -69,6 +69,7 @@ private:
         const QString &text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
         QMessageBox::StandardButton escapeButton, bool bStaysOnTop);
     void onButtonClicked(QAbstractButton *button);
+    void dropButtonIcons();
 
     QLabel *m_pIconLabel = nullptr;
     QLabel *m_pLabelInfo = nullptr;
