@@ -67,17 +67,52 @@ int RowMatcher::minOverlap(int nHeight)
     return std::max(4, nHeight / 16);
 }
 
+namespace {
+
+// Rows equal at the same place, counted from the top (or the bottom).
+int rowsInPlace(const std::vector<std::uint64_t> &before, const std::vector<std::uint64_t> &after, bool bFromTop)
+{
+    const int nHeight = int(after.size());
+    int n = 0;
+    while (n < nHeight) {
+        const size_t y = size_t(bFromTop ? n : nHeight - 1 - n);
+        if (before[y] != after[y])
+            break;
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
 RowMatcher::Match RowMatcher::match(
     const std::vector<std::uint64_t> &before, const std::vector<std::uint64_t> &after, int nLikelyShift)
 {
     const int nHeight = int(after.size());
     if (before.size() != after.size() || nHeight == 0)
-        return {Kind::NoMatch, 0};
+        return {Kind::NoMatch, 0, 0};
     if (before == after)
-        return {Kind::Same, 0};
+        return {Kind::Same, 0, 0};
     if (isBlank(after))
-        return {Kind::Blank, 0};
-    Match best{Kind::NoMatch, 0};
+        return {Kind::Blank, 0, 0};
+    // What stayed in place at the edges is matched no more; at most half
+    // the area is taken for such edges.
+    int nHeader = rowsInPlace(before, after, true);
+    int nFooter = rowsInPlace(before, after, false);
+    if (nHeader + nFooter > nHeight / 2)
+        nHeader = nFooter = 0;
+    const std::vector<std::uint64_t> beforeBand(before.begin() + nHeader, before.end() - nFooter);
+    const std::vector<std::uint64_t> afterBand(after.begin() + nHeader, after.end() - nFooter);
+    Match best = matchBand(beforeBand, afterBand, nLikelyShift);
+    best.nFooter = nFooter;
+    return best;
+}
+
+RowMatcher::Match RowMatcher::matchBand(
+    const std::vector<std::uint64_t> &before, const std::vector<std::uint64_t> &after, int nLikelyShift)
+{
+    const int nHeight = int(after.size());
+    Match best{Kind::NoMatch, 0, 0};
     // Disagreeing rows of the best fit, per overlap row (as a fraction
     // nBestBad / nBestOverlap, compared without division).
     long nBestBad = 1, nBestOverlap = 0;
@@ -93,7 +128,7 @@ RowMatcher::Match RowMatcher::match(
         if (!bBetter && lhs == rhs && nLikelyShift > 0)
             bBetter = std::abs(nShift - nLikelyShift) < std::abs(best.nShift - nLikelyShift);
         if (bBetter) {
-            best = {nShift == 0 ? Kind::Same : Kind::Shifted, nShift};
+            best = {nShift == 0 ? Kind::Same : Kind::Shifted, nShift, 0};
             nBestBad = nBad;
             nBestOverlap = nOverlap;
         }

@@ -4,7 +4,9 @@
 // before and after a scroll are compared row by row (a signature per pixel
 // row), and the shift whose overlap agrees best wins. A few disagreeing rows
 // are allowed, so that a scroll bar's moving thumb, a blinking caret or a
-// hover mark inside the area do not spoil the match. No X, no Qt: the
+// hover mark inside the area do not spoil the match. Rows that stay where
+// they are at the top and the bottom of the area (a table's header, a status
+// line, the window's edge) are left out of the match. No X, no Qt: the
 // scrolling shot's decisions are tested on made-up pictures.
 
 #include <cstdint>
@@ -25,6 +27,7 @@ public:
     {
         Kind kind = Kind::NoMatch;
         int nShift = 0;
+        int nFooter = 0; // rows at the bottom that stayed in place
     };
 
     // The signature of each row of a 32-bit picture (nWidth x nHeight pixels,
@@ -44,6 +47,11 @@ public:
 
     // The least overlap (rows) a shift must leave for an area nHeight tall.
     static int minOverlap(int nHeight);
+
+private:
+    // match() over the rows between the edges that stayed in place.
+    static Match matchBand(
+        const std::vector<std::uint64_t> &before, const std::vector<std::uint64_t> &after, int nLikelyShift);
 };
 
 } // namespace delmorra

@@ -1,13 +1,11 @@
 #include "ScrollShooter.h"
 
 #include "EngineLog.h"
-#include "HiddenWindows.h"
 #include "RowMatcher.h"
 
 #include "capture/ClickWatcher.h"
 #include "capture/ScreenGrabber.h"
 #include "capture/ThreadName.h"
-#include "capture/WindowHider.h"
 
 #include "engine/EngineTypes.h"
 
@@ -106,14 +104,13 @@ bool ScrollShooter::sleepMs(int nMs)
 
 void ScrollShooter::run()
 {
-    nameThisThread("scroll-shot");
+    capture::nameThisThread("scroll-shot");
     int nCode = open();
     if (nCode == 0)
         nCode = mainLoop();
     if (m_pWatcher)
         m_pWatcher->stop();
     m_pWatcher.reset();
-    m_pHider.reset();
     m_pGrabber.reset();
     if (nCode > 0) {
         engineLog("scrolling shot: ended with %d at %dx%d", nCode, m_stitcher.width(), m_stitcher.height());
@@ -133,8 +130,6 @@ int ScrollShooter::open()
         engineLog("scrolling shot: cannot read the screen (%s)", strError.c_str());
         return ScrollShot_Unknown;
     }
-    m_pHider = std::make_unique<capture::WindowHider>(&hiddenWindows);
-    m_pGrabber->setHider(m_pHider.get());
     if (!m_pWatcher)
         return ScrollShot_Unknown;
     std::vector<std::uint64_t> rows;

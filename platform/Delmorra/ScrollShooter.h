@@ -28,7 +28,6 @@
 namespace capture {
 class ClickWatcher;
 class ScreenGrabber;
-class WindowHider;
 } // namespace capture
 
 namespace delmorra {
@@ -78,7 +77,6 @@ private:
     const std::function<void(int)> m_fnDone;
     ScrollStitcher m_stitcher;
     std::unique_ptr<capture::ScreenGrabber> m_pGrabber;
-    std::unique_ptr<capture::WindowHider> m_pHider;
     std::unique_ptr<capture::ClickWatcher> m_pWatcher;
     std::vector<std::uint64_t> m_vecSeen; // rows of the last picture looked at
     xcb_window_t m_nTarget = 0;

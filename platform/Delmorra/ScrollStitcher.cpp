@@ -48,7 +48,11 @@ ScrollStitcher::Result ScrollStitcher::add(
     }
     m_vecLastRows = rows;
     m_nLastShift = match.nShift;
-    return appendRows(pBits, nStride, m_nFrameHeight - match.nShift);
+    // The rows that stayed at the bottom (a status line, the window's edge)
+    // end the picture once: they are taken off and come again after the
+    // new rows.
+    m_nHeight.store(std::max(0, m_nHeight.load() - match.nFooter));
+    return appendRows(pBits, nStride, m_nFrameHeight - match.nShift - match.nFooter);
 }
 
 ScrollStitcher::Result ScrollStitcher::appendRows(const std::uint8_t *pBits, int nStride, int nFirstRow)

@@ -5,8 +5,9 @@
 // adds only the rows that scrolled into view (RowMatcher finds them). The
 // picture never grows past a height limit. No X, no Qt.
 //
-// One thread adds; another may read the rows already there while it does
-// (height() is safe to ask from any thread, and rows once written stay).
+// One thread adds; another may ask height() meanwhile. The rows are read
+// once the adding is over (the last rows, those that stayed in place at
+// the bottom of the area, are written anew with each picture).
 
 #include <atomic>
 #include <cstdint>

@@ -91,6 +91,7 @@ private slots:
     void stitchesViews_data();
     void stitchesViews();
     void periodicRowsFollowTheLastScroll();
+    void rowsInPlaceAtTheEdgesComeOnce();
     void stopsAtTheHeightLimit();
     void smallChangesInPlaceAreNoScroll();
     void refusesPicturesOfAnotherSize();
@@ -153,6 +154,30 @@ void TstRowMatcher::periodicRowsFollowTheLastScroll()
     QCOMPARE(RowMatcher::match(top, down, 0).nShift, 5);
     QCOMPARE(RowMatcher::match(top, down, 44).nShift, 45);
     QCOMPARE(int(RowMatcher::match(top, down, 44).kind), int(RowMatcher::Kind::Shifted));
+}
+
+void TstRowMatcher::rowsInPlaceAtTheEdgesComeOnce()
+{
+    // A header and a status line (8 rows each) that do not scroll.
+    auto framed = [](int offset) {
+        std::vector<std::uint32_t> pixels = view(Page::Unique, offset);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (y < 8 || y >= kHeight - 8)
+                    pixels[size_t(y) * kWidth + size_t(x)] = (y < 8 ? 0x101000u : 0x002020u) + std::uint32_t(x);
+        return pixels;
+    };
+    ScrollStitcher stitcher(kWidth, kHeight, 16000);
+    for (int offset : {0, 30, 90, 150})
+        QVERIFY(stitcher.add(bytes(framed(offset)), kWidth * 4) == Result::Added);
+    QCOMPARE(stitcher.height(), kHeight + 150);
+    // Header, then the page's rows from under the header on, then the
+    // status line once.
+    for (int y = 8; y < stitcher.height() - 8; ++y)
+        QCOMPARE(pixelAt(stitcher, 1, y), pixel(Page::Unique, y, 1));
+    for (int y = stitcher.height() - 8; y < stitcher.height(); ++y)
+        QCOMPARE(pixelAt(stitcher, 1, y), 0x002021u);
+    QCOMPARE(pixelAt(stitcher, 1, 0), 0x101001u);
 }
 
 void TstRowMatcher::stopsAtTheHeightLimit()

@@ -81,6 +81,8 @@ class RowList : public QScrollArea
 public:
     RowList(int nRows, int nBlankTail = 0)
     {
+        // No frame: where the server has the window is where its view is.
+        setWindowFlags(Qt::FramelessWindowHint);
         setFrameShape(QFrame::NoFrame);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -217,11 +219,15 @@ QRect TstScrollCapture::showList(RowList &list)
     list.move(200, 200);
     list.show();
     list.activateWindow();
-    if (!QTest::qWaitForWindowActive(&list))
+    if (!QTest::qWaitForWindowActive(&list)) {
+        qWarning("the list window is not active");
         return QRect();
+    }
     const QRect view(serverOrigin(&list) + list.viewport()->mapTo(&list, QPoint(0, 0)), list.viewport()->size());
-    if (!pointerReaches(list.viewport(), view.center()))
+    if (!pointerReaches(list.viewport(), view.center())) {
+        qWarning("the pointer does not reach the list");
         return QRect();
+    }
     return view;
 }
 
@@ -265,10 +271,18 @@ void TstScrollCapture::wheelAndSpaceThenEscapeGiveTheWholeList()
     // Three wheel clicks at a time, a Space now and then; each scroll is
     // waited for in the picture before the next.
     for (int step = 0; bar->value() < bar->maximum(); ++step) {
+        const int nBefore = bar->value();
         if (step % 4 == 3)
             QVERIFY(xdoKeys({"space"}));
         else
             QVERIFY(xdo({"click", "--repeat", "3", "--delay", "30", "5"}));
+        QTRY_VERIFY(bar->value() > nBefore);
+        if (qEnvironmentVariableIsSet("SCROLL_DEBUG")) {
+            QTest::qWait(1000);
+            picture().save("/tmp/scroll-picture.png");
+            QApplication::primaryScreen()->grabWindow(0, view.x(), view.y(), view.width(), view.height()).save("/tmp/scroll-screen.png");
+            qWarning("code %d value %d height %d", m_callback.m_nCode.load(), bar->value(), height());
+        }
         QTRY_COMPARE_WITH_TIMEOUT(height(), kViewHeight + bar->value(), 10000);
     }
     QCOMPARE(m_callback.m_nCalls.load(), 0);
@@ -385,6 +399,7 @@ void TstScrollCapture::savesAndCopiesThePicture()
     start(view);
     QTRY_COMPARE(height(), kViewHeight);
     QVERIFY(xdo({"click", "--repeat", "3", "--delay", "30", "5"}));
+    QTRY_VERIFY(list.verticalScrollBar()->value() > 0);
     QTRY_COMPARE_WITH_TIMEOUT(height(), kViewHeight + list.verticalScrollBar()->value(), 10000);
     QVERIFY(xdoKeys({"Escape"}));
     QTRY_COMPARE(m_callback.m_nCode.load(), 4);
