@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -22,6 +23,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -159,6 +161,25 @@ bool rowsInOrder(const QImage &image, int nRows)
     return true;
 }
 
+// CPU time (ms) the scrolling shot's own threads have used so far.
+long shotCpuMs()
+{
+    long nTicks = 0;
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+        if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray name = comm.readAll().trimmed();
+        if (name != "scroll-shot" && name != "rec-clicks")
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        nTicks += fields.value(11).toLong() + fields.value(12).toLong(); // utime, stime
+    }
+    return nTicks * 1000 / sysconf(_SC_CLK_TCK);
+}
+
 long peakMemoryKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -216,6 +237,8 @@ void TstScrollCapture::cleanup()
 
 QRect TstScrollCapture::showList(RowList &list)
 {
+    // The pointer comes to the new window from outside it, as a user's does.
+    xdo({"mousemove", "20", "20"});
     list.move(200, 200);
     list.show();
     list.activateWindow();
@@ -268,6 +291,8 @@ void TstScrollCapture::wheelAndSpaceThenEscapeGiveTheWholeList()
     QVERIFY(m_capture);
     QTRY_COMPARE(height(), kViewHeight);
     QScrollBar *bar = list.verticalScrollBar();
+    QElapsedTimer timer;
+    timer.start();
     // Three wheel clicks at a time, a Space now and then; each scroll is
     // waited for in the picture before the next.
     for (int step = 0; bar->value() < bar->maximum(); ++step) {
@@ -277,15 +302,10 @@ void TstScrollCapture::wheelAndSpaceThenEscapeGiveTheWholeList()
         else
             QVERIFY(xdo({"click", "--repeat", "3", "--delay", "30", "5"}));
         QTRY_VERIFY(bar->value() > nBefore);
-        if (qEnvironmentVariableIsSet("SCROLL_DEBUG")) {
-            QTest::qWait(1000);
-            picture().save("/tmp/scroll-picture.png");
-            QApplication::primaryScreen()->grabWindow(0, view.x(), view.y(), view.width(), view.height()).save("/tmp/scroll-screen.png");
-            qWarning("code %d value %d height %d", m_callback.m_nCode.load(), bar->value(), height());
-        }
         QTRY_COMPARE_WITH_TIMEOUT(height(), kViewHeight + bar->value(), 10000);
     }
     QCOMPARE(m_callback.m_nCalls.load(), 0);
+    qInfo("scrolled by hand for %lld ms: the shot used %ld ms of CPU", timer.elapsed(), shotCpuMs());
     QVERIFY(xdoKeys({"Escape"}));
     QTRY_COMPARE_WITH_TIMEOUT(m_callback.m_nCode.load(), 4, 10000);
     QVERIFY(m_callback.m_thread != std::this_thread::get_id());
