@@ -214,6 +214,8 @@ private:
     // Shows a list and points at it; its view on the desktop.
     QRect showList(RowList &list);
     void start(const QRect &area);
+    // Both, until the shot has its first picture.
+    bool startOn(RowList &list, QRect &view);
     QImage picture();
     int height();
 
@@ -262,6 +264,15 @@ void TstScrollCapture::start(const QRect &area)
     m_capture = scCreateScrollCapture(&m_callback, 0, 0, &rc);
 }
 
+bool TstScrollCapture::startOn(RowList &list, QRect &view)
+{
+    view = showList(list);
+    if (view.isEmpty())
+        return false;
+    start(view);
+    return m_capture && QTest::qWaitFor([this] { return height() == kViewHeight; }, 5000);
+}
+
 int TstScrollCapture::height()
 {
     int w = 0, h = 0;
@@ -285,11 +296,8 @@ void TstScrollCapture::wheelAndSpaceThenEscapeGiveTheWholeList()
 {
     const int nRows = 300;
     RowList list(nRows);
-    const QRect view = showList(list);
-    QVERIFY(!view.isEmpty());
-    start(view);
-    QVERIFY(m_capture);
-    QTRY_COMPARE(height(), kViewHeight);
+    QRect view;
+    QVERIFY(startOn(list, view));
     QScrollBar *bar = list.verticalScrollBar();
     QElapsedTimer timer;
     timer.start();
@@ -332,13 +340,11 @@ void TstScrollCapture::leftClickScrollsToTheBottom()
     QFETCH(int, code);
     QFETCH(int, expectedHeight);
     RowList list(rows);
-    const QRect view = showList(list);
-    QVERIFY(!view.isEmpty());
     const long nMemoryBefore = peakMemoryKb();
+    QRect view;
+    QVERIFY(startOn(list, view));
     QElapsedTimer timer;
     timer.start();
-    start(view);
-    QTRY_COMPARE(height(), kViewHeight);
     QVERIFY(xdo({"click", "1"}));
     QTRY_COMPARE_WITH_TIMEOUT(m_callback.m_nCode.load(), code, 120000);
     qInfo("%d px in %lld ms, peak memory %ld kB more", height(), timer.elapsed(), peakMemoryKb() - nMemoryBefore);
@@ -367,10 +373,8 @@ void TstScrollCapture::blankArea()
     QFETCH(int, rows);
     QFETCH(int, wheelClicks);
     RowList list(rows, 3 * kViewHeight);
-    const QRect view = showList(list);
-    QVERIFY(!view.isEmpty());
-    start(view);
-    QTRY_COMPARE(height(), kViewHeight);
+    QRect view;
+    QVERIFY(startOn(list, view));
     for (int i = 0; i < wheelClicks && m_callback.m_nCalls.load() == 0; i += 3) {
         QVERIFY(xdo({"click", "--repeat", "3", "--delay", "30", "5"}));
         QTest::qWait(300);
@@ -384,10 +388,8 @@ void TstScrollCapture::blankArea()
 void TstScrollCapture::frameDrawsAroundTheArea()
 {
     RowList list(300);
-    const QRect view = showList(list);
-    QVERIFY(!view.isEmpty());
-    start(view);
-    QTRY_COMPARE(height(), kViewHeight);
+    QRect view;
+    QVERIFY(startOn(list, view));
     auto pixelAt = [](QPoint p) {
         return QApplication::primaryScreen()->grabWindow(0, p.x(), p.y(), 1, 1).toImage().pixel(0, 0) | 0xff000000u;
     };
@@ -414,10 +416,8 @@ void TstScrollCapture::frameDrawsAroundTheArea()
 void TstScrollCapture::savesAndCopiesThePicture()
 {
     RowList list(300);
-    const QRect view = showList(list);
-    QVERIFY(!view.isEmpty());
-    start(view);
-    QTRY_COMPARE(height(), kViewHeight);
+    QRect view;
+    QVERIFY(startOn(list, view));
     QVERIFY(xdo({"click", "--repeat", "3", "--delay", "30", "5"}));
     QTRY_VERIFY(list.verticalScrollBar()->value() > 0);
     QTRY_COMPARE_WITH_TIMEOUT(height(), kViewHeight + list.verticalScrollBar()->value(), 10000);
@@ -443,10 +443,8 @@ void TstScrollCapture::savesAndCopiesThePicture()
 void TstScrollCapture::releaseBeforeTheEndIsSilent()
 {
     RowList list(300);
-    const QRect view = showList(list);
-    QVERIFY(!view.isEmpty());
-    start(view);
-    QTRY_COMPARE(height(), kViewHeight);
+    QRect view;
+    QVERIFY(startOn(list, view));
     QVERIFY(xdo({"click", "1"}));
     QTRY_VERIFY(list.verticalScrollBar()->value() > 0);
     m_capture.reset();
