@@ -1,6 +1,6 @@
 // Screenshot tools. The image capture lives in ImageCapture.cpp, the
-// magnifier in Magnifier.cpp; the scrolling and menu captures are not
-// available yet: their creators fail. The screen's picture for the
+// scrolling shot in ScrollCapture.cpp, the magnifier in Magnifier.cpp; the
+// menu capture is not available yet: its creator fails. The screen's picture for the
 // program's own screenshot tool leaves out what recordings leave out.
 
 #include "engine/EngineApi.h"
@@ -13,13 +13,6 @@
 #include <cstring>
 
 using namespace delmorra;
-
-EngineObjectPtr<CScrollCapture> scCreateScrollCapture(
-    CScreenshotWholeCallback *callback, std::uint64_t value64, std::uint32_t value32, const ScRect *rect)
-{
-    engineLog("scCreateScrollCapture: not available");
-    return {};
-}
 
 EngineObjectPtr<CMenuCapture> scCreateMenuCapture(CMenushotCallback *callback)
 {

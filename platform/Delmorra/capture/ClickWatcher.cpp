@@ -4,6 +4,7 @@
 #include "ThreadName.h"
 #include "Utility/Log.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
@@ -43,6 +44,8 @@ bool ClickWatcher::openDisplay(std::string &strError)
     // Raw events reach every client that asks, whoever holds a grab.
     unsigned char mask[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(mask, XI_RawButtonPress);
+    if (!m_vecKeysyms.empty())
+        XISetMask(mask, XI_RawKeyPress);
     XIEventMask eventMask;
     eventMask.deviceid = XIAllMasterDevices;
     eventMask.mask_len = sizeof(mask);
@@ -128,24 +131,39 @@ void ClickWatcher::readEvents()
         if (cookie->type != GenericEvent || cookie->extension != m_nOpcode
             || !XGetEventData(m_pDisplay, cookie))
             continue;
-        if (cookie->evtype == XI_RawButtonPress) {
-            const auto *raw = static_cast<const XIRawEvent *>(cookie->data);
-            Click click;
+        const auto *raw = static_cast<const XIRawEvent *>(cookie->data);
+        Click click;
+        if (cookie->evtype == XI_RawButtonPress)
             click.nButton = logicalButton(raw->detail);
-            click.nAtNs = MediaClock::nowNs();
-            // Raw events carry no place: the pointer is asked at once.
-            Window root = 0, child = 0;
-            int wx = 0, wy = 0;
-            unsigned int nMask = 0;
-            if (XQueryPointer(m_pDisplay, DefaultRootWindow(m_pDisplay), &root, &child, &click.x, &click.y,
-                    &wx, &wy, &nMask)) {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                if (m_vecClicks.size() < kMaxPending)
-                    m_vecClicks.push_back(click);
-            }
-        }
+        else if (cookie->evtype == XI_RawKeyPress)
+            click.nKeysym = XkbKeycodeToKeysym(m_pDisplay, KeyCode(raw->detail), 0, 0);
         XFreeEventData(m_pDisplay, cookie);
+        const bool bKey = click.nKeysym != 0;
+        if (bKey && std::find(m_vecKeysyms.begin(), m_vecKeysyms.end(), click.nKeysym) == m_vecKeysyms.end())
+            continue;
+        if (!bKey && click.nButton == 0)
+            continue;
+        click.nAtNs = MediaClock::nowNs();
+        // Raw events carry no place: the pointer is asked at once.
+        Window root = 0, child = 0;
+        int wx = 0, wy = 0;
+        unsigned int nMask = 0;
+        if (XQueryPointer(m_pDisplay, DefaultRootWindow(m_pDisplay), &root, &child, &click.x, &click.y, &wx,
+                &wy, &nMask))
+            keep(click);
     }
+}
+
+void ClickWatcher::keep(Click click)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_vecClicks.size() >= kMaxPending)
+            return;
+        m_vecClicks.push_back(click);
+    }
+    if (m_fnWake)
+        m_fnWake();
 }
 
 } // namespace capture

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -13,13 +14,15 @@ namespace capture {
 // Learns of pointer-button presses anywhere on the X screen without taking
 // them from anybody: XInput2 raw button events on a connection of its own,
 // read on a thread of its own. Each press is kept with where the pointer was
-// and when.
+// and when. It may also learn of presses of a few named keys, the same way;
+// no other key is ever kept.
 class ClickWatcher
 {
 public:
     struct Click
     {
-        int nButton = 0;
+        int nButton = 0; // 0 for a key
+        unsigned long nKeysym = 0; // the key's, for a key
         int x = 0, y = 0; // root coordinates
         int64_t nAtNs = 0; // MediaClock::nowNs
     };
@@ -28,6 +31,12 @@ public:
     ~ClickWatcher();
     ClickWatcher(const ClickWatcher &) = delete;
     ClickWatcher &operator=(const ClickWatcher &) = delete;
+
+    // Before start: the keys (X keysyms of their unshifted level) whose
+    // presses are kept too, and a function called on the watcher's thread
+    // after each kept press (it must not block).
+    void setKeys(const std::vector<unsigned long> &vecKeysyms) { m_vecKeysyms = vecKeysyms; }
+    void setWake(std::function<void()> fnWake) { m_fnWake = std::move(fnWake); }
 
     // False (with the reason) when $DISPLAY cannot be reached or has no
     // XInput2.
@@ -41,6 +50,7 @@ private:
     void run();
     void readEvents();
     int logicalButton(int nDeviceButton) const;
+    void keep(Click click);
 
     Display *m_pDisplay = nullptr;
     int m_nOpcode = 0;
@@ -49,6 +59,8 @@ private:
     std::mutex m_mutex;
     std::vector<Click> m_vecClicks;
     std::vector<unsigned char> m_vecButtonMap; // device button - 1 -> button
+    std::vector<unsigned long> m_vecKeysyms;
+    std::function<void()> m_fnWake;
 };
 
 } // namespace capture
