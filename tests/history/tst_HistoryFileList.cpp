@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -184,6 +185,7 @@ private slots:
     void rowWidgetsFollowTheView();
     void maximisingTheWindowLoadsTwelveMore();
     void fiveThousandRecords();
+    void darkSkinDarkensTheScrollBar();
 
 private:
     // nCount records, newest first named f0, f1, ...; types from the pattern
@@ -397,7 +399,7 @@ void TstHistoryFileList::manyRecordsLoadInSeconds()
     QCOMPARE(m_pList->count(), 600);
     QCOMPARE(m_pList->visibleCount(), 300);
     qInfo("600 records listed in %lld ms", nMs);
-    QVERIFY2(nMs < 12000, qPrintable(QString::number(nMs)));
+    QVERIFY2(nMs < 4000, qPrintable(QString::number(nMs)));
 }
 
 void TstHistoryFileList::doubleClickPlaysExistingFile()
@@ -791,6 +793,22 @@ void TstHistoryFileList::fiveThousandRecords()
     QVERIFY2(nFirstMs < 5000, qPrintable(QString::number(nFirstMs)));
     QVERIFY2(nFilterMs < 20000, qPrintable(QString::number(nFilterMs)));
     QVERIFY2(nDeleteEnd - nDeleteStart < 20000, qPrintable(QString::number(nDeleteEnd - nDeleteStart)));
+}
+
+// The dark skin's list has a dark scroll bar, not the light default.
+void TstHistoryFileList::darkSkinDarkensTheScrollBar()
+{
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin("dark"));
+    const auto backToLight = qScopeGuard([] { YkResourceMgr::instance()->setCurrentSkin("light"); });
+    addRecords(20);
+    QVERIFY(showList());
+    QScrollBar *pBar = m_pList->verticalScrollBar();
+    QTRY_VERIFY(pBar->isVisible());
+    const QImage look = pBar->grab().toImage();
+    QVERIFY(!look.isNull());
+    // The groove under the handle's end and the handle itself.
+    for (const QPoint &at : {QPoint(look.width() / 2, look.height() - 3), QPoint(look.width() / 2, 3)})
+        QVERIFY2(look.pixelColor(at).lightness() < 110, qPrintable(look.pixelColor(at).name()));
 }
 
 QTEST_MAIN(TstHistoryFileList)

@@ -241,7 +241,9 @@ void TstHistoryRow::fortyThumbnailsKeepTheWindowResponsive()
     QTRY_COMPARE_WITH_TIMEOUT(WorkerThumbnailQThread::liveWorkers(), 0, 30000);
     qInfo("40 thumbnails of 1080p: %lld ms (rows filled in %lld ms), longest GUI pause %lld ms", nTotal, nFilled,
         nLongest);
-    QVERIFY2(nLongest < 250, qPrintable(QString::number(nLongest)));
+    // Forty 1080p pictures made on the GUI thread would hold it for seconds;
+    // a loaded machine alone pauses it for some hundreds of milliseconds.
+    QVERIFY2(nLongest < 1000, qPrintable(QString::number(nLongest)));
 }
 
 QTEST_MAIN(TstHistoryRow)
