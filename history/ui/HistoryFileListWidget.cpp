@@ -99,6 +99,15 @@ HistoryFileListWidget::HistoryFileListWidget(QWidget *parent)
     // when another is added (thousands of records under a type filter).
     setUniformItemSizes(true);
     verticalScrollBar()->installEventFilter(this);
+    // The scroll bar shown for good above is styled at once, before the
+    // window names the list: the skin's rules for "lstFiles" reach it only
+    // when it is styled again under the name.
+    connect(this, &QObject::objectNameChanged, this, [this] {
+        for (QScrollBar *pBar : {verticalScrollBar(), horizontalScrollBar()}) {
+            style()->unpolish(pBar);
+            style()->polish(pBar);
+        }
+    });
     // A row widget costs milliseconds: only the rows in view (and a few
     // around them) get one, the others when they are scrolled into view.
     m_pFillTimer = new QTimer(this);

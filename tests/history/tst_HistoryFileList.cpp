@@ -809,6 +809,15 @@ void TstHistoryFileList::darkSkinDarkensTheScrollBar()
     // The groove under the handle's end and the handle itself.
     for (const QPoint &at : {QPoint(look.width() / 2, look.height() - 3), QPoint(look.width() / 2, 3)})
         QVERIFY2(look.pixelColor(at).lightness() < 110, qPrintable(look.pixelColor(at).name()));
+    // And as it is seen: in the window after a recording.
+    EndRecord window;
+    auto *pList = window.findChild<HistoryFileListWidget *>("lstFiles");
+    pList->reloadFirstPage();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage inWindow = pList->verticalScrollBar()->grab().toImage();
+    for (const QPoint &at : {QPoint(inWindow.width() / 2, inWindow.height() - 3), QPoint(inWindow.width() / 2, 3)})
+        QVERIFY2(inWindow.pixelColor(at).lightness() < 110, qPrintable(inWindow.pixelColor(at).name()));
 }
 
 QTEST_MAIN(TstHistoryFileList)
