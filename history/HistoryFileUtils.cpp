@@ -7,6 +7,7 @@
 #include "recording/core/RecordRules.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QVariantList>
 
@@ -285,6 +286,34 @@ void HistoryFileUtils::remove(const QString &strPath)
             lstStored.removeAt(nIndex);
     });
     removeConvertedFile(strPath);
+}
+
+void HistoryFileUtils::removeAll(const QStringList &lstPaths)
+{
+    // How many records of each path are still to go (a path given twice
+    // takes its two newest records, as two calls of remove would).
+    QHash<QString, int> pending;
+    for (const QString &strPath : lstPaths)
+        ++pending[YkFileUtils::makeOSLikePath(strPath)];
+    changeHistory([&](QVariantList &lstStored) {
+        QVariantList lstKept;
+        lstKept.reserve(lstStored.size());
+        QStringList fields;
+        for (const QVariant &element : qAsConst(lstStored)) {
+            if (!pending.isEmpty() && elementStrings(element, &fields) && fields.size() == kFieldCount) {
+                const auto it = pending.find(YkFileUtils::makeOSLikePath(fields[1]));
+                if (it != pending.end()) {
+                    if (--it.value() == 0)
+                        pending.erase(it);
+                    continue;
+                }
+            }
+            lstKept << element;
+        }
+        lstStored = lstKept;
+    });
+    for (const QString &strPath : lstPaths)
+        removeConvertedFile(strPath);
 }
 
 void HistoryFileUtils::moveToFront(const QString &strPath)

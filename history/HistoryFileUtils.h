@@ -42,6 +42,9 @@ public:
     static void update(const QString &strPath, const HistoryFileInfo &info);
     static void rename(const QString &strOldPath, const QString &strNewPath);
     static void remove(const QString &strPath);
+    // remove for each path, with one read and one write of the store (a
+    // long history is rewritten whole at each change).
+    static void removeAll(const QStringList &lstPaths);
     static void moveToFront(const QString &strPath);
     // Puts info directly in front of the record with strPath, or in front of
     // the whole list when no record has it.

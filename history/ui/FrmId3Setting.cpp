@@ -62,7 +62,7 @@ QToolButton *namedToolButton(QWidget *pParent, const char *pszName, const QStrin
     return pButton;
 }
 
-// Drawn when the skin gives no default cover: a card with a film strip for
+// Drawn only when the skin gives no default cover: a card with a film strip for
 // videos, a note for sound.
 QImage drawnCover(bool bVideo)
 {
@@ -292,6 +292,9 @@ void FrmId3Setting::showGenre(const QString &strGenre)
 
 QImage FrmId3Setting::defaultCover() const
 {
+    // The skin's pictures arrive with the style sheet; a page filled before
+    // it is shown would otherwise take the drawn ones.
+    ensurePolished();
     const QImage &image = m_bIsVideo ? m_imgVideoCover : m_imgAudioCover;
     return image.isNull() ? drawnCover(m_bIsVideo) : image;
 }

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTime>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -121,10 +122,21 @@ QString HistoryFileListItemWidget::durationText(const QString &strMicroseconds)
     return QTime(0, 0).addSecs(nOfDay).toString("hh:mm:ss");
 }
 
+QString HistoryFileListItemWidget::sizeShown(const QString &strRecordSize, const QString &strPath)
+{
+    // Sizes are whole units, truncated ("850KB", "12MB"), and "0KB" is what a
+    // record says of a file that is gone. A file of a few hundred bytes is
+    // not empty: it reads as one kilobyte, as file managers round.
+    static const QRegularExpression zeroSize(QStringLiteral("^0(KB|MB|GB)$"));
+    if (zeroSize.match(strRecordSize).hasMatch() && QFileInfo(strPath).size() > 0)
+        return QStringLiteral("1KB");
+    return strRecordSize;
+}
+
 void HistoryFileListItemWidget::setInfo(const HistoryFileUtils::HistoryFileInfo &info, const QPixmap &defaultThumb)
 {
     setFileName(info.fileName);
-    m_pLblSize->setText(info.size);
+    m_pLblSize->setText(sizeShown(info.size, info.filePath));
     m_nType = info.type;
     m_bMissing = !QFileInfo::exists(info.filePath);
     m_pBtnMissing->setVisible(m_bMissing);

@@ -40,6 +40,9 @@ public:
 
     // "hh:mm:ss" of a duration in microseconds (the time of day wraps).
     static QString durationText(const QString &strMicroseconds);
+    // What "lblSize" shows for a record's size text: the text, except that
+    // an existing file with bytes in it never reads as zero.
+    static QString sizeShown(const QString &strRecordSize, const QString &strPath);
 
 signals:
     void requestOpen();

@@ -13,6 +13,7 @@
 #include "os/Trash.h"
 #include "outreach/DlgRecordShare.h"
 #include "preferences/OptionMenuManage.h"
+#include "recording/core/RecordHost.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -28,6 +29,22 @@
 
 namespace {
 const int kTypeRole = Qt::UserRole + 1;
+// The whole record, for the row widget made when the row comes into view.
+const int kRecordRole = Qt::UserRole + 2;
+// Rows above and below the shown ones that get their widget ahead of a scroll.
+const int kRowMargin = 4;
+const int kRowHeight = 62;
+// Usage events of the menu; the program's statistics front decides what each
+// one sends.
+const int kEventPlay = 0x7203;
+const int kEventRename = 0x7204;
+const int kEventOpenFolder = 0x7205;
+const int kEventShare = 0x7206;
+
+void sendUsageEvent(int nId)
+{
+    RecordHost::instance()->sendEventById(nId);
+}
 // How long loading many rows goes without painting.
 const int kPaintEveryMs = 40;
 const int kMaxNameLength = 64;
@@ -37,7 +54,7 @@ bool samePath(const QString &strA, const QString &strB)
     return YkFileUtils::makeOSLikePath(strA) == YkFileUtils::makeOSLikePath(strB);
 }
 
-// Drawn when the skin names no picture: a dark card with a play mark for
+// Drawn only when the skin names no picture: a dark card with a play mark for
 // videos, a note for sound.
 QPixmap drawnThumb(const QSize &szFrame, bool bVideo)
 {
@@ -82,6 +99,24 @@ HistoryFileListWidget::HistoryFileListWidget(QWidget *parent)
     // when another is added (thousands of records under a type filter).
     setUniformItemSizes(true);
     verticalScrollBar()->installEventFilter(this);
+    // The scroll bar shown for good above is styled at once, before the
+    // window names the list: the skin's rules for "lstFiles" reach it only
+    // when it is styled again under the name.
+    connect(this, &QObject::objectNameChanged, this, [this] {
+        for (QScrollBar *pBar : {verticalScrollBar(), horizontalScrollBar()}) {
+            style()->unpolish(pBar);
+            style()->polish(pBar);
+        }
+    });
+    // A row widget costs milliseconds: only the rows in view (and a few
+    // around them) get one, the others when they are scrolled into view.
+    m_pFillTimer = new QTimer(this);
+    m_pFillTimer->setSingleShot(true);
+    m_pFillTimer->setInterval(0);
+    connect(m_pFillTimer, &QTimer::timeout, this, &HistoryFileListWidget::fillVisibleRows);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &HistoryFileListWidget::fillVisibleRows);
+    connect(model(), &QAbstractItemModel::rowsInserted, m_pFillTimer, QOverload<>::of(&QTimer::start));
+    connect(model(), &QAbstractItemModel::rowsRemoved, m_pFillTimer, QOverload<>::of(&QTimer::start));
     buildMenu();
     connectSelection(true);
     connect(this, &QListWidget::itemDoubleClicked, this, &HistoryFileListWidget::onItemDoubleClicked);
@@ -161,6 +196,7 @@ void HistoryFileListWidget::reloadFirstPage()
             addRow(lstRecords.at(i), count(), true);
         if (count() > 0)
             setCurrentRow(0);
+        fillVisibleRows();
     }
     emit sigUpdateStateChange(false);
 }
@@ -188,6 +224,7 @@ void HistoryFileListWidget::loadMore(int nCount)
             }
             addRow(lstRecords.at(i), count(), true);
         }
+        fillVisibleRows();
     }
     emit sigUpdateStateChange(false);
 }
@@ -195,12 +232,14 @@ void HistoryFileListWidget::loadMore(int nCount)
 void HistoryFileListWidget::prependItem(const HistoryFileUtils::HistoryFileInfo &info)
 {
     addRow(info, 0, true);
+    fillVisibleRows();
 }
 
 void HistoryFileListWidget::insertItemBefore(const QString &strIndexPath, const QString &strNewPath)
 {
     const int nRow = rowOfPath(strIndexPath);
     addRow(HistoryFileUtils::find(strNewPath), nRow < 0 ? count() : nRow, false);
+    fillVisibleRows();
 }
 
 QListWidgetItem *HistoryFileListWidget::addRow(
@@ -209,18 +248,56 @@ QListWidgetItem *HistoryFileListWidget::addRow(
     if (m_bClosing)
         return nullptr;
     auto *pItem = new QListWidgetItem;
+    pItem->setData(Qt::UserRole, info.filePath);
+    pItem->setData(kTypeRole, info.type);
+    pItem->setData(kRecordRole, QVariant::fromValue(info));
+    pItem->setSizeHint(QSize(0, YkResourceMgr::zoomedPixels(kRowHeight)));
     insertItem(nRow, pItem);
-    HistoryFileListItemWidget *pRow = createItemWidget(pItem, info);
-    setItemWidget(pItem, pRow);
     pItem->setHidden(m_nTypeFilter != kAllTypes && info.type != m_nTypeFilter);
     if (bSelectAllTick && m_bSelectAll && !pItem->isHidden()) {
-        pRow->setChecked(true);
+        // Its tick follows when its widget is made.
         connectSelection(false);
         pItem->setSelected(true);
         connectSelection(true);
-        m_lstSelected = selectedItems();
+        m_lstSelected.append(pItem);
     }
     return pItem;
+}
+
+void HistoryFileListWidget::fillVisibleRows()
+{
+    if (m_bClosing || count() == 0)
+        return;
+    const int nRowHeight = qMax(1, YkResourceMgr::zoomedPixels(kRowHeight));
+    const int nWanted = viewport()->height() / nRowHeight + 1 + 2 * kRowMargin;
+    QListWidgetItem *pTop = itemAt(QPoint(viewport()->width() / 2, 1));
+    int nFirst = pTop ? row(pTop) : 0;
+    for (int nBack = 0; nFirst > 0 && nBack < kRowMargin;) {
+        --nFirst;
+        nBack += item(nFirst)->isHidden() ? 0 : 1;
+    }
+    int nShown = 0;
+    for (int i = nFirst; i < count() && nShown < nWanted; ++i) {
+        QListWidgetItem *pItem = item(i);
+        if (pItem->isHidden())
+            continue;
+        ++nShown;
+        if (!itemWidget(pItem))
+            makeRowWidget(pItem);
+    }
+}
+
+void HistoryFileListWidget::makeRowWidget(QListWidgetItem *pItem)
+{
+    HistoryFileListItemWidget *pRow = createItemWidget(pItem, recordOf(pItem));
+    pRow->setChecked(pItem->isSelected());
+    setItemWidget(pItem, pRow);
+}
+
+HistoryFileUtils::HistoryFileInfo HistoryFileListWidget::recordOf(const QListWidgetItem *pItem)
+{
+    return pItem ? pItem->data(kRecordRole).value<HistoryFileUtils::HistoryFileInfo>()
+                 : HistoryFileUtils::HistoryFileInfo();
 }
 
 HistoryFileListItemWidget *HistoryFileListWidget::createItemWidget(
@@ -230,9 +307,6 @@ HistoryFileListItemWidget *HistoryFileListWidget::createItemWidget(
     if (!m_bThumbsMade)
         makeDefaultThumbs(pRow->thumbFrameSize());
     pRow->setInfo(info, defaultThumb(info.type));
-    pItem->setData(Qt::UserRole, info.filePath);
-    pItem->setData(kTypeRole, info.type);
-    pItem->setSizeHint(QSize(0, YkResourceMgr::zoomedPixels(62)));
     pRow->setWidth(viewport()->width());
     connect(pRow, &HistoryFileListItemWidget::requestOpen, this, [this, pItem] {
         setCurrentItem(pItem);
@@ -248,6 +322,9 @@ HistoryFileListItemWidget *HistoryFileListWidget::createItemWidget(
 
 void HistoryFileListWidget::makeDefaultThumbs(const QSize &szFrame)
 {
+    // The skin names the pictures in its style sheet: a list filled before
+    // it is shown would otherwise take the drawn ones for good.
+    ensurePolished();
     m_pixVideoThumb = thumbFrom(m_strDefaultVideoThumb, szFrame, true);
     m_pixAudioThumb = thumbFrom(m_strDefaultAudioThumb, szFrame, false);
     m_bThumbsMade = true;
@@ -272,6 +349,14 @@ void HistoryFileListWidget::resizeEvent(QResizeEvent *pEvent)
     emit wid(viewport()->width());
     QListWidget::resizeEvent(pEvent);
     emit wid(viewport()->width());
+    // A taller list shows rows that have no widget yet.
+    m_pFillTimer->start();
+}
+
+void HistoryFileListWidget::showEvent(QShowEvent *pEvent)
+{
+    QListWidget::showEvent(pEvent);
+    m_pFillTimer->start();
 }
 
 void HistoryFileListWidget::closeEvent(QCloseEvent *pEvent)
@@ -288,9 +373,11 @@ void HistoryFileListWidget::setTypeFilter(int nType)
     m_nTypeFilter = nType;
     for (int i = 0; i < count(); ++i) {
         QListWidgetItem *pItem = item(i);
-        if (itemWidget(pItem))
-            pItem->setHidden(nType != kAllTypes && pItem->data(kTypeRole).toInt() != nType);
+        pItem->setHidden(nType != kAllTypes && pItem->data(kTypeRole).toInt() != nType);
     }
+    fillVisibleRows();
+    // Once the view has laid the remaining rows out again.
+    m_pFillTimer->start();
 }
 
 void HistoryFileListWidget::selectFirstOfType()
@@ -317,14 +404,20 @@ void HistoryFileListWidget::setSelectAll(bool bOn, bool bApply)
     m_bSelectAll = bOn;
     if (!bApply)
         return;
-    // Rows the type filter hides are not chosen with the others.
-    clearSelection();
-    if (!bOn)
-        return;
-    for (int i = 0; i < count(); ++i) {
-        if (!item(i)->isHidden())
-            item(i)->setSelected(true);
+    // Rows the type filter hides are not chosen with the others. One
+    // selection change for the lot: thousands of single ones would each
+    // walk the whole selection again.
+    QItemSelection selection;
+    for (int i = 0; bOn && i < count(); ++i) {
+        if (item(i)->isHidden())
+            continue;
+        int nLast = i;
+        while (nLast + 1 < count() && !item(nLast + 1)->isHidden())
+            ++nLast;
+        selection.select(model()->index(i, 0), model()->index(nLast, 0));
+        i = nLast;
     }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 bool HistoryFileListWidget::canMerge(const QList<QListWidgetItem *> &lstItems) const
@@ -332,11 +425,23 @@ bool HistoryFileListWidget::canMerge(const QList<QListWidgetItem *> &lstItems) c
     if (lstItems.isEmpty())
         return false;
     for (QListWidgetItem *pItem : lstItems) {
-        HistoryFileListItemWidget *pRow = rowOf(pItem);
-        if (!pRow || pRow->isMissing() || !pRow->acceptedBy(3))
+        if (isMissing(pItem) || !acceptedBy(pItem, 3))
             return false;
     }
     return true;
+}
+
+// A row not yet in view has no widget: its answers come from its file.
+bool HistoryFileListWidget::isMissing(QListWidgetItem *pItem) const
+{
+    HistoryFileListItemWidget *pRow = rowOf(pItem);
+    return pRow ? pRow->isMissing() : !QFileInfo::exists(pathOf(pItem));
+}
+
+bool HistoryFileListWidget::acceptedBy(QListWidgetItem *pItem, int nTool) const
+{
+    HistoryFileListItemWidget *pRow = rowOf(pItem);
+    return pRow ? pRow->acceptedBy(nTool) : checkeditfilefmt(nTool, pathOf(pItem));
 }
 
 void HistoryFileListWidget::onItemSelectionChanged()
@@ -375,11 +480,12 @@ void HistoryFileListWidget::selectFile(const QString &strPath)
 void HistoryFileListWidget::refreshItem(const QString &strPath)
 {
     QListWidgetItem *pItem = itemOfPath(strPath);
-    HistoryFileListItemWidget *pRow = rowOf(pItem);
-    if (!pRow)
+    if (!pItem)
         return;
     const HistoryFileUtils::HistoryFileInfo info = HistoryFileUtils::find(strPath);
-    pRow->setInfo(info, defaultThumb(info.type));
+    pItem->setData(kRecordRole, QVariant::fromValue(info));
+    if (HistoryFileListItemWidget *pRow = rowOf(pItem))
+        pRow->setInfo(info, defaultThumb(info.type));
 }
 
 // --- lookup ---
@@ -426,18 +532,17 @@ void HistoryFileListWidget::updateMenuState()
     for (QAction *pAction : m_pMenu->actions())
         pAction->setEnabled(true);
     QListWidgetItem *pItem = itemAt(viewport()->mapFromGlobal(QCursor::pos()));
-    HistoryFileListItemWidget *pRow = rowOf(pItem);
     const bool bHas = pItem != nullptr;
     const bool bUsable = bHas && QFileInfo::exists(pathOf(pItem));
     m_pActDelete->setEnabled(bHas);
     m_pActMetadata->setEnabled(bHas);
     for (QAction *pAction : {m_pActPlay, m_pActRename, m_pActOpenFolder, m_pActShare})
         pAction->setEnabled(bUsable);
-    m_pActTrimmer->setEnabled(bUsable && pRow && pRow->acceptedBy(1));
-    m_pActCompressor->setEnabled(bUsable && pRow && pRow->acceptedBy(2));
-    m_pActConverter->setEnabled(bUsable && pRow && pRow->acceptedBy(4));
-    m_pActExtractor->setEnabled(bUsable && pRow && pRow->acceptedBy(4));
-    m_pActBooster->setEnabled(bUsable && pRow && pRow->acceptedBy(6));
+    m_pActTrimmer->setEnabled(bUsable && acceptedBy(pItem, 1));
+    m_pActCompressor->setEnabled(bUsable && acceptedBy(pItem, 2));
+    m_pActConverter->setEnabled(bUsable && acceptedBy(pItem, 4));
+    m_pActExtractor->setEnabled(bUsable && acceptedBy(pItem, 4));
+    m_pActBooster->setEnabled(bUsable && acceptedBy(pItem, 6));
     m_pActMerger->setEnabled(canMerge(selectedItems()));
     if (selectedItems().size() > 1) {
         for (QAction *pAction : {m_pActPlay, m_pActMetadata, m_pActRename, m_pActOpenFolder, m_pActTrimmer,
@@ -507,6 +612,7 @@ void HistoryFileListWidget::onItemDoubleClicked()
 
 void HistoryFileListWidget::onPlay()
 {
+    sendUsageEvent(kEventPlay);
     if (!checkCurrentFileExists() || selectedItems().isEmpty())
         return;
     selectOnlyCurrent();
@@ -515,6 +621,7 @@ void HistoryFileListWidget::onPlay()
 
 void HistoryFileListWidget::onOpenFolder()
 {
+    sendUsageEvent(kEventOpenFolder);
     if (!checkCurrentFileExists())
         return;
     selectOnlyCurrent();
@@ -523,6 +630,7 @@ void HistoryFileListWidget::onOpenFolder()
 
 void HistoryFileListWidget::onShare()
 {
+    sendUsageEvent(kEventShare);
     DlgRecordShare share(this);
     share.exec();
 }
@@ -558,6 +666,7 @@ QString HistoryFileListWidget::uniquePath(const QString &strFolder, const QStrin
 
 void HistoryFileListWidget::onRequestRename()
 {
+    sendUsageEvent(kEventRename);
     if (!checkCurrentFileExists())
         return;
     QListWidgetItem *pItem = currentItem();
@@ -585,7 +694,7 @@ void HistoryFileListWidget::onRequestRename()
     if (HistoryFileListItemWidget *pRow = rowOf(pItem))
         pRow->setFileName(QFileInfo(strNew).fileName());
     HistoryFileUtils::rename(strOld, strNew);
-    pItem->setData(Qt::UserRole, strNew);
+    setItemPath(pItem, strNew);
     setCurrentItem(pItem, QItemSelectionModel::ClearAndSelect);
 }
 
@@ -599,9 +708,18 @@ bool HistoryFileListWidget::renameFile(const QString &strPath, const QString &st
     if (QListWidgetItem *pItem = itemOfPath(strPath)) {
         if (HistoryFileListItemWidget *pRow = rowOf(pItem))
             pRow->setFileName(QFileInfo(strNew).fileName());
-        pItem->setData(Qt::UserRole, strNew);
+        setItemPath(pItem, strNew);
     }
     return true;
+}
+
+void HistoryFileListWidget::setItemPath(QListWidgetItem *pItem, const QString &strPath)
+{
+    HistoryFileUtils::HistoryFileInfo info = recordOf(pItem);
+    info.filePath = strPath;
+    info.fileName = QFileInfo(strPath).fileName();
+    pItem->setData(kRecordRole, QVariant::fromValue(info));
+    pItem->setData(Qt::UserRole, strPath);
 }
 
 // --- delete ---
@@ -637,24 +755,28 @@ void HistoryFileListWidget::removeSelected()
     const QList<QListWidgetItem *> lstItems = selectedItems();
     const int nRemoved = lstItems.size();
     const bool bDeleteFiles = deleteLocalFile();
+    QStringList lstRemoved;
     for (QListWidgetItem *pItem : lstItems) {
         const QString strPath = pathOf(pItem);
         if (bDeleteFiles && QFileInfo::exists(strPath))
             deleteFileToCrash(QDir::toNativeSeparators(strPath));
-        HistoryFileUtils::remove(strPath);
+        lstRemoved << strPath;
         takeItem(pItem);
     }
+    HistoryFileUtils::removeAll(lstRemoved);
     if (m_bSelectAll) {
         // The records never loaded into the list go too, of the filtered type.
         const QList<HistoryFileUtils::HistoryFileInfo> lstRecords = HistoryFileUtils::loadAll();
+        QStringList lstUnloaded;
         for (int i = count(); i < lstRecords.size(); ++i) {
             const HistoryFileUtils::HistoryFileInfo &info = lstRecords.at(i);
             if (m_nTypeFilter != kAllTypes && info.type != m_nTypeFilter)
                 continue;
             if (bDeleteFiles)
                 deleteFileToCrash(info.filePath);
-            HistoryFileUtils::remove(info.filePath);
+            lstUnloaded << info.filePath;
         }
+        HistoryFileUtils::removeAll(lstUnloaded);
     }
     connectSelection(true);
     emit request_opt_del();
@@ -675,10 +797,12 @@ void HistoryFileListWidget::clearAll()
     m_lstSelected.clear();
     emit sgReleaseCurPlay();
     const bool bDeleteFiles = deleteLocalFile();
+    QStringList lstPaths;
     for (const HistoryFileUtils::HistoryFileInfo &info : HistoryFileUtils::loadAll()) {
         if (bDeleteFiles)
             deleteFileToCrash(info.filePath);
-        HistoryFileUtils::remove(info.filePath);
+        lstPaths << info.filePath;
     }
+    HistoryFileUtils::removeAll(lstPaths);
     emit request_opt_del();
 }

@@ -8,6 +8,7 @@
 
 class QAction;
 class QMenu;
+class QTimer;
 class HistoryFileListItemWidget;
 
 // The list of history records in the window after a recording. Records come
@@ -99,6 +100,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *pEvent) override;
     bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
     void resizeEvent(QResizeEvent *pEvent) override;
+    void showEvent(QShowEvent *pEvent) override;
     void closeEvent(QCloseEvent *pEvent) override;
 
 private:
@@ -106,6 +108,13 @@ private:
     void buildMenu();
     QAction *addMenuAction(const char *pszText, const char *pszName);
     QListWidgetItem *addRow(const HistoryFileUtils::HistoryFileInfo &info, int nRow, bool bSelectAllTick);
+    // Gives the rows in view, and a few around them, their widget.
+    void fillVisibleRows();
+    void makeRowWidget(QListWidgetItem *pItem);
+    static HistoryFileUtils::HistoryFileInfo recordOf(const QListWidgetItem *pItem);
+    void setItemPath(QListWidgetItem *pItem, const QString &strPath);
+    bool isMissing(QListWidgetItem *pItem) const;
+    bool acceptedBy(QListWidgetItem *pItem, int nTool) const;
     HistoryFileListItemWidget *createItemWidget(QListWidgetItem *pItem, const HistoryFileUtils::HistoryFileInfo &info);
     void makeDefaultThumbs(const QSize &szFrame);
     QPixmap defaultThumb(int nType) const;
@@ -134,6 +143,7 @@ private:
     void setDefaultAudioThumb(const QString &strPath) { m_strDefaultAudioThumb = strPath; }
 
     QMenu *m_pMenu = nullptr;
+    QTimer *m_pFillTimer = nullptr;
     QAction *m_pActPlay = nullptr;
     QAction *m_pActTrimmer = nullptr;
     QAction *m_pActCompressor = nullptr;

@@ -91,6 +91,7 @@ void TstFrmId3Setting::initTestCase()
     QVERIFY(run({"-f", "lavfi", "-i", "testsrc=s=64x48:d=1", "-c:v", "mpeg4", m_dir.filePath("src.avi")}));
     QVERIFY(run({"-f", "lavfi", "-i", "sine=d=1", "-c:a", "libmp3lame", "-id3v2_version", "0", "-write_xing", "0",
         m_dir.filePath("src_bare.mp3")}));
+    QVERIFY(run({"-f", "lavfi", "-i", "testsrc=s=64x48:d=1", "-c:v", "mpeg4", m_dir.filePath("src_bare.mp4")}));
 }
 
 void TstFrmId3Setting::init()
@@ -285,20 +286,47 @@ void TstFrmId3Setting::failedWriteIsShownAndNotReported()
 void TstFrmId3Setting::untaggedFilesShowTheDefaultCover_data()
 {
     QTest::addColumn<QString>("source");
-    QTest::newRow("avi: tags not supported") << "src.avi";
-    QTest::newRow("mp3 without tags") << "src_bare.mp3";
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<QString>("cover"); // the skin's picture shown
+    // An .avi is no format the program records: it gets the sound picture.
+    QTest::newRow("avi: tags not supported") << "src.avi" << "light" << "cover_audio_light.svg";
+    QTest::newRow("mp3 without tags") << "src_bare.mp3" << "light" << "cover_audio_light.svg";
+    QTest::newRow("mp4 without tags") << "src_bare.mp4" << "light" << "cover_video_light.svg";
+    QTest::newRow("mp3 in the dark skin") << "src_bare.mp3" << "dark" << "cover_audio_dark.svg";
+    QTest::newRow("mp4 in the dark skin") << "src_bare.mp4" << "dark" << "cover_video_dark.svg";
 }
 
 void TstFrmId3Setting::untaggedFilesShowTheDefaultCover()
 {
     QFETCH(QString, source);
+    QFETCH(QString, skin);
+    QFETCH(QString, cover);
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin(skin));
+    const auto backToLight = qScopeGuard([] { YkResourceMgr::instance()->setCurrentSkin("light"); });
     QVERIFY(openPage(copyOf(source)));
     for (const char *pszEdit : {"ledTitle", "ledArtist", "ledAlbum", "ledComposer", "ledYear"})
         QVERIFY2(m_pPage->findChild<QLineEdit *>(pszEdit)->text().isEmpty(), pszEdit);
     QCOMPARE(m_pPage->findChild<QComboBox *>("cbGenre")->currentText(), QString("None"));
     QVERIFY(m_pPage->findChild<QLabel *>("lblNoCover")->isVisible());
     QVERIFY(!m_pPage->findChild<QFrame *>("frmEdit")->isVisible());
-    QVERIFY(!shownCover(m_pPage).isNull());
+    const QImage shown = shownCover(m_pPage);
+    QVERIFY(!shown.isNull());
+    // The skin's own picture, not the one drawn when a skin has none.
+    const QImage expected = QImage(YkResourceMgr::instance()->resourcesPath() + "/images/history/" + cover)
+                                .scaled(shown.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(shown.format());
+    QCOMPARE(expected.size(), shown.size());
+    // Alike pixel for pixel, give or take the smoothing at the edges.
+    qint64 nDifference = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor a = shown.pixelColor(x, y);
+            const QColor b = expected.pixelColor(x, y);
+            nDifference += qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+        }
+    }
+    const double dMean = double(nDifference) / (shown.width() * shown.height());
+    QVERIFY2(dMean < 2.0, qPrintable(QString::number(dMean)));
     QVERIFY(!m_pPage->isChanged());
 }
 

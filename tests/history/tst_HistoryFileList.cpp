@@ -4,8 +4,10 @@
 #include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
 #include "history/HistoryFileUtils.h"
+#include "history/ui/EndRecord.h"
 #include "history/ui/HistoryFileListItemWidget.h"
 #include "history/ui/HistoryFileListWidget.h"
+#include "recording/core/RecordHost.h"
 #include "os/DesktopOpener.h"
 #include "tests/history/ServerClicks.h"
 
@@ -13,9 +15,13 @@
 #include <QDialog>
 #include <QDir>
 #include <QThreadPool>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -42,6 +48,44 @@ public:
         shown << strPath;
         return true;
     }
+};
+
+// The program's side of the usage events: the ids that reach it.
+class EventHost : public RecordHost
+{
+public:
+    QList<int> ids;
+    void sendEventById(int nId) override { ids << nId; }
+};
+
+// The longest time the event loop went without running a 2 ms timer.
+class StallWatch
+{
+public:
+    StallWatch()
+    {
+        m_timer.setInterval(2);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 longest()
+    {
+        tick();
+        return m_nLongest;
+    }
+
+private:
+    void tick()
+    {
+        const qint64 nNow = m_clock.elapsed();
+        m_nLongest = qMax(m_nLongest, nNow - m_nLast);
+        m_nLast = nNow;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_nLast = 0;
+    qint64 m_nLongest = 0;
 };
 
 // Answers the next modal window of class W from inside its loop; a window
@@ -83,6 +127,31 @@ void answerWith(const char *pszButton)
     });
 }
 
+QString processOutput(const QString &strProgram, const QStringList &lstArgs)
+{
+    QProcess process;
+    process.start(strProgram, lstArgs);
+    process.waitForFinished(5000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// Where the X server has a top-level window's inside, as xwininfo tells.
+QPoint absoluteOrigin(QWidget *pWindow)
+{
+    const QString strInfo = processOutput("xwininfo", {"-id", QString::number(pWindow->winId())});
+    const QRegularExpression x("Absolute upper-left X:\\s+(-?\\d+)");
+    const QRegularExpression y("Absolute upper-left Y:\\s+(-?\\d+)");
+    return QPoint(x.match(strInfo).captured(1).toInt(), y.match(strInfo).captured(1).toInt());
+}
+
+// The top of the frame the window manager put around a window.
+int titleBarHeight(QWidget *pWindow)
+{
+    const QString strExtents = processOutput("xprop", {"-id", QString::number(pWindow->winId()), "_NET_FRAME_EXTENTS"});
+    const QStringList lstParts = strExtents.section('=', 1).split(',');
+    return lstParts.size() == 4 ? lstParts.at(2).trimmed().toInt() : 20;
+}
+
 QString trashDir()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";
@@ -111,6 +180,12 @@ private slots:
     void selectAllWithFilterDeletesUnloadedRecords();
     void clearAllEmptiesTheHistory();
     void missingFileIsRemovedOnRequest();
+    void usageEventsReachTheProgram_data();
+    void usageEventsReachTheProgram();
+    void rowWidgetsFollowTheView();
+    void maximisingTheWindowLoadsTwelveMore();
+    void fiveThousandRecords();
+    void darkSkinDarkensTheScrollBar();
 
 private:
     // nCount records, newest first named f0, f1, ...; types from the pattern
@@ -126,10 +201,17 @@ private:
     bool chooseAction(const char *pszName);
     bool wheelOnScrollBar();
     QStringList trashedNames() const;
+    // The history written at once (adding one record at a time rewrites it
+    // whole each time).
+    void storeRecords(int nCount, const QList<int> &lstTypes);
+    int rowsWithWidget() const;
+    // Every row the view shows carries its widget, placed on it.
+    bool rowsInViewHaveWidgets() const;
 
     QTemporaryDir *m_pDir = nullptr;
     HistoryFileListWidget *m_pList = nullptr;
     FakeOpener m_opener;
+    EventHost m_host;
     QList<int> m_lstTypes;
 };
 
@@ -137,11 +219,13 @@ void TstHistoryFileList::initTestCase()
 {
     QVERIFY(YkResourceMgr::instance()->setCurrentSkin("light"));
     DesktopOpener::setInstance(&m_opener);
+    RecordHost::setInstance(&m_host);
 }
 
 void TstHistoryFileList::cleanupTestCase()
 {
     DesktopOpener::setInstance(nullptr);
+    RecordHost::setInstance(nullptr);
 }
 
 void TstHistoryFileList::init()
@@ -155,6 +239,7 @@ void TstHistoryFileList::init()
     m_pDir = new QTemporaryDir(QDir::homePath() + "/histXXXXXX");
     m_opener.opened.clear();
     m_opener.shown.clear();
+    m_host.ids.clear();
     m_pList = new HistoryFileListWidget;
     m_pList->setObjectName("lstFiles");
     m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -314,7 +399,7 @@ void TstHistoryFileList::manyRecordsLoadInSeconds()
     QCOMPARE(m_pList->count(), 600);
     QCOMPARE(m_pList->visibleCount(), 300);
     qInfo("600 records listed in %lld ms", nMs);
-    QVERIFY2(nMs < 12000, qPrintable(QString::number(nMs)));
+    QVERIFY2(nMs < 4000, qPrintable(QString::number(nMs)));
 }
 
 void TstHistoryFileList::doubleClickPlaysExistingFile()
@@ -509,6 +594,230 @@ void TstHistoryFileList::missingFileIsRemovedOnRequest()
     QCOMPARE(m_pList->pathOf(m_pList->item(0)), pathOf(1));
     QCOMPARE(m_pList->pathOf(m_pList->item(7)), pathOf(8));
     QCOMPARE(m_pList->currentRow(), 0);
+}
+
+void TstHistoryFileList::storeRecords(int nCount, const QList<int> &lstTypes)
+{
+    m_lstTypes.clear();
+    QVariantList lstStored;
+    for (int i = 0; i < nCount; ++i) {
+        m_lstTypes << lstTypes.at(i % lstTypes.size());
+        QFile file(pathOf(i));
+        file.open(QIODevice::WriteOnly);
+        file.write("data");
+        lstStored << QStringList{QFileInfo(file).fileName(), file.fileName(), QString::number(m_lstTypes.last()),
+            "1280*720", "3000000", "1KB", "2"};
+    }
+    YkSettings::instance()->setApplicationParam("Path/SavefilesHistroy", lstStored);
+}
+
+int TstHistoryFileList::rowsWithWidget() const
+{
+    int nMade = 0;
+    for (int i = 0; i < m_pList->count(); ++i)
+        nMade += m_pList->itemWidget(m_pList->item(i)) ? 1 : 0;
+    return nMade;
+}
+
+bool TstHistoryFileList::rowsInViewHaveWidgets() const
+{
+    const QRect rcView = m_pList->viewport()->rect();
+    for (int i = 0; i < m_pList->count(); ++i) {
+        QListWidgetItem *pItem = m_pList->item(i);
+        const QRect rc = m_pList->visualItemRect(pItem);
+        if (pItem->isHidden() || !rc.intersects(rcView))
+            continue;
+        QWidget *pRow = m_pList->itemWidget(pItem);
+        if (!pRow || !pRow->isVisible() || pRow->geometry().top() != rc.top())
+            return false;
+    }
+    return true;
+}
+
+void TstHistoryFileList::usageEventsReachTheProgram_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("asks"); // the action opens a window, closed with Escape
+    QTest::newRow("Play") << "actPlay" << 0x7203 << false;
+    QTest::newRow("Rename") << "actRename" << 0x7204 << true;
+    QTest::newRow("Open folder") << "actOpenFolder" << 0x7205 << false;
+    QTest::newRow("Share") << "actShare" << 0x7206 << true;
+}
+
+void TstHistoryFileList::usageEventsReachTheProgram()
+{
+    QFETCH(QString, action);
+    QFETCH(int, id);
+    QFETCH(bool, asks);
+    addRecords(2);
+    QVERIFY(showList());
+    QVERIFY(openMenuOn(0));
+    bool bClosed = !asks;
+    if (asks) {
+        whenModal<QDialog>([&bClosed](QDialog *pAsk) {
+            pAsk->activateWindow();
+            QTest::qWaitFor([pAsk] { return pAsk->isActiveWindow(); }, 5000);
+            xdoKeys({"Escape"});
+            bClosed = QTest::qWaitFor([pAsk] { return !pAsk->isVisible(); }, 10000);
+        });
+    }
+    QVERIFY(chooseAction(action.toLatin1().constData()));
+    QTRY_VERIFY_WITH_TIMEOUT(bClosed, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_host.ids, QList<int>{id}, 10000);
+    // Nothing renamed, nothing removed.
+    QCOMPARE(HistoryFileUtils::loadAll().size(), 2);
+    QVERIFY(QFileInfo::exists(pathOf(0)));
+}
+
+// Only the rows in view, and a few around them, carry a widget; rows
+// scrolled into view get theirs, ticked when select-all chose them.
+void TstHistoryFileList::rowWidgetsFollowTheView()
+{
+    storeRecords(300, {1, 2, 0});
+    QVERIFY(showList());
+    m_pList->setTypeFilter(HistoryFileListWidget::kAllTypes);
+    QCOMPARE(m_pList->count(), 300);
+    QTRY_VERIFY(rowsInViewHaveWidgets());
+    QVERIFY2(rowsWithWidget() < 40, qPrintable(QString::number(rowsWithWidget())));
+    m_pList->setSelectAll(true, true);
+    QCOMPARE(m_pList->selectedItems().size(), 300);
+    // The wheel over the rows down to the last one.
+    const QPoint at = WindowLook::serverPoint(m_pList, m_pList->viewport()->geometry().center());
+    QScrollBar *pBar = m_pList->verticalScrollBar();
+    for (int nTry = 0; nTry < 20 && pBar->value() < pBar->maximum(); ++nTry) {
+        QVERIFY(xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat", "40",
+            "--delay", "5", "5"}));
+        QTest::qWait(100);
+    }
+    QTRY_COMPARE(pBar->value(), pBar->maximum());
+    QTRY_VERIFY(rowsInViewHaveWidgets());
+    HistoryFileListItemWidget *pLast = m_pList->rowOf(m_pList->item(299));
+    QVERIFY(pLast);
+    QCOMPARE(pLast->fullName(), QFileInfo(pathOf(299)).fileName());
+    QVERIFY(pLast->findChild<QCheckBox *>("chItem")->isChecked());
+    QCOMPARE(m_pList->selectedItems().size(), 300);
+    // The audio filter shows other rows: they get theirs too.
+    m_pList->setSelectAll(false, true);
+    m_pList->setTypeFilter(2);
+    QCOMPARE(m_pList->visibleCount(), 100);
+    m_pList->scrollToTop();
+    QTRY_VERIFY(rowsInViewHaveWidgets());
+    QVERIFY(!m_pList->rowOf(m_pList->item(1))->findChild<QCheckBox *>("chItem")->isChecked());
+    // A sound row shows the skin's default picture (its background colour),
+    // not the one drawn for a skin without pictures.
+    const QPixmap thumb = m_pList->rowOf(m_pList->item(1))->findChild<QLabel *>("labThumb")->pixmap(Qt::ReturnByValue);
+    QCOMPARE(thumb.toImage().pixelColor(2, 2).name(), QString("#e6eaf0"));
+}
+
+// The window manager maximises the window (a double click on its title
+// bar): the list loads twelve more records.
+void TstHistoryFileList::maximisingTheWindowLoadsTwelveMore()
+{
+    addRecords(30);
+    EndRecord window;
+    // As the window is shown after a recording: it may be maximised.
+    window.setWindowFlags(window.windowFlags() | Qt::WindowMinMaxButtonsHint);
+    auto *pList = window.findChild<HistoryFileListWidget *>("lstFiles");
+    QVERIFY(pList);
+    pList->reloadFirstPage();
+    window.resize(YkResourceMgr::zoomedPixels(QSize(720, 600)));
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(pList->count(), 8);
+    for (int nTry = 0; nTry < 3 && window.windowState() != Qt::WindowMaximized; ++nTry) {
+        // Half-way up the title bar the window manager drew above the window.
+        const QPoint at = absoluteOrigin(&window) + QPoint(window.width() / 3, -qMax(4, titleBarHeight(&window) / 2));
+        QVERIFY(xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat", "2",
+            "--delay", "80", "1"}));
+        QTest::qWaitFor([&window] { return window.windowState() == Qt::WindowMaximized; }, 5000);
+    }
+    QCOMPARE(window.windowState(), Qt::WindowMaximized);
+    QTRY_COMPARE(pList->count(), 20);
+    QCOMPARE(pList->pathOf(pList->item(19)), pathOf(19));
+}
+
+// A long history: the first page, the audio filter (which loads every
+// record) and a delete of 100 chosen rows, each with the longest time the
+// window did not answer. The figures are printed; the bounds only catch a
+// list that again makes a widget for every record.
+void TstHistoryFileList::fiveThousandRecords()
+{
+    storeRecords(5000, {1, 2, 0, 2});
+    m_pList->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pList));
+    QElapsedTimer clock;
+    StallWatch firstStall;
+    clock.start();
+    m_pList->reloadFirstPage();
+    const qint64 nFirstMs = clock.elapsed();
+    const qint64 nFirstStall = firstStall.longest();
+    QCOMPARE(m_pList->count(), 8);
+
+    StallWatch filterStall;
+    clock.restart();
+    m_pList->setTypeFilter(2);
+    const qint64 nFilterMs = clock.elapsed();
+    const qint64 nFilterLongest = filterStall.longest();
+    QCOMPARE(m_pList->count(), 5000);
+    QCOMPARE(m_pList->visibleCount(), 2500);
+
+    m_pList->setTypeFilter(HistoryFileListWidget::kAllTypes);
+    m_pList->scrollToTop();
+    m_pList->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+    for (int i = 1; i < 100; ++i)
+        m_pList->item(i)->setSelected(true);
+    QCOMPARE(m_pList->selectedItems().size(), 100);
+    qint64 nDeleteStart = 0;
+    qint64 nDeleteEnd = 0;
+    connect(m_pList, &HistoryFileListWidget::sgReleaseCurPlay, this, [&] { nDeleteStart = clock.elapsed(); });
+    connect(m_pList, &HistoryFileListWidget::sigSelectionChanged, this, [&] {
+        if (nDeleteStart)
+            nDeleteEnd = clock.elapsed();
+    });
+    QVERIFY(openMenuOn(0));
+    answerWith("btnOk");
+    clock.restart();
+    QVERIFY(chooseAction("actDelete"));
+    StallWatch deleteStall;
+    QTRY_VERIFY_WITH_TIMEOUT(nDeleteEnd > 0, 60000);
+    const qint64 nDeleteLongest = deleteStall.longest();
+    QCOMPARE(HistoryFileUtils::loadAll().size(), 4900);
+    QCOMPARE(m_pList->count(), 4900);
+    QVERIFY(!HistoryFileUtils::contains(pathOf(99)));
+    QCOMPARE(m_pList->pathOf(m_pList->item(0)), pathOf(100));
+    QTRY_COMPARE_WITH_TIMEOUT(trashedNames().size(), 100, 30000);
+    qInfo("5000 records: first page %lld ms (longest stall %lld ms); audio filter %lld ms (longest stall %lld ms); "
+          "delete of 100 %lld ms (longest stall %lld ms)",
+        nFirstMs, nFirstStall, nFilterMs, nFilterLongest, nDeleteEnd - nDeleteStart, nDeleteLongest);
+    QVERIFY2(nFirstMs < 5000, qPrintable(QString::number(nFirstMs)));
+    QVERIFY2(nFilterMs < 20000, qPrintable(QString::number(nFilterMs)));
+    QVERIFY2(nDeleteEnd - nDeleteStart < 20000, qPrintable(QString::number(nDeleteEnd - nDeleteStart)));
+}
+
+// The dark skin's list has a dark scroll bar, not the light default.
+void TstHistoryFileList::darkSkinDarkensTheScrollBar()
+{
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin("dark"));
+    const auto backToLight = qScopeGuard([] { YkResourceMgr::instance()->setCurrentSkin("light"); });
+    addRecords(20);
+    QVERIFY(showList());
+    QScrollBar *pBar = m_pList->verticalScrollBar();
+    QTRY_VERIFY(pBar->isVisible());
+    const QImage look = pBar->grab().toImage();
+    QVERIFY(!look.isNull());
+    // The groove under the handle's end and the handle itself.
+    for (const QPoint &at : {QPoint(look.width() / 2, look.height() - 3), QPoint(look.width() / 2, 3)})
+        QVERIFY2(look.pixelColor(at).lightness() < 110, qPrintable(look.pixelColor(at).name()));
+    // And as it is seen: in the window after a recording.
+    EndRecord window;
+    auto *pList = window.findChild<HistoryFileListWidget *>("lstFiles");
+    pList->reloadFirstPage();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage inWindow = pList->verticalScrollBar()->grab().toImage();
+    for (const QPoint &at : {QPoint(inWindow.width() / 2, inWindow.height() - 3), QPoint(inWindow.width() / 2, 3)})
+        QVERIFY2(inWindow.pixelColor(at).lightness() < 110, qPrintable(inWindow.pixelColor(at).name()));
 }
 
 QTEST_MAIN(TstHistoryFileList)

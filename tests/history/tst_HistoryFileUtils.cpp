@@ -245,6 +245,13 @@ void TstHistoryFileUtils::changesReachTheRightRecord_data()
                                                      << QStringList{"/v/b.mp4", "/v/c.mp4", "/v/b.mp4"};
     QTest::newRow("a path in another form") << "remove /v//./b.mp4" << QStringList{"a.mp4", "b.mp4", "c.mp4"}
                                             << QStringList{"/v/c.mp4"};
+    // Many at once, as one remove after the other.
+    QTest::newRow("removeAll: newer duplicate, unknown, other form")
+        << "removeAll /v/b.mp4,/v/x.mp4,/v//./a.mp4" << QStringList{"b.mp4", "c.mp4"} << QStringList{"/v/c.mp4"};
+    QTest::newRow("removeAll: a path twice takes both") << "removeAll /v/b.mp4,/v/b.mp4"
+                                                        << QStringList{"a.mp4", "c.mp4"} << QStringList{"/v/c.mp4"};
+    QTest::newRow("removeAll: nothing") << "removeAll " << QStringList{"a.mp4", "b.mp4", "b.mp4", "c.mp4"}
+                                        << QStringList{"/v/b.mp4", "/v/c.mp4", "/v/b.mp4"};
 }
 
 // Four records, the path /v/b.mp4 twice (the newer with 3 s, the older with
@@ -276,6 +283,8 @@ void TstHistoryFileUtils::changesReachTheRightRecord()
         HistoryFileUtils::rename(path, "/v/new.mp4");
     else if (verb == "remove")
         HistoryFileUtils::remove(path);
+    else if (verb == "removeAll")
+        HistoryFileUtils::removeAll(path.split(',', Qt::SkipEmptyParts));
     else if (verb == "update")
         HistoryFileUtils::update(path, fresh);
     else if (verb == "moveToFront")
