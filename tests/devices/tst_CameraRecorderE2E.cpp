@@ -38,6 +38,8 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
 
 // The program's answers with the history window and the tray left out
@@ -125,6 +127,15 @@ bool drawnLine(const QImage &picture, int x0, int x1, int y)
     return nMarked >= 4;
 }
 
+// The CPU time this process used so far, in milliseconds.
+qint64 cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
 } // namespace
 
 class tst_CameraRecorderE2E : public QObject
@@ -139,6 +150,7 @@ private slots:
     void recordsPausesAndStops();
     void drawingIsRecorded();
     void cameraUnpluggedWhileRecording();
+    void recordsAt720p();
 
 private:
     void openRecorder();
@@ -368,6 +380,75 @@ void tst_CameraRecorderE2E::cameraUnpluggedWhileRecording()
     QCOMPARE(probe.count("video"), 1);
     QVERIFY2(probe.durationSeconds() >= 1.8 && probe.durationSeconds() <= nSeconds + 2.5,
         qPrintable(QString("%1 s in the file, %2 s recorded").arg(probe.durationSeconds()).arg(nSeconds)));
+}
+
+// The camera at 1280x720 and 30 frames a second with the microphone, a
+// rectangle drawn two seconds in: the file holds that size at that rate and
+// the rectangle from the stroke on. Prints the CPU time per recorded second
+// and the time from the end of the stroke to the first frame showing it.
+void tst_CameraRecorderE2E::recordsAt720p()
+{
+    ParameterInfo *pModel = ParameterInfo::instance();
+    CameraOption option = pModel->getCameraOption();
+    option.width = 1280;
+    option.height = 720;
+    pModel->setCameraOption(option);
+    openRecorder();
+    int nWidth = 0, nHeight = 0;
+    CameraManager::instance()->getCurrentResolution(&nWidth, &nHeight);
+    QCOMPARE(QSize(nWidth, nHeight), QSize(1280, 720));
+    RecordControl *pControl = RecordControl::instance();
+    QVERIFY(clickButton("btnStart"));
+    QVERIFY(QTest::qWaitFor([&] { return pControl->isRecording(); }, 15000));
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    const qint64 nCpuBefore = cpuMs();
+
+    QVERIFY(QTest::qWaitFor([&] { return pControl->getRecordSeconds() >= 1; }, 15000));
+    QVERIFY(clickButton("btnEdit"));
+    QToolButton *pRect = toolbar()->findChild<GwColorVer *>()->findChild<QToolButton *>("btnRect");
+    QVERIFY(QTest::qWaitFor([&] { return pRect->isVisible(); }, 10000));
+    QVERIFY(clickOn(pRect));
+    CameraManager *pCamera = CameraManager::instance();
+    QVERIFY(QTest::qWaitFor([&] { return pCamera->canvasDialog() && pCamera->canvasDialog()->isVisible(); }, 10000));
+    QTest::qWaitForWindowExposed(pCamera->canvasDialog());
+    QTest::qWait(300); // the window manager places the canvas window
+    const ScRect viewport = pCamera->canvasDialog()->viewportRect();
+    const QPoint origin(viewport.left, viewport.top);
+    QVERIFY(drag(origin + QPoint(60, 60), origin + QPoint(260, 200)));
+    const qint64 nStrokeMs = sinceStart.elapsed();
+    QToolButton *pUndo = toolbar()->findChild<GwColorVer *>()->findChild<QToolButton *>("btnUndo");
+    QVERIFY(QTest::qWaitFor([&] { return pUndo->isEnabled(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return pControl->getRecordSeconds() >= 6; }, 20000));
+    const qint64 nCpuMs = cpuMs() - nCpuBefore;
+    const qint64 nWallMs = sinceStart.elapsed();
+    QVERIFY(clickButton("btnStop"));
+    QVERIFY(QTest::qWaitFor([&] { return !pControl->isStarted(); }, 20000));
+
+    const QStringList files = recordedFiles(m_pRecordHost->videoFolder());
+    QCOMPARE(files.size(), 1);
+    const QString strFile = m_pRecordHost->videoFolder() + "/" + files.first();
+    const MediaProbeResult probe = MediaProbe::probe(strFile);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QCOMPARE(probe.first("video")->width, 1280);
+    QCOMPARE(probe.first("video")->height, 720);
+    QCOMPARE(probe.count("audio"), 1);
+    const QVector<MediaFrame> frames = MediaProbe::videoFrames(strFile);
+    const double dSeconds = probe.durationSeconds();
+    // A floor only: a loaded machine misses frame slots (the log counts them).
+    QVERIFY2(frames.size() >= 8 * dSeconds, qPrintable(QString("%1 frames in %2 s").arg(frames.size()).arg(dSeconds)));
+    // The canvas takes the stroke in picture pixels (the picture is larger
+    // than the viewport and not scrolled); its top edge is looked for where
+    // it crosses the pattern's second bar.
+    int nFirstDrawn = -1;
+    for (int i = 0; i < frames.size() && nFirstDrawn < 0; ++i) {
+        if (drawnLine(frames.at(i).image, 216, 256, 60))
+            nFirstDrawn = i;
+    }
+    QVERIFY2(nFirstDrawn > 0, "the rectangle is in no frame");
+    qInfo("1280x720 30 fps with sound: %.2f s recorded, %d frames, CPU %.0f ms per recorded second; "
+          "the stroke ended %lld ms after the start, first in the frame at %lld ms",
+        dSeconds, int(frames.size()), nCpuMs * 1000.0 / nWallMs, nStrokeMs, frames.at(nFirstDrawn).ptsUs / 1000);
 }
 
 QTEST_MAIN(tst_CameraRecorderE2E)
