@@ -2,9 +2,11 @@
 
 #include "CanvasFrameLayer.h"
 #include "CanvasScreenHost.h"
+#include "camera/CameraScreenLayer.h"
 #include "DrawingCanvas.h"
 #include "EngineLog.h"
 #include "EngineText.h"
+#include "FrameLayerStack.h"
 #include "RecorderSetup.h"
 #include "ScreenGrabber.h"
 #include "SnapshotWriter.h"
@@ -28,8 +30,13 @@ VideoRecorder::~VideoRecorder() = default;
 void VideoRecorder::attachCanvas()
 {
     const capture::VideoSettings &v = m_pSession->config().video;
-    if (const auto overlay = m_pSession->overlay())
-        overlay->setFrameLayer(std::make_shared<CanvasFrameLayer>(*m_pCanvas, QPoint(v.x, v.y)));
+    // The webcam's picture where its hidden window lies goes under the
+    // drawing, as the window would on the screen.
+    if (const auto overlay = m_pSession->overlay()) {
+        overlay->setFrameLayer(std::make_shared<capture::FrameLayerStack>(
+            std::vector<std::shared_ptr<capture::FrameLayer>>{std::make_shared<CameraScreenLayer>(),
+                std::make_shared<CanvasFrameLayer>(*m_pCanvas, QPoint(v.x, v.y))}));
+    }
 }
 
 CCanvas *VideoRecorder::GetCanvas()

@@ -21,6 +21,7 @@
 #include "app/AppRecordHost.h"
 #include "app/MainWindowBase.h"
 #include "app/YkSystemTrayIcon.h"
+#include "devices/CameraManager.h"
 #include "history/HistoryFileUtils.h"
 #include "hotkeys/HotkeyManage.h"
 #include "os/HotkeyGrabber.h"
@@ -360,6 +361,13 @@ void prepareRecording()
     FakeEngine::instance().setRecordResult(info);
 }
 
+// A webcam that opens as a working one does.
+void prepareWebcam()
+{
+    FakeEngine::instance().setCameras({FakeEngine::makeCamera("Desk Camera", "cam0")});
+    FakeEngine::instance().setResult("scCreateCameraWindow.answer", 1);
+}
+
 // Another program holding the key combination of the first hotkey, so the
 // program finds it taken when it registers its hotkeys.
 std::unique_ptr<HotkeyGrabber> s_pOtherProgram;
@@ -559,6 +567,10 @@ QList<Row> rows()
         {"mini bar", {"click:btnMini"}, "GwFloatWindow", "", "frmLine"},
         {"mini bar display menu", {"click:btnMini", "arrow:btnMoniter"}, "QMenu#miniMoniterMenu", "", "", {}, {},
             withEntry("Full screen")},
+        // Its option page, whose boxes the skin styles too. The bar keeps its
+        // place under the camera window the manager puts it with.
+        {"webcam recorder", {"click:btnPersetMenu", "entry:Webcam Recorder", "click:btnOther", "shown:cmbCameras"},
+            "DlgCameraStreamToolbar", "", "", {}, {}, {}, prepareWebcam},
         {"skin chooser at the first start", {"first start"}, "DlgSkinChoose", "MainWindowBase"},
         {"window chooser", {"click:btnPersetMenu", "entry:Window Recorder"}, "DlgLockApplication", "MainWindowBase"},
         {"task schedule with tasks", {"tasks", "click:btnTask"}, "dlgFerrowen", "", "", {}, {}, headerOverColumns,
@@ -642,6 +654,7 @@ void TestWindowWalk::cleanup()
     s_pScheduler.reset();
     ProcessServer::setSchedulerProgram(QString());
     HotkeyManage::release();
+    CameraManager::releaseInstance();
     SegmentRecordManage::release();
     RecordControl::release();
     // Each row starts from the stored settings alone (a recording row left

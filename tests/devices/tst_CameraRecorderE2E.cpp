@@ -38,6 +38,8 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
 
 // The program's answers with the history window and the tray left out
@@ -125,6 +127,15 @@ bool drawnLine(const QImage &picture, int x0, int x1, int y)
     return nMarked >= 4;
 }
 
+// The CPU time this process used so far, in milliseconds.
+qint64 cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
 } // namespace
 
 class tst_CameraRecorderE2E : public QObject
@@ -139,9 +150,14 @@ private slots:
     void recordsPausesAndStops();
     void drawingIsRecorded();
     void cameraUnpluggedWhileRecording();
+    void recordsAt720p();
 
 private:
     void openRecorder();
+    // On the Edit page, a rectangle dragged from (60, 60) to (260, 200) of
+    // the canvas, until the canvas reports it (Undo usable); with a clock,
+    // pDragMs gets its time when the drag began.
+    void drawRectangle(const QElapsedTimer *pClock = nullptr, qint64 *pDragMs = nullptr);
     void setSwitch(const QByteArray &state)
     {
         QFile file(m_dir.filePath("switch"));
@@ -212,6 +228,27 @@ void tst_CameraRecorderE2E::openRecorder()
     CameraManager::instance()->startCamera(1);
     QVERIFY(QTest::qWaitFor([] { return toolbar() != nullptr; }, 15000));
     QVERIFY(QTest::qWaitFor([] { return CameraManager::instance()->isCameraOpened(); }, 15000));
+}
+
+void tst_CameraRecorderE2E::drawRectangle(const QElapsedTimer *pClock, qint64 *pDragMs)
+{
+    QVERIFY(clickButton("btnEdit"));
+    GwColorVer *pTools = toolbar()->findChild<GwColorVer *>();
+    QVERIFY(pTools);
+    QToolButton *pRect = pTools->findChild<QToolButton *>("btnRect");
+    QVERIFY(QTest::qWaitFor([&] { return pRect->isVisible(); }, 10000));
+    QVERIFY(clickOn(pRect));
+    CameraManager *pCamera = CameraManager::instance();
+    QVERIFY(QTest::qWaitFor([&] { return pCamera->canvasDialog() && pCamera->canvasDialog()->isVisible(); }, 10000));
+    QTest::qWaitForWindowExposed(pCamera->canvasDialog());
+    QTest::qWait(300); // the window manager places the canvas window
+    const ScRect viewport = pCamera->canvasDialog()->viewportRect();
+    const QPoint origin(viewport.left, viewport.top);
+    if (pClock && pDragMs)
+        *pDragMs = pClock->elapsed();
+    QVERIFY(drag(origin + QPoint(60, 60), origin + QPoint(260, 200)));
+    QToolButton *pUndo = pTools->findChild<QToolButton *>("btnUndo");
+    QVERIFY(QTest::qWaitFor([&] { return pUndo->isEnabled(); }, 10000));
 }
 
 // Start, two seconds, a second's pause, two seconds more, Stop: the file
@@ -299,21 +336,10 @@ void tst_CameraRecorderE2E::drawingIsRecorded()
     RecordControl *pControl = RecordControl::instance();
     QVERIFY(clickButton("btnStart"));
     QVERIFY(QTest::qWaitFor([&] { return pControl->getRecordSeconds() >= 1; }, 15000));
-    QVERIFY(clickButton("btnEdit"));
-    GwColorVer *pTools = toolbar()->findChild<GwColorVer *>();
-    QVERIFY(pTools);
-    QToolButton *pRect = pTools->findChild<QToolButton *>("btnRect");
-    QVERIFY(QTest::qWaitFor([&] { return pRect->isVisible(); }, 10000));
-    QVERIFY(clickOn(pRect));
-    CameraManager *pCamera = CameraManager::instance();
-    QVERIFY(QTest::qWaitFor([&] { return pCamera->canvasDialog() && pCamera->canvasDialog()->isVisible(); }, 10000));
-    QTest::qWaitForWindowExposed(pCamera->canvasDialog());
-    QTest::qWait(300); // the window manager places the canvas window
-    const ScRect viewport = pCamera->canvasDialog()->viewportRect();
-    const QPoint origin(viewport.left, viewport.top);
-    QVERIFY(drag(origin + QPoint(60, 60), origin + QPoint(260, 200)));
-    QToolButton *pUndo = pTools->findChild<QToolButton *>("btnUndo");
-    QVERIFY(QTest::qWaitFor([&] { return pUndo->isEnabled(); }, 10000));
+    drawRectangle();
+    if (QTest::currentTestFailed())
+        return;
+    QToolButton *pUndo = toolbar()->findChild<GwColorVer *>()->findChild<QToolButton *>("btnUndo");
     const int nDrawnAt = pControl->getRecordSeconds();
     QVERIFY(QTest::qWaitFor([&] { return pControl->getRecordSeconds() >= nDrawnAt + 2; }, 15000));
     QMetaObject::invokeMethod(toolbar(), "onHotkeyPressEvent", Q_ARG(int, 15));
@@ -340,7 +366,10 @@ void tst_CameraRecorderE2E::drawingIsRecorded()
     QVERIFY2(nFirstDrawn > 0, "the rectangle is in no frame");
     // Drawn about nDrawnAt s in, undone about nUndoneAt s in, frames between.
     QVERIFY(frames.at(nFirstDrawn).ptsUs >= 900000);
-    QVERIFY2(nLastDrawn - nFirstDrawn >= 30, qPrintable(QString("%1..%2").arg(nFirstDrawn).arg(nLastDrawn)));
+    // Shown for the two seconds between (by the frames' times: a loaded
+    // machine misses frame slots).
+    const qint64 nShownUs = frames.at(nLastDrawn).ptsUs - frames.at(nFirstDrawn).ptsUs;
+    QVERIFY2(nShownUs >= 1500000, qPrintable(QString("frames %1..%2, %3 ms").arg(nFirstDrawn).arg(nLastDrawn).arg(nShownUs / 1000)));
 }
 
 // The camera unplugged two seconds in: one 1001 warning, the recording
@@ -368,6 +397,67 @@ void tst_CameraRecorderE2E::cameraUnpluggedWhileRecording()
     QCOMPARE(probe.count("video"), 1);
     QVERIFY2(probe.durationSeconds() >= 1.8 && probe.durationSeconds() <= nSeconds + 2.5,
         qPrintable(QString("%1 s in the file, %2 s recorded").arg(probe.durationSeconds()).arg(nSeconds)));
+}
+
+// The camera at 1280x720 and 30 frames a second with the microphone, a
+// rectangle drawn two seconds in: the file holds that size at that rate and
+// the rectangle from the stroke on. Prints the CPU time per recorded second
+// and the times of the drag and of the first frame showing the rectangle.
+void tst_CameraRecorderE2E::recordsAt720p()
+{
+    ParameterInfo *pModel = ParameterInfo::instance();
+    CameraOption option = pModel->getCameraOption();
+    option.width = 1280;
+    option.height = 720;
+    pModel->setCameraOption(option);
+    openRecorder();
+    int nWidth = 0, nHeight = 0;
+    CameraManager::instance()->getCurrentResolution(&nWidth, &nHeight);
+    QCOMPARE(QSize(nWidth, nHeight), QSize(1280, 720));
+    RecordControl *pControl = RecordControl::instance();
+    QVERIFY(clickButton("btnStart"));
+    QVERIFY(QTest::qWaitFor([&] { return pControl->isRecording(); }, 15000));
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    const qint64 nCpuBefore = cpuMs();
+
+    QVERIFY(QTest::qWaitFor([&] { return pControl->getRecordSeconds() >= 1; }, 15000));
+    qint64 nDragMs = 0;
+    drawRectangle(&sinceStart, &nDragMs);
+    if (QTest::currentTestFailed())
+        return;
+    const qint64 nStrokeMs = sinceStart.elapsed();
+    QVERIFY(QTest::qWaitFor([&] { return pControl->getRecordSeconds() >= 6; }, 20000));
+    const qint64 nCpuMs = cpuMs() - nCpuBefore;
+    const qint64 nWallMs = sinceStart.elapsed();
+    QVERIFY(clickButton("btnStop"));
+    QVERIFY(QTest::qWaitFor([&] { return !pControl->isStarted(); }, 20000));
+
+    const QStringList files = recordedFiles(m_pRecordHost->videoFolder());
+    QCOMPARE(files.size(), 1);
+    const QString strFile = m_pRecordHost->videoFolder() + "/" + files.first();
+    const MediaProbeResult probe = MediaProbe::probe(strFile);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    QCOMPARE(probe.first("video")->width, 1280);
+    QCOMPARE(probe.first("video")->height, 720);
+    QCOMPARE(probe.count("audio"), 1);
+    const QVector<MediaFrame> frames = MediaProbe::videoFrames(strFile);
+    const double dSeconds = probe.durationSeconds();
+    // A floor only: a loaded machine misses frame slots (the log counts them).
+    QVERIFY2(frames.size() >= 8 * dSeconds, qPrintable(QString("%1 frames in %2 s").arg(frames.size()).arg(dSeconds)));
+    // The canvas takes the stroke in picture pixels (the picture is larger
+    // than the viewport and not scrolled); its top edge is looked for where
+    // it crosses the pattern's second bar.
+    int nFirstDrawn = -1;
+    for (int i = 0; i < frames.size() && nFirstDrawn < 0; ++i) {
+        if (drawnLine(frames.at(i).image, 216, 256, 60))
+            nFirstDrawn = i;
+    }
+    QVERIFY2(nFirstDrawn > 0, "the rectangle is in no frame");
+    qInfo("1280x720 30 fps with sound: %.2f s recorded, %d frames, CPU %.0f ms per recorded second; "
+          "the drag began %lld ms after the start and the canvas reported it at %lld ms; first in a frame at %lld ms",
+        dSeconds, int(frames.size()), nCpuMs * 1000.0 / nWallMs, nDragMs, nStrokeMs,
+        frames.at(nFirstDrawn).ptsUs / 1000);
 }
 
 QTEST_MAIN(tst_CameraRecorderE2E)

@@ -12,14 +12,18 @@
 #include "devices/CameraManager.h"
 #include "devices/DeviceManager.h"
 #include "devices/DlgCameraStreamToolbar.h"
+#include "devices/VolumeControl.h"
 #include "engine/EngineColor.h"
 #include "screenshot/GwColorVer.h"
 #include "settings/ParameterInfo.h"
 #include "support/XdoWidget.h"
+#include "uikit/SignalsTransfer.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -27,6 +31,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -34,11 +39,43 @@
 
 namespace {
 
-// The camera host with the real drawing toolbar on the Edit page.
+// What the recording controller reports to the bar while it records.
+class ReportingRecorder : public QObject
+{
+    Q_OBJECT
+signals:
+    void sigUpdateInfo(QString strTime, QString strSize);
+    void sigStopUpdateInfo(bool bOn);
+    void sigCheckStop(qlonglong nSeconds, qlonglong nMegabytes);
+    void sigStarted();
+    void sigRecCompleted();
+    void sigErrorOccur();
+    void sigAudioMeter(bool bMic, float fLevel);
+    // The drawing's reports, which pass through the same object.
+    void screenCavasEvent(bool bUndo, bool bRedo);
+    void numberChanged(int nNumber);
+    void shapeSelected(CCanvasShapeObject *pShape);
+    void textEditChanged(bool bEditing);
+};
+
+// The camera host with the real drawing toolbar on the Edit page and a
+// recording whose length the test sets.
 class DrawingHost : public CameraTestHost
 {
 public:
     CameraDrawTools *createDrawTools(QWidget *pParent) override { return new GwColorVer(pParent); }
+    QObject *recorder() override { return &reports; }
+    bool isRecording() override { return bRecording; }
+    int recordSeconds() override { return nSeconds; }
+    int checkStop(QFrame *, qint64, qint64) override
+    {
+        ++nStopChecks;
+        return 0;
+    }
+
+    ReportingRecorder reports;
+    int nSeconds = 0;
+    int nStopChecks = 0;
 };
 
 QStringList canvasCalls()
@@ -68,7 +105,14 @@ private slots:
     void resolutionChangeAfterDrawing_data();
     void resolutionChangeAfterDrawing();
     void drawingToolbarLimits();
+    void presetColours_data();
     void presetColours();
+    void recordingReports_data();
+    void recordingReports();
+    void levelSliders_data();
+    void levelSliders();
+    void compatibilityMode_data();
+    void compatibilityMode();
 
 private:
     DlgCameraStreamToolbar *openBar();
@@ -349,9 +393,30 @@ void tst_CameraStreamToolbar::drawingToolbarLimits()
     QVERIFY(pTools->isCanvasEdited());
 }
 
-// Every preset colour has a button; the number tool keeps all but the last two.
+// Every preset colour has a button; the number tool keeps all but the last
+// two of more than six.
+void tst_CameraStreamToolbar::presetColours_data()
+{
+    QTest::addColumn<QString>("strStored");
+    QTest::addColumn<int>("nAll");
+    QTest::addColumn<int>("nNumber");
+    QTest::newRow("the eight defaults") << "" << 8 << 6;
+    QTest::newRow("seven stored") << "#ff0000,#ffffff,#000000,#0000ff,#ff00ff,#ffff00,#800000" << 7 << 5;
+    QTest::newRow("six stored: all kept") << "#ff0000,#ffffff,#000000,#0000ff,#ff00ff,#ffff00" << 6 << 6;
+}
+
 void tst_CameraStreamToolbar::presetColours()
 {
+    QFETCH(QString, strStored);
+    QFETCH(int, nAll);
+    QFETCH(int, nNumber);
+    if (!strStored.isEmpty()) {
+        // Read when the bar is made.
+        cleanup();
+        YkSettings::instance()->setApplicationParam("PersetColors", strStored);
+        init();
+        YkSettings::instance()->removeApplicationParam("PersetColors");
+    }
     QVERIFY(m_pBar);
     auto visibleColours = [this] {
         int n = 0;
@@ -362,11 +427,143 @@ void tst_CameraStreamToolbar::presetColours()
     QVERIFY(clickOn(barButton("btnEdit")));
     QVERIFY(QTest::qWaitFor([&] { return drawButton("btnRect")->isVisible(); }, 5000));
     QVERIFY(clickOn(drawButton("btnRect")));
-    QVERIFY(QTest::qWaitFor([&] { return visibleColours() == 8; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return visibleColours() == nAll; }, 5000));
     QVERIFY(clickOn(drawButton("btnNumber")));
-    QVERIFY(QTest::qWaitFor([&] { return visibleColours() == 6; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return visibleColours() == nNumber; }, 5000));
     QVERIFY(clickOn(drawButton("btnText")));
-    QVERIFY(QTest::qWaitFor([&] { return visibleColours() == 8; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return visibleColours() == nAll; }, 5000));
+}
+
+// The controller's reports while recording: the time and size shown, Stop
+// usable from 2 s on and off again at each new segment; the reports of an
+// audition (a recording of the sound settings' test) left alone.
+void tst_CameraStreamToolbar::recordingReports_data()
+{
+    QTest::addColumn<bool>("bAudition");
+    QTest::addColumn<int>("nSeconds");
+    QTest::addColumn<bool>("bNewSegment");
+    QTest::addColumn<QString>("strShown");
+    QTest::addColumn<bool>("bStop");
+    QTest::addColumn<int>("nStopChecks");
+    QTest::newRow("1 s: time counts, Stop still off") << false << 1 << false << "00:00:01" << false << 1;
+    QTest::newRow("2 s: Stop on") << false << 2 << false << "00:00:02" << true << 1;
+    QTest::newRow("a new segment: Stop off again") << false << 3 << true << "00:00:03" << false << 1;
+    QTest::newRow("audition ticks ignored") << true << 5 << false << "" << false << 0;
+}
+
+void tst_CameraStreamToolbar::recordingReports()
+{
+    QFETCH(bool, bAudition);
+    QFETCH(int, nSeconds);
+    QFETCH(bool, bNewSegment);
+    QFETCH(QString, strShown);
+    QFETCH(bool, bStop);
+    QFETCH(int, nStopChecks);
+    QVERIFY(m_pBar);
+    ParameterInfo::instance()->setAuditionRecord(bAudition);
+    m_pHost->bRecording = true;
+    m_pHost->nSeconds = nSeconds;
+    emit m_pHost->reports.sigStarted();
+    const QString strTime = QString("00:00:%1").arg(nSeconds, 2, 10, QChar('0'));
+    emit m_pHost->reports.sigUpdateInfo(strTime, "1.2 MB");
+    emit m_pHost->reports.sigCheckStop(nSeconds, 1);
+    if (bNewSegment)
+        emit m_pHost->reports.sigStarted();
+    ParameterInfo::instance()->setAuditionRecord(false);
+    m_pHost->bRecording = false;
+    QCOMPARE(m_pBar->findChild<QLabel *>("lblLenth")->text(), strShown);
+    QCOMPARE(barButton("btnStop")->isEnabled(), bStop);
+    QCOMPARE(m_pHost->nStopChecks, nStopChecks);
+}
+
+// A level slider moved by the keyboard sets that sound's recording level.
+void tst_CameraStreamToolbar::levelSliders_data()
+{
+    QTest::addColumn<QString>("strSlider");
+    QTest::addColumn<int>("nType");
+    QTest::newRow("system sound") << "sliderAudioVolume" << 0;
+    QTest::newRow("microphone") << "sliderMiroVolume" << 1;
+}
+
+void tst_CameraStreamToolbar::levelSliders()
+{
+    QFETCH(QString, strSlider);
+    QFETCH(int, nType);
+    QVERIFY(m_pBar);
+    ParameterInfo::instance()->setMicEnable(true);
+    ParameterInfo::instance()->setAudioEnable(true);
+    m_pBar->updateAudioState();
+    auto *pSlider = m_pBar->findChild<QSlider *>(strSlider);
+    QVERIFY(pSlider && pSlider->isEnabled());
+    QVERIFY(clickOn(pSlider));
+    QVERIFY(QTest::qWaitFor([&] { return pSlider->hasFocus(); }, 5000));
+    float fLevel = -1;
+    for (const auto &[nKey, nValue] : {std::pair<int, int>{Qt::Key_Home, pSlider->minimum()},
+             std::pair<int, int>{Qt::Key_End, pSlider->maximum()}}) {
+        QTest::keyClick(pSlider, Qt::Key(nKey));
+        QCOMPARE(pSlider->value(), nValue);
+        QVERIFY(QTest::qWaitFor([&] {
+            VolumeControl::instance()->getRecordVolume(nType, &fLevel);
+            return qRound(fLevel) == nValue;
+        }, 5000));
+    }
+}
+
+// In compatibility mode only the airbrush is refused (with the warning);
+// the other shapes and the webcam's own effects stay.
+void tst_CameraStreamToolbar::compatibilityMode_data()
+{
+    QTest::addColumn<int>("nHighPerformance");
+    QTest::addColumn<QString>("strEntry");
+    QTest::addColumn<int>("nTool");
+    QTest::addColumn<bool>("bRefused");
+    QTest::newRow("airbrush, compatibility mode") << 0 << "btnAirbrush" << int(CanvasShape_Airbrush) << true;
+    QTest::newRow("ellipse, compatibility mode") << 0 << "btnEclips" << int(CanvasShape_Ellipse) << false;
+    QTest::newRow("airbrush, full mode") << 1 << "btnAirbrush" << int(CanvasShape_Airbrush) << false;
+}
+
+void tst_CameraStreamToolbar::compatibilityMode()
+{
+    QFETCH(int, nHighPerformance);
+    QFETCH(QString, strEntry);
+    QFETCH(int, nTool);
+    QFETCH(bool, bRefused);
+    QVERIFY(m_pBar);
+    fake().setResult("scIsHighPerformanceMode", nHighPerformance);
+    QSignalSpy warnings(SignalsTransfer::instance(), &SignalsTransfer::sgShowLowPerformanceWarn);
+    QVERIFY(clickOn(barButton("btnEdit")));
+    QToolButton *pMore = drawButton("btnMoreShape");
+    QVERIFY(QTest::qWaitFor([&] { return pMore->isVisible(); }, 5000));
+    fake().clearCalls();
+    // The shapes open from the button's arrow in a menu of their own, which
+    // holds the test until it closes: the entry is clicked from a timer,
+    // and the menu closed should the entry leave it open.
+    bool bClicked = false;
+    QTimer picker;
+    connect(&picker, &QTimer::timeout, this, [&] {
+        QWidget *pMenu = QApplication::activePopupWidget();
+        auto *pButton = pMenu ? pMenu->findChild<QPushButton *>(strEntry) : nullptr;
+        if (bClicked || !pButton || !pButton->isVisible())
+            return;
+        bClicked = true;
+        picker.stop();
+        clickOn(pButton);
+        QTest::qWaitFor([&] { return !warnings.isEmpty() || QApplication::activePopupWidget() != pMenu; }, 3000);
+        if (QApplication::activePopupWidget() == pMenu)
+            pMenu->close();
+    });
+    picker.start(100);
+    QVERIFY(clickAt(pMore, QPoint(pMore->width() - 4, pMore->height() / 2)));
+    QVERIFY(QTest::qWaitFor([&] { return bClicked && !QApplication::activePopupWidget(); }, 10000));
+    const QString strSetTool = QString("CCanvas::SetTool(%1)").arg(nTool);
+    if (bRefused) {
+        QVERIFY(QTest::qWaitFor([&] { return warnings.count() == 1; }, 5000));
+        QTest::qWait(200);
+        QVERIFY(!canvasCalls().contains(strSetTool));
+    } else {
+        QVERIFY(QTest::qWaitFor([&] { return canvasCalls().contains(strSetTool); }, 5000));
+        QCOMPARE(warnings.count(), 0);
+    }
 }
 
 QTEST_MAIN(tst_CameraStreamToolbar)

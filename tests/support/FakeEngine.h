@@ -21,6 +21,9 @@
 // - CPeakMeter::GetPeak answers the result set for it divided by 100.
 // - CAudioRecorder::Release takes the result "CAudioRecorder::Release.holdMs"
 //   in milliseconds (0 by default), as a long finish of the file would.
+// - scCreateCameraWindow answers the open as a working camera does (OnOpenResult
+//   with success, from another thread) when the result
+//   "scCreateCameraWindow.answer" is set to 1; otherwise the test answers.
 // - Selections and audio device choices are kept and read back.
 
 #include "engine/EngineApi.h"

@@ -329,7 +329,11 @@ EngineObjectPtr<CCameraWindow> scCreateCameraWindow(CCameraCallback *callback,
         Text{productName, kScNameLen}, denoiseLevel);
     setCallback([callback](FakeEngine::Callbacks &c) { c.camera = callback; });
     const ScRect rect = windowRect ? *windowRect : ScRect{0, 0, 320, 240};
-    return create<CCameraWindow>("scCreateCameraWindow", [rect] { return new FakeCameraWindow(rect); });
+    EngineObjectPtr<CCameraWindow> window
+        = create<CCameraWindow>("scCreateCameraWindow", [rect] { return new FakeCameraWindow(rect); });
+    if (window && callback && intResult("scCreateCameraWindow.answer") == 1)
+        FakeEngine::fireOnThread([callback] { callback->OnOpenResult(kHrOk); });
+    return window;
 }
 
 // --- Recording -------------------------------------------------------------

@@ -9,6 +9,7 @@ target_sources(Delmorra PRIVATE
   camera/CameraFormats.cpp
   camera/CameraPictures.cpp
   camera/CameraRenderWindow.cpp
+  camera/CameraScreenLayer.cpp
   camera/CameraSource.cpp
   camera/CameraWindow.cpp
   camera/PatternSource.cpp

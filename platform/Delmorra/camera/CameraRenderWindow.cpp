@@ -4,9 +4,9 @@
 #include "CameraSource.h"
 #include "EngineLog.h"
 #include "EngineOptions.h"
+#include "OwnWindows.h"
 
 #include <QMouseEvent>
-#include <QWindow>
 #include <QWindow>
 #include <QPainter>
 #include <QPainterPath>
@@ -31,6 +31,7 @@ CameraRenderWindow::~CameraRenderWindow()
 {
     const ScWindow old = m_nLetIn;
     updateEngineOptions([old](EngineOptions &o) { o.includedWindows.erase(old); });
+    OwnWindows::removeEngineWindow(old);
 }
 
 void CameraRenderWindow::letIntoRecordings()
@@ -42,12 +43,36 @@ void CameraRenderWindow::letIntoRecordings()
     if (now == old)
         return;
     m_nLetIn = now;
-    engineLog("camera window: 0x%llx let into recordings", static_cast<unsigned long long>(now));
-    updateEngineOptions([old, now](EngineOptions &o) {
+    engineLog("camera window: 0x%llx %s recordings", static_cast<unsigned long long>(now),
+        m_bRecorded ? "let into" : "left out of");
+    const bool bRecorded = m_bRecorded;
+    updateEngineOptions([old, now, bRecorded](EngineOptions &o) {
         o.includedWindows.erase(old);
-        if (now)
+        if (now && bRecorded)
             o.includedWindows.insert(now);
     });
+    OwnWindows::removeEngineWindow(old);
+    if (now && !bRecorded)
+        OwnWindows::addEngineWindow(now);
+}
+
+void CameraRenderWindow::setRecorded(bool bRecorded)
+{
+    if (bRecorded == m_bRecorded)
+        return;
+    m_bRecorded = bRecorded;
+    // Registered afresh under the new choice.
+    const ScWindow now = m_nLetIn;
+    m_nLetIn = 0;
+    updateEngineOptions([now](EngineOptions &o) { o.includedWindows.erase(now); });
+    OwnWindows::removeEngineWindow(now);
+    letIntoRecordings();
+}
+
+void CameraRenderWindow::placeChanged()
+{
+    if (m_fnPlaceChanged)
+        m_fnPlaceChanged();
 }
 
 bool CameraRenderWindow::event(QEvent *event)
@@ -129,11 +154,13 @@ void CameraRenderWindow::paintEvent(QPaintEvent *)
 void CameraRenderWindow::showEvent(QShowEvent *)
 {
     m_bShown = true;
+    placeChanged();
 }
 
 void CameraRenderWindow::hideEvent(QHideEvent *)
 {
     m_bShown = false;
+    placeChanged();
 }
 
 void CameraRenderWindow::resizeEvent(QResizeEvent *)
@@ -141,6 +168,12 @@ void CameraRenderWindow::resizeEvent(QResizeEvent *)
     m_nPictureWidth = width();
     m_nPictureHeight = height();
     applyShape();
+    placeChanged();
+}
+
+void CameraRenderWindow::moveEvent(QMoveEvent *)
+{
+    placeChanged();
 }
 
 QRect CameraRenderWindow::shapeRect() const

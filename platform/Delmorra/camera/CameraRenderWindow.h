@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 namespace delmorra {
@@ -38,6 +39,11 @@ public:
     void setShape(int shape);
     void setBorder(int width, const QColor &color);
     void setTopMost(bool topMost);
+    // Whether screen recordings show the window: one left out is hidden from
+    // them as the user's excluded windows are.
+    void setRecorded(bool bRecorded);
+    // Called after the window was shown, hidden, moved or resized.
+    void setPlaceListener(std::function<void()> fnListener) { m_fnPlaceChanged = std::move(fnListener); }
 
     // What was shown so far: pictures painted, and the time from a
     // picture's capture to its paint.
@@ -55,6 +61,7 @@ protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -67,6 +74,7 @@ private:
     // to this process, whose windows recordings may leave out); the native
     // window changes when Qt recreates it, e.g. for stay-on-top.
     void letIntoRecordings();
+    void placeChanged();
     void applyShape();
     QRect shapeRect() const;
     void reportPosition();
@@ -74,6 +82,8 @@ private:
     CCameraCallback *m_pCallback;
     CallbackThread *m_pCallbacks;
     ScWindow m_nLetIn = 0;
+    bool m_bRecorded = true;
+    std::function<void()> m_fnPlaceChanged;
     std::atomic<int> m_nPictureWidth{0};
     std::atomic<int> m_nPictureHeight{0};
     std::atomic<bool> m_bShown{false};

@@ -5,6 +5,7 @@
 #include "CameraCanvasView.h"
 #include "CameraFeed.h"
 #include "CameraRenderWindow.h"
+#include "CameraScreenLayer.h"
 #include "DrawingCanvas.h"
 #include "CameraSource.h"
 #include "EngineLog.h"
@@ -55,6 +56,7 @@ EngineObjectPtr<CCameraWindow> CameraWindow::create(CCameraCallback *callback, c
     if (windowRect && windowRect->width() > 0 && windowRect->height() > 0)
         rc = QRect(windowRect->left, windowRect->top, windowRect->width(), windowRect->height());
     camera->m_pWindow->setGeometry(rc);
+    camera->m_pWindow->setPlaceListener([camera] { camera->updateStandIn(); });
     engineLog("scCreateCameraWindow \"%s\" %dx%d flip %d denoise %d at %d,%d %dx%d", deviceId.c_str(), width, height,
         flipType, denoiseLevel, rc.x(), rc.y(), rc.width(), rc.height());
     // Opening a camera can take a while: it happens on the capture thread.
@@ -82,6 +84,10 @@ void CameraWindow::Release()
         CameraFeed::setLive(nullptr);
     m_pCallbacks->stop();
     logShowStats();
+    if (m_bRecordedSet)
+        CameraScreenLayer::setStandIn(QRect());
+    if (m_pWindow)
+        m_pWindow->setPlaceListener({});
     delete m_pWindow.data();
     engineLog("camera window: released");
     delete this;
@@ -243,6 +249,8 @@ void CameraWindow::MoveRenderWindow(int left, int top)
 {
     if (m_pWindow)
         m_pWindow->move(left, top);
+    // A hidden window hears of its move only when shown.
+    updateStandIn();
 }
 
 void CameraWindow::GetRenderWindowRect(ScRect *rect)
@@ -308,9 +316,23 @@ void CameraWindow::BringToFront()
 
 void CameraWindow::SetRecorded(bool recorded)
 {
-    // Kept for the webcam recordings; a screen recording shows the window
-    // as it shows any other.
     engineLog("camera window: recorded %d", recorded ? 1 : 0);
+    m_bRecordedSet = true;
+    m_bRecorded = recorded;
+    if (m_pWindow)
+        m_pWindow->setRecorded(recorded);
+    updateStandIn();
+}
+
+void CameraWindow::updateStandIn()
+{
+    if (!m_bRecordedSet)
+        return;
+    const bool bStandIn = m_pWindow && m_bRecorded && !m_pWindow->isShown();
+    const QRect rc = bStandIn ? m_pWindow->geometry() : QRect();
+    if (rc != CameraScreenLayer::standIn())
+        engineLog("camera window: %s", bStandIn ? "its picture stands in for it in screen recordings" : "no stand-in");
+    CameraScreenLayer::setStandIn(rc);
 }
 
 int CameraWindow::CheckAdapter(bool value)

@@ -74,6 +74,9 @@ private:
     void reportLost(ScHResult hr);
     bool takeResolutionRequest(ScSize *size);
     void logShowStats() const;
+    // Where screen recordings show the camera's picture for the window: at
+    // its place while it is hidden and recorded.
+    void updateStandIn();
 
     CCameraCallback *m_pCallback = nullptr;
     std::unique_ptr<CallbackThread> m_pCallbacks;
@@ -91,6 +94,10 @@ private:
     QPointer<CameraCanvasView> m_pCanvasView;
     bool m_bShownBeforeCanvas = false;
     bool m_bDrawing = false; // between EnterCanvas and LeaveCanvas
+    // Set by the program for screen recordings; until it speaks, a hidden
+    // window stands for nothing.
+    bool m_bRecordedSet = false;
+    bool m_bRecorded = true;
 
     std::mutex m_mutex; // guards what follows
     bool m_bOpen = false;
