@@ -7,7 +7,6 @@
 #include "annotation/GwColor.h"
 #include "engine/EngineApi.h"
 #include "support/XdoDrag.h"
-#include "support/XdoWidget.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -140,9 +139,9 @@ void tst_MagnifierOnScreen::zoomButtonOpensTheMagnifier()
 {
     auto *pZoom = m_pBar->findChild<QToolButton *>("btnZoom");
     QVERIFY(pZoom->isEnabled());
-    QVERIFY(clickHeard(pZoom));
+    QVERIFY(xdoClick(pZoom->mapToGlobal(pZoom->rect().center())));
+    QTRY_VERIFY(pZoom->isChecked());
     QTRY_VERIFY(magnifierWindow());
-    QVERIFY(pZoom->isChecked());
 }
 
 void tst_MagnifierOnScreen::linesShowTwiceAsWideAndFollowThePointer()
@@ -163,9 +162,9 @@ void tst_MagnifierOnScreen::neverShowsItself()
     QVERIFY(pointerTo({850, 400}));
     QTRY_VERIFY(magnifierWindow() && magnifierWindow()->geometry().contains(QPoint(850, 400)) == false);
     QTRY_VERIFY(magnifierWindow()->pos().x() > 850);
-    // Onto where the magnifier stands: what it shows there is the white
-    // window with its lines, never its own red frame.
-    const QPoint onIt = magnifierWindow()->geometry().center();
+    // Onto the magnifier's corner: what it shows there is the white window
+    // with its lines, never its own red frame.
+    const QPoint onIt = magnifierWindow()->geometry().topLeft() + QPoint(20, 20);
     QVERIFY(pointerTo(onIt));
     QElapsedTimer watching;
     watching.start();
@@ -180,7 +179,8 @@ void tst_MagnifierOnScreen::neverShowsItself()
                     qPrintable(QString("red at %1,%2 of the magnifier").arg(x).arg(y)));
             }
         }
-        QTest::qWait(50);
+        // Often: a wrong picture would stand for one step of the pointer only.
+        QTest::qWait(5);
     }
 }
 

@@ -141,8 +141,6 @@ void tst_MenuCapture::init()
 {
     QVERIFY(xdo({"mousemove", "2150", "250"}));
     m_pCallback = new RecordingCallback;
-    if (qEnvironmentVariableIsSet("NOCAP"))
-        return;
     m_capture = scCreateMenuCapture(m_pCallback);
     QVERIFY(m_capture);
 }
@@ -219,10 +217,6 @@ void tst_MenuCapture::keyEndsTheShot()
                                                 m_pMenu->height())
               .toImage();
     // Exactly the menu's pixels.
-    if (!qEnvironmentVariableIsEmpty("MENU_PICTURES")) {
-        picture.save(qEnvironmentVariable("MENU_PICTURES") + "/taken.png");
-        before.save(qEnvironmentVariable("MENU_PICTURES") + "/screen.png");
-    }
     QVERIFY(picture.convertToFormat(QImage::Format_RGB888) == before.convertToFormat(QImage::Format_RGB888));
     // Nothing more is reported once the shot is over.
     QVERIFY(xdo({"mousemove", "2150", "250"}));
