@@ -16,6 +16,9 @@
 #include "settings/DeviceQueries.h"
 #include "uikit/TopMostHintDlg.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
@@ -207,6 +210,12 @@ void DlgSnapshot::showShotPreview(const QImage &image)
     delete m_pPreview;
     m_pPreview = new DlgLongShotPaint(nullptr);
     m_pPreview->setImage(image);
+    // In the middle of the screen the user works on, with room for the bar.
+    if (QScreen *pScreen = QGuiApplication::screenAt(QCursor::pos())) {
+        QRect rc = m_pPreview->frameGeometry();
+        rc.moveCenter(pScreen->availableGeometry().center());
+        m_pPreview->move(rc.topLeft());
+    }
     m_pPreview->show();
     show();
     adjustSize();
