@@ -15,12 +15,17 @@
 #include "hotkeys/HotkeyType.h"
 #include "os/DesktopOpener.h"
 #include "os/PrivateFolder.h"
+#include "screenshot/DlgLongShotPaint.h"
+#include "screenshot/DlgTopForSnapShot.h"
 #include "recording/core/ImageCaptureCallback.h"
+#include "recording/core/MenushotCallback.h"
+#include "recording/core/ScreenshotWholeCallback.h"
 #include "recording/core/RecordHost.h"
 #include "recording/core/RecordRules.h"
 #include "settings/DeviceQueries.h"
 #include "settings/ParameterInfo.h"
 #include "uikit/DlgWarningRemind.h"
+#include "uikit/TopMostHintDlg.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -76,7 +81,10 @@ DlgSnapshot::DlgSnapshot(QWidget *parent)
     buildForm();
     ensurePolished();
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    m_pHintTimer = new QTimer();
+    m_pHintTimer->setTimerType(Qt::PreciseTimer);
     connectAll();
+    connectShots();
     for (QToolButton *pButton : {m_pBtnCopy, m_pBtnSave, m_pBtnClose, m_pBtnLongShot, m_pBtnPin, m_pBtnFull})
         pButton->installEventFilter(this);
     // A screenshot has no magnifier nor whiteboard; blur and airbrush need
@@ -93,9 +101,15 @@ DlgSnapshot::DlgSnapshot(QWidget *parent)
 DlgSnapshot::~DlgSnapshot()
 {
     clearOwner();
-    m_pImageCapture.reset();
+    releaseCapture();
     Log("DlgSnapshot", 2, "~DlgSnapshot");
+    destroyTops();
     delete m_pImageCallback;
+    delete m_pScrollCallback;
+    delete m_pMenuCallback;
+    delete m_pPreview;
+    delete m_pHint;
+    delete m_pHintTimer;
 }
 
 void DlgSnapshot::buildForm()
@@ -198,13 +212,7 @@ void DlgSnapshot::startCapture()
 
 void DlgSnapshot::startLongCapture()
 {
-    Log("DlgSnapshot", 1, "scrolling capture taken as a region capture");
-    startCapture();
-}
-
-void DlgSnapshot::startMenuCapture()
-{
-    Log("DlgSnapshot", 1, "menu capture taken as a region capture");
+    m_bLongMode = true;
     startCapture();
 }
 
@@ -220,6 +228,13 @@ void DlgSnapshot::setCustomRectMode()
 void DlgSnapshot::releaseCapture()
 {
     m_pImageCapture.reset();
+    m_pScrollCapture.reset();
+    m_pMenuCapture.reset();
+}
+
+bool DlgSnapshot::holdsCapture() const
+{
+    return m_pImageCapture || m_pScrollCapture || m_pMenuCapture;
 }
 
 void DlgSnapshot::closeAndRelease()
@@ -237,6 +252,8 @@ void DlgSnapshot::quitSnapshot()
         clearOwner();
         m_pImageCapture.reset();
     }
+    m_pScrollCapture.reset();
+    m_pMenuCapture.reset();
     m_pEdit->closeZoom();
     reject();
 }
@@ -259,6 +276,10 @@ void DlgSnapshot::onScreenSelChanged(const QRect &rc)
 
 void DlgSnapshot::onScreenSelComplete(int nDisplayIndex, QRect rc)
 {
+    if (m_bLongMode) {
+        onLongSnap();
+        return;
+    }
     const QPoint ptOrigin = DeviceQueries::instance()->getDisplayTopLeft(nDisplayIndex);
     rc = QRect(QPoint(rc.left() + ptOrigin.x(), rc.top() + ptOrigin.y()),
         QPoint(rc.right() + ptOrigin.x(), rc.bottom() + ptOrigin.y()));
@@ -525,6 +546,10 @@ void DlgSnapshot::onCopy()
 {
     if (m_pImageCapture)
         m_pImageCapture->CopyToClipboard();
+    else if (m_pScrollCapture)
+        m_pScrollCapture->CopyToClipboard();
+    else if (m_pMenuCapture)
+        m_pMenuCapture->CopyToClipboard();
     clearOwner();
     releaseCapture();
     reject();
@@ -539,7 +564,7 @@ void DlgSnapshot::onFullScreen()
 void DlgSnapshot::onPaintToScreen()
 {
     const QString strPath = YkFileUtils::makeOSLikePath(YkResourceMgr::instance()->logsDir() + "/paintToScreen.png");
-    if (m_pImageCapture && saveThroughCapture(ImageFormat_Png, strPath) == 0) {
+    if (holdsCapture() && saveThroughCapture(ImageFormat_Png, strPath) == 0) {
         const QImage image(strPath);
         if (!image.isNull())
             emit paintToScreen(image);
@@ -556,11 +581,6 @@ void DlgSnapshot::onOpenMSpaint()
         return;
     if (!DesktopOpener::instance()->openPath(QDir::toNativeSeparators(m_strSavedPath)))
         Log("DlgSnapshot", 1, "no program opened the screenshot");
-}
-
-void DlgSnapshot::onLongSnap()
-{
-    Log("DlgSnapshot", 1, "scrolling capture is not available");
 }
 
 // ---- Saving ----
@@ -584,7 +604,11 @@ int DlgSnapshot::saveThroughCapture(int nFormat, const QString &strPath)
     char16_t path[kScFilePathLen] = {};
     toEngineString(strPath, path);
     Log("DlgSnapshot", 1, "wcPath %s", qPrintable(strPath));
-    return m_pImageCapture->SaveImage(nFormat, path);
+    if (m_pImageCapture)
+        return m_pImageCapture->SaveImage(nFormat, path);
+    if (m_pScrollCapture)
+        return m_pScrollCapture->SaveImage(nFormat, path);
+    return m_pMenuCapture ? m_pMenuCapture->SaveImage(nFormat, path) : -1;
 }
 
 QString DlgSnapshot::chooseSavePath(const QString &strDefault, int nFormat)
@@ -618,7 +642,7 @@ void DlgSnapshot::onSave()
     strPath = YkFileUtils::makeOSLikePath(QDir::toNativeSeparators(strPath));
     const int nFormat = formatOfPath(strPath);
     RecordHost::instance()->setScreenshotsFolder(QFileInfo(strPath).path());
-    if (nFormat < 0 || !m_pImageCapture)
+    if (nFormat < 0 || !holdsCapture())
         return;
     if (saveThroughCapture(nFormat, strPath) < 0) {
         // Nothing of the picture is lost: the tool and its capture stay for

@@ -4,15 +4,22 @@
 #include "engine/EngineObjectPtr.h"
 #include "engine/EngineObjects.h"
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QRect>
 #include <QString>
 
 class CCanvasShapeObject;
+class DlgLongShotPaint;
+class DlgTopForSnapShot;
 class GwColor;
 class ImageCaptureCallback;
+class MenushotCallback;
+class QTimer;
 class QToolButton;
+class ScreenshotWholeCallback;
+class TopMostHintDlg;
 
 // The screenshot tool. The engine shows the frozen screens and the
 // selection over them and draws the annotations on its canvas; this is the
@@ -20,18 +27,26 @@ class QToolButton;
 // that turns the user's choices into calls on the capture: copy, pin, save,
 // leave. One instance serves one capture; every end goes through reject(),
 // whose finished() tells the owner to release the capture and delete it.
+// A scrolling-window or pop-up-menu shot ends in a preview of its picture
+// with the bar under it; the engine draws their frames in the five colours
+// below, which the skin may set.
 class DlgSnapshot : public YkDialogBase
 {
     Q_OBJECT
+    Q_PROPERTY(QColor menuBackClr MEMBER m_menuBackClr)
+    Q_PROPERTY(QColor menuBoxLineClr MEMBER m_menuBoxLineClr)
+    Q_PROPERTY(QColor longBackClr MEMBER m_longBackClr)
+    Q_PROPERTY(QColor longCrossLineClr MEMBER m_longCrossLineClr)
+    Q_PROPERTY(QColor longBoxLineClr MEMBER m_longBoxLineClr)
 public:
     explicit DlgSnapshot(QWidget *parent = nullptr);
     ~DlgSnapshot() override;
 
     // Region or window capture.
     void startCapture();
-    // The scrolling-window and pop-up-menu shots are taken as region shots
-    // for now.
+    // A region selection that then becomes a scrolling-window shot.
     void startLongCapture();
+    // The picture of a pop-up menu the user opens.
     void startMenuCapture();
     // The picture of an area for the watermark placement: no bar; the
     // finished selection is written at once and handed over by
@@ -83,6 +98,11 @@ private slots:
     void onFullScreen();
     void onPaintToScreen();
     void onLongSnap();
+    void onWholeCompleted(int nCode);
+    void onMenuMouseMove(QPoint pt);
+    void onWindowPicked(int nDisplay, QRect rc);
+    void onMenuCompleted(int nResult);
+    void closeHint();
     void onHotkeyPressEvent(int nIndex);
     void closeAndRelease();
 
@@ -93,10 +113,23 @@ private:
     void placeActionBar(const QRect &rc);
     void takeOwnerAndRaise();
     void clearOwner();
+    void connectShots();
+    // The picture of the finished scrolling or menu shot; null when the
+    // engine gave none (logged).
+    template <class Capture> QImage shotImage(Capture *pCapture, const char *pszTag);
+    void showShotPreview(const QImage &image);
+    void showTopTips(int nMode, const QPoint &pt);
+    void destroyTops();
+    void showHint(const QString &strText);
+    static void showMessage(const QString &strTitle, const QString &strText);
+    static QString scrollTargetMessage(int nCode);
+    static QString scrollResultText(int nCode);
     CCanvas *canvas() const;
     void applyPicture();
-    // Writes through the capture; the engine's result (negative: failed).
+    // Writes through the first capture held (image, scrolling, menu); the
+    // engine's result (negative: failed).
     int saveThroughCapture(int nFormat, const QString &strPath);
+    bool holdsCapture() const;
     QString chooseSavePath(const QString &strDefault, int nFormat);
     void recordHistory(const QString &strPath);
     static QString privateTempFolder();
@@ -112,6 +145,20 @@ private:
 
     ImageCaptureCallback *m_pImageCallback = nullptr;
     EngineObjectPtr<CImageCapture> m_pImageCapture;
+    ScreenshotWholeCallback *m_pScrollCallback = nullptr;
+    EngineObjectPtr<CScrollCapture> m_pScrollCapture;
+    MenushotCallback *m_pMenuCallback = nullptr;
+    EngineObjectPtr<CMenuCapture> m_pMenuCapture;
+    DlgLongShotPaint *m_pPreview = nullptr;
+    bool m_bLongMode = false;
+    TopMostHintDlg *m_pHint = nullptr;
+    QTimer *m_pHintTimer = nullptr;
+    DlgTopForSnapShot *m_pTopTips = nullptr;
+    QColor m_menuBackClr = QColor(48, 48, 48, 64);
+    QColor m_menuBoxLineClr = QColor(215, 120, 0, 255);
+    QColor m_longBackClr = QColor(48, 48, 48, 64);
+    QColor m_longCrossLineClr = QColor(255, 0, 0, 255);
+    QColor m_longBoxLineClr = QColor(215, 120, 0, 255);
     int m_nCurrentShape = 0;
     bool m_bCustomRect = false;
     QString m_strSavedPath;

@@ -105,8 +105,8 @@ int scIsHighPerformanceMode()
 
 int scIsExtendedCaptureSupported()
 {
-    // Magnifier, scrolling and pop-up menu shots are not available yet.
-    return 0;
+    // Magnifier, scrolling and pop-up menu shots.
+    return 1;
 }
 
 void scSetScreenCaptureMethod(int method)

@@ -28,13 +28,18 @@ capture::HiddenWindows hiddenWindows()
 
 QImage grabWithoutHiddenWindows(const QRect &rc)
 {
+    return grabWithoutWindows(rc, &hiddenWindows);
+}
+
+QImage grabWithoutWindows(const QRect &rc, const capture::HiddenWindowsFn &fnHidden)
+{
     capture::ScreenGrabber grabber;
     std::string strError;
     if (!grabber.open(rc.width(), rc.height(), 1, strError)) {
         engineLog("screen picture: cannot read the screen (%s)", strError.c_str());
         return QImage();
     }
-    capture::WindowHider hider(&hiddenWindows);
+    capture::WindowHider hider(fnHidden);
     grabber.setHider(&hider);
     if (!grabber.grab(0, rc.x(), rc.y(), false))
         return QImage();

@@ -19,6 +19,8 @@ capture::HiddenWindows hiddenWindows();
 // The screen's picture of rc (root coordinates) without the windows that no
 // picture shows; null when the screen cannot be read this way.
 QImage grabWithoutHiddenWindows(const QRect &rc);
+// The same with the caller's choice of what to leave out.
+QImage grabWithoutWindows(const QRect &rc, const capture::HiddenWindowsFn &fnHidden);
 
 // Has the X server keep every top-level window's picture (automatic
 // composition) from now until the engine ends, so that what lies under a

@@ -1,6 +1,7 @@
 #include "Magnifier.h"
 
 #include "EngineLog.h"
+#include "HiddenWindows.h"
 #include "OwnWindows.h"
 
 #include "engine/EngineApi.h"
@@ -73,9 +74,11 @@ QPoint MagnifierWindow::windowPos(const QPoint &pt, int side, int magnification,
     return QPoint(x, y);
 }
 
+// A change shows at once, not at the next step of the pointer.
 void MagnifierWindow::setMagnification(int magnification)
 {
     m_nMagnification = qBound(1, magnification, 6);
+    follow();
 }
 
 void MagnifierWindow::setSide(int sizeChoice)
@@ -83,6 +86,7 @@ void MagnifierWindow::setSide(int sizeChoice)
     m_nSide = sideFor(sizeChoice);
     resize(m_nSide, m_nSide);
     applyShape();
+    follow();
 }
 
 void MagnifierWindow::setShape(int shape)
@@ -110,14 +114,14 @@ void MagnifierWindow::follow()
         return;
     const QRect geometry = screen->geometry();
     const QRect source = sourceRect(pt, m_nSide, m_nMagnification);
-    const QRect local = source.translated(-geometry.topLeft());
     QPixmap picture(source.size());
     picture.fill(Qt::black);
     QPainter painter(&picture);
-    const QRect inside = local & QRect(QPoint(0, 0), geometry.size());
+    // The magnifier is one of the engine's windows: the screen's picture
+    // leaves it out wherever it still stands over the enlarged part.
+    const QRect inside = source & geometry;
     if (!inside.isEmpty())
-        painter.drawPixmap(inside.topLeft() - local.topLeft(),
-            screen->grabWindow(0, inside.x(), inside.y(), inside.width(), inside.height()));
+        painter.drawImage(inside.topLeft() - source.topLeft(), grabWithoutHiddenWindows(inside));
     painter.end();
     m_picture = picture;
     move(windowPos(pt, m_nSide, m_nMagnification, geometry));
@@ -171,6 +175,8 @@ EngineObjectPtr<CMagnifier> Magnifier::create(
     }
     engineLog("scCreateMagnifier: x%d size %d border %d shape %d host 0x%lx", magnification, size, border, shape,
         static_cast<unsigned long>(host));
+    // What lies under the magnifier stays at hand for its own picture.
+    keepWindowPictures();
     auto *magnifier = new Magnifier();
     magnifier->m_pWindow = new MagnifierWindow();
     magnifier->m_pWindow->setColor(colorFromEngine(color | 0xff000000u));

@@ -1,6 +1,6 @@
 // Screenshot tools. The image capture lives in ImageCapture.cpp, the
-// scrolling shot in ScrollCapture.cpp, the magnifier in Magnifier.cpp; the
-// menu capture is not available yet: its creator fails. The screen's picture for the
+// scrolling shot in ScrollCapture.cpp, the magnifier in Magnifier.cpp, the
+// pop-up menu shot in MenuCapture.cpp. The screen's picture for the
 // program's own screenshot tool leaves out what recordings leave out.
 
 #include "engine/EngineApi.h"
@@ -9,6 +9,10 @@
 #include "EngineOptions.h"
 #include "HiddenWindows.h"
 #include "Magnifier.h"
+#include "MenuCapture.h"
+
+#include <QApplication>
+#include <QThread>
 
 #include <cstring>
 
@@ -16,8 +20,12 @@ using namespace delmorra;
 
 EngineObjectPtr<CMenuCapture> scCreateMenuCapture(CMenushotCallback *callback)
 {
-    engineLog("scCreateMenuCapture: not available");
-    return {};
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread()) {
+        engineLog("scCreateMenuCapture: no widget application on this thread");
+        return {};
+    }
+    return EngineObjectPtr<CMenuCapture>(MenuCapture::create(callback));
 }
 
 int scGrabScreen(const ScRect *rect, std::uint8_t *bits, int bytesPerLine)

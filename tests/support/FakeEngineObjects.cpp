@@ -679,7 +679,11 @@ int FakeImageCapture::GetScrollTarget(ScrollTarget *target)
     log("GetScrollTarget");
     target->target = std::uint64_t(result("GetScrollTarget.target"));
     target->displayIndex = std::uint32_t(FakeEngine::instance().captureDisplayIndex());
-    target->rect = m_select;
+    // The selection the test chose, else the one set through SetSelectRect.
+    target->rect.left = int(result("GetScrollTarget.left", m_select.left));
+    target->rect.top = int(result("GetScrollTarget.top", m_select.top));
+    target->rect.right = int(result("GetScrollTarget.right", m_select.right));
+    target->rect.bottom = int(result("GetScrollTarget.bottom", m_select.bottom));
     return int(result("GetScrollTarget"));
 }
 

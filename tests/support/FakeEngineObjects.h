@@ -213,7 +213,9 @@ private:
     FakeCanvas m_canvas{this};
 };
 
-// Scrolling and pop-up menu shots: a 4x2 white picture.
+// Scrolling and pop-up menu shots: a 4x2 white picture by default; the
+// results "<class>::GetImageSize.width" and ".height" change the size it
+// reports, "<class>::GetImageBits.none" set to 1 makes it give no pixels.
 template <class Interface> class FakePictureCapture : public Interface, public FakeObjectBase
 {
 public:
@@ -237,13 +239,13 @@ public:
     void GetImageSize(int *width, int *height) override
     {
         log("GetImageSize");
-        *width = 4;
-        *height = 2;
+        *width = int(result("GetImageSize.width", 4));
+        *height = int(result("GetImageSize.height", 2));
     }
     void GetImageBits(const std::uint8_t **bits, int *bytesPerLine) override
     {
         log("GetImageBits");
-        *bits = reinterpret_cast<const std::uint8_t *>(m_pixels);
+        *bits = result("GetImageBits.none") ? nullptr : reinterpret_cast<const std::uint8_t *>(m_pixels);
         *bytesPerLine = 16;
     }
 

@@ -88,7 +88,6 @@ const QVector<NotAvailableCase> &notAvailableCases()
                 const EngineString<kScFilePathLen> path(QStringLiteral("/nonexistent.mp4"));
                 return scCreateThumbnail(path.data(), MediaFormat_Mp4, 0, path.data()) < 0;
             }},
-        {"extended capture", [] { return scIsExtendedCaptureSupported() == 0; }},
         {"virtual speaker install of an unknown channel mode reports a failure",
             [] {
                 struct Vad : CVadInstallCallback

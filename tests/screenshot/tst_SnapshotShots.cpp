@@ -1,0 +1,332 @@
+// The screenshot tool's scrolling-window and pop-up-menu shots against the
+// fake engine, whose completions the test scripts: what the user sees of
+// each outcome (preview, hint, message, instruction strip) and when the tool
+// ends, with the shipped skin on the test X server.
+
+#include "FakeEngine.h"
+#include "Framework/YkResourceMgr.h"
+#include "Framework/ui/YkMessageBox.h"
+#include "engine/EngineColor.h"
+#include "screenshot/DlgLongShotPaint.h"
+#include "screenshot/DlgSnapshot.h"
+#include "screenshot/DlgTopForSnapShot.h"
+#include "support/XdoDrag.h"
+#include "uikit/TopMostHintDlg.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+template <class T> T *shownTopLevel()
+{
+    for (QWidget *pWidget : QApplication::topLevelWidgets()) {
+        if (auto *pFound = qobject_cast<T *>(pWidget); pFound && pFound->isVisible())
+            return pFound;
+    }
+    return nullptr;
+}
+
+// Answers the next message box the tool shows, keeping what it said.
+class MessageWatch : public QObject
+{
+public:
+    MessageWatch()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (auto *pBox = qobject_cast<YkMessageBox *>(QApplication::activeModalWidget())) {
+                title = pBox->msgTitle();
+                text = pBox->labelInfo();
+                pBox->done(0);
+            }
+        });
+        m_timer.start(50);
+    }
+    QString title;
+    QString text;
+
+private:
+    QTimer m_timer;
+};
+
+void fireScroll(int nCode)
+{
+    FakeEngine::fireOnThread([nCode] { FakeEngine::instance().callbacks().screenshotWhole->OnCompleted(nCode); });
+}
+
+void fireMenu(const std::function<void(CMenushotCallback *)> &call)
+{
+    FakeEngine::fireOnThread([call] { call(FakeEngine::instance().callbacks().menushot); });
+}
+
+// The strip's visible frame: 0 scrolling, 1 following the mouse, 2 picked.
+int stripMode(DlgTopForSnapShot *pStrip)
+{
+    const char *names[] = {"frame", "frame_2", "frame_3"};
+    for (int i = 0; i < 3; ++i) {
+        if (pStrip->findChild<QWidget *>(names[i])->isVisible())
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+class tst_SnapshotShots : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void scrollingResult_data();
+    void scrollingResult();
+    void rejectedScrollTarget_data();
+    void rejectedScrollTarget();
+    void menuResult_data();
+    void menuResult();
+    void stripFollowsThenFramesTheMenu();
+    void closingThePreview_data();
+    void closingThePreview();
+
+private:
+    // A scrolling shot whose selection the fake engine completes; the
+    // strip shows while it runs.
+    void startScrolling(DlgSnapshot &tool);
+};
+
+void tst_SnapshotShots::initTestCase()
+{
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin("light"));
+}
+
+void tst_SnapshotShots::init()
+{
+    FakeEngine::instance().reset();
+}
+
+void tst_SnapshotShots::cleanup()
+{
+    QTRY_VERIFY(!shownTopLevel<DlgTopForSnapShot>());
+}
+
+void tst_SnapshotShots::startScrolling(DlgSnapshot &tool)
+{
+    const ScRect rc{200, 300, 600, 700};
+    for (const char *side : {"left", "top", "right", "bottom"})
+        FakeEngine::instance().setResult(QString("CImageCapture::GetScrollTarget.%1").arg(side),
+            side[0] == 'l' ? rc.left : side[0] == 't' ? rc.top : side[0] == 'r' ? rc.right : rc.bottom);
+    tool.startLongCapture();
+    FakeEngine::fireOnThread([rc] { FakeEngine::instance().callbacks().imageCapture->OnScreenSelComplete(0, rc); });
+}
+
+void tst_SnapshotShots::scrollingResult_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("hint"); // empty: none
+    QTest::newRow("done without a code") << 0 << QString();
+    QTest::newRow("too high") << 3 << "The screenshot height has exceeded the maximum of 16,000 px.";
+    QTest::newRow("completed") << 4 << "Screenshot completed.";
+    QTest::newRow("no match") << 1 << "Image recognition failed.";
+}
+
+void tst_SnapshotShots::scrollingResult()
+{
+    QFETCH(int, code);
+    QFETCH(QString, hint);
+    DlgSnapshot tool;
+    startScrolling(tool);
+    // The selection becomes the scrolling shot with its colours, its
+    // rectangle handed on; the strip
+    // tells what to do, its corner on the selection's top-left.
+    QTRY_COMPARE(FakeEngine::instance().callCount("scCreateScrollCapture"), 1);
+    QVERIFY2(FakeEngine::instance().callsStartingWith("scCreateScrollCapture").first().endsWith("(200,300,600,700))"),
+        qPrintable(FakeEngine::instance().callsStartingWith("scCreateScrollCapture").first()));
+    QVERIFY(FakeEngine::instance().calls().contains(
+        QString("scSetScrollCaptureCrossLineColor(%1)").arg(engineColor(255, 0, 0, 255))));
+    QTRY_VERIFY(shownTopLevel<DlgTopForSnapShot>());
+    DlgTopForSnapShot *pStrip = shownTopLevel<DlgTopForSnapShot>();
+    QCOMPARE(stripMode(pStrip), 0);
+    QTRY_COMPARE(pStrip->geometry().bottomLeft(), QPoint(200, 300));
+
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    fireScroll(code);
+    QTRY_VERIFY(shownTopLevel<DlgLongShotPaint>());
+    DlgLongShotPaint *pPreview = shownTopLevel<DlgLongShotPaint>();
+    QCOMPARE(pPreview->findChild<QLabel *>("lblPaint")->pixmap(Qt::ReturnByValue).size(), QSize(4, 2));
+    QTRY_VERIFY(!shownTopLevel<DlgTopForSnapShot>());
+    QVERIFY(tool.isVisible());
+    QVERIFY(!tool.findChild<QToolButton *>("btnFull")->isEnabled());
+    QVERIFY(!tool.findChild<QToolButton *>("btnPainToScreen")->isEnabled());
+    TopMostHintDlg *pHint = shownTopLevel<TopMostHintDlg>();
+    if (hint.isEmpty()) {
+        QVERIFY(!pHint);
+        return;
+    }
+    QVERIFY(pHint);
+    bool bSaid = false;
+    for (QLabel *pLabel : pHint->findChildren<QLabel *>())
+        bSaid = bSaid || pLabel->text().contains(hint);
+    QVERIFY2(bSaid, qPrintable(hint));
+    // For three and a half seconds: gone after it, never before.
+    QTRY_VERIFY_WITH_TIMEOUT(!shownTopLevel<TopMostHintDlg>(), 15000);
+    QVERIFY2(sinceShown.elapsed() >= 3500, qPrintable(QString::number(sinceShown.elapsed())));
+}
+
+void tst_SnapshotShots::rejectedScrollTarget_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("too small") << 1 << "The selected area is too small, please reselect.";
+    QTest::newRow("several windows") << 2
+                                     << "The selected area has multiple windows, but the program only supports "
+                                        "capturing scrolling screenshots in one window at present. Please reselect.";
+    QTest::newRow("blank") << 3
+                           << "The selected area is blank, so the program cannot locate the capturing area. "
+                              "Please reselect.";
+}
+
+void tst_SnapshotShots::rejectedScrollTarget()
+{
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    FakeEngine::instance().setResult("CImageCapture::GetScrollTarget", code);
+    MessageWatch watch;
+    DlgSnapshot tool;
+    QSignalSpy finished(&tool, &QDialog::finished);
+    startScrolling(tool);
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(watch.title, QString("Scrolling Window"));
+    QCOMPARE(watch.text, message);
+    QCOMPARE(FakeEngine::instance().callCount("scCreateScrollCapture"), 0);
+    QVERIFY(!shownTopLevel<DlgTopForSnapShot>());
+}
+
+void tst_SnapshotShots::menuResult_data()
+{
+    QTest::addColumn<int>("hr");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("pixels");
+    QTest::addColumn<bool>("message"); // "No valid image was obtained."
+    QTest::addColumn<bool>("preview"); // else the tool ends
+    QTest::newRow("taken") << 0 << 4 << true << false << true;
+    QTest::newRow("taken but no width") << 0 << 0 << true << true << false;
+    QTest::newRow("taken but no pixels") << 0 << 4 << false << true << false;
+    QTest::newRow("Esc") << 1 << 0 << true << false << false;
+    QTest::newRow("menu gone") << 2 << 4 << true << false << false;
+    // Nothing left on screen to act on: the tool ends.
+    QTest::newRow("other failure") << 5 << 4 << true << false << false;
+}
+
+void tst_SnapshotShots::menuResult()
+{
+    QFETCH(int, hr);
+    QFETCH(int, width);
+    QFETCH(bool, pixels);
+    QFETCH(bool, message);
+    QFETCH(bool, preview);
+    FakeEngine::instance().setResult("CMenuCapture::GetImageSize.width", width);
+    FakeEngine::instance().setResult("CMenuCapture::GetImageBits.none", pixels ? 0 : 1);
+    MessageWatch watch;
+    DlgSnapshot tool;
+    QSignalSpy finished(&tool, &QDialog::finished);
+    tool.startMenuCapture();
+    QCOMPARE(FakeEngine::instance().callsStartingWith("scSetMenuCapture"),
+        QStringList({QString("scSetMenuCaptureBackColor(%1)").arg(engineColor(48, 48, 48, 64)),
+            QString("scSetMenuCaptureBoxLineColor(%1)").arg(engineColor(215, 120, 0, 255))}));
+    QVERIFY(!tool.isVisible());
+    fireMenu([hr](CMenushotCallback *c) { c->OnComplete(hr); });
+    if (preview) {
+        QTRY_VERIFY(shownTopLevel<DlgLongShotPaint>());
+        QTRY_VERIFY(tool.isVisible());
+        QVERIFY(!shownTopLevel<TopMostHintDlg>());
+        QCOMPARE(finished.count(), 0);
+        // The bar sits under the preview, right edges aligned.
+        const QRect rcPreview = shownTopLevel<DlgLongShotPaint>()->geometry();
+        QTRY_COMPARE(tool.geometry().topRight(), QPoint(rcPreview.right(), rcPreview.bottom()));
+        return;
+    }
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(watch.text, message ? QString("No valid image was obtained.") : QString());
+    if (message)
+        QCOMPARE(watch.title, QString("Popup Menu Capture"));
+    QVERIFY(!shownTopLevel<DlgLongShotPaint>());
+    QVERIFY(FakeEngine::instance().calls().contains("CMenuCapture::Release()"));
+}
+
+void tst_SnapshotShots::stripFollowsThenFramesTheMenu()
+{
+    DlgSnapshot tool;
+    tool.startMenuCapture();
+    fireMenu([](CMenushotCallback *c) { c->OnMouseMove(0, ScPoint{300, 400}); });
+    QTRY_VERIFY(shownTopLevel<DlgTopForSnapShot>());
+    DlgTopForSnapShot *pStrip = shownTopLevel<DlgTopForSnapShot>();
+    QCOMPARE(stripMode(pStrip), 1);
+    QTRY_COMPARE(pStrip->geometry().bottomLeft(), QPoint(310, 410));
+    fireMenu([](CMenushotCallback *c) { c->OnMouseMove(0, ScPoint{500, 450}); });
+    QTRY_COMPARE(pStrip->geometry().bottomLeft(), QPoint(510, 460));
+    // A picked menu: the strip's corner on the menu's bottom-right pixel.
+    ScRect rc;
+    rc.left = 100;
+    rc.top = 120;
+    rc.right = 260;
+    rc.bottom = 400;
+    fireMenu([rc](CMenushotCallback *c) { c->OnWindowPicked(0, &rc); });
+    QTRY_COMPARE(stripMode(pStrip), 2);
+    QTRY_COMPARE(pStrip->geometry().bottomLeft(), QPoint(259, 399));
+    fireMenu([](CMenushotCallback *c) { c->OnComplete(0); });
+    QTRY_VERIFY(shownTopLevel<DlgLongShotPaint>());
+}
+
+void tst_SnapshotShots::closingThePreview_data()
+{
+    QTest::addColumn<bool>("scrolling");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("scrolling shot") << true << true;
+    QTest::newRow("menu shot") << false << false;
+}
+
+void tst_SnapshotShots::closingThePreview()
+{
+    QFETCH(bool, scrolling);
+    QFETCH(bool, ends);
+    DlgSnapshot tool;
+    QSignalSpy finished(&tool, &QDialog::finished);
+    if (scrolling) {
+        startScrolling(tool);
+        QTRY_COMPARE(FakeEngine::instance().callCount("scCreateScrollCapture"), 1);
+        fireScroll(0);
+    } else {
+        tool.startMenuCapture();
+        fireMenu([](CMenushotCallback *c) { c->OnComplete(0); });
+    }
+    QTRY_VERIFY(shownTopLevel<DlgLongShotPaint>());
+    DlgLongShotPaint *pPreview = shownTopLevel<DlgLongShotPaint>();
+    QVERIFY(QTest::qWaitForWindowExposed(pPreview));
+    // Esc on the preview, as the user closes it.
+    for (int i = 0; i < 3 && pPreview->isVisible(); ++i) {
+        pPreview->activateWindow();
+        QTRY_VERIFY(pPreview->isActiveWindow());
+        QVERIFY(xdoKeys({"Escape"}));
+        if (QTest::qWaitFor([pPreview] { return !pPreview->isVisible(); }, 3000))
+            break;
+    }
+    QVERIFY(!pPreview->isVisible());
+    if (ends) {
+        QTRY_COMPARE(finished.count(), 1);
+        return;
+    }
+    // The bar stays for Copy, Save or Close.
+    QTest::qWait(300);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(tool.isVisible());
+}
+
+QTEST_MAIN(tst_SnapshotShots)
+#include "tst_SnapshotShots.moc"
