@@ -74,8 +74,10 @@ DlgSnapshot::DlgSnapshot(QWidget *parent)
 {
     setObjectName("DlgSnapshot");
     buildForm();
-    ensurePolished();
+    // The flags before the polish: a later change of them polishes the
+    // whole bar a second time.
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    ensurePolished();
     connectAll();
     for (QToolButton *pButton : {m_pBtnCopy, m_pBtnSave, m_pBtnClose, m_pBtnLongShot, m_pBtnPin, m_pBtnFull})
         pButton->installEventFilter(this);

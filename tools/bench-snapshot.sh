@@ -59,5 +59,5 @@ xdotool mousemove 5 5
 sleep 1
 home=$(mktemp -d "$ENV_WORK/home.XXXXXX")
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-HOME=$home XDG_CONFIG_HOME=$home/.config ${BENCH_WRAP:-} "${pin[@]}" "$bench" -n "$runs" $engine 2>"$ENV_WORK/bench.log" || { cat "$ENV_WORK/bench.log" >&2; exit 1; }
+HOME=$home XDG_CONFIG_HOME=$home/.config ${BENCH_WRAP:-} "${pin[@]}" "$bench" -n "$runs" $engine 2>"${BENCH_LOG:-$ENV_WORK/bench.log}" || { cat "${BENCH_LOG:-$ENV_WORK/bench.log}" >&2; exit 1; }
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -19,6 +19,9 @@ capture::HiddenWindows hiddenWindows();
 // The screen's picture of rc (root coordinates) without the windows that no
 // picture shows; null when the screen cannot be read this way.
 QImage grabWithoutHiddenWindows(const QRect &rc);
+// Lets go of what grabWithoutHiddenWindows keeps for the next picture (its
+// X connection and a buffer of the last picture's size).
+void releaseKeptGrabber();
 
 // Has the X server keep every top-level window's picture (automatic
 // composition) from now until the engine ends, so that what lies under a

@@ -7,9 +7,9 @@
 // desktop). Between the start and that moment it notes the phases the
 // program sees: the tool made, startCapture returned (the desktop read and
 // the overlay shown), the first expose of the overlay (after the window
-// manager has taken it), its first paint and the end of its first
-// update (the paint and the flush to the X server); and the CPU time the
-// GUI thread spent meanwhile (steadier than the times on a busy machine).
+// manager has taken it), the start and the end of its first paint; and
+// the CPU time the GUI thread spent meanwhile (steadier than the times on a
+// busy machine). The first run also pays what is made once per process.
 // -e leaves out the tool: scCreateImageCapture alone, as the engine sees it.
 // Windows paint without OpenGL, as in the program (its launcher's choice).
 // The desktop under the pixel must be steady (tools/bench-snapshot.sh makes
@@ -124,8 +124,8 @@ private:
 // The moments of one run that the program's own events show.
 struct Phases
 {
-    Clock::time_point tStart, tMade, tStarted, tExpose, tPaint, tUpdated, tScreen;
-    bool bExpose = false, bPaint = false, bUpdated = false;
+    Clock::time_point tStart, tMade, tStarted, tExpose, tPaint, tPainted, tScreen;
+    bool bExpose = false, bPaint = false, bPainted = false;
 };
 
 class BenchApp : public QApplication
@@ -147,15 +147,15 @@ public:
             pPhases->tExpose = Clock::now();
             pPhases->bExpose = true;
         }
-        if (bOverlay && pEvent->type() == QEvent::Paint && !pPhases->bPaint) {
+        const bool bFirstPaint = bOverlay && pEvent->type() == QEvent::Paint && !pPhases->bPaint;
+        if (bFirstPaint) {
             pPhases->tPaint = Clock::now();
             pPhases->bPaint = true;
         }
-        const bool bUpdate = bOverlay && pEvent->type() == QEvent::UpdateRequest && !pPhases->bUpdated;
         const bool bResult = QApplication::notify(pReceiver, pEvent);
-        if (bUpdate && pPhases->bPaint) {
-            pPhases->tUpdated = Clock::now();
-            pPhases->bUpdated = true;
+        if (bFirstPaint) {
+            pPhases->tPainted = Clock::now();
+            pPhases->bPainted = true;
         }
         return bResult;
     }
@@ -246,9 +246,9 @@ int main(int argc, char **argv)
     }
     std::printf("%s at %dx%d, %d runs; times in ms from the start call\n",
         bEngineOnly ? "engine capture alone" : "screenshot tool", screen.width(), screen.height(), nRuns);
-    std::printf("%4s %8s %9s %8s %8s %9s %8s %8s\n", "run", "made", "started", "expose", "paint", "updated", "screen",
+    std::printf("%4s %8s %9s %8s %8s %9s %8s %8s\n", "run", "made", "started", "expose", "paint", "painted", "screen",
         "gui-cpu");
-    std::vector<double> made, started, expose, paint, updated, shown, cpu;
+    std::vector<double> made, started, expose, paint, painted, shown, cpu;
     Quiet quiet;
     for (int nRun = 1; nRun <= nRuns; ++nRun) {
         // The desktop as it was before the previous run, and a calm moment.
@@ -274,7 +274,7 @@ int main(int argc, char **argv)
             pTool->startCapture();
         }
         phases.tStarted = Clock::now();
-        const bool bShown = waitUntil([&] { return watch.changed() && phases.bUpdated; }, 10000);
+        const bool bShown = waitUntil([&] { return watch.changed() && phases.bPainted; }, 10000);
         const double dCpu = threadCpuMs() - dCpuStart;
         watch.stop();
         app.pPhases = nullptr;
@@ -288,11 +288,11 @@ int main(int argc, char **argv)
         started.push_back(msSince(phases.tStart, phases.tStarted));
         expose.push_back(msSince(phases.tStart, phases.tExpose));
         paint.push_back(msSince(phases.tStart, phases.tPaint));
-        updated.push_back(msSince(phases.tStart, phases.tUpdated));
+        painted.push_back(msSince(phases.tStart, phases.tPainted));
         shown.push_back(msSince(phases.tStart, phases.tScreen));
         cpu.push_back(dCpu);
         std::printf("%4d %8.1f %9.1f %8.1f %8.1f %9.1f %8.1f %8.1f\n", nRun, made.back(), started.back(),
-            expose.back(), paint.back(), updated.back(), shown.back(), cpu.back());
+            expose.back(), paint.back(), painted.back(), shown.back(), cpu.back());
         std::fflush(stdout);
         if (pTool) {
             pTool->quitSnapshot();
@@ -303,7 +303,7 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
     }
     std::printf("%4s %8.1f %9.1f %8.1f %8.1f %9.1f %8.1f %8.1f\n", "med", median(made), median(started),
-        median(expose), median(paint), median(updated), median(shown), median(cpu));
+        median(expose), median(paint), median(painted), median(shown), median(cpu));
     std::printf("on screen: median %.1f ms, fastest %.1f ms, slowest %.1f ms\n", median(shown),
         *std::min_element(shown.begin(), shown.end()), *std::max_element(shown.begin(), shown.end()));
     scUninit();
