@@ -421,7 +421,8 @@ void tst_SnapshotRoad::twoToolsInOneShot()
     if (second == "btnText") {
         QVERIFY(xdo({"mousemove", "660", "330", "sleep", "0.2", "click", "1"}));
         QVERIFY(xdoType("WWWW"));
-        QTRY_VERIFY_WITH_TIMEOUT(inkOnScreen(second2, kPattern) > 50, 15000);
+        // The letters themselves, inside the box's frame, before the save.
+        QTRY_VERIFY_WITH_TIMEOUT(inkOnScreen(QRect(664, 334, 40, 10), kPattern) > 60, 15000);
     } else if (second == "btnNumber") {
         QVERIFY(xdo({"mousemove", "720", "370", "sleep", "0.2", "click", "1"}));
         QTRY_VERIFY_WITH_TIMEOUT(inkOnScreen(second2, kPattern) > 50, 15000);
@@ -560,6 +561,7 @@ void tst_SnapshotRoad::pictureThatDoesNotLoad()
         }, 15000);
     }
     m_pScript->start();
+    QTRY_VERIFY(m_pTool->findChild<QWidget *>("btnSelectPicture")->isVisible());
     QVERIFY(clickButton("btnSelectPicture"));
     QTRY_COMPARE_WITH_TIMEOUT(m_pTool->toolbar()->getPicturePath(), strPicture, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget() && (!refused || !strWarning.isEmpty()), 15000);
