@@ -12,7 +12,8 @@
 # -w 4 puts 4 windows of another program on the desktop (default 2);
 # -e times the engine's capture alone, without the tool.
 # The machine's load average is printed before and after: other work on
-# the machine inflates every figure.
+# the machine inflates every figure. BENCH_LOG=file keeps the program's log;
+# BENCH_WRAP="perf record -g -o f" runs the bench under a profiler.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=20 width=1920 height=1080 cpus="" loops=0 windows=2 engine=""
@@ -20,7 +21,7 @@ while getopts "r:W:H:n:l:w:e" opt; do
   case $opt in
     r) runs=$OPTARG ;; W) width=$OPTARG ;; H) height=$OPTARG ;; n) cpus=$OPTARG ;;
     l) loops=$OPTARG ;; w) windows=$OPTARG ;; e) engine=-e ;;
-    *) sed -n '2,16p' "$0"; exit 2 ;;
+    *) sed -n '2,18p' "$0"; exit 2 ;;
   esac
 done
 bench=${BUILD_DIR:-$root/build}/bin/snapshot-bench
