@@ -10,7 +10,6 @@
 #include "recording/core/ToolUsage.h"
 #include "Tavrilo/NoWheelCombobox.h"
 #include "Tavrilo/YkSlider.h"
-#include "uikit/ShadowSetDlg.h"
 #include "uikit/SignalsTransfer.h"
 
 #include <QAbstractItemView>
@@ -84,8 +83,6 @@ GwColor::GwColor(QWidget *parent, const AnnotationRules::Variant &variant)
     initPresetColors();
     updateSizeControls();
     ensurePolished();
-    m_pShadowDlg = new ShadowSetDlg(this);
-    connect(m_pShadowDlg, &ShadowSetDlg::sigImgChanged, this, &GwColor::onShowShadowChanged);
     m_pUi->btnFocus->hide();
     m_pUi->line7->hide();
     m_pUi->btnMoreShape->setProperty("style", "Brush");

@@ -214,6 +214,12 @@ void GwColor::onShowShadowSetDlg()
     ShapeShadow shadow;
     m_pSelected->GetShadow(&shadow);
     m_shadow = ShadowRecord::fromShapeShadow(shadow);
+    // Made at its first use: a toolbar is made for every screenshot, and
+    // this dialog would be the larger part of its making.
+    if (!m_pShadowDlg) {
+        m_pShadowDlg = new ShadowSetDlg(this);
+        connect(m_pShadowDlg, &ShadowSetDlg::sigImgChanged, this, &GwColor::onShowShadowChanged);
+    }
     m_pShadowDlg->setShadowInfo(&m_shadow, nullptr);
     PopupPlacement::besideAnchor(m_pShadowDlg, m_pUi->btnShadow, m_pUi->btnShadow->rect());
     m_pShadowDlg->exec();

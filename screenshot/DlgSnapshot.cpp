@@ -79,10 +79,12 @@ DlgSnapshot::DlgSnapshot(QWidget *parent)
 {
     setObjectName("DlgSnapshot");
     buildForm();
-    ensurePolished();
+    // The flags before the polish: a later change of them polishes the
+    // whole bar a second time.
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     m_pHintTimer = new QTimer();
     m_pHintTimer->setTimerType(Qt::PreciseTimer);
+    ensurePolished();
     connectAll();
     connectShots();
     for (QToolButton *pButton : {m_pBtnCopy, m_pBtnSave, m_pBtnClose, m_pBtnLongShot, m_pBtnPin, m_pBtnFull})

@@ -1,6 +1,7 @@
 # Sourced by the test and run scripts: starts what the tests need and stops it
 # again on exit, whatever happened.
-#   start_x_server      Xvfb (two 1920x1080 monitors side by side) with openbox
+#   start_x_server      Xvfb (two 1920x1080 monitors side by side) with openbox;
+#                       start_x_server 1920x1080: one monitor of that size
 #   start_sound_server  PulseAudio with a null sink "rec_sink" (system sound)
 #                       and a sine source "fake_mic" (microphone)
 ENV_WORK=$(mktemp -d "${TMPDIR:-/tmp}/recorder-env.XXXXXX")
@@ -17,14 +18,17 @@ start_x_server() {
   # The server takes a free display itself and tells its number once it
   # listens: servers started at the same moment (test runs side by side, or
   # tests with a server of their own) never pick the same one.
-  Xvfb -displayfd 3 -screen 0 3840x1080x24 -nolisten tcp -noreset 3>"$ENV_WORK/display" >"$ENV_WORK/xvfb.log" 2>&1 &
+  local size=${1:-3840x1080}
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$ENV_WORK/display" >"$ENV_WORK/xvfb.log" 2>&1 &
   ENV_PIDS+=($!)
   for _ in $(seq 200); do [ -s "$ENV_WORK/display" ] && break; sleep 0.05; done
   export DISPLAY=":$(head -n 1 "$ENV_WORK/display")"
   for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
   # Two monitors side by side, as RandR reports them to the program.
-  xrandr --setmonitor left 1920/508x1080/286+0+0 screen >/dev/null 2>&1 || true
-  xrandr --setmonitor right 1920/508x1080/286+1920+0 none >/dev/null 2>&1 || true
+  if [ -z "${1:-}" ]; then
+    xrandr --setmonitor left 1920/508x1080/286+0+0 screen >/dev/null 2>&1 || true
+    xrandr --setmonitor right 1920/508x1080/286+1920+0 none >/dev/null 2>&1 || true
+  fi
   openbox >"$ENV_WORK/openbox.log" 2>&1 &
   ENV_PIDS+=($!)
   # Ready once it has announced itself on the root window.

@@ -8,6 +8,7 @@
 #include "EngineOptions.h"
 #include "EngineState.h"
 #include "EngineText.h"
+#include "HiddenWindows.h"
 #include "PulseWatcher.h"
 #include "WindowCatcher.h"
 #include "XConnection.h"
@@ -93,6 +94,7 @@ void scUninit()
     EngineState::setNotifies(nullptr);
     EngineState::setRunning(false);
     resetEngineOptions();
+    releaseKeptGrabber();
     closeSharedXConnection();
     closeEngineLog();
 }

@@ -8,6 +8,8 @@
 #include "XConnection.h"
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <cstdlib>
 #include <xcb/composite.h>
 
@@ -26,6 +28,17 @@ capture::HiddenWindows hiddenWindows()
     return hidden;
 }
 
+namespace {
+
+// The grabber of the last picture, kept for the next one: memory the
+// process has not used before costs far more on its first use than the
+// grab itself (most on virtual machines), and a screenshot reads the whole
+// desktop each time.
+std::mutex g_grabMutex;
+std::unique_ptr<capture::ScreenGrabber> g_pGrabber;
+
+} // namespace
+
 QImage grabWithoutHiddenWindows(const QRect &rc)
 {
     return grabWithoutWindows(rc, &hiddenWindows);
@@ -33,17 +46,32 @@ QImage grabWithoutHiddenWindows(const QRect &rc)
 
 QImage grabWithoutWindows(const QRect &rc, const capture::HiddenWindowsFn &fnHidden)
 {
-    capture::ScreenGrabber grabber;
-    std::string strError;
-    if (!grabber.open(rc.width(), rc.height(), 1, strError)) {
-        engineLog("screen picture: cannot read the screen (%s)", strError.c_str());
-        return QImage();
+    std::lock_guard<std::mutex> lock(g_grabMutex);
+    if (!g_pGrabber || g_pGrabber->width() != rc.width() || g_pGrabber->height() != rc.height()) {
+        // Not touched beforehand: the grab itself is the first use.
+        g_pGrabber = std::make_unique<capture::ScreenGrabber>();
+        std::string strError;
+        if (!g_pGrabber->connect(rc.width(), rc.height(), strError) || !g_pGrabber->createBuffers(1, strError, false)) {
+            engineLog("screen picture: cannot read the screen (%s)", strError.c_str());
+            g_pGrabber.reset();
+            return QImage();
+        }
     }
     capture::WindowHider hider(fnHidden);
-    grabber.setHider(&hider);
-    if (!grabber.grab(0, rc.x(), rc.y(), false))
+    g_pGrabber->setHider(&hider);
+    const bool bGrabbed = g_pGrabber->grab(0, rc.x(), rc.y(), false);
+    g_pGrabber->setHider(nullptr);
+    if (!bGrabbed) {
+        g_pGrabber.reset();
         return QImage();
-    return QImage(grabber.buffer(0), rc.width(), rc.height(), grabber.stride(), QImage::Format_RGB32).copy();
+    }
+    return QImage(g_pGrabber->buffer(0), rc.width(), rc.height(), g_pGrabber->stride(), QImage::Format_RGB32).copy();
+}
+
+void releaseKeptGrabber()
+{
+    std::lock_guard<std::mutex> lock(g_grabMutex);
+    g_pGrabber.reset();
 }
 
 void keepWindowPictures()

@@ -21,6 +21,9 @@ capture::HiddenWindows hiddenWindows();
 QImage grabWithoutHiddenWindows(const QRect &rc);
 // The same with the caller's choice of what to leave out.
 QImage grabWithoutWindows(const QRect &rc, const capture::HiddenWindowsFn &fnHidden);
+// Lets go of what grabWithoutHiddenWindows keeps for the next picture (its
+// X connection and a buffer of the last picture's size).
+void releaseKeptGrabber();
 
 // Has the X server keep every top-level window's picture (automatic
 // composition) from now until the engine ends, so that what lies under a

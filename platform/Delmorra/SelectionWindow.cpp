@@ -51,6 +51,10 @@ SelectionWindow::SelectionWindow(const Reports &reports)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::CrossCursor);
+    // Every paint covers the whole window with the frozen desktop: no
+    // background fill before it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
 }
 
 SelectionWindow::~SelectionWindow()
@@ -117,14 +121,12 @@ void SelectionWindow::grabDesktop()
     QRect desktop;
     for (const QRect &rc : qAsConst(m_lstDisplays))
         desktop = desktop.united(rc);
-    const QImage picture = grabWithoutHiddenWindows(desktop);
-    if (!picture.isNull()) {
-        m_pixDesktop = QPixmap::fromImage(picture);
+    m_imgDesktop = grabWithoutHiddenWindows(desktop);
+    if (!m_imgDesktop.isNull())
         return;
-    }
-    m_pixDesktop = QPixmap(desktop.size());
-    m_pixDesktop.fill(Qt::black);
-    QPainter painter(&m_pixDesktop);
+    m_imgDesktop = QImage(desktop.size(), QImage::Format_RGB32);
+    m_imgDesktop.fill(Qt::black);
+    QPainter painter(&m_imgDesktop);
     for (QScreen *screen : QGuiApplication::screens())
         painter.drawPixmap(screen->geometry().topLeft() - m_ptOrigin, screen->grabWindow(0));
 }
@@ -176,7 +178,7 @@ QImage SelectionWindow::selectedImage() const
 {
     if (m_rcSel.isEmpty())
         return QImage();
-    return m_pixDesktop.copy(m_rcSel.translated(-m_ptOrigin)).toImage();
+    return m_imgDesktop.copy(m_rcSel.translated(-m_ptOrigin));
 }
 
 QImage SelectionWindow::finishedImage() const
@@ -434,7 +436,7 @@ void SelectionWindow::paintEvent(QPaintEvent *)
 {
     const EngineOptions options = engineOptions();
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_pixDesktop);
+    painter.drawImage(0, 0, m_imgDesktop);
     QRect sel = m_rcSel.translated(-m_ptOrigin);
     if (sel.isEmpty())
         sel = m_rcHover.translated(-m_ptOrigin);

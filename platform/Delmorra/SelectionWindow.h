@@ -18,7 +18,6 @@
 #include "engine/EngineTypes.h"
 
 #include <QImage>
-#include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QVector>
@@ -104,7 +103,7 @@ private:
     Reports m_reports;
     QVector<QRect> m_lstDisplays; // desktop coordinates, in engine order
     QPoint m_ptOrigin; // desktop position of the window's top-left
-    QPixmap m_pixDesktop; // the desktop at the start, window coordinates
+    QImage m_imgDesktop; // the desktop at the start, window coordinates
     QRect m_rcSel; // desktop coordinates; empty = no selection
     QRect m_rcBefore; // the selection when the drag began
     int m_nDisplay = 0;

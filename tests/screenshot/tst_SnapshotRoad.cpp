@@ -20,8 +20,12 @@
 #include "settings/ParameterInfo.h"
 #include "support/WindowLook.h"
 #include "Framework/YkResourceMgr.h"
+#include "Framework/YkSettings.h"
+#include "Framework/ui/YkMessageBox.h"
+#include "uikit/DlgWarningRemind.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
@@ -32,11 +36,13 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -138,6 +144,13 @@ private slots:
     void barSitsBesideTheSelection();
     void drawingIsInTheFileNotTheLaterScreen_data();
     void drawingIsInTheFileNotTheLaterScreen();
+    void twoToolsInOneShot_data();
+    void twoToolsInOneShot();
+    void clearAsksFirst_data();
+    void clearAsksFirst();
+    void pictureThatDoesNotLoad_data();
+    void pictureThatDoesNotLoad();
+    void blurLevelsDiffer();
     void clickTakesTheWindowUnderThePointer();
     void fullScreenTakesTheDisplay();
     void saveAsNames_data();
@@ -157,6 +170,10 @@ private:
     // keyboard.
     void whenFileDialog(const std::function<void(QFileDialog *)> &act);
     QStringList shots() const { return QDir(m_host.folder).entryList({"Snapshot_*"}, QDir::Files); }
+    // Draws a rectangle through the toolbar (desktop coordinates).
+    bool drawRectangle(const QPoint &from, const QPoint &to);
+    // Saves under the proposed name and reads the file back.
+    QImage saveAndReadBack();
 
     QTemporaryDir m_dir;
     Host m_host;
@@ -373,6 +390,239 @@ void tst_SnapshotRoad::drawingIsInTheFileNotTheLaterScreen()
     }
     // The screen itself did change meanwhile.
     QTRY_VERIFY(near(QGuiApplication::primaryScreen()->grabWindow(0, 700, 250, 1, 1).toImage().pixel(0, 0), kChanged));
+}
+
+void tst_SnapshotRoad::twoToolsInOneShot_data()
+{
+    QTest::addColumn<QString>("second");
+    QTest::newRow("rectangle, then an ellipse") << "btnMoreShape";
+    QTest::newRow("rectangle, then a callout") << "btnNumber";
+    QTest::newRow("rectangle, then a text") << "btnText";
+}
+
+// A tool picked after a first drawing still draws: both are in the file.
+void tst_SnapshotRoad::twoToolsInOneShot()
+{
+    QFETCH(QString, second);
+    const QRect area(300, 200, 600, 400);
+    QVERIFY(startTool());
+    QVERIFY(selectArea(area));
+    QTRY_VERIFY(m_pTool->isVisible());
+    QVERIFY(clickButton("btnRect"));
+    QTRY_COMPARE(m_pTool->toolbar()->getCurrentTool(), int(CanvasShape_Rectangle));
+    QVERIFY(drag(QPoint(350, 250), QPoint(450, 350)));
+    auto *pUndo = m_pTool->findChild<QWidget *>("btnUndo");
+    QTRY_VERIFY_WITH_TIMEOUT(pUndo->isEnabled(), 15000);
+    QVERIFY(clickButton(qPrintable(second)));
+    QTRY_VERIFY(m_pTool->toolbar()->getCurrentTool() != int(CanvasShape_Rectangle)
+        && m_pTool->toolbar()->getCurrentTool() != 0);
+    // The second drawing, away from the first.
+    const QRect second2(650, 300, 150, 150);
+    if (second == "btnText") {
+        QVERIFY(xdo({"mousemove", "660", "330", "sleep", "0.2", "click", "1"}));
+        QVERIFY(xdoType("WWWW"));
+        // The letters themselves, inside the box's frame, before the save.
+        QTRY_VERIFY_WITH_TIMEOUT(inkOnScreen(QRect(664, 334, 40, 10), kPattern) > 60, 15000);
+    } else if (second == "btnNumber") {
+        QVERIFY(xdo({"mousemove", "720", "370", "sleep", "0.2", "click", "1"}));
+        QTRY_VERIFY_WITH_TIMEOUT(inkOnScreen(second2, kPattern) > 50, 15000);
+    } else {
+        QVERIFY(drag(QPoint(660, 310), QPoint(780, 430)));
+        QTRY_VERIFY_WITH_TIMEOUT(inkOnScreen(second2, kPattern) > 50, 15000);
+    }
+    emit m_pTool->toolbar()->openMSpaint();
+    QTRY_COMPARE_WITH_TIMEOUT(m_pFinished->count(), 1, 15000);
+    const QImage image = readBack(m_host.folder + "/" + shots().value(0));
+    QCOMPARE(image.size(), area.size());
+    const auto at = [&](int x, int y) { return image.pixel(QPoint(x, y) - area.topLeft()); };
+    // The rectangle's left edge, and the second drawing's ink.
+    QVERIFY2(!near(at(350, 300), kPattern), qPrintable(QString::number(at(350, 300), 16)));
+    int nInk = 0;
+    for (int y = second2.top(); y <= second2.bottom(); ++y)
+        for (int x = second2.left(); x <= second2.right(); ++x)
+            nInk += near(at(x, y), kPattern) ? 0 : 1;
+    QVERIFY2(nInk > 50, qPrintable(QString::number(nInk)));
+}
+
+bool tst_SnapshotRoad::drawRectangle(const QPoint &from, const QPoint &to)
+{
+    auto *pUndo = m_pTool->findChild<QWidget *>("btnUndo");
+    if (m_pTool->toolbar()->getCurrentTool() != CanvasShape_Rectangle && !clickButton("btnRect"))
+        return false;
+    if (!QTest::qWaitFor([&] { return m_pTool->toolbar()->getCurrentTool() == CanvasShape_Rectangle; }, 5000))
+        return false;
+    const bool bUndoBefore = pUndo->isEnabled();
+    if (!drag(from, to))
+        return false;
+    return bUndoBefore || QTest::qWaitFor([&] { return pUndo->isEnabled(); }, 15000);
+}
+
+QImage tst_SnapshotRoad::saveAndReadBack()
+{
+    emit m_pTool->toolbar()->openMSpaint();
+    if (!QTest::qWaitFor([&] { return m_pFinished->count() == 1; }, 15000))
+        return QImage();
+    return readBack(m_host.folder + "/" + shots().value(0));
+}
+
+void tst_SnapshotRoad::clearAsksFirst_data()
+{
+    QTest::addColumn<bool>("remembered"); // "Don't remind me" ticked before
+    QTest::addColumn<QString>("answer"); // the prompt's button; empty: no prompt
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("cancelled") << false << "btnCancel" << false;
+    QTest::newRow("confirmed") << false << "btnOK" << true;
+    QTest::newRow("not asked again") << true << "" << true;
+}
+
+void tst_SnapshotRoad::clearAsksFirst()
+{
+    QFETCH(bool, remembered);
+    QFETCH(QString, answer);
+    QFETCH(bool, cleared);
+    YkSettings::instance()->setApplicationParam("Remind/CanvasClear", remembered);
+    const QRect area(300, 200, 400, 300);
+    QVERIFY(startTool());
+    QVERIFY(selectArea(area));
+    QTRY_VERIFY(m_pTool->isVisible());
+    QVERIFY(drawRectangle(QPoint(350, 250), QPoint(450, 350)));
+    bool bAsked = false;
+    m_pScript = std::make_unique<UiScript>();
+    if (!answer.isEmpty()) {
+        m_pScript->add("the clear prompt", [&] {
+            auto *pPrompt = m_pTool->findChild<DlgWarningRemind *>();
+            if (!pPrompt || !pPrompt->isVisible() || !QTest::qWaitForWindowExposed(pPrompt, 100))
+                return false;
+            auto *pButton = pPrompt->findChild<QWidget *>(answer);
+            bAsked = pButton && xdoClick(WindowLook::serverPoint(pButton, pButton->rect().center()));
+            return true;
+        }, 15000);
+    }
+    m_pScript->start();
+    QVERIFY(clickButton("btnClear"));
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget() && (answer.isEmpty() || bAsked), 15000);
+    // The canvas says what it holds now.
+    QTRY_COMPARE(m_pTool->findChild<QWidget *>("btnClear")->isEnabled(), !cleared);
+    const QImage image = saveAndReadBack();
+    QCOMPARE(image.size(), area.size());
+    const QRgb edge = image.pixel(QPoint(350, 300) - area.topLeft());
+    QVERIFY2(near(edge, kPattern) == cleared, qPrintable(QString::number(edge, 16)));
+    YkSettings::instance()->setApplicationParam("Remind/CanvasClear", false);
+}
+
+void tst_SnapshotRoad::pictureThatDoesNotLoad_data()
+{
+    QTest::addColumn<QByteArray>("content"); // of the chosen file
+    QTest::addColumn<bool>("refused");
+    QImage good(40, 30, QImage::Format_RGB32);
+    good.fill(QColor(QRgb(kChanged)));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    good.save(&buffer, "PNG");
+    QTest::newRow("a picture") << png << false;
+    QTest::newRow("text named .png") << QByteArray("not a picture at all\n") << true;
+    QTest::newRow("truncated picture") << png.left(png.size() / 2) << true;
+}
+
+// The image tool with a picture the canvas cannot read: the user is told and
+// the tool stays.
+void tst_SnapshotRoad::pictureThatDoesNotLoad()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, refused);
+    const QString strPicture = m_dir.filePath(QString("picture-%1.png").arg(QTest::currentDataTag()).replace(' ', '-'));
+    QFile file(strPicture);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    QVERIFY(startTool());
+    QVERIFY(selectArea(QRect(300, 200, 400, 300)));
+    QTRY_VERIFY(m_pTool->isVisible());
+    QVERIFY(clickButton("btnPicture"));
+    QString strWarning;
+    m_pScript = std::make_unique<UiScript>();
+    m_pScript->add("the file dialog", [&] {
+        QFileDialog *pDialog = shownFileDialog();
+        if (!pDialog || !pDialog->isActiveWindow())
+            return false;
+        xdoType(strPicture);
+        xdoKeys({"Return"});
+        return true;
+    }, 15000);
+    if (refused) {
+        m_pScript->add("the warning", [&] {
+            auto *pBox = qobject_cast<YkMessageBox *>(QApplication::activeModalWidget());
+            if (!pBox || !pBox->isActiveWindow())
+                return false;
+            strWarning = pBox->labelInfo();
+            xdoKeys({"Return"});
+            return true;
+        }, 15000);
+    }
+    m_pScript->start();
+    QTRY_VERIFY(m_pTool->findChild<QWidget *>("btnSelectPicture")->isVisible());
+    QVERIFY(clickButton("btnSelectPicture"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_pTool->toolbar()->getPicturePath(), strPicture, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget() && (!refused || !strWarning.isEmpty()), 15000);
+    QCOMPARE(strWarning.isEmpty(), !refused);
+    if (refused)
+        QCOMPARE(strWarning, QString("Failed to load the image. Please check whether the image is standard."));
+    // The tool stays, its picture intact.
+    QVERIFY(m_pTool->isVisible());
+    QVERIFY(overlay());
+    QCOMPARE(m_pFinished->count(), 0);
+    if (refused)
+        return;
+    // The good picture is placed where the user clicks.
+    QVERIFY(xdo({"mousemove", "500", "350", "sleep", "0.2", "click", "1"}));
+    QTRY_VERIFY_WITH_TIMEOUT(inkOnScreen(QRect(490, 345, 20, 10), kPattern) > 100, 15000);
+}
+
+// Each blur level chosen before drawing a box gives its own blur: the
+// stripes under a stronger one keep less of their contrast.
+void tst_SnapshotRoad::blurLevelsDiffer()
+{
+    // Stripes 12 pixels wide over the pattern window.
+    for (int x = 0; x < 600; x += 24)
+        m_windows.setColour(0, kChanged, QRect(x, 0, 12, 500));
+    QTRY_VERIFY_WITH_TIMEOUT(inkOnScreen(QRect(200, 150, 600, 1), kPattern) == 300, 15000);
+    const QRect area(250, 200, 500, 300);
+    QVERIFY(startTool());
+    QVERIFY(selectArea(area));
+    QTRY_VERIFY(m_pTool->isVisible());
+    QVERIFY(clickButton("btnBlur"));
+    QTRY_COMPARE(m_pTool->toolbar()->getCurrentTool(), int(CanvasShape_Blur));
+    QVERIFY(clickButton("btnBoxSelect"));
+    auto *pSlider = m_pTool->findChild<QSlider *>("sliderBlur");
+    QVERIFY(pSlider);
+    const QList<int> levels = {1, 4, 16};
+    for (int i = 0; i < levels.size(); ++i) {
+        pSlider->setValue(levels[i]);
+        const QRect probe(300 + i * 160, 320, 60, 1);
+        const int nSharp = inkOnScreen(probe, kPattern);
+        QVERIFY(drag(QPoint(270 + i * 160, 250), QPoint(390 + i * 160, 400)));
+        // The next box is drawn once this one shows.
+        QTRY_VERIFY_WITH_TIMEOUT(inkOnScreen(probe, kPattern) != nSharp, 15000);
+    }
+    const QImage image = saveAndReadBack();
+    QCOMPARE(image.size(), area.size());
+    m_windows.setColour(0, kPattern);
+    // The spread of the green along 80 pixels of a row (desktop coordinates).
+    const auto spread = [&](int nLeft, int y) {
+        double dSum = 0, dSquares = 0;
+        for (int x = nLeft; x < nLeft + 80; ++x) {
+            const int g = qGreen(image.pixel(QPoint(x, y) - area.topLeft()));
+            dSum += g;
+            dSquares += double(g) * g;
+        }
+        return std::sqrt(std::max(0.0, dSquares / 80 - (dSum / 80) * (dSum / 80)));
+    };
+    const double dSharp = spread(290, 450); // under the boxes: the stripes as they are
+    const double d1 = spread(290, 320), d4 = spread(450, 320), d16 = spread(610, 320);
+    const QString strFigures = QString("sharp %1, level 1 %2, 4 %3, 16 %4").arg(dSharp).arg(d1).arg(d4).arg(d16);
+    QVERIFY2(dSharp > d1 + 1 && d1 > d4 + 1 && d4 > d16 + 1, qPrintable(strFigures));
+    QTRY_COMPARE_WITH_TIMEOUT(inkOnScreen(QRect(200, 150, 600, 1), kPattern), 0, 15000);
 }
 
 void tst_SnapshotRoad::clickTakesTheWindowUnderThePointer()

@@ -61,17 +61,19 @@ bool ScreenGrabber::connect(int nWidth, int nHeight, std::string &strError)
     return true;
 }
 
-bool ScreenGrabber::createBuffers(int nBuffers, std::string &strError)
+bool ScreenGrabber::createBuffers(int nBuffers, std::string &strError, bool bWarm)
 {
     const size_t nBytes = size_t(m_nWidth) * m_nHeight * 4;
     for (int i = 0; i < nBuffers; ++i) {
         Buffer buf;
-        if (!createBuffer(nBytes, buf, strError)) {
+        if (!createBuffer(nBytes, buf, bWarm, strError)) {
             close();
             return false;
         }
         m_vecBuffers.push_back(buf);
     }
+    if (!bWarm)
+        return true;
     // The first grab into a fresh segment is slow; do it now, not on the clock.
     for (int i = 0; i < nBuffers; ++i) {
         if (!grab(i, 0, 0, false)) {
@@ -83,7 +85,7 @@ bool ScreenGrabber::createBuffers(int nBuffers, std::string &strError)
     return true;
 }
 
-bool ScreenGrabber::createBuffer(size_t nBytes, Buffer &buf, std::string &strError)
+bool ScreenGrabber::createBuffer(size_t nBytes, Buffer &buf, bool bTouch, std::string &strError)
 {
     int id = shmget(IPC_PRIVATE, nBytes, IPC_CREAT | 0600);
     if (id < 0) {
@@ -103,7 +105,8 @@ bool ScreenGrabber::createBuffer(size_t nBytes, Buffer &buf, std::string &strErr
         strError = "cannot map a shared-memory buffer";
         return false;
     }
-    memset(buf.pData, 0, nBytes);
+    if (bTouch)
+        memset(buf.pData, 0, nBytes);
     return true;
 }
 
@@ -243,7 +246,7 @@ bool ScreenGrabber::grabSource(int nIndex, const AreaRect &source)
     // use, then scaled to the picture.
     if (!m_source.pData) {
         std::string strError;
-        if (!createBuffer(size_t(m_nScreenWidth) * m_nScreenHeight * 4, m_source, strError)) {
+        if (!createBuffer(size_t(m_nScreenWidth) * m_nScreenHeight * 4, m_source, true, strError)) {
             Log("Delmorra", 1, "zoomed grab: %s", strError.c_str());
             return false;
         }
@@ -277,7 +280,7 @@ bool ScreenGrabber::readDrawable(
         freeBuffer(m_scratch);
         m_nScratchBytes = 0;
         std::string strError;
-        if (!createBuffer(nBytes, m_scratch, strError)) {
+        if (!createBuffer(nBytes, m_scratch, true, strError)) {
             Log("Delmorra", 1, "window picture: %s", strError.c_str());
             return false;
         }

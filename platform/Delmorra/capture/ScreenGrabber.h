@@ -31,8 +31,11 @@ public:
     bool open(int nWidth, int nHeight, int nBuffers, std::string &strError);
     // open() in two steps: connect() checks the area against the screen
     // (quick); createBuffers() makes and touches the buffers (slower).
+    // Untouched (bWarm false) they cost nothing until the first grab, which
+    // is then slower: right for a single grab, where touching them first
+    // would only add a pass over the memory and a grab.
     bool connect(int nWidth, int nHeight, std::string &strError);
-    bool createBuffers(int nBuffers, std::string &strError);
+    bool createBuffers(int nBuffers, std::string &strError, bool bWarm = true);
     void close();
 
     int bufferCount() const { return int(m_vecBuffers.size()); }
@@ -80,7 +83,7 @@ private:
         uint32_t nSeg = 0;
         uint8_t *pData = nullptr;
     };
-    bool createBuffer(size_t nBytes, Buffer &buf, std::string &strError);
+    bool createBuffer(size_t nBytes, Buffer &buf, bool bTouch, std::string &strError);
     void freeBuffer(Buffer &buf);
     bool shmGrab(const Buffer &buf, const AreaRect &area);
     // Whether the next grab hides windows; then hideWindows() after it.
