@@ -457,19 +457,19 @@ void TestEndRecord::tagPage_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("message"); // empty: the tag page opens
     QTest::newRow("mp3") << "song.mp3" << "";
-    QTest::newRow("no tags") << "clip.avi" << "Not support editing media metadata of this file format now!";
+    QTest::newRow("no tags") << "shot.png" << "Not support editing media metadata of this file format now!";
 }
 
 void TestEndRecord::tagPage()
 {
     QFETCH(QString, file);
     QFETCH(QString, message);
-    HistoryFileUtils::add(makeFile(file), file.endsWith("mp3") ? 2 : 1, "", "10000000", "1KB", "2");
+    HistoryFileUtils::add(makeFile(file), file.endsWith("mp3") ? 2 : 0, "", "10000000", "1KB", "2");
     QVERIFY(openWindow());
     auto *pList = child<HistoryFileListWidget>("lstFiles");
     QTRY_COMPARE(pList->selectedItems().size(), 1);
     auto *pView = child<QStackedWidget>("frmView");
-    BoxAnswer answer("Return");
+    BoxAnswer answer("Return", "YkMessageBox");
     QVERIFY(click("btnID3"));
     if (!message.isEmpty()) {
         QTRY_VERIFY(answer.answered);
@@ -490,8 +490,8 @@ void TestEndRecord::tools_data()
                                 << "Sorry, your current computer system doesn't support editing.";
     QTest::newRow("booster refuses a picture")
         << "btnEnhance" << QStringList{"a.png"} << true << "This file format is not supported by Sound Booster.";
-    QTest::newRow("gif among merger files")
-        << "btnMerger" << QStringList{"a.mp4", "b.gif"} << true << "This file format is not supported by File Merger.";
+    QTest::newRow("refused file among merger files")
+        << "btnMerger" << QStringList{"a.mp4", "b.webp"} << true << "This file format is not supported by File Merger.";
     QTest::newRow("compressor runs") << "btnCompressor" << QStringList{"a.mp4"} << true << "";
 }
 
@@ -514,7 +514,7 @@ void TestEndRecord::tools()
     QTRY_COMPARE(pList->count(), files.size());
     pList->selectAll();
     bool bHiddenWhileRunning = false;
-    auto *pAnswer = new BoxAnswer(message.isEmpty() ? "Escape" : "Return");
+    auto *pAnswer = message.isEmpty() ? new BoxAnswer("Escape", "DlgEditTool") : new BoxAnswer("Return", "YkMessageBox");
     QTimer watch;
     connect(&watch, &QTimer::timeout, this, [&] {
         if (QApplication::activeModalWidget() && QApplication::activeModalWidget()->objectName() == "DlgEditTool")
