@@ -345,7 +345,7 @@ void MirrorManager::onShowHistoryDlg()
     m_pHistoryDlg = pHistory;
     connect(pHistory, &QDialog::finished, this, &MirrorManager::onHistoryDone, Qt::QueuedConnection);
     pHistory->initHistory();
-    pHistory->exec();
+    pHistory->execUntilClosed();
     if (m_bReleased || !m_pToolbar)
         return;
     m_pToolbar->show();

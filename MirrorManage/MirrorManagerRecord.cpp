@@ -108,7 +108,7 @@ void MirrorManager::stopped()
         connect(pHistory, &QDialog::finished, this, &MirrorManager::onHistoryDone, Qt::QueuedConnection);
         pHistory->initHistory();
         pHistory->setRecordAgainVisible(true);
-        pHistory->exec();
+        pHistory->execUntilClosed();
         // The connection may have ended while the history window ran.
         if (pHistory == m_pHistoryDlg)
             pHistory->deleteLater();

@@ -193,7 +193,7 @@ void AppCameraHost::runHistoryWindow()
     s_pHistory = &history;
     history.initHistory();
     history.setRecordAgainVisible(true);
-    history.exec();
+    history.execUntilClosed();
     s_pHistory = nullptr;
 }
 

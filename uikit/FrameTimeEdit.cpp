@@ -29,10 +29,12 @@ bool FrameTimeEdit::setFrames(const QDateTime &value, bool silently)
     const bool wasBlocked = signalsBlocked();
     if (silently)
         blockSignals(true);
+    // Set first: a receiver of the change may correct the value, and its
+    // correction must stay.
+    m_nFrames = dateTimeToFrames(value);
     setDateTime(value);
     if (silently)
         blockSignals(wasBlocked);
-    m_nFrames = dateTimeToFrames(value);
     return true;
 }
 

@@ -1,449 +1,519 @@
 #include "history/ui/EndRecord.h"
 
-#include "Framework/ui/YkMessageBox.h"
+#include "Framework/Framework.h"
 #include "Framework/YkProductInfo.h"
-#include "Framework/YkResourceMgr.h"
 #include "Utility/Log.h"
-#include "history/DecryptManager.h"
-#include "history/checkeditfilefmt.h"
-#include "history/editwrapper.h"
-#include "history/ui/DlgTrimProgress.h"
-#include "history/ui/ClipItemEX.h"
-#include "history/ui/FrmId3Setting.h"
+#include "engine/EngineApi.h"
+#include "engine/EngineString.h"
 #include "history/ui/HistoryFileListItemWidget.h"
 #include "history/ui/HistoryFileListWidget.h"
 #include "history/ui/PlayerCtrlWdgForClip.h"
 #include "history/ui/VideoPlayer.h"
 #include "history/ui/WorkerThumbnailQThread.h"
-#include "uikit/FrameTimeEdit.h"
 #include "hotkeys/HotkeyManage.h"
-#include "recording/core/RecordHost.h"
 #include "hotkeys/HotkeyType.h"
-#include "os/DesktopOpener.h"
+#include "os/WindowRaiser.h"
 #include "outreach/DlgRecomend.h"
 #include "outreach/RecommendList.h"
+#include "recording/core/RecordHost.h"
 #include "settings/ParameterInfo.h"
+#include "uikit/AnimationBtn.h"
 
-#include <QDialogButtonBox>
-#include <QDir>
-#include <QFormLayout>
-#include <QMenu>
-#include <QPainter>
-#include <QTimeEdit>
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QFileInfo>
-#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QEvent>
+#include <QPointer>
 #include <QPushButton>
-#include <QTime>
-#include <QVBoxLayout>
+#include <QStackedWidget>
+#include <QToolButton>
 
-bool EndRecord::s_bPreviewOpen = false;
+bool g_bEndRecordPreview = false;
+
+namespace {
+QString productName()
+{
+    return YkProductInfo::instance()->productName();
+}
+} // namespace
 
 EndRecord::EndRecord(QWidget *parent)
-    : QDialog(parent)
+    : ZRDialogBase(parent, Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint, true)
 {
     setObjectName("EndRecord");
-    setWindowTitle(YkProductInfo::instance()->productName());
-    m_pLblFileName = new QLabel(this);
-    m_pLblFileName->setObjectName("lblFileName");
-    m_pLblFileName->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont font = m_pLblFileName->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    m_pLblFileName->setFont(font);
-    m_pLblDuration = new QLabel(this);
-    m_pLblDuration->setObjectName("lblDuration");
-    m_pLblSize = new QLabel(this);
-    m_pLblSize->setObjectName("lblSize");
-    m_pBtnOpenFolder = new QPushButton(tr("Open Folder"), this);
-    m_pBtnOpenFolder->setObjectName("btnOpenFolder");
-    m_pBtnRecordAgain = new QPushButton(tr("Record Again"), this);
-    m_pBtnRecordAgain->setObjectName("btnRecordAgain");
-    m_pBtnRecordAgain->hide();
-    m_pBtnRecommend = new QPushButton(tr("Recommended"), this);
-    m_pBtnRecommend->setObjectName("btnRecommend");
-    // Built from the cached feed; the refresh runs in the background.
-    m_pBtnRecommend->setVisible(!RecommendList::instance()->items().isEmpty());
-    m_pBtnTrim = new QPushButton(tr("Trim"), this);
-    m_pBtnTrim->setObjectName("btnTrim");
-    m_pBtnEdit = new QPushButton(tr("Edit"), this);
-    m_pBtnEdit->setObjectName("btnEdit");
-    auto *pToolMenu = new QMenu(m_pBtnEdit);
-    const char *const kToolNames[] = {QT_TR_NOOP("Advanced Trimmer"), QT_TR_NOOP("Video Compressor"),
-        QT_TR_NOOP("Media Converter"), QT_TR_NOOP("Sound Extractor"), QT_TR_NOOP("Sound Booster")};
-    const int kTools[] = {1, 2, 4, 5, 6};
-    for (int i = 0; i < 5; ++i) {
-        QAction *pAction = pToolMenu->addAction(tr(kToolNames[i]));
-        pAction->setObjectName(QString("actTool%1").arg(kTools[i]));
-        connect(pAction, &QAction::triggered, this, [this, nTool = kTools[i]] { onEditTool(nTool); });
-    }
-    m_pBtnEdit->setMenu(pToolMenu);
-    m_pLstFiles = new HistoryFileListWidget(this);
-    m_pLstFiles->setObjectName("lstFiles");
-    m_pLstFiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_pLstFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_pLstFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_pLstFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_pLstFiles->setParentWindow(this);
-
-    auto *pFacts = new QHBoxLayout;
-    pFacts->addWidget(m_pLblDuration);
-    pFacts->addSpacing(YkResourceMgr::zoomedPixels(24));
-    pFacts->addWidget(m_pLblSize);
-    pFacts->addStretch(1);
-    auto *pButtons = new QHBoxLayout;
-    pButtons->addWidget(m_pBtnOpenFolder);
-    pButtons->addWidget(m_pBtnTrim);
-    pButtons->addWidget(m_pBtnEdit);
-    pButtons->addStretch(1);
-    pButtons->addWidget(m_pBtnRecommend);
-    pButtons->addWidget(m_pBtnRecordAgain);
-    // The chosen recording is previewed above its name.
-    m_pPlayer = new VideoPlayer(this);
-    m_pPlayer->setObjectName("videoPlayer");
-    m_pPlayer->setMinimumHeight(YkResourceMgr::zoomedPixels(160));
-    m_pPlayerBar = new PlayerCtrlWdgForClip(this);
-    m_pPlayerBar->setPlayer(m_pPlayer);
-    connect(m_pPlayer, &VideoPlayer::sigErrorOccur, this, [this](const QString &strError) {
-        Log("EndRecord", 1, "preview: %s", qPrintable(strError));
-        m_pLblPreviewError->setText(strError);
-        m_pLblPreviewError->show();
-    });
-    m_pLblPreviewError = new QLabel(this);
-    m_pLblPreviewError->setObjectName("lblPreviewError");
-    m_pLblPreviewError->setWordWrap(true);
-    m_pLblPreviewError->hide();
-    auto *pLayout = new QVBoxLayout(this);
-    pLayout->addWidget(m_pPlayer, 2);
-    pLayout->addWidget(m_pPlayerBar);
-    pLayout->addWidget(m_pLblPreviewError);
-    pLayout->addWidget(m_pLblFileName);
-    pLayout->addLayout(pFacts);
-    pLayout->addLayout(pButtons);
-    pLayout->addWidget(new QLabel(tr("History"), this));
-    pLayout->addWidget(m_pLstFiles, 1);
-    resize(YkResourceMgr::zoomedPixels(QSize(720, 680)));
-
-    connect(m_pBtnOpenFolder, &QPushButton::clicked, this, &EndRecord::onOpenFolder);
-    connect(m_pBtnRecordAgain, &QPushButton::clicked, this, &EndRecord::onRecordAgain);
-    connect(m_pBtnTrim, &QPushButton::clicked, this, &EndRecord::onTrim);
-    connect(m_pPlayerBar, &PlayerCtrlWdgForClip::sgSaveClicked, this, &EndRecord::onTrimKept);
-    connect(m_pBtnRecommend, &QPushButton::clicked, this, &EndRecord::onRecommend);
-    connectList();
-    DecryptManager *pQueue = DecryptManager::instance();
-    connect(pQueue, &DecryptManager::sginsertFileInfo, m_pLstFiles, &HistoryFileListWidget::insertItemBefore);
-    connect(pQueue, &DecryptManager::sgSelectFile, this, &EndRecord::onSelectFile);
-}
-
-void EndRecord::connectList()
-{
-    HistoryFileListWidget *pList = m_pLstFiles;
-    connect(pList, &QListWidget::currentRowChanged, this, &EndRecord::showRecord);
-    connect(pList, &HistoryFileListWidget::request_opt_del, this, [this] { showRecord(m_pLstFiles->currentRow()); });
-    // The preview lets go of files about to be removed or renamed.
-    const auto release = [this] {
-        m_pPlayer->closePlayer();
-        m_pPlayerBar->stop();
-    };
-    connect(pList, &HistoryFileListWidget::sgReleaseCurPlay, this, release);
-    connect(pList, &HistoryFileListWidget::requestRename, this, release);
-    connect(pList, &HistoryFileListWidget::sgNowPlayCurItem, m_pPlayer, &VideoPlayer::requestPlay);
-    connect(pList, &HistoryFileListWidget::requestID3, this, &EndRecord::onRequestID3);
-    const std::pair<void (HistoryFileListWidget::*)(const HistoryFileUtils::HistoryFileInfo &), int> tools[] = {
-        {&HistoryFileListWidget::request_edit_cut_historylist, 1}, {&HistoryFileListWidget::request_edit_compress, 2},
-        {&HistoryFileListWidget::request_edit_videomerge, 3}, {&HistoryFileListWidget::request_edit_cvt, 4},
-        {&HistoryFileListWidget::request_edit_Extraction, 5}, {&HistoryFileListWidget::request_edit_voiceenhance, 6}};
-    for (const auto &tool : tools) {
-        connect(pList, tool.first, this,
-            [this, nTool = tool.second](const HistoryFileUtils::HistoryFileInfo &info) { onListToolRequested(nTool, info); });
-    }
-}
-
-void EndRecord::changeEvent(QEvent *pEvent)
-{
-    QDialog::changeEvent(pEvent);
-    if (pEvent->type() == QEvent::WindowStateChange && windowState() == Qt::WindowMaximized)
-        m_pLstFiles->loadMore(12);
-}
-
-HistoryFileUtils::HistoryFileInfo EndRecord::recordAt(int nRow) const
-{
-    const QString strPath = m_pLstFiles->pathOf(m_pLstFiles->item(nRow));
-    return strPath.isEmpty() ? HistoryFileUtils::HistoryFileInfo() : HistoryFileUtils::find(strPath);
-}
-
-void EndRecord::onListToolRequested(int nTool, const HistoryFileUtils::HistoryFileInfo &info)
-{
-    if (!info.filePath.isEmpty())
-        runEditTool(nTool, info.filePath);
-}
-
-// The tag editor runs as a page of its own over the window; a new name it
-// reports is given to the file through the list.
-void EndRecord::onRequestID3(const QString &strPath)
-{
-    if (!ParameterInfo::isSupportId3(strPath)) {
-        YkMessageBox::warning(this, YkProductInfo::instance()->productName(),
-            tr("Not support editing media metadata of this file format now!"));
-        return;
-    }
-    QDialog page(this);
-    page.setObjectName("DlgId3Setting");
-    page.setWindowTitle(tr("Media Metadata Editor"));
-    auto *pLayout = new QVBoxLayout(&page);
-    auto *pEditor = new FrmId3Setting(&page);
-    pLayout->addWidget(pEditor);
-    page.resize(YkResourceMgr::zoomedPixels(QSize(680, 460)));
-    QString strNewName;
-    connect(pEditor, &FrmId3Setting::sigBack, &page, &QDialog::reject);
-    connect(pEditor, &FrmId3Setting::sigCompleted, &page, [&page, &strNewName](const QString &strName) {
-        strNewName = strName;
-        page.accept();
-    });
-    pEditor->initFileInfo(strPath);
-    m_pPlayer->closePlayer();
-    if (page.exec() != QDialog::Accepted)
-        return;
-    if (!strNewName.isEmpty())
-        m_pLstFiles->renameFile(strPath, strNewName);
-    showRecord(m_pLstFiles->currentRow());
+    buildForm();
+    setWindowTitle(productName());
+    setWindowFlags(Qt::WindowFlags(windowFlagsValue()) | Qt::WindowCloseButtonHint);
+    // A window of its own in the task bar, also when it has a parent.
+    QWidget::setWindowFlags(QWidget::windowFlags() | Qt::Window);
+    retranslate();
+    m_pBtnRemoveAll->hide();
+    connectForm();
+    Framework::customizeWidgetStyle(m_pLstFiles);
+    initToolButtons();
+    installEventFilter(this);
+    m_pFrmView->installEventFilter(this);
+    ensurePolished();
+    postCreateDerivedDialog(true, true, nullptr);
+    initEditTools();
 }
 
 EndRecord::~EndRecord()
 {
-    s_bPreviewOpen = false;
-    WorkerThumbnailQThread::resetCounter();
+    g_bEndRecordPreview = false;
     RecommendList::release();
+    WorkerThumbnailQThread::resetCounter();
 }
 
-// The popup opens above the button, its bottom-right corner at the button's
-// top-right one.
-void EndRecord::onRecommend()
+void EndRecord::showAndActivate()
 {
-    DlgRecomend popup(this);
-    popup.setShowPos(m_pBtnRecommend->mapToGlobal(QPoint(m_pBtnRecommend->width(), 0)));
-    popup.exec();
+    show();
+    activateWindow();
+}
+
+void EndRecord::execUntilClosed()
+{
+    QPointer<EndRecord> pSelf(this);
+    exec();
+    while (pSelf && pSelf->m_bReshowAfterEdit) {
+        pSelf->m_bReshowAfterEdit = false;
+        pSelf->exec();
+    }
 }
 
 void EndRecord::centreIn(const QRect &rcArea)
 {
-    // Whole within the area, its title bar included, also where the zoomed
-    // size asked for is larger than the screen.
-    const QSize szFrame = frameGeometry().size() - size();
-    const QSize szMax = rcArea.size() - szFrame.expandedTo(QSize(0, YkResourceMgr::zoomedPixels(32)));
+    // Whole within the area, its title bar included.
+    const QSize szMax = rcArea.size() - QSize(0, 32);
     resize(size().boundedTo(szMax).expandedTo(minimumSizeHint()));
     QRect rc(QPoint(), size());
     rc.moveCenter(rcArea.center());
     move(rc.topLeft());
 }
 
-void EndRecord::showAndActivate()
-{
-    showNormal();
-    raise();
-    activateWindow();
-}
-
 void EndRecord::initHistory()
 {
-    m_pLstFiles->reloadFirstPage();
-    showRecord(m_pLstFiles->currentRow());
+    Log("EndRecord", 2, "initHistory");
+    m_pBtnRemoveAll->setEnabled(false);
+    m_pBtnReRecord->setEnabled(false);
+    m_bAfterRecording = false;
+    onRequestRename();
+    m_nLastRow = m_pLstFiles->currentRow();
+    m_pLstFiles->clearSelection();
+    m_pLstFiles->scheduleReload();
+    m_pFrmView->setCurrentWidget(HistoryFileUtils::loadAll().isEmpty() ? m_pPageClear : m_pPagePreview);
+    updateRemoveAllState();
+    RecordHost::instance()->sendEventById(0x7000);
+    m_pBtnReRecord->setEnabled(true);
 }
 
 void EndRecord::setRecordAgainVisible(bool bVisible)
 {
-    m_pBtnRecordAgain->setVisible(bVisible);
+    m_bAfterRecording = bVisible;
+    m_pBtnReRecord2->setVisible(bVisible);
 }
 
-void EndRecord::addHistoryFile(const HistoryFileUtils::HistoryFileInfo &)
+void EndRecord::updateRemoveAllState()
 {
-    initHistory();
+    m_pBtnRemoveAll->setEnabled(!HistoryFileUtils::loadAll().isEmpty());
+}
+
+void EndRecord::refreshHistoryCounts()
+{
+    const QList<HistoryFileUtils::HistoryFileInfo> lstRecords = HistoryFileUtils::loadAll();
+    const bool bAny = !lstRecords.isEmpty();
+    m_pFrmEditBox->setEnabled(bAny);
+    for (QAction *pAction : {m_pLstFiles->actionTrimmer(), m_pLstFiles->actionCompressor(),
+             m_pLstFiles->actionMerger(), m_pLstFiles->actionConverter()}) {
+        if (pAction)
+            pAction->setEnabled(bAny);
+    }
+    m_pFrmView->setCurrentWidget(bAny ? m_pPagePreview : m_pPageClear);
+    if (!bAny)
+        onRequestRename();
+    m_nAllCount = lstRecords.size();
+    m_nVideoCount = m_nAudioCount = m_nImageCount = 0;
+    for (const HistoryFileUtils::HistoryFileInfo &info : lstRecords) {
+        m_nVideoCount += info.type == 1;
+        m_nAudioCount += info.type == 2;
+        m_nImageCount += info.type == 0;
+    }
+    for (int nType : {0, 1, 2, 3})
+        showCount(nType);
+    updateListPage();
+}
+
+// The filter button of a type (3 all) shows its counter.
+void EndRecord::showCount(int nType)
+{
+    switch (nType) {
+    case 0:
+        m_pBtnSnap->setText(QString::number(m_nImageCount));
+        break;
+    case 1:
+        m_pBtnVideo->setText(QString::number(m_nVideoCount));
+        break;
+    case 2:
+        m_pBtnAudio->setText(QString::number(m_nAudioCount));
+        break;
+    default:
+        m_pBtnAll->setText(QString::number(m_nAllCount));
+    }
+}
+
+void EndRecord::addHistoryFile(const HistoryFileUtils::HistoryFileInfo &info)
+{
+    m_pLstFiles->prependItem(info);
+    m_nImageCount += info.type == 0;
+    m_nVideoCount += info.type == 1;
+    m_nAudioCount += info.type == 2;
+    ++m_nAllCount;
+    showCount(info.type);
+    showCount(3);
+    updateListPage();
+}
+
+void EndRecord::updateListPage()
+{
+    int nCount = m_nAllCount;
+    if (m_pBtnVideo->isChecked())
+        nCount = m_nVideoCount;
+    else if (m_pBtnAudio->isChecked())
+        nCount = m_nAudioCount;
+    else if (m_pBtnSnap->isChecked())
+        nCount = m_nImageCount;
+    m_pStackList->setCurrentWidget(nCount != 0 ? m_pPageList : m_pPageNoList);
+}
+
+void EndRecord::onChangeTypeShow()
+{
+    RecordHost::instance()->sendEventById(0x7201);
+    int nFilter = HistoryFileListWidget::kAllTypes;
+    if (sender() == m_pBtnVideo)
+        nFilter = 1;
+    else if (sender() == m_pBtnAudio)
+        nFilter = 2;
+    else if (sender() == m_pBtnSnap)
+        nFilter = 0;
+    m_pLstFiles->setTypeFilter(nFilter);
+    updateListPage();
+    m_pLstFiles->selectFirstOfType();
+}
+
+void EndRecord::onListSelectionChanged()
+{
+    const QList<QListWidgetItem *> lstSelected = m_pLstFiles->selectedItems();
+    updateSelectAllState(lstSelected.size());
+    if (lstSelected.isEmpty())
+        return;
+    QListWidgetItem *pItem = lstSelected.first();
+    HistoryFileListItemWidget *pRow = m_pLstFiles->rowOf(pItem);
+    if (pRow && !pRow->isMissing())
+        onListSelection(HistoryFileUtils::find(m_pLstFiles->pathOf(pItem)));
+}
+
+void EndRecord::onListSelection(const HistoryFileUtils::HistoryFileInfo &info)
+{
+    if (!QFileInfo::exists(info.filePath)) {
+        onRequestRename();
+        m_bAfterRecording = false;
+        return;
+    }
+    if (info.filePath == m_curFileInfo.filePath) {
+        m_bAfterRecording = false;
+        return;
+    }
+    if (!initPreview(info, false))
+        m_bAfterRecording = false;
+}
+
+void EndRecord::onRequestClip(const HistoryFileUtils::HistoryFileInfo &info)
+{
+    initPreview(info, false);
+}
+
+void EndRecord::updateSelectAllState(int nSelected)
+{
+    m_pBtnRemove->setEnabled(nSelected != 0);
+    const int nTotal = HistoryFileUtils::loadAll().size();
+    const int nVisible = m_pLstFiles->visibleCount();
+    const bool bSelectAll = m_pLstFiles->isSelectAll();
+    Qt::CheckState state = Qt::PartiallyChecked;
+    if (nSelected == 0)
+        state = nVisible != nTotal ? Qt::PartiallyChecked : Qt::Unchecked;
+    else if (nSelected == nVisible)
+        state = nTotal > nSelected && !bSelectAll ? Qt::PartiallyChecked : Qt::Checked;
+    m_pChAllSelect->setCheckState(state);
+    if (state == Qt::Unchecked && bSelectAll)
+        m_pLstFiles->setSelectAll(false, false);
+}
+
+void EndRecord::onSelectAllClicked(bool bChecked)
+{
+    m_pChAllSelect->setCheckState(bChecked ? Qt::Checked : Qt::Unchecked);
+    m_pLstFiles->setSelectAll(bChecked, true);
+}
+
+void EndRecord::onRemoveClicked()
+{
+    const Qt::CheckState state = m_pChAllSelect->checkState();
+    if (state == Qt::Unchecked)
+        return;
+    if (state == Qt::Checked && m_pLstFiles->typeFilter() == HistoryFileListWidget::kAllTypes) {
+        onRemoveAllClicked();
+        return;
+    }
+    m_pLstFiles->removeSelected();
+}
+
+void EndRecord::onRemoveAllClicked()
+{
+    m_pLstFiles->clearAll();
+    m_pBtnRemoveAll->setEnabled(false);
+    refreshHistoryCounts();
+}
+
+void EndRecord::onUpdateStateChange(bool bBusy)
+{
+    m_pBtnReRecord->setEnabled(!bBusy);
+    m_pBtnRemoveAll->setEnabled(!bBusy);
+    m_pFrmListTop->setEnabled(!bBusy);
+}
+
+// The four steps that let go of the previewed file.
+void EndRecord::onRequestRename()
+{
+    m_pPlayCtrl->stop();
+    m_pPlayCtrl->detachPlayer();
+    m_pWdgRender->closePlayer();
+    m_curFileInfo.filePath.clear();
+}
+
+qint64 EndRecord::recordDurationUs(HistoryFileUtils::HistoryFileInfo &info)
+{
+    if (info.type == 0 || !info.duration.isEmpty())
+        return info.duration.toLongLong();
+    // An older record converted without a length: the file tells it.
+    if (!fitsEngineString(info.filePath, kScNameLen))
+        return 0;
+    const EngineString<kScNameLen> path(info.filePath);
+    MediaFileInfo media;
+    const qint64 nSeconds = scGetMediaFileInfo(path.data(), &media);
+    if (nSeconds <= 0)
+        return 0;
+    info.duration = QString::number(nSeconds * 1000000);
+    HistoryFileUtils::update(info.filePath, info);
+    Log("initPreview", 1, "length of an older record probed: %lld s", nSeconds);
+    return nSeconds * 1000000;
+}
+
+bool EndRecord::initPreview(const HistoryFileUtils::HistoryFileInfo &record, bool bNowPlay)
+{
+    HistoryFileUtils::HistoryFileInfo info = record;
+    const QFileInfo file(info.filePath);
+    if (!file.exists()) {
+        Log("initPreview", 1, "not find file %s", info.filePath.toLocal8Bit().constData());
+        onRequestRename();
+        setWindowTitle(productName());
+        return false;
+    }
+    const bool bTimed = info.type == 1 || info.type == 2;
+    if (file.size() == 0 || (bTimed && recordDurationUs(info) == 0)) {
+        RecordHost::instance()->errorReportBox(nullptr, 5,
+            tr("Preview failed, the file has been damaged or inexistent (error code: 8006). Please send the error "
+               "information to us in order to help analyze and resolve the issue.<br / >"));
+        Log("initPreview", 1, "fileSize or duration is 0");
+        onRequestRename();
+        return false;
+    }
+    onRequestRename();
+    m_pPlayCtrl->setPictureMode(info.type == 0);
+    m_pPlayCtrl->setSpeedVisible(ParameterInfo::getFormatIdByExtension(file.suffix()) != 4);
+    RecordHost::instance()->trayStopped();
+    m_curFileInfo = info;
+    const qint64 nDuration = info.type == 0 ? 0 : info.duration.toLongLong();
+    m_nTrimStart = 0;
+    m_nTrimEnd = nDuration;
+    resetTrimRange();
+    m_pFrmView->setCurrentWidget(m_pPagePreview);
+    RecordHost::instance()->sendEventById(0x6101);
+    g_bEndRecordPreview = true;
+    const WId window = m_bFullScreen ? m_pFrmView->winId() : m_pWdgRender->winId();
+    m_bPlayCreated = m_pWdgRender->open(window, info.type, info.filePath, nDuration, bNowPlay);
+    Log("initPreview", 1, "CreatePlay %d", int(m_bPlayCreated));
+    setWindowTitle(info.fileName + "  -  " + productName());
+    return m_bPlayCreated;
+}
+
+void EndRecord::onInited(bool, bool)
+{
+    m_bAfterRecording = false;
+}
+
+void EndRecord::onErrorOccur(const QString &strError)
+{
+    showAndActivate();
+    m_pWdgRender->resizeVideo();
+    // The first preview right after a recording may fail while the file is
+    // still being finished: that is not shown.
+    if (m_bAfterRecording) {
+        m_bAfterRecording = false;
+        return;
+    }
+    RecordHost::instance()->errorReportBox(this, 5, strError);
+    setWindowTitle(productName());
+    m_pFrmView->setCurrentWidget(m_pPagePreview);
+}
+
+void EndRecord::onPreviewShow()
+{
+    showAndActivate();
+    m_pWdgRender->resizeVideo();
+    Log("EndRecord", 2, "onPreviewShow ed");
+}
+
+void EndRecord::onNowPlayCurItem()
+{
+    if (!m_curFileInfo.filePath.isEmpty())
+        m_pWdgRender->requestPlay();
+}
+
+void EndRecord::moveEvent(QMoveEvent *pEvent)
+{
+    m_pWdgRender->resizeVideo();
+    ZRDialogBase::moveEvent(pEvent);
+}
+
+void EndRecord::onShowFullScreen()
+{
+    Log("EndRecord", 1, "show full screen");
+    m_bFullScreen = true;
+    m_pFrmView->move(mapToGlobal(QPoint(0, 0)));
+    m_pFrmView->setWindowFlags(Qt::Window);
+    m_pFrmView->showFullScreen();
+    m_pFrmView->setAttribute(Qt::WA_Mapped);
+    m_pWdgRender->repaint();
+    m_pWdgRender->setFullScreenWindow(m_pFrmView);
+    m_pPlayCtrl->setFullScreenButtons(false);
+}
+
+void EndRecord::onShowNormal()
+{
+    Log("EndRecord", 1, "show normal");
+    m_bFullScreen = false;
+    m_pFrmView->setWindowFlags(Qt::SubWindow);
+    m_pFrmView->showNormal();
+    m_pWdgRender->repaint();
+    m_pWdgRender->setFullScreenWindow(nullptr);
+    m_pPlayCtrl->setFullScreenButtons(true);
+}
+
+void EndRecord::onCheckShow()
+{
+    Log("EndRecord", 1, "onCheckShow %d", int(m_bFullScreen));
+    if (m_bFullScreen)
+        onShowNormal();
+    else
+        onShowFullScreen();
+}
+
+bool EndRecord::eventFilter(QObject *pWatched, QEvent *pEvent)
+{
+    if ((pWatched == this || pWatched == m_pFrmView) && pEvent->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(pEvent)->key() == Qt::Key_Escape) {
+        if (!m_bInEscape) {
+            m_bInEscape = true;
+            if (m_bFullScreen)
+                onShowNormal();
+            else
+                close();
+            m_bInEscape = false;
+        }
+        return true;
+    }
+    return ZRDialogBase::eventFilter(pWatched, pEvent);
+}
+
+// Closing leaves the page shown; the window itself is never closed here.
+void EndRecord::closeEvent(QCloseEvent *pEvent)
+{
+    pEvent->ignore();
+    if (m_pFrmView->currentWidget() == m_pPageTag)
+        onId3Back();
+    else if (m_pFrmView->currentWidget() == m_pPagePreview && m_pWdgRender->hasPlayer())
+        onHandleBack();
+    else
+        closePreview();
+}
+
+void EndRecord::closePreview()
+{
+    Log("EndRecord", 1, "onReject");
+    m_bAfterRecording = false;
+    RecordHost::instance()->sendEventById(0x6300);
+    onRequestRename();
+    reject();
+}
+
+void EndRecord::onBackPreview()
+{
+    m_pFrmView->setCurrentWidget(m_pPagePreview);
+    if (m_curFileInfo.filePath.isEmpty() && m_nLastRow >= 0 && m_nLastRow < m_pLstFiles->count())
+        m_pLstFiles->setCurrentRow(m_nLastRow, QItemSelectionModel::Select);
 }
 
 void EndRecord::onSnapedShow()
 {
     showAndActivate();
+    m_pLstFiles->scheduleReload();
 }
 
-void EndRecord::closePreview()
+bool EndRecord::checkFile(const QString &strFile, QDialogButtonBox::StandardButton &btn)
 {
-    m_pPlayer->closePlayer();
-    s_bPreviewOpen = false;
-    reject();
+    btn = QDialogButtonBox::Cancel;
+    return QFileInfo::exists(strFile);
 }
 
-QString EndRecord::durationText(const QString &strMicroseconds)
+void EndRecord::showEvent(QShowEvent *pEvent)
 {
-    bool bOk = false;
-    strMicroseconds.toLongLong(&bOk);
-    return bOk ? HistoryFileListItemWidget::durationText(strMicroseconds) : QString();
+    setAttribute(Qt::WA_Mapped);
+    ZRDialogBase::showEvent(pEvent);
+    if (pEvent->type() == QEvent::Show && windowHandle())
+        WindowRaiser::instance()->bringToFront(winId());
 }
 
-QString EndRecord::sizeText(const HistoryFileUtils::HistoryFileInfo &info)
+void EndRecord::changeEvent(QEvent *pEvent)
 {
-    const QFileInfo file(info.filePath);
-    if (!file.exists())
-        return info.size;
-    const double dBytes = double(file.size());
-    if (dBytes >= 1024.0 * 1024 * 1024)
-        return QString::number(dBytes / (1024.0 * 1024 * 1024), 'f', 2) + " GB";
-    if (dBytes >= 1024.0 * 1024)
-        return QString::number(dBytes / (1024.0 * 1024), 'f', 2) + " MB";
-    return QString::number(dBytes / 1024.0, 'f', 2) + " KB";
-}
-
-void EndRecord::showRecord(int nRow)
-{
-    const HistoryFileUtils::HistoryFileInfo info = recordAt(nRow);
-    const bool bHas = !info.filePath.isEmpty();
-    m_pLblFileName->setText(bHas ? info.fileName : tr("No recordings yet"));
-    m_pLblFileName->setToolTip(info.filePath);
-    const QString strDuration = durationText(info.duration);
-    m_pLblDuration->setText(strDuration.isEmpty() ? QString() : tr("Duration: %1").arg(strDuration));
-    m_pLblSize->setText(bHas ? tr("Size: %1").arg(sizeText(info)) : QString());
-    m_pBtnOpenFolder->setEnabled(bHas && QFileInfo::exists(info.filePath));
-    m_pBtnTrim->setEnabled(bHas && info.type != 0 && QFileInfo(info.filePath).isFile());
-    m_pBtnEdit->setEnabled(bHas && QFileInfo(info.filePath).isFile());
-    previewRecord(bHas ? info : HistoryFileUtils::HistoryFileInfo());
-}
-
-void EndRecord::previewRecord(const HistoryFileUtils::HistoryFileInfo &info)
-{
-    m_pPlayer->closePlayer();
-    m_pPlayerBar->stop();
-    m_pLblPreviewError->hide();
-    if (!QFileInfo(info.filePath).isFile()) {
-        m_pPlayerBar->resetClip();
-        return;
-    }
-    m_pPlayerBar->setPictureMode(info.type == 0);
-    m_pPlayer->open(m_pPlayer->winId(), info.type, info.filePath, info.duration.toLongLong(), false);
-    m_pPlayerBar->resetClip();
-}
-
-QString EndRecord::sliceOutputPath(const QString &strSource)
-{
-    const QFileInfo source(strSource);
-    const QString strBase = source.path() + "/" + source.completeBaseName() + "_Slice";
-    QString strPath = strBase + "." + source.suffix();
-    for (int n = 1; QFileInfo::exists(strPath) || QFileInfo(strPath).isSymLink(); ++n)
-        strPath = QString("%1(%2).%3").arg(strBase).arg(n).arg(source.suffix());
-    return strPath;
-}
-
-// The kept range is typed in (or marked on the preview's bar: onTrimKept);
-// a range that keeps the whole file is refused.
-void EndRecord::onTrim()
-{
-    const HistoryFileUtils::HistoryFileInfo info = recordAt(m_pLstFiles->currentRow());
-    if (info.filePath.isEmpty())
-        return;
-    const qint64 nLength = qMax<qint64>(0, info.duration.toLongLong());
-    QDialog ask(this);
-    ask.setObjectName("DlgTrimRange");
-    ask.setWindowTitle(tr("Trim"));
-    auto *pForm = new QFormLayout(&ask);
-    auto *pStart = new QTimeEdit(QTime(0, 0), &ask);
-    pStart->setObjectName("timeStart");
-    pStart->setDisplayFormat("HH:mm:ss");
-    auto *pEnd = new QTimeEdit(QTime(0, 0).addSecs(int(qMin<qint64>(nLength / 1000000, 86399))), &ask);
-    pEnd->setObjectName("timeEnd");
-    pEnd->setDisplayFormat("HH:mm:ss");
-    pForm->addRow(tr("Start:"), pStart);
-    pForm->addRow(tr("End:"), pEnd);
-    auto *pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &ask);
-    pForm->addRow(pButtons);
-    connect(pButtons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
-    connect(pButtons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
-    if (ask.exec() != QDialog::Accepted)
-        return;
-    startTrim(info, qint64(QTime(0, 0).secsTo(pStart->time())) * 1000000,
-        qint64(QTime(0, 0).secsTo(pEnd->time())) * 1000000);
-}
-
-// The preview bar's "Trim": the part its bar marks is kept.
-void EndRecord::onTrimKept()
-{
-    const HistoryFileUtils::HistoryFileInfo info = recordAt(m_pLstFiles->currentRow());
-    ClipItemEX *pClip = m_pPlayerBar->currentClip();
-    if (info.filePath.isEmpty() || !pClip)
-        return;
-    startTrim(info, FrameTimeEdit::framesToUs(pClip->lower()),
-        FrameTimeEdit::framesToUs(pClip->upper()));
-}
-
-void EndRecord::startTrim(const HistoryFileUtils::HistoryFileInfo &info, qint64 nStartUs, qint64 nEndUs)
-{
-    const qint64 nLength = qMax<qint64>(0, info.duration.toLongLong());
-    TrimJobInfo job;
-    job.source = info.filePath;
-    job.output = sliceOutputPath(info.filePath);
-    job.start = nStartUs;
-    job.end = nEndUs >= nLength ? 0 : nEndUs;
-    job.length = (job.end ? job.end : nLength) - job.start;
-    if ((job.start == 0 && job.end == 0) || job.length <= 0) {
-        YkMessageBox::warning(this, YkProductInfo::instance()->productName(), tr("Please choose the part to keep."));
-        return;
-    }
-    DlgTrimProgress progress(this);
-    DecryptManager::instance()->startJob(job);
-    progress.exec();
-}
-
-void EndRecord::onEditTool(int nTool)
-{
-    const QString strPath = recordAt(m_pLstFiles->currentRow()).filePath;
-    if (!strPath.isEmpty())
-        runEditTool(nTool, strPath);
-}
-
-void EndRecord::runEditTool(int nTool, const QString &strPath)
-{
-    if (!editwrapper::canEdit()) {
-        YkMessageBox::warning(this, YkProductInfo::instance()->productName(),
-            tr("Sorry, your current computer system doesn't support editing."));
-        return;
-    }
-    if (!checkeditfilefmt(nTool, strPath)) {
-        YkMessageBox::warning(this, YkProductInfo::instance()->productName(),
-            tr("This file cannot be edited with this tool."));
-        return;
-    }
-    EditDlgParam param;
-    param.file = strPath;
-    param.outDir = RecordHost::instance()->videoFolder();
-    param.parent = this;
-    editwrapper::getDlgByType(nTool, param);
-}
-
-void EndRecord::onSelectFile(const QString &strPath)
-{
-    m_pLstFiles->selectFile(strPath);
-}
-
-void EndRecord::onOpenFolder()
-{
-    const QString strPath = recordAt(m_pLstFiles->currentRow()).filePath;
-    if (strPath.isEmpty())
-        return;
-    if (DesktopOpener::instance()->showInFolder(strPath))
-        return;
-    Log("EndRecord", 1, "the folder of a recording could not be opened");
-    // Without a file manager the click would otherwise do nothing at all.
-    YkMessageBox::warning(this, YkProductInfo::instance()->productName(),
-        tr("The folder could not be opened: no file manager was found to show it.\n\n"
-           "The recording is saved in:\n%1")
-            .arg(QDir::toNativeSeparators(QFileInfo(strPath).absolutePath())));
+    ZRDialogBase::changeEvent(pEvent);
+    if (pEvent->type() == QEvent::LanguageChange)
+        retranslate();
+    else if (pEvent->type() == QEvent::WindowStateChange && windowState() == Qt::WindowMaximized)
+        m_pLstFiles->loadMore(12);
 }
 
 // The start/stop hotkey's road: the main window starts the recording with
 // every check of a new one, once this window has gone (its finish is queued
 // before the hotkey).
-void EndRecord::onRecordAgain()
+void EndRecord::onRecordAgainClicked()
 {
-    m_pBtnRecordAgain->hide();
+    m_pBtnReRecord2->hide();
     closePreview();
     ParameterInfo::instance()->restoreRegionModes();
     emit HotkeyManage::instance()->hotkeyPressEvent(HotKeyStop);
+}
+
+void EndRecord::onMoreClicked()
+{
+    if (sender() != m_pBtnMore)
+        return;
+    m_pBtnMore->setKeepExpanded(true);
+    m_pBtnMore->setChecked(true);
+    DlgRecomend popup(this);
+    popup.setShowPos(m_pBtnMore->mapToGlobal(QPoint(m_pBtnMore->width(), 0)));
+    popup.exec();
+    m_pBtnMore->setKeepExpanded(false);
+    m_pBtnMore->setChecked(false);
+    m_pBtnMore->setExpanded(false);
 }

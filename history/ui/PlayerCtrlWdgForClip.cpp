@@ -232,8 +232,10 @@ void PlayerCtrlWdgForClip::setPlayer(VideoPlayer *pPlayer)
 {
     if (pPlayer == m_pPlayer)
         return;
-    if (m_pPlayer)
+    if (m_pPlayer) {
         disconnect(m_pPlayer, nullptr, this, nullptr);
+        disconnect(m_pPlayer, nullptr, m_pBtnVolume, nullptr);
+    }
     m_pPlayer = pPlayer;
     if (!pPlayer)
         return;
@@ -246,7 +248,8 @@ void PlayerCtrlWdgForClip::setPlayer(VideoPlayer *pPlayer)
 
 void PlayerCtrlWdgForClip::detachPlayer()
 {
-    m_pPlayer = nullptr;
+    // Its reports stop here too: attached again later, it is connected once.
+    setPlayer(nullptr);
     const QSignalBlocker blocker(m_pCmbSpeed);
     m_pCmbSpeed->setCurrentIndex(1);
     m_pCmbSpeed->setEnabled(false);

@@ -1,22 +1,41 @@
-#include <QLabel>
-#include <QListWidget>
+// The window after a recording on the X server with the shipped skin, over
+// the fake engine: counters and filters, select-all, the preview's checks,
+// quick trim and its leave prompt, keys and closing, "Record Again", the tag
+// page, the editing tools and frame snapshots.
 #include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QListWidget>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
+#include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
+#include "Framework/ui/YkMessageBox.h"
 #include "history/HistoryFileUtils.h"
+#include "history/editwrapper.h"
 #include "history/ui/EndRecord.h"
-#include "history/ui/HistoryFileListItemWidget.h"
+#include "history/ui/HistoryFileListWidget.h"
 #include "history/ui/PlayerCtrlWdgForClip.h"
-#include "support/FakeEngine.h"
+#include "hotkeys/HotkeyManage.h"
 #include "os/DesktopOpener.h"
+#include "recording/core/RecordHost.h"
+#include "support/FakeEngine.h"
+#include "support/WindowLook.h"
+#include "support/XdoWidget.h"
+#include "uikit/FrameTimeEdit.h"
 
 namespace {
-class RecordingOpener : public DesktopOpener
+class QuietOpener : public DesktopOpener
 {
 public:
     QStringList shown;
@@ -25,160 +44,551 @@ public:
         shown << strPath;
         return true;
     }
+    bool openPath(const QString &strPath) override
+    {
+        shown << strPath;
+        return true;
+    }
+};
+
+// Error boxes are noted, not shown.
+class NotingHost : public RecordHost
+{
+public:
+    QStringList errors;
+    int errorReportBox(QWidget *, int, const QString &strText) override
+    {
+        errors << strText;
+        return 2;
+    }
+};
+
+// Answers the next modal window (of a class when named) once it is active
+// and notes its text: "click:<button>" clicks a button of it, anything else
+// is a key.
+class BoxAnswer : public QObject
+{
+public:
+    QString text;
+    QString windowName;
+    bool answered = false;
+    explicit BoxAnswer(const QString &strAction, const char *pszClass = nullptr)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this, strAction, pszClass] {
+            QWidget *pModal = QApplication::activeModalWidget();
+            if (answered || !pModal || !pModal->isVisible() || (pszClass && !pModal->inherits(pszClass)))
+                return;
+            if (!pModal->isActiveWindow()) {
+                pModal->activateWindow();
+                return;
+            }
+            if (auto *pBox = qobject_cast<YkMessageBox *>(pModal))
+                text = pBox->labelInfo();
+            windowName = pModal->objectName().isEmpty() ? pModal->metaObject()->className() : pModal->objectName();
+            answered = true;
+            if (strAction.startsWith("click:"))
+                clickOn(pModal->findChild<QWidget *>(strAction.mid(6)));
+            else
+                QProcess::execute("xdotool", {"key", strAction});
+        });
+        m_timer.start(30);
+    }
+
+private:
+    QTimer m_timer;
 };
 } // namespace
 
-// The window after a recording: what it shows of the newest recording, the
-// history list and the folder button.
 class TestEndRecord : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
-    void cleanupTestCase();
-    void durationText_data();
-    void durationText();
-    void showsNewestRecordFirst();
-    void opensFolderOfChosenRecord();
-    void emptyAndDamagedHistory();
-    void barTrimKeepsTheMarkedPart();
+    void cleanup();
+    void emptyHistoryShowsTheClearPage();
+    void countersAndFilters();
+    void selectAllState_data();
+    void selectAllState();
+    void sliceNames_data();
+    void sliceNames();
+    void trimStartsTheJob_data();
+    void trimStartsTheJob();
+    void trimRefusals_data();
+    void trimRefusals();
+    void leavingARange_data();
+    void leavingARange();
+    void escapeAndClose();
+    void recordAgain();
+    void tagPage_data();
+    void tagPage();
+    void tools_data();
+    void tools();
+    void snapshotAddsAPictureRow();
+    void previewChecks_data();
+    void previewChecks();
 
 private:
-    QTemporaryDir m_dir;
-    RecordingOpener m_opener;
-
-    QString makeFile(const QString &strName, int nBytes)
+    QString makeFile(const QString &strName, int nBytes = 4096);
+    EndRecord *openWindow();
+    template <class T> T *child(const char *pszName) { return m_pWindow->findChild<T *>(pszName); }
+    // The filter buttons (the player has a "btnSnap" of its own).
+    QToolButton *filter(const char *pszName) { return child<QWidget>("frmListTop")->findChild<QToolButton *>(pszName); }
+    bool click(const char *pszName) { return clickHeard(child<QAbstractButton>(pszName)); }
+    // The preview's "Trim" (the tag page has a "btnSave" too).
+    bool clickTrim()
     {
-        QFile file(m_dir.filePath(strName));
-        file.open(QIODevice::WriteOnly);
-        file.write(QByteArray(nBytes, 'x'));
-        return file.fileName();
+        return clickHeard(child<QWidget>("widgetPlayCtrl")->findChild<QAbstractButton *>("btnSave"));
     }
+    // Waits for the preview's trim bar on the first row.
+    bool previewReady();
+
+    QTemporaryDir m_dir;
+    QuietOpener m_opener;
+    NotingHost m_host;
+    QPointer<EndRecord> m_pWindow;
 };
+
+void TestEndRecord::initTestCase()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin("light"));
+    DesktopOpener::setInstance(&m_opener);
+    RecordHost::setInstance(&m_host);
+}
 
 void TestEndRecord::init()
 {
     YkSettings::instance()->removeApplicationParam("Path/SavefilesHistroy");
-    m_opener.shown.clear();
-    DesktopOpener::setInstance(&m_opener);
-}
-
-void TestEndRecord::cleanupTestCase()
-{
-    DesktopOpener::setInstance(nullptr);
-}
-
-void TestEndRecord::durationText_data()
-{
-    QTest::addColumn<QString>("micro");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("three seconds") << "3000000" << "00:00:03";
-    // Whole seconds passed, never rounded up.
-    QTest::newRow("nine and a half seconds") << "9500000" << "00:00:09";
-    QTest::newRow("just under three seconds") << "2999999" << "00:00:02";
-    QTest::newRow("a minute and a half") << "90000000" << "00:01:30";
-    QTest::newRow("an hour and more") << "3723000000" << "01:02:03";
-    QTest::newRow("zero") << "0" << "00:00:00";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("not a number") << "abc" << "";
-    // The time of day wraps: after a day, and below zero.
-    QTest::newRow("a day and a second") << "86401000000" << "00:00:01";
-    QTest::newRow("minus one second") << "-1000000" << "23:59:59";
-    QTest::newRow("under a second below zero") << "-5" << "00:00:00";
-}
-
-void TestEndRecord::durationText()
-{
-    QFETCH(QString, micro);
-    QFETCH(QString, text);
-    QCOMPARE(EndRecord::durationText(micro), text);
-}
-
-void TestEndRecord::showsNewestRecordFirst()
-{
-    const QString strOld = makeFile("Video_old.mp4", 10);
-    const QString strNew = makeFile("Video_new.mp4", 3 * 1024 * 1024);
-    HistoryFileUtils::add(strOld, 1, "1920*1080", "60000000", "1MB", "2");
-    HistoryFileUtils::add(strNew, 1, "1920*1080", "3000000", "3MB", "2");
-    EndRecord window;
-    window.initHistory();
-    auto *pList = window.findChild<QListWidget *>("lstFiles");
-    QCOMPARE(pList->count(), 2);
-    auto *pRow = qobject_cast<HistoryFileListItemWidget *>(pList->itemWidget(pList->item(0)));
-    QVERIFY(pRow);
-    QCOMPARE(pRow->fullName(), QString("Video_new.mp4"));
-    QCOMPARE(pRow->findChild<QLabel *>("lblDura")->text(), QString("00:00:03"));
-    QCOMPARE(window.findChild<QLabel *>("lblFileName")->text(), QString("Video_new.mp4"));
-    QCOMPARE(window.findChild<QLabel *>("lblDuration")->text(), QString("Duration: 00:00:03"));
-    // The size is the file's on disk, not the rounded text of the record.
-    QCOMPARE(window.findChild<QLabel *>("lblSize")->text(), QString("Size: 3.00 MB"));
-    QVERIFY(window.findChild<QPushButton *>("btnOpenFolder")->isEnabled());
-    QVERIFY(window.findChild<QPushButton *>("btnRecordAgain")->isHidden());
-    window.setRecordAgainVisible(true);
-    QVERIFY(!window.findChild<QPushButton *>("btnRecordAgain")->isHidden());
-}
-
-void TestEndRecord::opensFolderOfChosenRecord()
-{
-    const QString strFirst = makeFile("Video_a.mp4", 10);
-    const QString strSecond = makeFile("Video_b.mp4", 10);
-    HistoryFileUtils::add(strFirst, 1, QString(), "1000000", "0MB", "2");
-    HistoryFileUtils::add(strSecond, 1, QString(), "1000000", "0MB", "2");
-    EndRecord window;
-    window.initHistory();
-    window.findChild<QListWidget *>("lstFiles")->setCurrentRow(1);
-    QCOMPARE(window.findChild<QLabel *>("lblFileName")->text(), QString("Video_a.mp4"));
-    window.findChild<QPushButton *>("btnOpenFolder")->click();
-    QCOMPARE(m_opener.shown, QStringList{strFirst});
-}
-
-void TestEndRecord::emptyAndDamagedHistory()
-{
-    EndRecord empty;
-    empty.initHistory();
-    QCOMPARE(empty.findChild<QListWidget *>("lstFiles")->count(), 0);
-    QVERIFY(!empty.findChild<QPushButton *>("btnOpenFolder")->isEnabled());
-
-    // A record whose file is gone keeps its stored size and cannot be opened;
-    // records too short to read are left out.
-    QVariantList stored;
-    stored << QVariant(QStringList{"gone.mp4", m_dir.filePath("gone.mp4"), "1", "", "5000000", "7MB", "2"});
-    stored << QVariant(QStringList{"short"});
-    stored << QVariant(QString("not a list"));
-    YkSettings::instance()->setApplicationParam("Path/SavefilesHistroy", stored);
-    EndRecord window;
-    window.initHistory();
-    QCOMPARE(window.findChild<QListWidget *>("lstFiles")->count(), 1);
-    QCOMPARE(window.findChild<QLabel *>("lblSize")->text(), QString("Size: 7MB"));
-    QVERIFY(!window.findChild<QPushButton *>("btnOpenFolder")->isEnabled());
-}
-
-// The preview bar's Trim keeps the part its bar marks, in whole seconds of
-// the recording (the bar counts 25 frames a second).
-void TestEndRecord::barTrimKeepsTheMarkedPart()
-{
-    const QString strFile = makeFile("Video_keep.mp4", 10);
-    HistoryFileUtils::add(strFile, 1, "1920*1080", "10000000", "1MB", "2");
-    EndRecord window;
-    window.initHistory();
-    auto *pBar = window.findChild<PlayerCtrlWdgForClip *>();
-    QVERIFY(pBar);
-    QTRY_VERIFY(pBar->currentClip());
-    pBar->setClipStart(50);
-    pBar->setClipEnd(200);
+    YkSettings::instance()->removeApplicationParam("Path/SavefilesHistroyForZuv");
     FakeEngine::instance().clearCalls();
-    // The progress window waits for the engine's report: closed once up.
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, [] {
-        if (QWidget *pModal = QApplication::activeModalWidget())
-            pModal->close();
+    m_host.errors.clear();
+    m_opener.shown.clear();
+}
+
+void TestEndRecord::cleanup()
+{
+    delete m_pWindow;
+    for (const QString &strName : QDir(m_dir.path()).entryList(QDir::Files))
+        QFile::remove(m_dir.filePath(strName));
+}
+
+QString TestEndRecord::makeFile(const QString &strName, int nBytes)
+{
+    QFile file(m_dir.filePath(strName));
+    file.open(QIODevice::WriteOnly);
+    file.write(QByteArray(nBytes, 'x'));
+    return file.fileName();
+}
+
+EndRecord *TestEndRecord::openWindow()
+{
+    m_pWindow = new EndRecord;
+    m_pWindow->move(100, 60);
+    m_pWindow->showAndActivate();
+    m_pWindow->initHistory();
+    if (!QTest::qWaitForWindowExposed(m_pWindow))
+        return nullptr;
+    return m_pWindow;
+}
+
+bool TestEndRecord::previewReady()
+{
+    auto *pBar = child<PlayerCtrlWdgForClip>("widgetPlayCtrl");
+    // The engine reports the file open.
+    if (!QTest::qWaitFor([] { return !FakeEngine::instance().callsStartingWith("scCreatePlayer").isEmpty(); }, 10000))
+        return false;
+    CVLCPlayerCallback *pCallback = FakeEngine::instance().callbacks().player;
+    FakeEngine::fireOnThread([pCallback] { pCallback->OnFileOpen(0); });
+    return QTest::qWaitFor([pBar] { return pBar->currentClip() != nullptr; }, 10000);
+}
+
+void TestEndRecord::emptyHistoryShowsTheClearPage()
+{
+    QVERIFY(openWindow());
+    QCOMPARE(child<QStackedWidget>("frmView")->currentWidget()->objectName(), QString("pageClear"));
+    QVERIFY(!child<QWidget>("frmEditBox")->isEnabled());
+    QVERIFY(!child<QWidget>("frmClearWarn")->isEnabled());
+    QCOMPARE(child<QPushButton>("btnTrimmer2")->text(), QString("Advanced Trimmer"));
+    QVERIFY(!child<QPushButton>("btnTrimmer2")->isEnabled());
+    QVERIFY(child<QPushButton>("btnReRecord2")->isHidden());
+    // Its close button only hides it.
+    QSignalSpy finished(m_pWindow.data(), &QDialog::finished);
+    QVERIFY(click("btnGoRec"));
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toInt(), 0);
+    QVERIFY(!m_pWindow->isVisible());
+}
+
+void TestEndRecord::countersAndFilters()
+{
+    HistoryFileUtils::add(makeFile("a.mp4"), 1, "", "3000000", "1KB", "2");
+    HistoryFileUtils::add(makeFile("b.png"), 0, "10*10", "", "1KB", "");
+    QVERIFY(openWindow());
+    QCOMPARE(filter("btnAll")->text(), QString("2"));
+    const HistoryFileUtils::HistoryFileInfo added
+        = HistoryFileUtils::add(makeFile("c.mp4"), 1, "", "3000000", "1KB", "2");
+    m_pWindow->addHistoryFile(added);
+    const QStringList texts = {filter("btnAll")->text(), filter("btnVideo")->text(),
+        filter("btnAudio")->text(), filter("btnSnap")->text()};
+    QCOMPARE(texts, QStringList({"3", "2", "0", "1"}));
+    auto *pStack = child<QStackedWidget>("stackedWidgetList");
+    QVERIFY(clickHeard(filter("btnAudio")));
+    QTRY_COMPARE(pStack->currentWidget()->objectName(), QString("pageNoList"));
+    QCOMPARE(child<QWidget>("pageNoList")->findChild<QLabel *>("label")->text(), QString("No files"));
+    QVERIFY(clickHeard(filter("btnAll")));
+    QTRY_COMPARE(pStack->currentWidget()->objectName(), QString("pageList"));
+}
+
+void TestEndRecord::selectAllState_data()
+{
+    QTest::addColumn<QString>("filterName"); // the filter button clicked, empty for none
+    QTest::addColumn<bool>("clearSelection");
+    QTest::addColumn<bool>("clickSelectAll");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("removeEnabled");
+    QTest::newRow("nothing selected, all visible") << "" << true << false << int(Qt::Unchecked) << false;
+    QTest::newRow("a filter hiding rows") << "btnSnap" << false << false << int(Qt::PartiallyChecked) << true;
+    QTest::newRow("select-all on") << "" << false << true << int(Qt::Checked) << true;
+}
+
+void TestEndRecord::selectAllState()
+{
+    QFETCH(QString, filterName);
+    QFETCH(bool, clearSelection);
+    QFETCH(bool, clickSelectAll);
+    QFETCH(int, state);
+    QFETCH(bool, removeEnabled);
+    HistoryFileUtils::add(makeFile("a.mp4"), 1, "", "3000000", "1KB", "2");
+    HistoryFileUtils::add(makeFile("b.png"), 0, "10*10", "", "1KB", "");
+    HistoryFileUtils::add(makeFile("c.mp4"), 1, "", "3000000", "1KB", "2");
+    QVERIFY(openWindow());
+    auto *pList = child<HistoryFileListWidget>("lstFiles");
+    QTRY_COMPARE(pList->count(), 3);
+    QTRY_COMPARE(pList->selectedItems().size(), 1);
+    if (!filterName.isEmpty())
+        QVERIFY(clickHeard(this->filter(qPrintable(filterName))));
+    if (clearSelection)
+        pList->clearSelection();
+    if (clickSelectAll)
+        QVERIFY(clickHeard(child<QCheckBox>("chAllSelect")));
+    QTRY_COMPARE(int(child<QCheckBox>("chAllSelect")->checkState()), state);
+    QCOMPARE(child<QToolButton>("btnRemove")->isEnabled(), removeEnabled);
+    if (clickSelectAll)
+        QCOMPARE(pList->selectedItems().size(), 3);
+}
+
+void TestEndRecord::sliceNames_data()
+{
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("free") << QStringList() << "rec_Slice.mp4";
+    QTest::newRow("taken once") << QStringList{"rec_Slice.mp4"} << "rec_Slice(1).mp4";
+    QTest::newRow("taken twice") << QStringList{"rec_Slice.mp4", "rec_Slice(1).mp4"} << "rec_Slice(2).mp4";
+    QTest::newRow("taken in capitals") << QStringList{"rec_Slice.MP4"} << "rec_Slice(1).mp4";
+}
+
+void TestEndRecord::sliceNames()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QString, expected);
+    for (const QString &strName : existing)
+        makeFile(strName);
+    QCOMPARE(EndRecord::sliceOutputPath(m_dir.filePath("rec.mp4")), m_dir.filePath(expected));
+}
+
+void TestEndRecord::trimStartsTheJob_data()
+{
+    QTest::addColumn<int>("startFrames");
+    QTest::addColumn<int>("endFrames"); // -1: left at the end
+    QTest::addColumn<QString>("expected"); // start and end seconds of the engine's task
+    QTest::addColumn<QString>("length"); // the new record's
+    QTest::newRow("from 5 s to the end") << 125 << -1 << "5, 0" << "5000000";
+    QTest::newRow("end on the last frame counts as 0") << 50 << 250 << "2, 0" << "8000000";
+    QTest::newRow("start past end - 25 frames is pulled back") << 240 << 200 << "7, 8" << "1000000";
+}
+
+void TestEndRecord::trimStartsTheJob()
+{
+    QFETCH(int, startFrames);
+    QFETCH(int, endFrames);
+    QFETCH(QString, expected);
+    QFETCH(QString, length);
+    const QString strSource = makeFile("rec.mp4");
+    HistoryFileUtils::add(makeFile("older.mp4"), 1, "", "10000000", "1KB", "2");
+    HistoryFileUtils::add(strSource, 1, "", "10000000", "1KB", "2");
+    QVERIFY(openWindow());
+    QVERIFY(previewReady());
+    auto *pStart = child<FrameTimeEdit>("teStart");
+    auto *pEnd = child<FrameTimeEdit>("teEnd");
+    if (endFrames >= 0)
+        pEnd->setFrames(FrameTimeEdit::framesToDateTime(endFrames), false);
+    pStart->setFrames(FrameTimeEdit::framesToDateTime(startFrames), false);
+    // The engine writes the file and reports it done; the user closes the
+    // progress window.
+    const QString strOutput = m_dir.filePath("rec_Slice.mp4");
+    QTimer engine;
+    connect(&engine, &QTimer::timeout, this, [&] {
+        if (FakeEngine::instance().callsStartingWith("scCreateTrimTask").isEmpty() || QFileInfo::exists(strOutput))
+            return;
+        makeFile("rec_Slice.mp4");
+        CTrimCallback *pTrim = FakeEngine::instance().callbacks().trim;
+        FakeEngine::fireOnThread([pTrim] {
+            pTrim->OnProgress(100);
+            pTrim->OnComplete(ScHResult(0));
+        });
     });
-    closer.start(50);
-    QTest::mouseClick(pBar->findChild<QToolButton *>("btnSave"), Qt::LeftButton);
-    closer.stop();
+    engine.start(30);
+    BoxAnswer closer("Escape", "DlgTrimProgress");
+    QVERIFY(clickTrim());
+    QTRY_VERIFY(closer.answered);
     const QStringList lstCalls = FakeEngine::instance().callsStartingWith("scCreateTrimTask");
     QCOMPARE(lstCalls.size(), 1);
-    QVERIFY2(lstCalls.first().contains("_Slice.mp4\", 1, 2, 8, false"), qPrintable(lstCalls.first()));
+    QVERIFY2(lstCalls.first().contains("rec_Slice.mp4\", 1, " + expected), qPrintable(lstCalls.first()));
+    // The new row sits above its source, chosen.
+    auto *pList = child<HistoryFileListWidget>("lstFiles");
+    QTRY_COMPARE(pList->pathOf(pList->item(0)), strOutput);
+    QCOMPARE(pList->pathOf(pList->item(1)), strSource);
+    QTRY_COMPARE(pList->currentRow(), 0);
+    QCOMPARE(HistoryFileUtils::find(strOutput).duration, length);
+}
+
+void TestEndRecord::trimRefusals_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("converted");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("whole range") << "whole.mp4" << false
+                                 << "Please select the portion of the video you want to keep before trimming!";
+    QTest::newRow("flac") << "song.flac" << false << "Trimming is not supported in the current format.";
+    QTest::newRow("FLAC") << "song.FLAC" << false << "Trimming is not supported in the current format.";
+    QTest::newRow("tool output") << "made.mp4" << true
+                                 << "The current file only supports cropping in the Advanced Trimmer. Do you want "
+                                    "to enter Advanced Trimmer to trim this file?";
+}
+
+void TestEndRecord::trimRefusals()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, converted);
+    QFETCH(QString, message);
+    const QString strPath = makeFile(file);
+    HistoryFileUtils::add(strPath, file.endsWith("mp4") ? 1 : 2, "", "10000000", "1KB", "2");
+    if (converted)
+        HistoryFileUtils::addConvertedFile(strPath);
+    QVERIFY(openWindow());
+    QVERIFY(previewReady());
+    if (message.startsWith("Trimming"))
+        child<FrameTimeEdit>("teStart")->setFrames(FrameTimeEdit::framesToDateTime(50), false);
+    BoxAnswer answer("Escape");
+    QVERIFY(clickTrim());
+    QTRY_VERIFY(answer.answered);
+    QCOMPARE(answer.text, message);
+    QVERIFY(FakeEngine::instance().callsStartingWith("scCreateTrimTask").isEmpty());
+}
+
+void TestEndRecord::leavingARange_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("trims");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("accept trims") << "click:btnOK" << true << false;
+    QTest::newRow("reject closes") << "click:btnCancel" << false << true;
+    QTest::newRow("title-bar close does neither") << "alt+F4" << false << false;
+}
+
+void TestEndRecord::leavingARange()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, trims);
+    QFETCH(bool, hidden);
+    HistoryFileUtils::add(makeFile("rec.mp4"), 1, "", "10000000", "1KB", "2");
+    QVERIFY(openWindow());
+    QVERIFY(previewReady());
+    child<FrameTimeEdit>("teStart")->setFrames(FrameTimeEdit::framesToDateTime(50), false);
+    auto *pPrompt = new BoxAnswer(key, "DlgWarningCliped");
+    // The progress window after an accepted prompt is closed as well.
+    BoxAnswer progressCloser("Escape", "DlgTrimProgress");
+    QTest::qWait(0);
+    m_pWindow->close();
+    QVERIFY(pPrompt->answered);
+    QCOMPARE(pPrompt->windowName, QString("DlgWarningRemind"));
+    delete pPrompt;
+    QCOMPARE(!FakeEngine::instance().callsStartingWith("scCreateTrimTask").isEmpty(), trims);
+    QTRY_COMPARE(!m_pWindow->isVisible(), hidden);
+}
+
+void TestEndRecord::escapeAndClose()
+{
+    HistoryFileUtils::add(makeFile("rec.mp4"), 1, "", "10000000", "1KB", "2");
+    QVERIFY(openWindow());
+    QVERIFY(previewReady());
+    auto *pView = child<QStackedWidget>("frmView");
+    m_pWindow->onShowFullScreen();
+    QTRY_VERIFY(pView->isWindow() && pView->isActiveWindow());
+    QProcess::execute("xdotool", {"key", "Escape"});
+    QTRY_VERIFY(!pView->isWindow());
+    QVERIFY(m_pWindow->isVisible());
+    // With the whole file as range, Escape leaves the page: the window hides
+    // and stays alive for its owner.
+    QSignalSpy finished(m_pWindow.data(), &QDialog::finished);
+    m_pWindow->activateWindow();
+    QTRY_VERIFY(m_pWindow->isActiveWindow());
+    QProcess::execute("xdotool", {"key", "Escape"});
+    QTRY_COMPARE(finished.count(), 1);
+    QVERIFY(m_pWindow);
+    QVERIFY(!m_pWindow->isVisible());
+}
+
+void TestEndRecord::recordAgain()
+{
+    HistoryFileUtils::add(makeFile("rec.mp4"), 1, "", "10000000", "1KB", "2");
+    QVERIFY(openWindow());
+    m_pWindow->setRecordAgainVisible(true);
+    QSignalSpy hotkey(HotkeyManage::instance(), &HotkeyManage::hotkeyPressEvent);
+    QVERIFY(click("btnReRecord2"));
+    QTRY_COMPARE(hotkey.count(), 1);
+    QCOMPARE(hotkey.at(0).at(0).toInt(), 0);
+    QVERIFY(!m_pWindow->isVisible());
+}
+
+void TestEndRecord::tagPage_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message"); // empty: the tag page opens
+    QTest::newRow("mp3") << "song.mp3" << "";
+    QTest::newRow("no tags") << "shot.png" << "Not support editing media metadata of this file format now!";
+}
+
+void TestEndRecord::tagPage()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    HistoryFileUtils::add(makeFile(file), file.endsWith("mp3") ? 2 : 0, "", "10000000", "1KB", "2");
+    QVERIFY(openWindow());
+    auto *pList = child<HistoryFileListWidget>("lstFiles");
+    QTRY_COMPARE(pList->selectedItems().size(), 1);
+    auto *pView = child<QStackedWidget>("frmView");
+    BoxAnswer answer("Return", "YkMessageBox");
+    QVERIFY(click("btnID3"));
+    if (!message.isEmpty()) {
+        QTRY_VERIFY(answer.answered);
+        QVERIFY2(answer.text == message, qPrintable(answer.windowName + ": " + answer.text));
+        return;
+    }
+    QTRY_COMPARE(pView->currentWidget()->objectName(), QString("pageSelectPath"));
+    QVERIFY(!answer.answered);
+}
+
+void TestEndRecord::tools_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("library");
+    QTest::addColumn<QString>("message"); // empty: the tool runs
+    QTest::newRow("no library") << "btnCompressor" << QStringList{"a.mp4"} << false
+                                << "Sorry, your current computer system doesn't support editing.";
+    QTest::newRow("booster refuses a picture")
+        << "btnEnhance" << QStringList{"a.png"} << true << "This file format is not supported by Sound Booster.";
+    QTest::newRow("refused file among merger files")
+        << "btnMerger" << QStringList{"a.mp4", "b.webp"} << true << "This file format is not supported by File Merger.";
+    QTest::newRow("compressor runs") << "btnCompressor" << QStringList{"a.mp4"} << true << "";
+}
+
+void TestEndRecord::tools()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, files);
+    QFETCH(bool, library);
+    QFETCH(QString, message);
+    if (library) {
+        QVERIFY(editwrapper::initLib(qEnvironmentVariable("RECORDER_BIN_DIR")));
+        QVERIFY(editwrapper::initCore());
+    } else {
+        editwrapper::uninitCore();
+    }
+    for (const QString &strName : files)
+        HistoryFileUtils::add(makeFile(strName), strName.endsWith("mp4") ? 1 : 0, "", "10000000", "1KB", "2");
+    QVERIFY(openWindow());
+    auto *pList = child<HistoryFileListWidget>("lstFiles");
+    QTRY_COMPARE(pList->count(), files.size());
+    pList->selectAll();
+    bool bHiddenWhileRunning = false;
+    auto *pAnswer = message.isEmpty() ? new BoxAnswer("Escape", "DlgEditTool") : new BoxAnswer("Return", "YkMessageBox");
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (QApplication::activeModalWidget() && QApplication::activeModalWidget()->objectName() == "DlgEditTool")
+            bHiddenWhileRunning = !m_pWindow->isVisible();
+    });
+    watch.start(20);
+    QVERIFY(click(qPrintable(button)));
+    QTRY_VERIFY(pAnswer->answered);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    if (message.isEmpty()) {
+        QCOMPARE(pAnswer->windowName, QString("DlgEditTool"));
+        QVERIFY(bHiddenWhileRunning);
+        QTRY_VERIFY(m_pWindow->isVisible());
+        QVERIFY(m_pWindow->m_bReshowAfterEdit);
+    } else {
+        QCOMPARE(pAnswer->text, message);
+        QVERIFY(!m_pWindow->m_bReshowAfterEdit);
+    }
+    delete pAnswer;
+}
+
+void TestEndRecord::snapshotAddsAPictureRow()
+{
+    HistoryFileUtils::add(makeFile("rec.mp4"), 1, "", "10000000", "1KB", "2");
+    QVERIFY(openWindow());
+    QTRY_COMPARE(filter("btnAll")->text(), QString("1"));
+    QImage image(640, 360, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString strShot = m_dir.filePath("shot.png");
+    QVERIFY(image.save(strShot));
+    m_pWindow->showSnapImg(strShot);
+    QCOMPARE(filter("btnAll")->text(), QString("2"));
+    QCOMPARE(filter("btnSnap")->text(), QString("1"));
+    const HistoryFileUtils::HistoryFileInfo info = HistoryFileUtils::loadAll().first();
+    QCOMPARE(info.filePath, strShot);
+    QCOMPARE(info.type, 0);
+    QCOMPARE(info.resolution, QString("640*360"));
+    QVERIFY2(QRegularExpression("^\\d+KB$").match(info.size).hasMatch(), qPrintable(info.size));
+    auto *pList = child<HistoryFileListWidget>("lstFiles");
+    QCOMPARE(pList->pathOf(pList->item(0)), strShot);
+}
+
+void TestEndRecord::previewChecks_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<QString>("duration");
+    QTest::addColumn<QString>("stored"); // the record's duration afterwards
+    QTest::addColumn<bool>("error");
+    QTest::newRow("legacy record is probed") << "old.mp4" << 4096 << "" << "7000000" << false;
+    QTest::newRow("empty file") << "empty.mp4" << 0 << "3000000" << "3000000" << true;
+    QTest::newRow("zero duration") << "zero.mp4" << 4096 << "0" << "0" << true;
+}
+
+void TestEndRecord::previewChecks()
+{
+    QFETCH(QString, file);
+    QFETCH(int, bytes);
+    QFETCH(QString, duration);
+    QFETCH(QString, stored);
+    QFETCH(bool, error);
+    FakeEngine::instance().setMediaDuration(7);
+    const QString strPath = makeFile(file, bytes);
+    HistoryFileUtils::add(strPath, 1, "", duration, "1KB", "2");
+    QVERIFY(openWindow());
+    if (error) {
+        QTRY_COMPARE(m_host.errors.size(), 1);
+        QVERIFY(m_host.errors.first().contains("error code: 8006"));
+    } else {
+        QVERIFY(previewReady());
+        QVERIFY(m_host.errors.isEmpty());
+        QVERIFY(EndRecord::isPreviewOpen());
+    }
+    QCOMPARE(HistoryFileUtils::find(strPath).duration, stored);
 }
 
 QTEST_MAIN(TestEndRecord)

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -75,7 +75,7 @@ void TestEndRecordOpenFolder::noFileManagerIsToldToTheUser()
     window.move(300, 200);
     window.showAndActivate();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto *pButton = window.findChild<QPushButton *>("btnOpenFolder");
+    auto *pButton = window.findChild<QAbstractButton *>("btnExportFolder");
     QVERIFY(pButton->isEnabled());
 
     // The X pointer on the button, then a click.

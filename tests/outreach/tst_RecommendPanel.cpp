@@ -308,12 +308,12 @@ private slots:
         RecommendList::release();
         {
             EndRecord window;
-            QVERIFY(window.findChild<QPushButton *>("btnRecommend")->isVisibleTo(&window));
+            QVERIFY(!window.findChild<QPushButton *>("btnMore")->isHidden());
         }
         setFeed({});
         {
             EndRecord window;
-            QVERIFY(!window.findChild<QPushButton *>("btnRecommend")->isVisibleTo(&window));
+            QVERIFY(window.findChild<QPushButton *>("btnMore")->isHidden());
         }
     }
 

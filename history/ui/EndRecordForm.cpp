@@ -1,0 +1,387 @@
+// The form of the window after a recording and its connections.
+#include "history/ui/EndRecord.h"
+
+#include "Framework/YkResourceMgr.h"
+#include "history/DecryptManager.h"
+#include "history/editwrapper.h"
+#include "history/ui/FrmId3Setting.h"
+#include "history/ui/HistoryFileListWidget.h"
+#include "history/ui/PlaySeekBarForClipEX.h"
+#include "history/ui/PlayerCtrlWdgForClip.h"
+#include "history/ui/VideoPlayer.h"
+#include "outreach/RecommendList.h"
+#include "uikit/AnimationBtn.h"
+#include "uikit/FrameTimeEdit.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+// The edit-tool row in the form's order: object name and label.
+struct ToolButton
+{
+    const char *pszName;
+    const char *pszText;
+};
+const ToolButton kToolButtons[7] = {{"btnTrimmer", QT_TRANSLATE_NOOP("EndRecord", "Advanced Trimmer")},
+    {"btnCompressor", QT_TRANSLATE_NOOP("EndRecord", "Video Compressor")},
+    {"btnConverter", QT_TRANSLATE_NOOP("EndRecord", "Media Converter")},
+    {"btnMerger", QT_TRANSLATE_NOOP("EndRecord", "File Merger")},
+    {"btnID3", QT_TRANSLATE_NOOP("EndRecord", "Media Metadata Editor")},
+    {"btnExtraction", QT_TRANSLATE_NOOP("EndRecord", "Sound Extractor")},
+    {"btnEnhance", QT_TRANSLATE_NOOP("EndRecord", "Sound Booster")}};
+// The tool each button of that row opens (0 for the tag editor).
+const int kToolTypes[7] = {1, 2, 4, 3, 0, 5, 6};
+
+// The tool names on the page of an empty history: they only name the tools.
+const ToolButton kClearButtons[6] = {{"btnTrimmer2", QT_TRANSLATE_NOOP("EndRecord", "Advanced Trimmer")},
+    {"btnCompress2", QT_TRANSLATE_NOOP("EndRecord", "Video Compressor")},
+    {"btnConverter2", QT_TRANSLATE_NOOP("EndRecord", "Media Converter")},
+    {"btnMerger2", QT_TRANSLATE_NOOP("EndRecord", "File Merger")},
+    {"btnExtract2", QT_TRANSLATE_NOOP("EndRecord", "Sound Extractor")},
+    {"btnEnhance2", QT_TRANSLATE_NOOP("EndRecord", "Sound Booster")}};
+
+template <class T> T *named(QWidget *pParent, const char *pszName)
+{
+    auto *pWidget = new T(pParent);
+    pWidget->setObjectName(pszName);
+    return pWidget;
+}
+
+QToolButton *filterButton(QWidget *pParent, const char *pszName)
+{
+    auto *pButton = named<QToolButton>(pParent, pszName);
+    pButton->setCheckable(true);
+    pButton->setAutoExclusive(true);
+    pButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    pButton->setFocusPolicy(Qt::NoFocus);
+    pButton->setText("0");
+    return pButton;
+}
+
+QToolButton *listButton(QWidget *pParent, const char *pszName)
+{
+    auto *pButton = named<QToolButton>(pParent, pszName);
+    pButton->setFocusPolicy(Qt::NoFocus);
+    return pButton;
+}
+} // namespace
+
+void EndRecord::buildForm()
+{
+    QWidget *pClient = clientFrame();
+    auto *pClientLayout = new QVBoxLayout(pClient);
+    pClientLayout->setContentsMargins(0, 0, 0, 0);
+    auto *pContent = named<QFrame>(pClient, "frmContent");
+    pClientLayout->addWidget(pContent);
+    auto *pContentLayout = new QVBoxLayout(pContent);
+    pContentLayout->setContentsMargins(0, 0, 0, 0);
+    m_pFrmView = named<QStackedWidget>(pContent, "frmView");
+    pContentLayout->addWidget(m_pFrmView);
+    m_pPagePreview = buildHistoryPage();
+    m_pPageTag = buildTagPage();
+    m_pPageClear = buildClearPage();
+    m_pFrmView->addWidget(m_pPagePreview);
+    m_pFrmView->addWidget(m_pPageTag);
+    m_pFrmView->addWidget(m_pPageClear);
+    resize(YkResourceMgr::zoomedPixels(QSize(980, 620)));
+}
+
+QWidget *EndRecord::buildHistoryPage()
+{
+    auto *pPage = named<QWidget>(m_pFrmView, "pagePerview");
+    auto *pPageLayout = new QVBoxLayout(pPage);
+    auto *pPreviewCon = named<QFrame>(pPage, "frmPreviewCon");
+    auto *pConLayout = new QHBoxLayout(pPreviewCon);
+    pConLayout->setContentsMargins(0, 0, 0, 0);
+    auto *pPreview = named<QFrame>(pPreviewCon, "frmPreview");
+    auto *pPreviewLayout = new QVBoxLayout(pPreview);
+    pPreviewLayout->setContentsMargins(0, 0, 0, 0);
+    pPreviewLayout->setSpacing(0);
+    m_pWdgRender = named<VideoPlayer>(pPreview, "wdgRender");
+    m_pWdgRender->setMinimumSize(YkResourceMgr::zoomedPixels(QSize(320, 180)));
+    auto *pPlayFrame = named<QFrame>(pPreview, "frmPlayCtrl");
+    auto *pPlayLayout = new QVBoxLayout(pPlayFrame);
+    pPlayLayout->setContentsMargins(0, 0, 0, 0);
+    m_pPlayCtrl = named<PlayerCtrlWdgForClip>(pPlayFrame, "widgetPlayCtrl");
+    pPlayLayout->addWidget(m_pPlayCtrl);
+    pPreviewLayout->addWidget(m_pWdgRender, 1);
+    pPreviewLayout->addWidget(pPlayFrame);
+    pConLayout->addWidget(pPreview, 3);
+    pConLayout->addWidget(buildListFrame(pPreviewCon), 2);
+    pPageLayout->addWidget(pPreviewCon, 1);
+    pPageLayout->addWidget(buildToolRow(pPage));
+    return pPage;
+}
+
+QFrame *EndRecord::buildListFrame(QWidget *pParent)
+{
+    auto *pPreviewList = named<QFrame>(pParent, "frmPreviewList");
+    auto *pLayout = new QVBoxLayout(pPreviewList);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    auto *pList = named<QFrame>(pPreviewList, "frmList");
+    auto *pListLayout = new QVBoxLayout(pList);
+    pListLayout->setContentsMargins(0, 0, 0, 0);
+    m_pFrmListTop = named<QFrame>(pList, "frmListTop");
+    m_pFrmListTop->setFocusPolicy(Qt::ClickFocus);
+    auto *pTopLayout = new QHBoxLayout(m_pFrmListTop);
+    pTopLayout->setContentsMargins(0, 0, 0, 0);
+    m_pBtnAll = filterButton(m_pFrmListTop, "btnAll");
+    m_pBtnVideo = filterButton(m_pFrmListTop, "btnVideo");
+    m_pBtnAudio = filterButton(m_pFrmListTop, "btnAudio");
+    m_pBtnSnap = filterButton(m_pFrmListTop, "btnSnap");
+    for (QToolButton *pButton : {m_pBtnAll, m_pBtnVideo, m_pBtnAudio, m_pBtnSnap})
+        pTopLayout->addWidget(pButton);
+    pTopLayout->addStretch(1);
+    m_pStackList = named<QStackedWidget>(pList, "stackedWidgetList");
+    m_pPageList = named<QWidget>(m_pStackList, "pageList");
+    auto *pPageListLayout = new QVBoxLayout(m_pPageList);
+    pPageListLayout->setContentsMargins(0, 0, 0, 0);
+    m_pLstFiles = named<HistoryFileListWidget>(m_pPageList, "lstFiles");
+    m_pLstFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_pLstFiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pLstFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    pPageListLayout->addWidget(m_pLstFiles);
+    m_pPageNoList = named<QWidget>(m_pStackList, "pageNoList");
+    auto *pNoListLayout = new QVBoxLayout(m_pPageNoList);
+    pNoListLayout->addStretch(1);
+    auto *pIcon = named<QLabel>(m_pPageNoList, "labClearIcon2");
+    pIcon->setAlignment(Qt::AlignCenter);
+    pNoListLayout->addWidget(pIcon);
+    m_pLabNoFiles = named<QLabel>(m_pPageNoList, "label");
+    m_pLabNoFiles->setAlignment(Qt::AlignCenter);
+    pNoListLayout->addWidget(m_pLabNoFiles);
+    pNoListLayout->addStretch(1);
+    m_pStackList->addWidget(m_pPageList);
+    m_pStackList->addWidget(m_pPageNoList);
+    pListLayout->addWidget(m_pFrmListTop);
+    pListLayout->addWidget(m_pStackList, 1);
+    pLayout->addWidget(pList, 1);
+
+    auto *pCtrl = named<QFrame>(pPreviewList, "frmListCtrl");
+    auto *pCtrlLayout = new QHBoxLayout(pCtrl);
+    pCtrlLayout->setContentsMargins(0, 0, 0, 0);
+    m_pChAllSelect = named<QCheckBox>(pCtrl, "chAllSelect");
+    m_pChAllSelect->setFocusPolicy(Qt::NoFocus);
+    m_pBtnRemove = listButton(pCtrl, "btnRemove");
+    m_pBtnRemoveAll = listButton(pCtrl, "btnRemoveAll");
+    m_pBtnExportFolder = listButton(pCtrl, "btnExportFolder");
+    pCtrlLayout->addWidget(m_pChAllSelect);
+    pCtrlLayout->addStretch(1);
+    pCtrlLayout->addWidget(m_pBtnRemove);
+    pCtrlLayout->addWidget(m_pBtnRemoveAll);
+    pCtrlLayout->addWidget(m_pBtnExportFolder);
+    pLayout->addWidget(pCtrl);
+    return pPreviewList;
+}
+
+QFrame *EndRecord::buildToolRow(QWidget *pParent)
+{
+    auto *pOptTool = named<QFrame>(pParent, "frmOptTool");
+    auto *pLayout = new QHBoxLayout(pOptTool);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    auto *pRc = named<QFrame>(pOptTool, "frmRcBtn");
+    auto *pRcLayout = new QHBoxLayout(pRc);
+    pRcLayout->setContentsMargins(0, 0, 0, 0);
+    m_pBtnReRecord = named<QPushButton>(pRc, "btnReRecord");
+    m_pBtnReRecord2 = named<QPushButton>(pRc, "btnReRecord2");
+    pRcLayout->addWidget(m_pBtnReRecord);
+    pRcLayout->addWidget(m_pBtnReRecord2);
+    // The trim range travels through these edits; they are never shown.
+    m_pFrmTrim = named<QFrame>(pOptTool, "frmTrim");
+    auto *pTrimLayout = new QHBoxLayout(m_pFrmTrim);
+    m_pTeEnd = named<FrameTimeEdit>(m_pFrmTrim, "teEnd");
+    m_pTeStart = named<FrameTimeEdit>(m_pFrmTrim, "teStart");
+    pTrimLayout->addWidget(m_pTeStart);
+    pTrimLayout->addWidget(m_pTeEnd);
+    m_pFrmTrim->hide();
+    auto *pEdit = named<QFrame>(pOptTool, "frame_edit");
+    auto *pEditLayout = new QHBoxLayout(pEdit);
+    pEditLayout->setContentsMargins(0, 0, 0, 0);
+    m_pFrmEditBox = named<QFrame>(pEdit, "frmEditBox");
+    auto *pBoxLayout = new QHBoxLayout(m_pFrmEditBox);
+    pBoxLayout->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 7; ++i) {
+        m_pBtnTools[i] = named<AnimationBtn>(m_pFrmEditBox, kToolButtons[i].pszName);
+        pBoxLayout->addWidget(m_pBtnTools[i]);
+    }
+    m_pBtnMore = named<AnimationBtn>(pEdit, "btnMore");
+    m_pBtnMore->setCheckable(true);
+    pEditLayout->addWidget(m_pFrmEditBox);
+    pEditLayout->addWidget(m_pBtnMore);
+    pLayout->addWidget(pRc);
+    pLayout->addWidget(m_pFrmTrim);
+    pLayout->addStretch(1);
+    pLayout->addWidget(pEdit);
+    return pOptTool;
+}
+
+QWidget *EndRecord::buildTagPage()
+{
+    auto *pPage = named<QWidget>(m_pFrmView, "pageSelectPath");
+    auto *pLayout = new QVBoxLayout(pPage);
+    auto *pFrame = named<QFrame>(pPage, "frame_2");
+    auto *pFrameLayout = new QVBoxLayout(pFrame);
+    pFrameLayout->setContentsMargins(0, 0, 0, 0);
+    m_pFrmId3Setting = named<FrmId3Setting>(pFrame, "frmId3Setting");
+    pFrameLayout->addWidget(m_pFrmId3Setting);
+    pLayout->addWidget(pFrame);
+    return pPage;
+}
+
+QWidget *EndRecord::buildClearPage()
+{
+    auto *pPage = named<QWidget>(m_pFrmView, "pageClear");
+    auto *pLayout = new QVBoxLayout(pPage);
+    pLayout->addStretch(1);
+    auto *pIcon = named<QLabel>(pPage, "labClearIcon");
+    pIcon->setAlignment(Qt::AlignCenter);
+    pLayout->addWidget(pIcon);
+    m_pLabClear1 = named<QLabel>(pPage, "labClear1");
+    m_pLabClear1->setAlignment(Qt::AlignCenter);
+    pLayout->addWidget(m_pLabClear1);
+    auto *pGoRec = named<QFrame>(pPage, "frmGoRec");
+    auto *pGoLayout = new QHBoxLayout(pGoRec);
+    m_pBtnGoRec = named<QPushButton>(pGoRec, "btnGoRec");
+    pGoLayout->addStretch(1);
+    pGoLayout->addWidget(m_pBtnGoRec);
+    pGoLayout->addStretch(1);
+    pLayout->addWidget(pGoRec);
+    pLayout->addStretch(1);
+    m_pLabClearWarn = named<QLabel>(pPage, "labClearWarn");
+    m_pLabClearWarn->setAlignment(Qt::AlignCenter);
+    m_pLabClearWarn->setWordWrap(true);
+    pLayout->addWidget(m_pLabClearWarn);
+    m_pFrmClearWarn = named<QFrame>(pPage, "frmClearWarn");
+    auto *pWarnLayout = new QHBoxLayout(m_pFrmClearWarn);
+    pWarnLayout->addStretch(1);
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0) {
+            auto *pLine = named<QFrame>(m_pFrmClearWarn, QString("line%1").arg(i).toLatin1().constData());
+            pLine->setFrameShape(QFrame::VLine);
+            pWarnLayout->addWidget(pLine);
+        }
+        m_pBtnClearTools[i] = named<QPushButton>(m_pFrmClearWarn, kClearButtons[i].pszName);
+        m_pBtnClearTools[i]->setFlat(true);
+        pWarnLayout->addWidget(m_pBtnClearTools[i]);
+    }
+    pWarnLayout->addStretch(1);
+    pLayout->addWidget(m_pFrmClearWarn);
+    return pPage;
+}
+
+void EndRecord::retranslate()
+{
+    for (int i = 0; i < 7; ++i)
+        m_pBtnTools[i]->setText(tr(kToolButtons[i].pszText));
+    for (int i = 0; i < 6; ++i)
+        m_pBtnClearTools[i]->setText(tr(kClearButtons[i].pszText));
+    m_pBtnMore->setText(tr("More"));
+    m_pBtnReRecord->setText(tr("Record more"));
+    m_pBtnReRecord2->setText(tr("Record Again"));
+    m_pBtnAll->setToolTip(tr("All Files"));
+    m_pBtnVideo->setToolTip(tr("Video"));
+    m_pBtnAudio->setToolTip(tr("Audio"));
+    m_pBtnSnap->setToolTip(tr("Image"));
+    m_pLabNoFiles->setText(tr("No files"));
+    m_pLabClear1->setText(tr("No files"));
+    m_pChAllSelect->setText(tr("Select All"));
+    m_pBtnRemove->setToolTip(tr("Remove"));
+    m_pBtnRemoveAll->setToolTip(tr("Remove all"));
+    m_pBtnExportFolder->setToolTip(tr("Open Folder"));
+    m_pBtnGoRec->setText(tr("Go to Record"));
+    m_pLabClearWarn->setText(tr("After recording, you can edit your video with the following tools:"));
+}
+
+void EndRecord::connectForm()
+{
+    VideoPlayer *pRender = m_pWdgRender;
+    connect(pRender, &VideoPlayer::sigMouseButtonDblClick, this, &EndRecord::onCheckShow);
+    connect(pRender, &VideoPlayer::sigQuitFullScreen, this, &EndRecord::onShowNormal);
+    connect(pRender, &VideoPlayer::sigSnapCompleted, this, &EndRecord::showSnapImg);
+    connect(pRender, &VideoPlayer::sigErrorOccur, this, &EndRecord::onErrorOccur);
+    connect(pRender, &VideoPlayer::sigInited, this, &EndRecord::onInited);
+    connect(pRender, &VideoPlayer::sigShowParent, this, &EndRecord::onPreviewShow);
+    connect(pRender, &VideoPlayer::sigUpdateFileInfo, m_pLstFiles, &HistoryFileListWidget::refreshItem);
+    DecryptManager *pQueue = DecryptManager::instance();
+    connect(pQueue, &DecryptManager::sginsertFileInfo, m_pLstFiles, &HistoryFileListWidget::insertItemBefore);
+    connect(pQueue, &DecryptManager::sgSelectFile, m_pLstFiles, &HistoryFileListWidget::selectFile);
+    m_pBtnAll->setChecked(true);
+    for (QToolButton *pButton : {m_pBtnAll, m_pBtnVideo, m_pBtnAudio, m_pBtnSnap})
+        connect(pButton, &QToolButton::clicked, this, &EndRecord::onChangeTypeShow);
+    connect(m_pBtnReRecord, &QPushButton::clicked, this, &EndRecord::closePreview);
+    connect(m_pBtnGoRec, &QPushButton::clicked, this, &EndRecord::closePreview);
+    connect(m_pBtnReRecord2, &QPushButton::clicked, this, &EndRecord::onRecordAgainClicked);
+    m_pBtnReRecord2->hide();
+    connect(m_pChAllSelect, &QCheckBox::clicked, this, &EndRecord::onSelectAllClicked);
+    connect(m_pBtnRemoveAll, &QToolButton::clicked, this, &EndRecord::onRemoveAllClicked);
+    connect(m_pBtnRemove, &QToolButton::clicked, this, &EndRecord::onRemoveClicked);
+    connect(m_pBtnTools[4], &AnimationBtn::clicked, this, &EndRecord::onBtnID3Clicked);
+    connect(m_pBtnMore, &AnimationBtn::clicked, this, &EndRecord::onMoreClicked);
+    connect(m_pBtnExportFolder, &QToolButton::clicked, this, &EndRecord::onOpenExportFolder);
+    connect(m_pFrmId3Setting, &FrmId3Setting::sigBack, this, &EndRecord::onId3Back);
+    connect(m_pFrmId3Setting, &FrmId3Setting::sigCompleted, this, &EndRecord::onId3Completed);
+    connect(m_pTeStart, &FrameTimeEdit::timeFramesChanged, this, &EndRecord::onTmStartChanged);
+    connect(m_pTeEnd, &FrameTimeEdit::timeFramesChanged, this, &EndRecord::onTmEndChanged);
+    connect(m_pPlayCtrl, &PlayerCtrlWdgForClip::sliderSelectClip, this, &EndRecord::onSliderSelectClip);
+    connect(m_pPlayCtrl, &PlayerCtrlWdgForClip::exitfullScreen, this, &EndRecord::onShowNormal);
+    connect(m_pPlayCtrl, &PlayerCtrlWdgForClip::fullScreen, this, &EndRecord::onShowFullScreen);
+    connect(m_pPlayCtrl->seekBar(), &PlaySeekBarForClipEX::valueChanged, this, &EndRecord::onSliderValueChanged);
+    connect(m_pPlayCtrl, &PlayerCtrlWdgForClip::sgSaveClicked, this, &EndRecord::onBtnSaveClicked);
+    connectList();
+}
+
+void EndRecord::connectList()
+{
+    HistoryFileListWidget *pList = m_pLstFiles;
+    pList->setParentWindow(this);
+    connect(pList, &HistoryFileListWidget::requestClip, this, &EndRecord::onRequestClip);
+    connect(pList, &HistoryFileListWidget::requestID3, this, &EndRecord::onRequestID3);
+    connect(pList, &HistoryFileListWidget::requestRename, this, &EndRecord::onRequestRename);
+    connect(pList, &HistoryFileListWidget::sigUpdateStateChange, this, &EndRecord::onUpdateStateChange);
+    connect(pList, &HistoryFileListWidget::sigSelectionChanged, this, &EndRecord::onListSelectionChanged);
+}
+
+void EndRecord::initToolButtons()
+{
+    setEditButtonsVisible(editwrapper::hasEdit());
+    m_pBtnMore->setVisible(!RecommendList::instance()->items().isEmpty());
+}
+
+void EndRecord::setEditButtonsVisible(bool bVisible)
+{
+    for (int i = 0; i < 7; ++i) {
+        if (kToolTypes[i] != 0)
+            m_pBtnTools[i]->setVisible(bVisible);
+    }
+}
+
+void EndRecord::initEditTools()
+{
+    m_pFrmClearWarn->setEnabled(false);
+    for (int i = 0; i < 7; ++i) {
+        const int nType = kToolTypes[i];
+        if (nType == 3)
+            connect(m_pBtnTools[i], &AnimationBtn::clicked, this, &EndRecord::openFileMerger);
+        else if (nType != 0)
+            connect(m_pBtnTools[i], &AnimationBtn::clicked, this, [this, nType] { openEditTool(nType); });
+    }
+    using Request = void (HistoryFileListWidget::*)(const HistoryFileUtils::HistoryFileInfo &);
+    const std::pair<Request, int> requests[] = {{&HistoryFileListWidget::request_edit_cut_historylist, 1},
+        {&HistoryFileListWidget::request_edit_compress, 2}, {&HistoryFileListWidget::request_edit_cvt, 4},
+        {&HistoryFileListWidget::request_edit_Extraction, 5}, {&HistoryFileListWidget::request_edit_voiceenhance, 6}};
+    // The requests name a record, but every tool works on the list's selection.
+    for (const auto &request : requests)
+        connect(m_pLstFiles, request.first, this, [this, nType = request.second] { openEditTool(nType); });
+    connect(m_pLstFiles, &HistoryFileListWidget::request_edit_videomerge, this, &EndRecord::openFileMerger);
+    connect(m_pLstFiles, &HistoryFileListWidget::request_opt_del, this, &EndRecord::refreshHistoryCounts);
+    connect(m_pLstFiles, &HistoryFileListWidget::sgReleaseCurPlay, this, &EndRecord::onRequestRename);
+    connect(m_pLstFiles, &HistoryFileListWidget::sgNowPlayCurItem, this, &EndRecord::onNowPlayCurItem);
+    refreshHistoryCounts();
+}
