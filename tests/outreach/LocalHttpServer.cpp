@@ -137,7 +137,7 @@ private:
 class ServerThread : public QThread
 {
 public:
-    ServerThread(LocalHttpServer *owner, quint16 *port)
+    ServerThread(LocalHttpServer *owner, std::atomic<quint16> *port)
         : m_pOwner(owner)
         , m_pPort(port)
     {
@@ -213,7 +213,7 @@ private:
     }
 
     LocalHttpServer *m_pOwner;
-    quint16 *m_pPort;
+    std::atomic<quint16> *m_pPort;
 };
 
 } // namespace
@@ -293,7 +293,7 @@ bool LocalHttpServer::start()
 QString LocalHttpServer::url(const QString &path) const
 {
     const QString scheme = m_baCertificatePem.isEmpty() ? "http" : "https";
-    return QString("%1://127.0.0.1:%2%3").arg(scheme).arg(m_nPort).arg(path);
+    return QString("%1://127.0.0.1:%2%3").arg(scheme).arg(m_nPort.load()).arg(path);
 }
 
 void LocalHttpServer::setReply(const QString &path, const Reply &reply)

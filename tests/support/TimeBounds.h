@@ -18,10 +18,18 @@
 
 // A creator that leaves its slow set-up to the background: it returned
 // within 150 ms, or took under a third of the way to a running recording
-// (the creation and the Start that waits for what is left of the set-up).
+// (the creation, and the Start with what is left of the set-up).
 // The second holds on a machine slowed down as a whole; a set-up done in the
 // creator fails both.
 inline bool setUpLeftToBackground(qint64 nCreateUs, qint64 nStartUs)
 {
     return nCreateUs < 150000 || nCreateUs * 3 < nCreateUs + nStartUs;
+}
+
+// A Start that leaves what remains of the set-up to the background: it
+// returned within 50 ms, or took under a third of the way from its call to
+// the recording's real start. A Start that waits for the set-up fails both.
+inline bool startLeftToBackground(qint64 nStartUs, qint64 nRunningUs)
+{
+    return nStartUs < 50000 || nStartUs * 3 < nRunningUs;
 }
