@@ -2,7 +2,6 @@
 
 #include <QEventLoop>
 #include <QHostAddress>
-#include <QMutexLocker>
 #include <QSemaphore>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -298,25 +297,34 @@ QString LocalHttpServer::url(const QString &path) const
 
 void LocalHttpServer::setReply(const QString &path, const Reply &reply)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_mapReplies.insert(path, reply);
 }
 
 QList<LocalHttpServer::Request> LocalHttpServer::requests() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_lstRequests;
+    // Copies of their own: no data shared with the server's thread, whose
+    // next request would otherwise change it (the sharing's counts are
+    // read without ordering).
+    const auto bytes = [](const QByteArray &ba) { return QByteArray(ba.constData(), ba.size()); };
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QList<Request> copies;
+    for (const Request &request : m_lstRequests) {
+        copies.append({QString(request.strPath.constData(), request.strPath.size()), bytes(request.baRange),
+            bytes(request.baMethod), bytes(request.baContentType), bytes(request.baBody)});
+    }
+    return copies;
 }
 
 void LocalHttpServer::clearRequests()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_lstRequests.clear();
 }
 
 bool LocalHttpServer::replyFor(const QString &path, Reply *reply) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_mapReplies.contains(path))
         return false;
     *reply = m_mapReplies.value(path);
@@ -325,6 +333,6 @@ bool LocalHttpServer::replyFor(const QString &path, Reply *reply) const
 
 void LocalHttpServer::record(const Request &request)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_lstRequests.append(request);
 }

@@ -3,11 +3,11 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
-#include <QMutex>
 #include <QPair>
 #include <QString>
 
 #include <atomic>
+#include <mutex>
 
 class QThread;
 
@@ -79,7 +79,8 @@ private:
     std::atomic<quint16> m_nPort{0};
     QByteArray m_baCertificatePem;
     QByteArray m_baKeyPem;
-    mutable QMutex m_mutex;
+    // A mutex the thread sanitizer sees (QMutex locks inside Qt Core).
+    mutable std::mutex m_mutex;
     QMap<QString, Reply> m_mapReplies;
     QList<Request> m_lstRequests;
 };
