@@ -142,9 +142,20 @@ public:
     {
     }
     QSemaphore m_ready;
+    // Whether run() has returned, as the thread sanitizer can see it (the
+    // end of QThread::wait is inside Qt Core): stored last on the server's
+    // thread, read before the thread object is deleted.
+    bool hasEnded() const { return m_bEnded.load(std::memory_order_acquire); }
 
 protected:
     void run() override
+    {
+        serveUntilQuit();
+        m_bEnded.store(true, std::memory_order_release);
+    }
+
+private:
+    void serveUntilQuit()
     {
         std::unique_ptr<QTcpServer> server;
         if (m_pOwner->certificatePem().isEmpty())
@@ -165,7 +176,6 @@ protected:
         loop.exec();
     }
 
-private:
     void serve(QTcpSocket *socket)
     {
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -213,6 +223,7 @@ private:
 
     LocalHttpServer *m_pOwner;
     std::atomic<quint16> *m_pPort;
+    std::atomic<bool> m_bEnded{false};
 };
 
 } // namespace
@@ -271,6 +282,8 @@ LocalHttpServer::~LocalHttpServer()
         return;
     m_pThread->quit();
     m_pThread->wait();
+    if (!static_cast<ServerThread *>(m_pThread)->hasEnded())
+        qWarning("the local HTTP server's thread did not end");
     delete m_pThread;
 }
 

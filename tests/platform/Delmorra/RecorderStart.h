@@ -3,7 +3,9 @@
 // Starting a recorder in the tests of the engine's recorders.
 
 #include "engine/EngineTypes.h"
+#include "support/TimeBounds.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 // Waits until the recording has really begun: right after the creation the
@@ -31,3 +33,21 @@ int startRecording(Recorder &recorder)
         waitRecordingBegun(recorder);
     return nStarted;
 }
+
+// Start right after the creation, timed: neither the creator nor Start waits
+// for the slow set-up, and the recording begins when it is done. Fails the
+// test otherwise (the time bounds are only logged in the sanitizer build).
+#define VERIFY_START_LEAVES_SET_UP_TO_BACKGROUND(recorder, nCreateUs)                                        \
+    do {                                                                                                     \
+        QElapsedTimer startTimer;                                                                            \
+        startTimer.start();                                                                                  \
+        QCOMPARE((recorder)->Start(), 0);                                                                    \
+        const qint64 nStartUs = startTimer.nsecsElapsed() / 1000;                                            \
+        QVERIFY(waitRecordingBegun(recorder));                                                               \
+        const qint64 nRunningUs = startTimer.nsecsElapsed() / 1000;                                          \
+        qInfo("Start: %.1f ms, recording after %.1f ms", nStartUs / 1000.0, nRunningUs / 1000.0);            \
+        VERIFY_TIME_BOUND(setUpLeftToBackground(nCreateUs, nRunningUs),                                      \
+            qPrintable(QString("creation %1 us, set-up after it %2 us").arg(nCreateUs).arg(nRunningUs)));    \
+        VERIFY_TIME_BOUND(startLeftToBackground(nStartUs, nRunningUs),                                       \
+            qPrintable(QString("Start %1 us, recording after %2 us").arg(nStartUs).arg(nRunningUs)));        \
+    } while (false)

@@ -148,16 +148,7 @@ void tst_VideoRecorder::creationLeavesTheSlowSetUpToTheBackground()
     // Start, right after, does not wait for the rest of the set-up either:
     // the set-up starts the recording when it is done, and its length counts
     // from there.
-    timer.restart();
-    QCOMPARE(recorder->Start(), 0);
-    const qint64 nStartUs = timer.nsecsElapsed() / 1000;
-    QVERIFY(waitRecordingBegun(recorder));
-    const qint64 nRunningUs = timer.nsecsElapsed() / 1000;
-    qInfo("Start: %.1f ms, recording after %.1f ms", nStartUs / 1000.0, nRunningUs / 1000.0);
-    VERIFY_TIME_BOUND(setUpLeftToBackground(nCreateUs, nRunningUs),
-        qPrintable(QString("creation %1 us, set-up after it %2 us").arg(nCreateUs).arg(nRunningUs)));
-    VERIFY_TIME_BOUND(startLeftToBackground(nStartUs, nRunningUs),
-        qPrintable(QString("Start %1 us, recording after %2 us").arg(nStartUs).arg(nRunningUs)));
+    VERIFY_START_LEAVES_SET_UP_TO_BACKGROUND(recorder, nCreateUs);
     runFor(2000);
     const RecordResultInfo info = stop(recorder);
     QCOMPARE(info.seconds, 2);

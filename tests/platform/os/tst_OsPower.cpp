@@ -52,6 +52,10 @@ private:
     bool m_bRefuse = false;
 };
 
+namespace {
+StandInLogin1 *s_pKeptLogin1 = nullptr;
+} // namespace
+
 class TstOsPower : public QObject
 {
     Q_OBJECT
@@ -95,13 +99,12 @@ void TstOsPower::cleanupTestCase()
 {
     QDBusConnection::disconnectFromBus("login1-service");
     QDBusConnection::disconnectFromBus("client");
-    // Deleted on its own thread, after the last call it served there (the
-    // end of a QThread's wait is not one the thread sanitizer sees).
-    QMetaObject::invokeMethod(
-        m_pLogin1, [this] { delete m_pLogin1; }, Qt::BlockingQueuedConnection);
-    m_pLogin1 = nullptr;
     m_thread.quit();
     m_thread.wait();
+    // The stand-in is kept to the end of the process: Qt D-Bus's own thread
+    // still looks at it while it forgets the connection, and the end of
+    // that is not one the thread sanitizer can see.
+    s_pKeptLogin1 = m_pLogin1;
     m_bus.terminate(); // passed on to the daemon
     m_bus.waitForFinished(5000);
 }
