@@ -3,7 +3,6 @@
 // Starting a recorder in the tests of the engine's recorders.
 
 #include "engine/EngineTypes.h"
-#include "support/TimeBounds.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -36,7 +35,8 @@ int startRecording(Recorder &recorder)
 
 // Start right after the creation, timed: neither the creator nor Start waits
 // for the slow set-up, and the recording begins when it is done. Fails the
-// test otherwise (the time bounds are only logged in the sanitizer build).
+// test otherwise (the time bounds, from support/TimeBounds.h which the test
+// includes, are only logged in the sanitizer build).
 #define VERIFY_START_LEAVES_SET_UP_TO_BACKGROUND(recorder, nCreateUs)                                        \
     do {                                                                                                     \
         QElapsedTimer startTimer;                                                                            \
