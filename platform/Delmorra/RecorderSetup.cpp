@@ -279,13 +279,18 @@ bool RecorderSetup::openSession(
 
 bool RecorderSetup::startSession(capture::CaptureSession &session)
 {
-    if (session.start())
-        return true;
     // A sound stream that could not be opened in the background counts as
     // that device's failure, as when the creation finds it.
-    const int nDevice = session.failedSoundDevice();
-    if (nDevice >= 0)
-        SoundDevices::instance().setLastError(nDevice, kHrFail);
+    auto markFailedDevice = [&session] {
+        const int nDevice = session.failedSoundDevice();
+        if (nDevice >= 0)
+            SoundDevices::instance().setLastError(nDevice, kHrFail);
+    };
+    // Still being set up, the session starts the recording itself when it
+    // is ready: the caller (the GUI thread) does not wait for it.
+    if (session.start(markFailedDevice))
+        return true;
+    markFailedDevice();
     return false;
 }
 

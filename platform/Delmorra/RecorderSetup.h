@@ -30,8 +30,9 @@ public:
     // creator's name and marks the sound device that failed to open.
     static bool openSession(
         capture::CaptureSession &session, const char *creator, const std::string &strPath);
-    // Starts the recording (waiting for a set-up still running); a sound
-    // device whose stream failed to open is marked as at creation.
+    // Starts the recording, or has the set-up still running start it when
+    // it ends (then a failure reaches the program through OnError only); a
+    // sound device whose stream failed to open is marked as at creation.
     static bool startSession(capture::CaptureSession &session);
 
 private:

@@ -2,7 +2,6 @@
 
 #include <QEventLoop>
 #include <QHostAddress>
-#include <QMutexLocker>
 #include <QSemaphore>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -137,15 +136,26 @@ private:
 class ServerThread : public QThread
 {
 public:
-    ServerThread(LocalHttpServer *owner, quint16 *port)
+    ServerThread(LocalHttpServer *owner, std::atomic<quint16> *port)
         : m_pOwner(owner)
         , m_pPort(port)
     {
     }
     QSemaphore m_ready;
+    // Whether run() has returned, as the thread sanitizer can see it (the
+    // end of QThread::wait is inside Qt Core): stored last on the server's
+    // thread, read before the thread object is deleted.
+    bool hasEnded() const { return m_bEnded.load(std::memory_order_acquire); }
 
 protected:
     void run() override
+    {
+        serveUntilQuit();
+        m_bEnded.store(true, std::memory_order_release);
+    }
+
+private:
+    void serveUntilQuit()
     {
         std::unique_ptr<QTcpServer> server;
         if (m_pOwner->certificatePem().isEmpty())
@@ -166,7 +176,6 @@ protected:
         loop.exec();
     }
 
-private:
     void serve(QTcpSocket *socket)
     {
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -213,7 +222,8 @@ private:
     }
 
     LocalHttpServer *m_pOwner;
-    quint16 *m_pPort;
+    std::atomic<quint16> *m_pPort;
+    std::atomic<bool> m_bEnded{false};
 };
 
 } // namespace
@@ -272,6 +282,8 @@ LocalHttpServer::~LocalHttpServer()
         return;
     m_pThread->quit();
     m_pThread->wait();
+    if (!static_cast<ServerThread *>(m_pThread)->hasEnded())
+        qWarning("the local HTTP server's thread did not end");
     delete m_pThread;
 }
 
@@ -293,30 +305,39 @@ bool LocalHttpServer::start()
 QString LocalHttpServer::url(const QString &path) const
 {
     const QString scheme = m_baCertificatePem.isEmpty() ? "http" : "https";
-    return QString("%1://127.0.0.1:%2%3").arg(scheme).arg(m_nPort).arg(path);
+    return QString("%1://127.0.0.1:%2%3").arg(scheme).arg(m_nPort.load()).arg(path);
 }
 
 void LocalHttpServer::setReply(const QString &path, const Reply &reply)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_mapReplies.insert(path, reply);
 }
 
 QList<LocalHttpServer::Request> LocalHttpServer::requests() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_lstRequests;
+    // Copies of their own: no data shared with the server's thread, whose
+    // next request would otherwise change it (the sharing's counts are
+    // read without ordering).
+    const auto bytes = [](const QByteArray &ba) { return QByteArray(ba.constData(), ba.size()); };
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QList<Request> copies;
+    for (const Request &request : m_lstRequests) {
+        copies.append({QString(request.strPath.constData(), request.strPath.size()), bytes(request.baRange),
+            bytes(request.baMethod), bytes(request.baContentType), bytes(request.baBody)});
+    }
+    return copies;
 }
 
 void LocalHttpServer::clearRequests()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_lstRequests.clear();
 }
 
 bool LocalHttpServer::replyFor(const QString &path, Reply *reply) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_mapReplies.contains(path))
         return false;
     *reply = m_mapReplies.value(path);
@@ -325,6 +346,6 @@ bool LocalHttpServer::replyFor(const QString &path, Reply *reply) const
 
 void LocalHttpServer::record(const Request &request)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_lstRequests.append(request);
 }

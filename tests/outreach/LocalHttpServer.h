@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
-#include <QMutex>
 #include <QPair>
 #include <QString>
+
+#include <atomic>
+#include <mutex>
 
 class QThread;
 
@@ -58,7 +60,7 @@ public:
     bool start();
     // "http://127.0.0.1:<port>" (or "https://...") followed by the path.
     QString url(const QString &path) const;
-    quint16 port() const { return m_nPort; }
+    quint16 port() const { return m_nPort.load(); }
 
     void setReply(const QString &path, const Reply &reply);
     QList<Request> requests() const;
@@ -72,10 +74,13 @@ public:
 
 private:
     QThread *m_pThread = nullptr;
-    quint16 m_nPort = 0;
+    // Set on the server's thread; atomic, as the hand-over through the
+    // semaphore is not one the thread sanitizer can see.
+    std::atomic<quint16> m_nPort{0};
     QByteArray m_baCertificatePem;
     QByteArray m_baKeyPem;
-    mutable QMutex m_mutex;
+    // A mutex the thread sanitizer sees (QMutex locks inside Qt Core).
+    mutable std::mutex m_mutex;
     QMap<QString, Reply> m_mapReplies;
     QList<Request> m_lstRequests;
 };

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
@@ -233,6 +234,9 @@ void tst_RecordControlE2E::unpluggedSoundDeviceGivesOneHint()
     const QString path = control->getCurrentPath();
     QElapsedTimer clock;
     control->onStartRecord(true);
+    // The recording begins once the engine's set-up is done (here no
+    // countdown hides it): its file appears then.
+    QVERIFY(QTest::qWaitFor([&path] { return QFileInfo(path).size() > 0; }, 20000));
     clock.start();
     recordFor(1000);
     pactl({"unload-module", module});

@@ -17,11 +17,19 @@
 #endif
 
 // A creator that leaves its slow set-up to the background: it returned
-// within 150 ms, or took under a third of the way to a running recording
-// (the creation and the Start that waits for what is left of the set-up).
-// The second holds on a machine slowed down as a whole; a set-up done in the
-// creator fails both.
-inline bool setUpLeftToBackground(qint64 nCreateUs, qint64 nStartUs)
+// within 150 ms, or took less time than what was left of the set-up after it
+// (from Start to the recording's real start). The second holds on a machine
+// slowed down as a whole; a set-up done in the creator fails both (nothing
+// is left after it).
+inline bool setUpLeftToBackground(qint64 nCreateUs, qint64 nLeftUs)
 {
-    return nCreateUs < 150000 || nCreateUs * 3 < nCreateUs + nStartUs;
+    return nCreateUs < 150000 || nCreateUs < nLeftUs;
+}
+
+// A Start that leaves what remains of the set-up to the background: it
+// returned within 50 ms, or took under a third of the way from its call to
+// the recording's real start. A Start that waits for the set-up fails both.
+inline bool startLeftToBackground(qint64 nStartUs, qint64 nRunningUs)
+{
+    return nStartUs < 50000 || nStartUs * 3 < nRunningUs;
 }

@@ -101,7 +101,7 @@ QImage tst_WaterMarkRecording::record(const QString &name)
     const QString file = m_dir.filePath(name);
     EngineObjectPtr<CVideoRecorder> recorder = scCreateVideoRecorder(&spy, 0, MediaFormat_Mp4, path(file).get(),
         screenArea(0, 0, 1920, 1080), sound(false, false), mouse, 0, false);
-    if (!recorder || recorder->Start() != 0)
+    if (!recorder || startRecording(recorder) != 0)
         return QImage();
     runFor(3000);
     recorder->Stop();

@@ -219,6 +219,16 @@ void CaptureSession::setUp()
         Log("Delmorra", 1, "recording %s set up in %lld ms", m_config.strPath.c_str(),
             (long long)((MediaClock::nowNs() - nStart) / 1000000));
     m_nSetupError = nError;
+    // A start asked for while the set-up ran happens now, on this thread:
+    // the caller did not wait for it.
+    bool bStart = false;
+    {
+        std::lock_guard<std::mutex> lock(m_startMutex);
+        m_bSetUpDone = true;
+        bStart = m_bStartAsked;
+    }
+    if (bStart && !startNow() && m_onLateStartFailed)
+        m_onLateStartFailed();
 }
 
 bool CaptureSession::waitSetUp() const
@@ -229,11 +239,28 @@ bool CaptureSession::waitSetUp() const
     return m_nSetupError < 0;
 }
 
-bool CaptureSession::start()
+bool CaptureSession::start(std::function<void()> onLateFailure)
 {
     if (!m_pWriter)
         return false;
-    if (!waitSetUp()) {
+    {
+        std::lock_guard<std::mutex> lock(m_startMutex);
+        if (m_bStartAsked)
+            return false;
+        m_bStartAsked = true;
+        if (!m_bSetUpDone) {
+            // The set-up starts the recording when it is done.
+            m_onLateStartFailed = std::move(onLateFailure);
+            return true;
+        }
+    }
+    waitSetUp();
+    return startNow();
+}
+
+bool CaptureSession::startNow()
+{
+    if (m_nSetupError >= 0) {
         reportError(m_nSetupError);
         return false;
     }
@@ -263,6 +290,10 @@ bool CaptureSession::start()
         m_pMixer->start();
     m_nStartRealNs = MediaClock::nowNs();
     m_clock.start(m_nStartRealNs);
+    // A pause that came before the recording really began holds from its
+    // first moment.
+    if (m_bPauseEarly)
+        m_clock.pause(m_nStartRealNs);
     if (m_pCapture)
         m_pCapture->start();
     Log("Delmorra", 1, "recording %s started", m_config.strPath.c_str());
@@ -274,11 +305,14 @@ void CaptureSession::pause()
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_bStarted && !m_bStopping)
         m_clock.pause(MediaClock::nowNs());
+    else if (!m_bStarted)
+        m_bPauseEarly = true;
 }
 
 void CaptureSession::resume()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_bPauseEarly = false;
     if (!m_bStarted || m_bStopping)
         return;
     m_clock.resume(MediaClock::nowNs());

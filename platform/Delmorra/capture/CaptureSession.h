@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -28,10 +29,13 @@ namespace capture {
 //                start, pause, resume, info, nextSegment, stopAsync,
 //                release, setMeter. None of them waits for the pipeline
 //                under m_mutex: nextSegment opens the new file before it
-//                takes the lock, start waits for the set-up before it.
-//   rec-setup    from create() until start() (or release()) joins it: the
+//                takes the lock; start never waits for the set-up (asked
+//                for while it runs, the set-up starts the recording).
+//   rec-setup    from create() until the stop (or release()) joins it: the
 //                slow half of the set-up (screen buffers, sound streams,
-//                removal of leftovers), with rec-encoder, which opens and
+//                removal of leftovers), then a start asked for meanwhile
+//                (the file's creation, the pipeline's threads), with
+//                rec-encoder, which opens and
 //                warms up the video encoder (whose own threads carry its
 //                name and its raised priority). Owns the opening of m_pCapture, the sources and the
 //                video encoder, and m_nSetupError.
@@ -52,12 +56,15 @@ namespace capture {
 //   rec-stop     stopAsync(): finishAll(), then onFinished.
 // Locks, always taken in this order and never held while calling out:
 //   m_mutex (control calls) -> m_cutMutex (pending cuts) -> the writer's
-//   mutex (its segment list); m_setupMutex is taken alone. The queues
+//   mutex (its segment list); m_setupMutex and m_startMutex are each taken
+//   alone (rec-setup takes m_mutex to start, so nothing joins it under
+//   that lock). The queues
 //   between threads (BoundedQueue) lock on their own, under no other lock.
 // Events (SessionEvents, SegmentDoneFn) are called on the thread that has
 // the news, under no lock of the session:
-//   onError            rec-grab, rec-encode, rec-mix, rec-write, rec-stop
-//                      or the caller of start(); once per recording.
+//   onError            rec-grab, rec-encode, rec-mix, rec-write, rec-stop,
+//                      rec-setup (a start it made) or the caller of
+//                      start(); once per recording.
 //   onWindowMinimized/onWindowRestored   rec-grab.
 //   onAudio*           rec-sound-* or the source's sound server
 //                      connection thread, under that connection's lock.
@@ -81,9 +88,13 @@ public:
     // streams) goes on in the background. Nothing is written yet.
     bool create(std::string &strError);
 
-    // Waits for the set-up when it still runs; false when it failed (the
-    // failure is reported through onError) or the file cannot be created.
-    bool start();
+    // Starts the recording now when the set-up is done; false when it
+    // failed (the failure is reported through onError) or the file cannot be
+    // created. While the set-up still runs it returns true at once and the
+    // set-up starts the recording when it ends (the length counts from
+    // then); a failure then goes to onError and to onLateFailure, on
+    // rec-setup. False for a second call.
+    bool start(std::function<void()> onLateFailure = {});
     void pause();
     void resume();
     // Seconds of the current file without pauses, and its bytes so far.
@@ -121,6 +132,9 @@ private:
     void setUp();
     // Joins rec-setup once; whether the set-up succeeded.
     bool waitSetUp() const;
+    // The start itself, once the set-up is done (on rec-setup or after
+    // joining it).
+    bool startNow();
     void encodeLoop();
     // Takes the cuts a picture at nPts has reached (it becomes a key frame
     // opening a new file); returns the first of them, INT64_MAX for none.
@@ -150,11 +164,18 @@ private:
     // encoder would not open), ErrWrite (the container refused the streams),
     // ErrUnknown (the screen), ErrSoundDeviceLost (a sound stream); -1 none.
     int m_nSetupError = ErrUnknown;
+    // Whether the set-up has ended and a start was asked for: whichever
+    // comes second starts the recording.
+    std::mutex m_startMutex;
+    bool m_bSetUpDone = false;
+    bool m_bStartAsked = false;
+    std::function<void()> m_onLateStartFailed;
 
     mutable std::mutex m_mutex; // serialises the control calls
     bool m_bStarted = false;
     bool m_bFinished = false;
     bool m_bStopping = false;
+    bool m_bPauseEarly = false; // Pause came before the recording began
     std::atomic<bool> m_bErrorReported{false};
     std::atomic<bool> m_bEncodeFailed{false};
     int64_t m_nSegmentStartNs = 0;

@@ -6,6 +6,7 @@
 
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
+#include "RecorderStart.h"
 
 #include <QElapsedTimer>
 #include <QList>

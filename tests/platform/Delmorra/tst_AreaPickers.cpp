@@ -307,7 +307,7 @@ void tst_AreaPickers::recordingOfTheBoxArea()
         EngineObjectPtr<CVideoRecorder> recorder = scCreateVideoRecorder(
             &spy, 0, MediaFormat_Mp4, path(file).get(), video, sound(false, false), mouse, 0, false);
         QVERIFY(recorder);
-        QCOMPARE(recorder->Start(), 0);
+        QCOMPARE(startRecording(recorder), 0);
         runFor(800);
         recorder->Stop();
         QVERIFY(waitUntil([&spy] { return spy.nQuit > 0; }, 20000));

@@ -99,7 +99,7 @@ void tst_CanvasRecording::drawingShowsFromItsMomentOnAndClicksPassWithoutATool()
     QVERIFY(canvas);
     QVERIFY(!canvas->HasContent());
     QElapsedTimer clock;
-    QCOMPARE(recorder->Start(), 0);
+    QCOMPARE(startRecording(recorder), 0);
     clock.start();
 
     // With no tool a click reaches the window under the area.
@@ -169,7 +169,7 @@ void tst_CanvasRecording::typedTextShowsOverTheRecording()
         &spy, 0, MediaFormat_Mp4, path(file).get(), screenArea(0, 0, 640, 480), sound(false, false), mouse, 0, false);
     QVERIFY(recorder);
     CCanvas *canvas = recorder->GetCanvas();
-    QCOMPARE(recorder->Start(), 0);
+    QCOMPARE(startRecording(recorder), 0);
     const QColor blue(20, 40, 220);
     canvas->SetTool(CanvasShape_Text);
     canvas->SetColor(engineColor(blue));
@@ -225,7 +225,7 @@ void tst_CanvasRecording::drawingLeavesTheDesktopAsItIs()
     CCanvas *canvas = recorder->GetCanvas();
     QVERIFY(canvas);
     QElapsedTimer clock;
-    QCOMPARE(recorder->Start(), 0);
+    QCOMPARE(startRecording(recorder), 0);
     clock.start();
     runFor(500);
     canvas->SetTool(CanvasShape_Rectangle);

@@ -166,7 +166,7 @@ QVector<MediaFrame> tst_PointerRecording::record(const QString &name, const Vide
         m_pSpy.get(), 0, MediaFormat_Mp4, path(file).get(), video, sound(false, false), options, 0, false);
     if (!recorder)
         return {};
-    if (recorder->Start() != 0)
+    if (startRecording(recorder) != 0)
         return {};
     during(recorder.get());
     recorder->Stop();

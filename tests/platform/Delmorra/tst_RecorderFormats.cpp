@@ -142,7 +142,7 @@ void tst_RecorderFormats::videoFormats()
     QVERIFY(recorder);
     if (!audioName.isEmpty())
         recorder->StartAudioMeter();
-    recorder->Start();
+    startRecording(recorder);
     runFor(1200);
     // On a busy machine the tone can reach the recorder after the picture has run
     // for a while: stop only once the recorder has heard it.
@@ -216,7 +216,7 @@ void tst_RecorderFormats::soundFormats()
         return;
     }
     QVERIFY(recorder);
-    recorder->Start();
+    startRecording(recorder);
     runFor(1200);
     RecordResultInfo info;
     recorder->Pause();
@@ -245,7 +245,7 @@ void tst_RecorderFormats::microphoneAndSystemSoundMixed()
     RecorderSpy spy;
     auto recorder = scCreateAudioRecorder(&spy, MediaFormat_M4a, path(file).get(), sound(true, true));
     QVERIFY(recorder);
-    recorder->Start();
+    startRecording(recorder);
     runFor(2500);
     recorder->Pause();
     recorder.reset();
@@ -267,7 +267,7 @@ void tst_RecorderFormats::soundSegments()
     SegmentSpy segments;
     auto recorder = scCreateAudioRecorder(&spy, MediaFormat_Mp3, path(first).get(), sound(true, false));
     QVERIFY(recorder);
-    recorder->Start();
+    startRecording(recorder);
     runFor(1500);
     QCOMPARE(recorder->NextSegment(&segments, path(second).get()), 0);
     RecordResultInfo info;

@@ -24,7 +24,7 @@ int recordUntilKilled(const QString &file)
     scSetKeyFrameInterval(1);
     auto recorder = scCreateVideoRecorder(&spy, 0, MediaFormat_Mp4, path(file).get(),
         screenArea(0, 0, 320, 240), sound(true, false), withCursor(), 0, false);
-    if (!recorder || recorder->Start() != 0)
+    if (!recorder || startRecording(recorder) != 0)
         return 1;
     printf("recording\n");
     fflush(stdout);
@@ -104,7 +104,7 @@ void tst_RecorderResilience::fullDiskEndsWithWriteError()
     rlimit limit = old;
     limit.rlim_cur = 250 * 1024;
     setrlimit(RLIMIT_FSIZE, &limit);
-    recorder->Start();
+    startRecording(recorder);
     const bool bFailed
         = waitUntil([&spy] { return spy.errors().contains(RecorderError_WriteFailed); }, 20000);
     // The controller stops on the error: Pause, GetInfo, Stop, Release.

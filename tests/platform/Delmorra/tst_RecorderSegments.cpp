@@ -12,6 +12,7 @@
 
 #include "MuxFile.h"
 #include "SnapshotWriter.h"
+#include "RecorderStart.h"
 #include "support/TimeBounds.h"
 
 #include <QDir>
@@ -225,6 +226,7 @@ private slots:
     void soundOnlySegments();
     void slowReceiverCostsNoPicture();
     void creationLeavesTheSetUpToTheBackground();
+    void pauseBeforeTheRecordingBeginsHolds();
     void startOnAFullDiskLeavesNoFile();
     void copiesOfKilledStopsAreRemoved();
     void plantedLinksAreNeverWrittenThrough();
@@ -299,7 +301,7 @@ void tst_RecorderSegments::segmentsAtAnySpacing()
     RecorderPtr recorder = create(receiver, config(files[0], 320, 240, nFps));
     QVERIFY(recorder);
     const int64_t nBefore = m_sources.painted();
-    QCOMPARE(recorder->Start(), 0);
+    QCOMPARE(startRecording(recorder), 0);
     // (+ 2: the cut is the slot after the one under way, and the clock reads
     // whole milliseconds)
     auto nextCutSlot = [&] { return sinceCreation.elapsed() * nFps / 1000 + 2 + spacing; };
@@ -373,7 +375,7 @@ void tst_RecorderSegments::soundOnlySegments()
         });
     QVERIFY(recorder);
     QStringList files{QString::fromStdString(c.strPath)};
-    QCOMPARE(recorder->Start(), 0);
+    QCOMPARE(startRecording(recorder), 0);
     // A cut every quarter of a second or more. Sound is made once its time
     // has passed, and its time starts after this clock's: when the clock
     // read t after a cut, sound made up to t + a quarter means the next cut
@@ -421,7 +423,7 @@ void tst_RecorderSegments::slowReceiverCostsNoPicture()
     receiver.hold();
     recorder->StartAudioMeter();
     const int64_t nAtStart = m_sources.painted();
-    QCOMPARE(recorder->Start(), 0);
+    QCOMPARE(startRecording(recorder), 0);
     QVERIFY(receiver.waitHeld());
     // Pictures keep coming and the cuts are made while the receiver is busy:
     // a frame clock or a cut that waited for the receiver would stop here.
@@ -458,13 +460,10 @@ void tst_RecorderSegments::creationLeavesTheSetUpToTheBackground()
     const qint64 nCreateUs = timer.nsecsElapsed() / 1000;
     QVERIFY(recorder);
     qInfo("creation: %.1f ms", nCreateUs / 1000.0);
-    // Start waits for what is left of the set-up; the recording works.
+    // Start does not wait for what is left of the set-up either: the set-up
+    // starts the recording when it is done; the recording works.
     const int64_t nBefore = m_sources.painted();
-    timer.restart();
-    QCOMPARE(recorder->Start(), 0);
-    const qint64 nStartUs = timer.nsecsElapsed() / 1000;
-    VERIFY_TIME_BOUND(setUpLeftToBackground(nCreateUs, nStartUs),
-        qPrintable(QString("creation %1 us, Start %2 us").arg(nCreateUs).arg(nStartUs)));
+    VERIFY_START_LEAVES_SET_UP_TO_BACKGROUND(recorder, nCreateUs);
     QVERIFY(m_sources.waitPainted(nBefore + 5));
     stop(recorder, receiver);
     QVERIFY(SegmentCheck::inspect(file).decodesAlone());
@@ -474,6 +473,32 @@ void tst_RecorderSegments::creationLeavesTheSetUpToTheBackground()
     QVERIFY(recorder);
     recorder.reset();
     QVERIFY(!QFile::exists(m_pDir->filePath("unused.mp4")));
+}
+
+void tst_RecorderSegments::pauseBeforeTheRecordingBeginsHolds()
+{
+    // Pause right after Start, while the set-up may still run: the recording
+    // begins paused and counts only from Resume.
+    const QString file = m_pDir->filePath("paused.mp4");
+    Receiver receiver;
+    RecorderPtr recorder = create(receiver, config(file, 1920, 1080, 30));
+    QVERIFY(recorder);
+    QCOMPARE(recorder->Start(), 0);
+    recorder->Pause();
+    QVERIFY(waitRecordingBegun(recorder));
+    QTest::qWait(1500);
+    RecordResultInfo info;
+    recorder->GetInfo(&info);
+    QCOMPARE(info.seconds, 0);
+    recorder->Resume();
+    QTRY_VERIFY_WITH_TIMEOUT((recorder->GetInfo(&info), info.seconds >= 1), 20000);
+    stop(recorder, receiver);
+    QCOMPARE(receiver.calls("error").size(), 0);
+    const SegmentCheck check = SegmentCheck::inspect(file);
+    QVERIFY(check.decodesAlone());
+    // About one second of pictures: none of the 1.5 s paused.
+    const double fLength = check.videoEnd - check.videoStart;
+    QVERIFY2(fLength > 0.9 && fLength < 2.2, qPrintable(QString::number(fLength)));
 }
 
 void tst_RecorderSegments::startOnAFullDiskLeavesNoFile()
@@ -486,14 +511,24 @@ void tst_RecorderSegments::startOnAFullDiskLeavesNoFile()
     rlimit old;
     getrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, SIG_IGN);
+    struct Restore
+    {
+        rlimit limit;
+        ~Restore() { setrlimit(RLIMIT_FSIZE, &limit); }
+    } restore{old};
     rlimit none = old;
     none.rlim_cur = 0;
     setrlimit(RLIMIT_FSIZE, &none);
+    // Right after the creation the set-up still runs: Start returns at once
+    // (0) and the set-up's start fails; or the set-up was done and Start
+    // fails itself (-1). The program hears the same either way.
     const int nStarted = recorder->Start();
-    setrlimit(RLIMIT_FSIZE, &old);
-    QCOMPARE(nStarted, -1);
-    QTRY_COMPARE(receiver.calls("error"), QStringList{QString("error %1").arg(RecorderError_WriteFailed)});
+    QVERIFY2(nStarted == 0 || nStarted == -1, qPrintable(QString::number(nStarted)));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        receiver.calls("error"), QStringList{QString("error %1").arg(RecorderError_WriteFailed)}, 20000);
     QVERIFY(!QFile::exists(file));
+    // Once it has failed, a second Start is refused at once.
+    QCOMPARE(recorder->Start(), -1);
     recorder.reset();
     QVERIFY(!QFile::exists(file));
 }
@@ -525,7 +560,7 @@ void tst_RecorderSegments::copiesOfKilledStopsAreRemoved()
     RecorderPtr recorder = create(receiver, config(file, 320, 240, 30));
     QVERIFY(recorder);
     const int64_t nBefore = m_sources.painted();
-    QCOMPARE(recorder->Start(), 0); // the set-up has run
+    QCOMPARE(startRecording(recorder), 0); // the set-up has run
     for (const QString &f : leftovers)
         QVERIFY2(!QFile::exists(f), qPrintable(f));
     for (const QString &f : kept)
@@ -563,8 +598,9 @@ void tst_RecorderSegments::plantedLinksAreNeverWrittenThrough()
         Receiver receiver;
         RecorderPtr recorder = create(receiver, config(planted, 320, 240, 30));
         QVERIFY(recorder);
-        QCOMPARE(recorder->Start(), -1);
-        QTRY_COMPARE(receiver.calls("error"), QStringList{QString("error %1").arg(RecorderError_WriteFailed)});
+        recorder->Start(); // refused at once, or by the set-up when it ends
+        QTRY_COMPARE_WITH_TIMEOUT(
+            receiver.calls("error"), QStringList{QString("error %1").arg(RecorderError_WriteFailed)}, 20000);
         recorder.reset();
         QVERIFY(untouched());
         QVERIFY(QFileInfo(planted).isSymLink());
@@ -581,7 +617,7 @@ void tst_RecorderSegments::plantedLinksAreNeverWrittenThrough()
     RecorderPtr recorder = create(receiver, config(file, 320, 240, 30));
     QVERIFY(recorder);
     const int64_t nBefore = m_sources.painted();
-    QCOMPARE(recorder->Start(), 0);
+    QCOMPARE(startRecording(recorder), 0);
     QVERIFY(m_sources.waitPainted(nBefore + 5));
     QVERIFY(recorder->NextSegment(&receiver, enginePath(segment).data()) != 0);
     QVERIFY(m_sources.waitPainted(nBefore + 10));

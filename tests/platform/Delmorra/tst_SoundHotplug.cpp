@@ -150,7 +150,7 @@ public:
         }
     }
     bool isValid() const { return m_video || m_audio; }
-    int start() { return m_video ? m_video->Start() : m_audio->Start(); }
+    int start() { return m_video ? startRecording(m_video) : startRecording(m_audio); }
     void pause() { m_video ? m_video->Pause() : m_audio->Pause(); }
     void resume() { m_video ? m_video->Resume() : m_audio->Resume(); }
     // Stop as the program does it; true when the engine answered in time.

@@ -412,7 +412,7 @@ void TstSoundWatcher::microphoneLevelHalvesTheSound()
         RecorderSpy spy;
         auto recorder = scCreateAudioRecorder(&spy, MediaFormat_Wav, path(file).get(), sound(false, true));
         QVERIFY(recorder);
-        recorder->Start();
+        startRecording(recorder);
         runFor(3000);
         recorder->Pause();
         recorder.reset();
@@ -436,7 +436,7 @@ void TstSoundWatcher::microphonePitchKeepsTheLength()
     scSetMicrophonePitch(0);
     QVERIFY(recorder);
     QElapsedTimer clock;
-    recorder->Start();
+    startRecording(recorder);
     clock.start();
     runFor(2000);
     recorder->Pause();

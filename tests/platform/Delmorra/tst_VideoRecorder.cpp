@@ -98,7 +98,7 @@ void tst_VideoRecorder::recordsPictureAndSound()
     const QString file = m_dir.filePath("three.mp4");
     auto recorder = create(file, screenArea(0, 0, 641, 481), sound(true, false));
     QVERIFY(recorder);
-    QCOMPARE(recorder->Start(), 0);
+    QCOMPARE(startRecording(recorder), 0);
     runFor(3000);
     const RecordResultInfo info = stop(recorder);
     QCOMPARE(m_pSpy->nQuit.load(), 1);
@@ -145,17 +145,17 @@ void tst_VideoRecorder::creationLeavesTheSlowSetUpToTheBackground()
     const qint64 nCreateUs = timer.nsecsElapsed() / 1000;
     QVERIFY(recorder);
     qInfo("scCreateVideoRecorder: %.1f ms", nCreateUs / 1000.0);
-    timer.restart();
-    QCOMPARE(recorder->Start(), 0); // waits for what is left of the set-up
-    const qint64 nStartUs = timer.nsecsElapsed() / 1000;
-    qInfo("Start: %.1f ms", nStartUs / 1000.0);
-    VERIFY_TIME_BOUND(setUpLeftToBackground(nCreateUs, nStartUs),
-        qPrintable(QString("creation %1 us, Start %2 us").arg(nCreateUs).arg(nStartUs)));
-    runFor(1000);
-    stop(recorder);
+    // Start, right after, does not wait for the rest of the set-up either:
+    // the set-up starts the recording when it is done, and its length counts
+    // from there.
+    VERIFY_START_LEAVES_SET_UP_TO_BACKGROUND(recorder, nCreateUs);
+    runFor(2000);
+    const RecordResultInfo info = stop(recorder);
+    QCOMPARE(info.seconds, 2);
     QVERIFY(m_pSpy->errors().isEmpty());
     const Decoded d = decode(file);
     QVERIFY(d.ok && d.videoFrames > 0 && d.audioEnd > 0);
+    QCOMPARE(scGetMediaFileInfo(path(file, kScNameLen).get(), nullptr), std::int64_t(2));
 }
 
 void tst_VideoRecorder::pauseIsNotCounted()
@@ -163,7 +163,7 @@ void tst_VideoRecorder::pauseIsNotCounted()
     const QString file = m_dir.filePath("paused.mp4");
     auto recorder = create(file, screenArea(0, 0, 320, 240), sound(true, false));
     QVERIFY(recorder);
-    recorder->Start();
+    startRecording(recorder);
     runFor(1000);
     recorder->Pause();
     RecordResultInfo atPause;
@@ -197,7 +197,7 @@ void tst_VideoRecorder::segmentsAddUpToTheWhole()
     SegmentSpy segments;
     QStringList files{first};
     QElapsedTimer clock;
-    recorder->Start();
+    startRecording(recorder);
     clock.start();
     for (int i = 1; i <= 3; ++i) {
         runFor(1000);
@@ -241,7 +241,7 @@ void tst_VideoRecorder::stopThenReleaseKeepsTheEnd()
     const QString file = m_dir.filePath("stop-then-release.mp4");
     auto recorder = create(file, screenArea(0, 0, 320, 240), sound(true, false));
     QVERIFY(recorder);
-    recorder->Start();
+    startRecording(recorder);
     runFor(2000);
     recorder->Stop();
     recorder.reset(); // Release right away, while the file is being finished
@@ -274,7 +274,7 @@ void tst_VideoRecorder::stopAfterPauseIsQuick()
     else
         soundRecorder = scCreateAudioRecorder(m_pSpy.get(), MediaFormat_Mp3, path(file).get(), sound(true, false));
     QVERIFY(videoRecorder || soundRecorder);
-    QCOMPARE(video ? videoRecorder->Start() : soundRecorder->Start(), 0);
+    QCOMPARE(video ? startRecording(videoRecorder) : startRecording(soundRecorder), 0);
     runFor(3000);
     video ? videoRecorder->Pause() : soundRecorder->Pause();
     runFor(200);
@@ -306,7 +306,7 @@ void tst_VideoRecorder::lengthOfAFinishedFileIsKnownWithoutReadingIt()
     const QString file = m_dir.filePath("known-length.m4a");
     auto recorder = scCreateAudioRecorder(m_pSpy.get(), MediaFormat_M4a, path(file).get(), sound(true, false));
     QVERIFY(recorder);
-    QCOMPARE(recorder->Start(), 0);
+    QCOMPARE(startRecording(recorder), 0);
     runFor(2000);
     recorder->Pause();
     recorder.reset();
@@ -340,7 +340,7 @@ void tst_VideoRecorder::releaseWithoutStopFinishesTheFile()
     const QString file = m_dir.filePath("released.mp4");
     auto recorder = create(file, screenArea(0, 0, 320, 240), sound(false, false));
     QVERIFY(recorder);
-    recorder->Start();
+    startRecording(recorder);
     runFor(1000);
     recorder.reset();
     QCOMPARE(m_pSpy->nQuit.load(), 0);
@@ -382,7 +382,7 @@ void tst_VideoRecorder::snapshotWritesTheArea()
     auto recorder = create(
         m_dir.filePath("snap_" + suffix + ".mp4"), screenArea(10, 20, 330, 260), sound(false, false));
     QVERIFY(recorder);
-    recorder->Start();
+    startRecording(recorder);
     runFor(300);
     const QString picture = m_dir.filePath("Snapshot." + suffix);
     QCOMPARE(recorder->Snapshot(format, path(picture, kScFilePathLen).get()), 0);
@@ -426,7 +426,7 @@ void tst_VideoRecorder::followsAWindowAndReportsItsState()
     const QString file = m_dir.filePath("window.mp4");
     auto recorder = create(file, video, sound(false, false));
     QVERIFY(recorder);
-    recorder->Start();
+    startRecording(recorder);
     runFor(500);
     window->move(900, 300);
     runFor(500);
@@ -470,7 +470,7 @@ void tst_VideoRecorder::constantFrameRateFillsGaps()
     const QString file = m_dir.filePath(QString("gap_%1.mp4").arg(cfr));
     auto recorder = create(file, video, sound(false, false));
     QVERIFY(recorder);
-    recorder->Start();
+    startRecording(recorder);
     // Minimised only once pictures reach the file: on a loaded machine the
     // frame clock's first wake-up can come a second late, and a window
     // minimised before its first picture leaves no gap to see.

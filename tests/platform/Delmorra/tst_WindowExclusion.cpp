@@ -182,7 +182,7 @@ QVector<MediaFrame> tst_WindowExclusion::record(
     MouseOption mouse = {};
     EngineObjectPtr<CVideoRecorder> recorder = scCreateVideoRecorder(
         m_pSpy.get(), 0, MediaFormat_Mp4, path(file).get(), video, sound(false, false), mouse, 0, false);
-    if (!recorder || recorder->Start() != 0)
+    if (!recorder || startRecording(recorder) != 0)
         return {};
     QTimer timer;
     if (tick) {
@@ -278,7 +278,7 @@ bool tst_WindowExclusion::recorderSnapshot(const QString &png)
     MouseOption mouse = {};
     EngineObjectPtr<CVideoRecorder> recorder = scCreateVideoRecorder(m_pSpy.get(), 0, MediaFormat_Mp4,
         path(file).get(), screenArea(0, 0, 960, 720), sound(false, false), mouse, 0, false);
-    if (!recorder || recorder->Start() != 0)
+    if (!recorder || startRecording(recorder) != 0)
         return false;
     runFor(300);
     const bool ok = recorder->Snapshot(0, path(png, kScFilePathLen).get()) == 0;

@@ -4,11 +4,12 @@
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
-#include <QMutex>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 #include <QtTest>
+
+#include <mutex>
 
 // A stand-in login manager on a private bus: it records each request with
 // its "interactive" flag and refuses when told to.
@@ -17,14 +18,18 @@ class StandInLogin1 : public QObject, protected QDBusContext
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
 public:
+    // A copy of its own (no data shared with the service's thread).
     QStringList calls()
     {
-        QMutexLocker lock(&m_mutex);
-        return m_lstCalls;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QStringList copy;
+        for (const QString &strCall : m_lstCalls)
+            copy << QString(strCall.constData(), strCall.size());
+        return copy;
     }
     void setRefuse(bool bRefuse)
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_bRefuse = bRefuse;
     }
 
@@ -36,15 +41,20 @@ public slots:
 private:
     void record(const QString &strMethod, bool bInteractive)
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_lstCalls << QString("%1(%2)").arg(strMethod, bInteractive ? "true" : "false");
         if (m_bRefuse)
             sendErrorReply("org.freedesktop.login1.NotAllowed", "not allowed");
     }
-    QMutex m_mutex;
+    // A mutex the thread sanitizer sees (QMutex locks inside Qt Core).
+    std::mutex m_mutex;
     QStringList m_lstCalls;
     bool m_bRefuse = false;
 };
+
+namespace {
+StandInLogin1 *s_pKeptLogin1 = nullptr;
+} // namespace
 
 class TstOsPower : public QObject
 {
@@ -91,7 +101,10 @@ void TstOsPower::cleanupTestCase()
     QDBusConnection::disconnectFromBus("client");
     m_thread.quit();
     m_thread.wait();
-    delete m_pLogin1;
+    // The stand-in is kept to the end of the process: Qt D-Bus's own thread
+    // still looks at it while it forgets the connection, and the end of
+    // that is not one the thread sanitizer can see.
+    s_pKeptLogin1 = m_pLogin1;
     m_bus.terminate(); // passed on to the daemon
     m_bus.waitForFinished(5000);
 }

@@ -182,7 +182,9 @@ int record(int argc, char **argv)
         fprintf(stderr, "cannot record: %s\n", strError.c_str());
         return 1;
     }
-    // Start waits for the part of the set-up that runs in the background.
+    // Start returns at once; the part of the set-up that runs in the
+    // background starts the recording when it is done (the length and the
+    // expected frames count from there).
     const int64_t nStartNs = capture::MediaClock::nowNs();
     session.start();
     const double fStartMs = (capture::MediaClock::nowNs() - nStartNs) / 1e6;
