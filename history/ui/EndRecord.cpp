@@ -209,7 +209,7 @@ void EndRecord::onListSelectionChanged()
     if (lstSelected.isEmpty())
         return;
     QListWidgetItem *pItem = lstSelected.first();
-    HistoryFileListItemWidget *pRow = m_pLstFiles->rowOf(pItem);
+    HistoryFileListItemWidget *pRow = m_pLstFiles->ensureRow(pItem);
     if (pRow && !pRow->isMissing())
         onListSelection(HistoryFileUtils::find(m_pLstFiles->pathOf(pItem)));
 }

@@ -360,7 +360,7 @@ void EndRecord::onOpenExportFolder()
 {
     const QList<QListWidgetItem *> lstSelected = m_pLstFiles->selectedItems();
     updateSelectAllState(lstSelected.size());
-    HistoryFileListItemWidget *pRow = m_pLstFiles->rowOf(m_pLstFiles->currentItem());
+    HistoryFileListItemWidget *pRow = m_pLstFiles->ensureRow(m_pLstFiles->currentItem());
     const QString strPath = m_pLstFiles->currentPath();
     if (!lstSelected.isEmpty() && pRow && !pRow->isMissing() && QFileInfo::exists(strPath)) {
         if (DesktopOpener::instance()->showInFolder(strPath))
@@ -384,7 +384,7 @@ bool EndRecord::saveRowThumbnail(const QString &strFileName)
     const QList<QListWidgetItem *> lstSelected = m_pLstFiles->selectedItems();
     if (lstSelected.isEmpty())
         return false;
-    HistoryFileListItemWidget *pRow = m_pLstFiles->rowOf(lstSelected.first());
+    HistoryFileListItemWidget *pRow = m_pLstFiles->ensureRow(lstSelected.first());
     return pRow && !pRow->isMissing() && pRow->saveThumbnail(strFileName);
 }
 

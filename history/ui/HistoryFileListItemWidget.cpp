@@ -205,8 +205,9 @@ void HistoryFileListItemWidget::setFileName(const QString &strName)
 void HistoryFileListItemWidget::elideName()
 {
     const QString strName = fullName();
-    m_pLblFileName->setText(
-        m_pLblFileName->fontMetrics().elidedText(strName, Qt::ElideMiddle, m_pLblFileName->width() - 10));
+    // Elided to the room inside the skin's padding, or its ends are cut.
+    m_pLblFileName->setText(m_pLblFileName->fontMetrics().elidedText(
+        strName, Qt::ElideMiddle, m_pLblFileName->contentsRect().width()));
 }
 
 void HistoryFileListItemWidget::setChecked(bool bChecked)

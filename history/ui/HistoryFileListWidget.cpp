@@ -505,6 +505,13 @@ HistoryFileListItemWidget *HistoryFileListWidget::rowOf(QListWidgetItem *pItem) 
     return pItem ? qobject_cast<HistoryFileListItemWidget *>(itemWidget(pItem)) : nullptr;
 }
 
+HistoryFileListItemWidget *HistoryFileListWidget::ensureRow(QListWidgetItem *pItem)
+{
+    if (pItem && !itemWidget(pItem))
+        makeRowWidget(pItem);
+    return rowOf(pItem);
+}
+
 int HistoryFileListWidget::rowOfPath(const QString &strPath) const
 {
     for (int i = 0; i < count(); ++i) {

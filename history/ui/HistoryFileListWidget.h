@@ -58,6 +58,8 @@ public:
     QString pathOf(const QListWidgetItem *pItem) const;
     QString currentPath() const;
     HistoryFileListItemWidget *rowOf(QListWidgetItem *pItem) const;
+    // The row's widget, made now if the row has not been in view yet.
+    HistoryFileListItemWidget *ensureRow(QListWidgetItem *pItem);
     QMenu *contextMenu() const { return m_pMenu; }
     QAction *actionTrimmer() const { return m_pActTrimmer; }
     QAction *actionCompressor() const { return m_pActCompressor; }

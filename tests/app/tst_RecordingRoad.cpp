@@ -365,31 +365,42 @@ private:
                                         ->grabWindow(0, rcWindow.x(), rcWindow.y(), rcWindow.width(), rcWindow.height())
                                         .toImage()
                                         .convertToFormat(QImage::Format_RGB32);
-                for (int y = 0; y < grab.height() && button.isNull(); ++y) {
-                    // The rightmost blue button of the row (others, as
-                    // Edit, may stand left of it).
-                    const auto blue = [&grab, y](int x) {
-                        const QRgb rgb = grab.pixel(x, y);
-                        return qBlue(rgb) > 170 && qRed(rgb) < 110 && qGreen(rgb) > 80 && qGreen(rgb) < 170;
-                    };
-                    const int nHalf = grab.width() / 2;
-                    int nLast = grab.width() - 1;
-                    while (nLast >= nHalf && !blue(nLast))
-                        --nLast;
-                    int nFirst = nLast;
-                    while (nFirst > nHalf && blue(nFirst - 1))
-                        --nFirst;
-                    int nLeftStart = 0;
-                    while (nLeftStart < grab.width() / 4 && !blue(nLeftStart))
-                        ++nLeftStart;
-                    int nLeftEnd = nLeftStart;
-                    while (nLeftEnd < nHalf && blue(nLeftEnd + 1))
-                        ++nLeftEnd;
-                    const bool bRightButton = nLast >= nHalf && nFirst > nHalf && nLast - nFirst > 40;
-                    const bool bLeftButton = nLeftStart < grab.width() / 4 && nLeftEnd < nHalf && nLeftEnd - nLeftStart > 40;
-                    if (bRightButton && bLeftButton)
-                        button = rcWindow.topLeft() + QPoint((nFirst + nLast) / 2, y + 8);
+                const auto blue = [&grab](int x, int y) {
+                    const QRgb rgb = grab.pixel(x, y);
+                    return qBlue(rgb) > 170 && qRed(rgb) < 110 && qGreen(rgb) > 80 && qGreen(rgb) < 170;
+                };
+                // The bottom row of buttons: "Record Again" is the first
+                // filled blue button ("Record more" beside it is only
+                // outlined), the editing tools' blue buttons follow it; the
+                // rows crossing all of them have the most blue runs.
+                int nMost = 0;
+                int nFirstY = -1;
+                int nLastY = -1;
+                int nButtonX = 0;
+                for (int y = 0; y + 4 < grab.height(); ++y) {
+                    QList<QPair<int, int>> lstRuns;
+                    for (int x = 0; x < grab.width(); ++x) {
+                        if (!blue(x, y))
+                            continue;
+                        const int nStart = x;
+                        while (x + 1 < grab.width() && blue(x + 1, y))
+                            ++x;
+                        // Filled, not an outline: still blue a few rows down.
+                        if (x - nStart > 40 && blue((nStart + x) / 2, y + 4))
+                            lstRuns << qMakePair(nStart, x);
+                    }
+                    if (lstRuns.size() < 3 || lstRuns.first().second >= grab.width() / 2)
+                        continue;
+                    if (lstRuns.size() > nMost) {
+                        nMost = lstRuns.size();
+                        nFirstY = y;
+                        nButtonX = (lstRuns.first().first + lstRuns.first().second) / 2;
+                    }
+                    if (lstRuns.size() == nMost)
+                        nLastY = y;
                 }
+                if (nMost > 0)
+                    button = rcWindow.topLeft() + QPoint(nButtonX, (nFirstY + nLastY) / 2);
                 return !button.isNull();
             },
             5000));

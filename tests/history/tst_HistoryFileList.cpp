@@ -21,12 +21,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QElapsedTimer>
 #include <QtTest>
 
@@ -125,31 +125,6 @@ void answerWith(const char *pszButton)
         if (!lstButtons.isEmpty())
             clickButton(lstButtons.first());
     });
-}
-
-QString processOutput(const QString &strProgram, const QStringList &lstArgs)
-{
-    QProcess process;
-    process.start(strProgram, lstArgs);
-    process.waitForFinished(5000);
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
-// Where the X server has a top-level window's inside, as xwininfo tells.
-QPoint absoluteOrigin(QWidget *pWindow)
-{
-    const QString strInfo = processOutput("xwininfo", {"-id", QString::number(pWindow->winId())});
-    const QRegularExpression x("Absolute upper-left X:\\s+(-?\\d+)");
-    const QRegularExpression y("Absolute upper-left Y:\\s+(-?\\d+)");
-    return QPoint(x.match(strInfo).captured(1).toInt(), y.match(strInfo).captured(1).toInt());
-}
-
-// The top of the frame the window manager put around a window.
-int titleBarHeight(QWidget *pWindow)
-{
-    const QString strExtents = processOutput("xprop", {"-id", QString::number(pWindow->winId()), "_NET_FRAME_EXTENTS"});
-    const QStringList lstParts = strExtents.section('=', 1).split(',');
-    return lstParts.size() == 4 ? lstParts.at(2).trimmed().toInt() : 20;
 }
 
 QString trashDir()
@@ -716,8 +691,6 @@ void TstHistoryFileList::maximisingTheWindowLoadsTwelveMore()
 {
     addRecords(30);
     EndRecord window;
-    // As the window is shown after a recording: it may be maximised.
-    window.setWindowFlags(window.windowFlags() | Qt::WindowMinMaxButtonsHint);
     auto *pList = window.findChild<HistoryFileListWidget *>("lstFiles");
     QVERIFY(pList);
     pList->reloadFirstPage();
@@ -725,11 +698,12 @@ void TstHistoryFileList::maximisingTheWindowLoadsTwelveMore()
     window.showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(pList->count(), 8);
+    // The window draws its own title bar: its maximise button.
+    auto *pMaximize = window.findChild<QToolButton *>("btnMaximize");
+    QVERIFY(pMaximize && pMaximize->isVisible());
     for (int nTry = 0; nTry < 3 && window.windowState() != Qt::WindowMaximized; ++nTry) {
-        // Half-way up the title bar the window manager drew above the window.
-        const QPoint at = absoluteOrigin(&window) + QPoint(window.width() / 3, -qMax(4, titleBarHeight(&window) / 2));
-        QVERIFY(xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat", "2",
-            "--delay", "80", "1"}));
+        const QPoint at = pMaximize->mapToGlobal(pMaximize->rect().center());
+        QVERIFY(xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
         QTest::qWaitFor([&window] { return window.windowState() == Qt::WindowMaximized; }, 5000);
     }
     QCOMPARE(window.windowState(), Qt::WindowMaximized);
