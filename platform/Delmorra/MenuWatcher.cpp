@@ -7,9 +7,6 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
 
 namespace delmorra {
 
@@ -23,22 +20,8 @@ MenuWatcher::~MenuWatcher()
     stop();
 }
 
-bool MenuWatcher::openDisplay(std::string &strError)
+void MenuWatcher::selectEvents()
 {
-    m_pDisplay = XOpenDisplay(nullptr);
-    if (!m_pDisplay) {
-        strError = "cannot connect to the X server";
-        return false;
-    }
-    int nEvent = 0, nError = 0;
-    int nMajor = 2, nMinor = 2;
-    if (!XQueryExtension(m_pDisplay, "XInputExtension", &m_nOpcode, &nEvent, &nError)
-        || XIQueryVersion(m_pDisplay, &nMajor, &nMinor) != Success) {
-        strError = "the X server has no XInput2";
-        XCloseDisplay(m_pDisplay);
-        m_pDisplay = nullptr;
-        return false;
-    }
     const Window root = DefaultRootWindow(m_pDisplay);
     unsigned char mask[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(mask, XI_RawKeyPress);
@@ -48,42 +31,6 @@ bool MenuWatcher::openDisplay(std::string &strError)
     eventMask.mask = mask;
     XISelectEvents(m_pDisplay, root, &eventMask, 1);
     XSelectInput(m_pDisplay, root, SubstructureNotifyMask);
-    XFlush(m_pDisplay);
-    return true;
-}
-
-bool MenuWatcher::start(std::string &strError)
-{
-    stop();
-    if (!openDisplay(strError))
-        return false;
-    if (pipe2(m_stopPipe, O_CLOEXEC) != 0) {
-        strError = "cannot create a pipe";
-        XCloseDisplay(m_pDisplay);
-        m_pDisplay = nullptr;
-        return false;
-    }
-    m_thread = std::thread(&MenuWatcher::run, this);
-    return true;
-}
-
-void MenuWatcher::stop()
-{
-    if (m_thread.joinable()) {
-        const char c = 1;
-        if (write(m_stopPipe[1], &c, 1) < 0)
-            engineLog("menu capture: cannot signal the stop");
-        m_thread.join();
-    }
-    for (int &fd : m_stopPipe) {
-        if (fd >= 0)
-            close(fd);
-        fd = -1;
-    }
-    if (m_pDisplay) {
-        XCloseDisplay(m_pDisplay);
-        m_pDisplay = nullptr;
-    }
 }
 
 std::vector<MenuWatcher::News> MenuWatcher::take()
@@ -99,18 +46,6 @@ void MenuWatcher::push(const News &news)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_vecNews.size() < kMaxPending || news.kind == KeyTake || news.kind == KeyCancel)
         m_vecNews.push_back(news);
-}
-
-void MenuWatcher::run()
-{
-    pollfd fds[2] = {{ConnectionNumber(m_pDisplay), POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
-    while (true) {
-        readEvents();
-        if (poll(fds, 2, -1) < 0)
-            continue;
-        if (fds[1].revents || (fds[0].revents & (POLLERR | POLLHUP)))
-            break;
-    }
 }
 
 // Only the keys of the shot leave this function; the others are forgotten.

@@ -8,19 +8,17 @@
 // kept or logged. Reads on a connection and a thread of its own, from start()
 // to stop(); the owner takes the news with take() on its own thread.
 
+#include "capture/XInputListener.h"
+
 #include <QRect>
 
 #include <cstdint>
 #include <mutex>
-#include <string>
-#include <thread>
 #include <vector>
-
-typedef struct _XDisplay Display;
 
 namespace delmorra {
 
-class MenuWatcher
+class MenuWatcher : public capture::XInputListener
 {
 public:
     enum Kind { PopupShown, PopupMoved, PopupGone, KeyTake, KeyCancel };
@@ -32,27 +30,18 @@ public:
     };
 
     MenuWatcher() = default;
-    ~MenuWatcher();
-    MenuWatcher(const MenuWatcher &) = delete;
-    MenuWatcher &operator=(const MenuWatcher &) = delete;
+    ~MenuWatcher() override;
 
-    // False (with the reason) without an X server or XInput2.
-    bool start(std::string &strError);
-    void stop();
     // The news since the last call, in the X server's order.
     std::vector<News> take();
 
 private:
-    bool openDisplay(std::string &strError);
-    void run();
-    void readEvents();
+    void selectEvents() override;
+    void readEvents() override;
+    const char *threadName() const override { return "menu-watch"; }
     void push(const News &news);
     void onKey(unsigned int nKeycode);
 
-    Display *m_pDisplay = nullptr;
-    int m_nOpcode = 0;
-    int m_stopPipe[2] = {-1, -1};
-    std::thread m_thread;
     std::mutex m_mutex;
     std::vector<News> m_vecNews;
 };

@@ -9,9 +9,6 @@
 #include <X11/extensions/XInput2.h>
 
 #include <algorithm>
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
 
 namespace capture {
 
@@ -25,22 +22,8 @@ ClickWatcher::~ClickWatcher()
     stop();
 }
 
-bool ClickWatcher::openDisplay(std::string &strError)
+void ClickWatcher::selectEvents()
 {
-    m_pDisplay = XOpenDisplay(nullptr);
-    if (!m_pDisplay) {
-        strError = "cannot connect to the X server";
-        return false;
-    }
-    int nEvent = 0, nError = 0;
-    int nMajor = 2, nMinor = 2;
-    if (!XQueryExtension(m_pDisplay, "XInputExtension", &m_nOpcode, &nEvent, &nError)
-        || XIQueryVersion(m_pDisplay, &nMajor, &nMinor) != Success) {
-        strError = "the X server has no XInput2";
-        XCloseDisplay(m_pDisplay);
-        m_pDisplay = nullptr;
-        return false;
-    }
     // Raw events reach every client that asks, whoever holds a grab.
     unsigned char mask[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(mask, XI_RawButtonPress);
@@ -56,42 +39,6 @@ bool ClickWatcher::openDisplay(std::string &strError)
     m_vecButtonMap.assign(256, 0);
     const int nButtons = XGetPointerMapping(m_pDisplay, m_vecButtonMap.data(), int(m_vecButtonMap.size()));
     m_vecButtonMap.resize(size_t(std::max(0, nButtons)));
-    XFlush(m_pDisplay);
-    return true;
-}
-
-bool ClickWatcher::start(std::string &strError)
-{
-    stop();
-    if (!openDisplay(strError))
-        return false;
-    if (pipe2(m_stopPipe, O_CLOEXEC) != 0) {
-        strError = "cannot create a pipe";
-        XCloseDisplay(m_pDisplay);
-        m_pDisplay = nullptr;
-        return false;
-    }
-    m_thread = std::thread(&ClickWatcher::run, this);
-    return true;
-}
-
-void ClickWatcher::stop()
-{
-    if (m_thread.joinable()) {
-        const char c = 1;
-        if (write(m_stopPipe[1], &c, 1) < 0)
-            Log("Delmorra", 1, "click watcher: cannot signal the stop");
-        m_thread.join();
-    }
-    for (int &fd : m_stopPipe) {
-        if (fd >= 0)
-            close(fd);
-        fd = -1;
-    }
-    if (m_pDisplay) {
-        XCloseDisplay(m_pDisplay);
-        m_pDisplay = nullptr;
-    }
 }
 
 std::vector<ClickWatcher::Click> ClickWatcher::take()
@@ -107,19 +54,6 @@ int ClickWatcher::logicalButton(int nDeviceButton) const
     if (nDeviceButton >= 1 && size_t(nDeviceButton) <= m_vecButtonMap.size())
         return m_vecButtonMap[size_t(nDeviceButton) - 1];
     return nDeviceButton;
-}
-
-void ClickWatcher::run()
-{
-    nameThisThread("rec-clicks");
-    pollfd fds[2] = {{ConnectionNumber(m_pDisplay), POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
-    while (true) {
-        readEvents();
-        if (poll(fds, 2, -1) < 0)
-            continue;
-        if (fds[1].revents || (fds[0].revents & (POLLERR | POLLHUP)))
-            break;
-    }
 }
 
 void ClickWatcher::readEvents()

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "XInputListener.h"
+
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <string>
-#include <thread>
 #include <vector>
-
-typedef struct _XDisplay Display;
 
 namespace capture {
 
@@ -16,7 +14,7 @@ namespace capture {
 // read on a thread of its own. Each press is kept with where the pointer was
 // and when. It may also learn of presses of a few named keys, the same way;
 // no other key is ever kept.
-class ClickWatcher
+class ClickWatcher : public XInputListener
 {
 public:
     struct Click
@@ -28,9 +26,7 @@ public:
     };
 
     ClickWatcher() = default;
-    ~ClickWatcher();
-    ClickWatcher(const ClickWatcher &) = delete;
-    ClickWatcher &operator=(const ClickWatcher &) = delete;
+    ~ClickWatcher() override;
 
     // Before start: the keys (X keysyms of their unshifted level) whose
     // presses are kept too, and a function called on the watcher's thread
@@ -38,24 +34,16 @@ public:
     void setKeys(const std::vector<unsigned long> &vecKeysyms) { m_vecKeysyms = vecKeysyms; }
     void setWake(std::function<void()> fnWake) { m_fnWake = std::move(fnWake); }
 
-    // False (with the reason) when $DISPLAY cannot be reached or has no
-    // XInput2.
-    bool start(std::string &strError);
-    void stop();
     // The presses since the last call, oldest first.
     std::vector<Click> take();
 
 private:
-    bool openDisplay(std::string &strError);
-    void run();
-    void readEvents();
+    void selectEvents() override;
+    void readEvents() override;
+    const char *threadName() const override { return "rec-clicks"; }
     int logicalButton(int nDeviceButton) const;
     void keep(Click click);
 
-    Display *m_pDisplay = nullptr;
-    int m_nOpcode = 0;
-    int m_stopPipe[2] = {-1, -1};
-    std::thread m_thread;
     std::mutex m_mutex;
     std::vector<Click> m_vecClicks;
     std::vector<unsigned char> m_vecButtonMap; // device button - 1 -> button
