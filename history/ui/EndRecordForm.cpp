@@ -54,6 +54,14 @@ template <class T> T *named(QWidget *pParent, const char *pszName)
     return pWidget;
 }
 
+// A layout without margins: the skin spaces the window's frames.
+template <class L> L *flat(QWidget *pOwner)
+{
+    auto *pLayout = new L(pOwner);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    return pLayout;
+}
+
 QToolButton *filterButton(QWidget *pParent, const char *pszName)
 {
     auto *pButton = named<QToolButton>(pParent, pszName);
@@ -76,12 +84,10 @@ QToolButton *listButton(QWidget *pParent, const char *pszName)
 void EndRecord::buildForm()
 {
     QWidget *pClient = clientFrame();
-    auto *pClientLayout = new QVBoxLayout(pClient);
-    pClientLayout->setContentsMargins(0, 0, 0, 0);
+    auto *pClientLayout = flat<QVBoxLayout>(pClient);
     auto *pContent = named<QFrame>(pClient, "frmContent");
     pClientLayout->addWidget(pContent);
-    auto *pContentLayout = new QVBoxLayout(pContent);
-    pContentLayout->setContentsMargins(0, 0, 0, 0);
+    auto *pContentLayout = flat<QVBoxLayout>(pContent);
     m_pFrmView = named<QStackedWidget>(pContent, "frmView");
     pContentLayout->addWidget(m_pFrmView);
     m_pPagePreview = buildHistoryPage();
@@ -98,17 +104,14 @@ QWidget *EndRecord::buildHistoryPage()
     auto *pPage = named<QWidget>(m_pFrmView, "pagePerview");
     auto *pPageLayout = new QVBoxLayout(pPage);
     auto *pPreviewCon = named<QFrame>(pPage, "frmPreviewCon");
-    auto *pConLayout = new QHBoxLayout(pPreviewCon);
-    pConLayout->setContentsMargins(0, 0, 0, 0);
+    auto *pConLayout = flat<QHBoxLayout>(pPreviewCon);
     auto *pPreview = named<QFrame>(pPreviewCon, "frmPreview");
-    auto *pPreviewLayout = new QVBoxLayout(pPreview);
-    pPreviewLayout->setContentsMargins(0, 0, 0, 0);
+    auto *pPreviewLayout = flat<QVBoxLayout>(pPreview);
     pPreviewLayout->setSpacing(0);
     m_pWdgRender = named<VideoPlayer>(pPreview, "wdgRender");
     m_pWdgRender->setMinimumSize(YkResourceMgr::zoomedPixels(QSize(320, 180)));
     auto *pPlayFrame = named<QFrame>(pPreview, "frmPlayCtrl");
-    auto *pPlayLayout = new QVBoxLayout(pPlayFrame);
-    pPlayLayout->setContentsMargins(0, 0, 0, 0);
+    auto *pPlayLayout = flat<QVBoxLayout>(pPlayFrame);
     m_pPlayCtrl = named<PlayerCtrlWdgForClip>(pPlayFrame, "widgetPlayCtrl");
     pPlayLayout->addWidget(m_pPlayCtrl);
     pPreviewLayout->addWidget(m_pWdgRender, 1);
@@ -123,15 +126,12 @@ QWidget *EndRecord::buildHistoryPage()
 QFrame *EndRecord::buildListFrame(QWidget *pParent)
 {
     auto *pPreviewList = named<QFrame>(pParent, "frmPreviewList");
-    auto *pLayout = new QVBoxLayout(pPreviewList);
-    pLayout->setContentsMargins(0, 0, 0, 0);
+    auto *pLayout = flat<QVBoxLayout>(pPreviewList);
     auto *pList = named<QFrame>(pPreviewList, "frmList");
-    auto *pListLayout = new QVBoxLayout(pList);
-    pListLayout->setContentsMargins(0, 0, 0, 0);
+    auto *pListLayout = flat<QVBoxLayout>(pList);
     m_pFrmListTop = named<QFrame>(pList, "frmListTop");
     m_pFrmListTop->setFocusPolicy(Qt::ClickFocus);
-    auto *pTopLayout = new QHBoxLayout(m_pFrmListTop);
-    pTopLayout->setContentsMargins(0, 0, 0, 0);
+    auto *pTopLayout = flat<QHBoxLayout>(m_pFrmListTop);
     m_pBtnAll = filterButton(m_pFrmListTop, "btnAll");
     m_pBtnVideo = filterButton(m_pFrmListTop, "btnVideo");
     m_pBtnAudio = filterButton(m_pFrmListTop, "btnAudio");
@@ -141,8 +141,7 @@ QFrame *EndRecord::buildListFrame(QWidget *pParent)
     pTopLayout->addStretch(1);
     m_pStackList = named<QStackedWidget>(pList, "stackedWidgetList");
     m_pPageList = named<QWidget>(m_pStackList, "pageList");
-    auto *pPageListLayout = new QVBoxLayout(m_pPageList);
-    pPageListLayout->setContentsMargins(0, 0, 0, 0);
+    auto *pPageListLayout = flat<QVBoxLayout>(m_pPageList);
     m_pLstFiles = named<HistoryFileListWidget>(m_pPageList, "lstFiles");
     m_pLstFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_pLstFiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -165,8 +164,7 @@ QFrame *EndRecord::buildListFrame(QWidget *pParent)
     pLayout->addWidget(pList, 1);
 
     auto *pCtrl = named<QFrame>(pPreviewList, "frmListCtrl");
-    auto *pCtrlLayout = new QHBoxLayout(pCtrl);
-    pCtrlLayout->setContentsMargins(0, 0, 0, 0);
+    auto *pCtrlLayout = flat<QHBoxLayout>(pCtrl);
     m_pChAllSelect = named<QCheckBox>(pCtrl, "chAllSelect");
     m_pChAllSelect->setFocusPolicy(Qt::NoFocus);
     m_pBtnRemove = listButton(pCtrl, "btnRemove");
@@ -184,11 +182,9 @@ QFrame *EndRecord::buildListFrame(QWidget *pParent)
 QFrame *EndRecord::buildToolRow(QWidget *pParent)
 {
     auto *pOptTool = named<QFrame>(pParent, "frmOptTool");
-    auto *pLayout = new QHBoxLayout(pOptTool);
-    pLayout->setContentsMargins(0, 0, 0, 0);
+    auto *pLayout = flat<QHBoxLayout>(pOptTool);
     auto *pRc = named<QFrame>(pOptTool, "frmRcBtn");
-    auto *pRcLayout = new QHBoxLayout(pRc);
-    pRcLayout->setContentsMargins(0, 0, 0, 0);
+    auto *pRcLayout = flat<QHBoxLayout>(pRc);
     m_pBtnReRecord = named<QPushButton>(pRc, "btnReRecord");
     m_pBtnReRecord2 = named<QPushButton>(pRc, "btnReRecord2");
     pRcLayout->addWidget(m_pBtnReRecord);
@@ -202,11 +198,9 @@ QFrame *EndRecord::buildToolRow(QWidget *pParent)
     pTrimLayout->addWidget(m_pTeEnd);
     m_pFrmTrim->hide();
     auto *pEdit = named<QFrame>(pOptTool, "frame_edit");
-    auto *pEditLayout = new QHBoxLayout(pEdit);
-    pEditLayout->setContentsMargins(0, 0, 0, 0);
+    auto *pEditLayout = flat<QHBoxLayout>(pEdit);
     m_pFrmEditBox = named<QFrame>(pEdit, "frmEditBox");
-    auto *pBoxLayout = new QHBoxLayout(m_pFrmEditBox);
-    pBoxLayout->setContentsMargins(0, 0, 0, 0);
+    auto *pBoxLayout = flat<QHBoxLayout>(m_pFrmEditBox);
     for (int i = 0; i < 7; ++i) {
         m_pBtnTools[i] = named<AnimationBtn>(m_pFrmEditBox, kToolButtons[i].pszName);
         pBoxLayout->addWidget(m_pBtnTools[i]);
@@ -227,8 +221,7 @@ QWidget *EndRecord::buildTagPage()
     auto *pPage = named<QWidget>(m_pFrmView, "pageSelectPath");
     auto *pLayout = new QVBoxLayout(pPage);
     auto *pFrame = named<QFrame>(pPage, "frame_2");
-    auto *pFrameLayout = new QVBoxLayout(pFrame);
-    pFrameLayout->setContentsMargins(0, 0, 0, 0);
+    auto *pFrameLayout = flat<QVBoxLayout>(pFrame);
     m_pFrmId3Setting = named<FrmId3Setting>(pFrame, "frmId3Setting");
     pFrameLayout->addWidget(m_pFrmId3Setting);
     pLayout->addWidget(pFrame);
