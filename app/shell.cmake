@@ -1,4 +1,4 @@
-# The shell window and what it owns: task hand-off, tray icon, title bar,
+# The shell window and what it owns: task hand-off, tray icon,
 # after-recording countdown and actions, full-screen watcher, drop-down menu.
 set(shell_sources
   ${CMAKE_CURRENT_LIST_DIR}/CallBackFullChange.h
@@ -11,7 +11,6 @@ set(shell_sources
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowBaseMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaskConnection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/YkSystemTrayIcon.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/YkWinTitleBar.cpp
 )
 # Neighbours the shell calls.
 set(shell_links Guide os Qt5::Network Qt5::Xml)

@@ -26,6 +26,7 @@ set(UIKIT_SOURCES_2
   VolumeMeasureSlider.cpp
   ShownPlace.cpp
   WindowDragger.cpp
+  YkWinTitleBar.cpp
   YkAutoMoveScrollArea.cpp
   customTimeEdit.cpp
 )

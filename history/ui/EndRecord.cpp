@@ -18,6 +18,7 @@
 #include "recording/core/RecordHost.h"
 #include "settings/ParameterInfo.h"
 #include "uikit/AnimationBtn.h"
+#include "uikit/YkWinTitleBar.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -56,8 +57,10 @@ EndRecord::EndRecord(QWidget *parent)
     installEventFilter(this);
     m_pFrmView->installEventFilter(this);
     ensurePolished();
-    postCreateDerivedDialog(true, true, nullptr);
+    // The form carries the program's own title bar: none from the base.
+    postCreateDerivedDialog(false, false, nullptr);
     initEditTools();
+    m_pFrmTitle->bindWindow(this);
 }
 
 EndRecord::~EndRecord()

@@ -18,6 +18,7 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class VideoPlayer;
+class YkWinTitleBar;
 
 // Set while a window after a recording previews a file: the screenshot
 // hotkeys wait meanwhile. Any such window's destruction clears it.
@@ -148,6 +149,7 @@ private:
     void animateSnapshot(const QImage &image);
     bool saveRowThumbnail(const QString &strFileName);
 
+    YkWinTitleBar *m_pFrmTitle = nullptr;
     QFrame *m_pFrmListTop = nullptr;
     QStackedWidget *m_pFrmView = nullptr;
     QWidget *m_pPagePreview = nullptr;

@@ -12,6 +12,7 @@
 #include "outreach/RecommendList.h"
 #include "uikit/AnimationBtn.h"
 #include "uikit/FrameTimeEdit.h"
+#include "uikit/YkWinTitleBar.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -85,8 +86,11 @@ void EndRecord::buildForm()
 {
     QWidget *pClient = clientFrame();
     auto *pClientLayout = flat<QVBoxLayout>(pClient);
+    pClientLayout->setSpacing(0);
+    m_pFrmTitle = named<YkWinTitleBar>(pClient, "frmTitle");
+    pClientLayout->addWidget(m_pFrmTitle);
     auto *pContent = named<QFrame>(pClient, "frmContent");
-    pClientLayout->addWidget(pContent);
+    pClientLayout->addWidget(pContent, 1);
     auto *pContentLayout = flat<QVBoxLayout>(pContent);
     m_pFrmView = named<QStackedWidget>(pContent, "frmView");
     pContentLayout->addWidget(m_pFrmView);
@@ -96,7 +100,9 @@ void EndRecord::buildForm()
     m_pFrmView->addWidget(m_pPagePreview);
     m_pFrmView->addWidget(m_pPageTag);
     m_pFrmView->addWidget(m_pPageClear);
-    resize(YkResourceMgr::zoomedPixels(QSize(980, 620)));
+    // The form's own size; the preview beside the list grows it to what
+    // they need at least.
+    resize(YkResourceMgr::zoomedPixels(QSize(757, 282)));
 }
 
 QWidget *EndRecord::buildHistoryPage()
@@ -290,6 +296,12 @@ void EndRecord::retranslate()
     m_pBtnExportFolder->setToolTip(tr("Open Folder"));
     m_pBtnGoRec->setText(tr("Go to Record"));
     m_pLabClearWarn->setText(tr("After recording, you can edit your video with the following tools:"));
+    // The skin's least button width is below these words: a narrow window
+    // would cut them.
+    for (QPushButton *pButton : {m_pBtnReRecord, m_pBtnReRecord2, m_pBtnGoRec}) {
+        pButton->ensurePolished();
+        pButton->setMinimumWidth(pButton->sizeHint().width());
+    }
 }
 
 void EndRecord::connectForm()

@@ -20,6 +20,9 @@
 #include "devices/FrmAudioOption.h"
 #include "devices/VolumeControl.h"
 #include "history/HistoryFileUtils.h"
+#include "history/editwrapper.h"
+#include "history/ui/EndRecord.h"
+#include "history/ui/HistoryFileListWidget.h"
 #include "support/FakeEngine.h"
 #include "support/UiScript.h"
 #include "support/XdoWidget.h"
@@ -32,6 +35,8 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -108,6 +113,7 @@ private slots:
     void afterTheStop();
     void escapeAndClose_data();
     void escapeAndClose();
+    void historyAgainAfterAnEditingTool();
     void hideToTrayBalloonOnce();
     void snapshotsWithinOneSecond();
     void snapshotRefused_data();
@@ -351,6 +357,66 @@ void tst_MirrorWindow::escapeAndClose()
     QCOMPARE(home.size(), closed ? 1 : 0);
     QCOMPARE(pManager->hasReceiver(), !closed);
     QCOMPARE(RecordControl::instance()->isStarted(), recording);
+}
+
+// The history window of the mirror window runs modally: an editing tool
+// hides it, and once the tool is closed the mirror manager runs it again,
+// the mirror window still hidden until the history window is closed.
+void tst_MirrorWindow::historyAgainAfterAnEditingTool()
+{
+    QVERIFY(editwrapper::initLib(qEnvironmentVariable("RECORDER_BIN_DIR")));
+    QVERIFY(editwrapper::initCore());
+    QTemporaryDir dir;
+    QFile file(dir.filePath("Phone_rec.mp4"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    HistoryFileUtils::add(file.fileName(), 1, "1080*2340", "10000000", "4KB", "2");
+    MirrorManager *pManager = startPhone(true);
+    QVERIFY(pManager);
+    QPointer<DlgMirrorStreamToolbar> pToolbar = pManager->toolbar();
+    QVERIFY(QTest::qWaitForWindowExposed(pToolbar));
+    QPointer<EndRecord> pHistory;
+    bool bHiddenForTool = false;
+    bool bMirrorHiddenAgain = false;
+    auto modalHistory = [] { return qobject_cast<EndRecord *>(QApplication::activeModalWidget()); };
+    UiScript script;
+    script.add("history window with its row", [&] {
+        pHistory = modalHistory();
+        auto *pList = pHistory ? pHistory->findChild<HistoryFileListWidget *>("lstFiles") : nullptr;
+        if (!pList || !pHistory->isActiveWindow() || pList->selectedItems().isEmpty())
+            return false;
+        return clickOn(pHistory->findChild<QWidget *>("btnCompressor"));
+    }, 10000);
+    script.add("the tool, its window hidden", [&] {
+        QWidget *pModal = QApplication::activeModalWidget();
+        if (!pModal || pModal->objectName() != "DlgEditTool" || !pModal->isVisible())
+            return false;
+        if (!pModal->isActiveWindow()) {
+            pModal->activateWindow();
+            return false;
+        }
+        bHiddenForTool = pHistory && !pHistory->isVisible();
+        QProcess::execute("xdotool", {"key", "Escape"});
+        return true;
+    }, 10000);
+    script.add("history window run again", [&] {
+        EndRecord *pAgain = modalHistory();
+        if (!pAgain || !pAgain->isVisible() || pAgain->m_bReshowAfterEdit)
+            return false;
+        bMirrorHiddenAgain = pToolbar && !pToolbar->isVisible();
+        return clickOn(pAgain->findChild<QWidget *>("frmTitle")->findChild<QWidget *>("btnClose"));
+    }, 10000);
+    script.start();
+    QVERIFY(clickOn(pToolbar->findChild<QPushButton *>("btnHistory")));
+    QTRY_VERIFY_WITH_TIMEOUT(script.isDone(), 40000);
+    QVERIFY2(script.failure().isEmpty(), qPrintable(script.failure()));
+    QVERIFY(bHiddenForTool);
+    QVERIFY(bMirrorHiddenAgain);
+    // Closed for good: the mirror window is back and the window goes.
+    QTRY_VERIFY(pToolbar && pToolbar->isVisible());
+    QTRY_VERIFY(!pHistory);
+    editwrapper::uninitCore();
 }
 
 void tst_MirrorWindow::hideToTrayBalloonOnce()

@@ -2,7 +2,7 @@
 // tells the skin their places, maximizing and restoring, alignment and icon.
 #include "Framework/ui/YkMainWindowBase.h"
 #include "Framework/YkResourceMgr.h"
-#include "app/YkWinTitleBar.h"
+#include "uikit/YkWinTitleBar.h"
 #include "support/PostedEvents.h"
 
 #include <QHBoxLayout>

@@ -3,6 +3,7 @@
 // quick trim and its leave prompt, keys and closing, "Record Again", the tag
 // page, the editing tools and frame snapshots.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QCheckBox>
 #include <QImage>
 #include <QListWidget>
@@ -30,6 +31,7 @@
 #include "os/DesktopOpener.h"
 #include "recording/core/RecordHost.h"
 #include "support/FakeEngine.h"
+#include "support/StallWatch.h"
 #include "support/WindowLook.h"
 #include "support/XdoWidget.h"
 #include "uikit/FrameTimeEdit.h"
@@ -127,6 +129,7 @@ private slots:
     void snapshotAddsAPictureRow();
     void previewChecks_data();
     void previewChecks();
+    void fiveThousandRecords();
 
 private:
     QString makeFile(const QString &strName, int nBytes = 4096);
@@ -589,6 +592,50 @@ void TestEndRecord::previewChecks()
         QVERIFY(EndRecord::isPreviewOpen());
     }
     QCOMPARE(HistoryFileUtils::find(strPath).duration, stored);
+}
+
+
+// The window from the history command over a long history: its newest
+// row is shown and previewed at once, and the window keeps answering while
+// it opens and while a filter loads every record. The figures are printed;
+// the bounds only catch a window that stalls for seconds.
+void TestEndRecord::fiveThousandRecords()
+{
+    QVariantList lstStored;
+    for (int i = 0; i < 5000; ++i) {
+        const QString strName = QString("Video_%1.mp4").arg(i, 4, 10, QChar('0'));
+        lstStored << QStringList{strName, makeFile(strName, 16), "1", "1920*1080", "10000000", "16KB", "2"};
+    }
+    YkSettings::instance()->setApplicationParam("Path/SavefilesHistroy", lstStored);
+    QElapsedTimer clock;
+    clock.start();
+    StallWatch openStall;
+    QVERIFY(openWindow());
+    m_pWindow->setOpenedFromHistory(true);
+    auto *pList = child<HistoryFileListWidget>("lstFiles");
+    auto firstRowShown = [pList] {
+        QWidget *pRow = pList->count() > 0 ? pList->itemWidget(pList->item(0)) : nullptr;
+        return pRow && pRow->isVisible() && pList->item(0)->isSelected();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(firstRowShown(), 20000);
+    const qint64 nFirstRowMs = clock.elapsed();
+    QTRY_VERIFY(!FakeEngine::instance().callsStartingWith("scCreatePlayer").isEmpty());
+    const qint64 nPreviewMs = clock.elapsed();
+    const qint64 nOpenStall = openStall.longest();
+    QCOMPARE(filter("btnAll")->text(), QString("5000"));
+
+    StallWatch filterStall;
+    clock.restart();
+    QVERIFY(clickHeard(filter("btnVideo")));
+    QTRY_COMPARE_WITH_TIMEOUT(pList->count(), 5000, 60000);
+    const qint64 nFilterMs = clock.elapsed();
+    const qint64 nFilterStall = filterStall.longest();
+    qInfo("5000 records, window from the history command: first row shown %lld ms, preview opened %lld ms "
+          "(longest stall %lld ms); video filter %lld ms (longest stall %lld ms)",
+        nFirstRowMs, nPreviewMs, nOpenStall, nFilterMs, nFilterStall);
+    QVERIFY2(nFirstRowMs < 5000, qPrintable(QString::number(nFirstRowMs)));
+    QVERIFY2(nOpenStall < 3000, qPrintable(QString::number(nOpenStall)));
+    QVERIFY2(nFilterMs < 30000, qPrintable(QString::number(nFilterMs)));
 }
 
 QTEST_MAIN(TestEndRecord)

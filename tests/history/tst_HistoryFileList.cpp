@@ -10,6 +10,7 @@
 #include "recording/core/RecordHost.h"
 #include "os/DesktopOpener.h"
 #include "tests/history/ServerClicks.h"
+#include "support/StallWatch.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -56,36 +57,6 @@ class EventHost : public RecordHost
 public:
     QList<int> ids;
     void sendEventById(int nId) override { ids << nId; }
-};
-
-// The longest time the event loop went without running a 2 ms timer.
-class StallWatch
-{
-public:
-    StallWatch()
-    {
-        m_timer.setInterval(2);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
-        m_clock.start();
-        m_timer.start();
-    }
-    qint64 longest()
-    {
-        tick();
-        return m_nLongest;
-    }
-
-private:
-    void tick()
-    {
-        const qint64 nNow = m_clock.elapsed();
-        m_nLongest = qMax(m_nLongest, nNow - m_nLast);
-        m_nLast = nNow;
-    }
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_nLast = 0;
-    qint64 m_nLongest = 0;
 };
 
 // Answers the next modal window of class W from inside its loop; a window

@@ -1,4 +1,4 @@
-#include "app/YkWinTitleBar.h"
+#include "uikit/YkWinTitleBar.h"
 
 #include "Framework/Framework.h"
 #include "Framework/YkResourceMgr.h"
@@ -349,7 +349,24 @@ void YkWinTitleBar::mousePressEvent(QMouseEvent *pEvent)
         QTimer::singleShot(QApplication::doubleClickInterval() + 100, this, &YkWinTitleBar::onAppIconClicked);
         return;
     }
+    // The bound window has no frame of its own: the bar is where it is moved.
+    if (pEvent->button() == Qt::LeftButton && m_pWindow && !m_pWindow->isMaximized() && !m_pWindow->isFullScreen()) {
+        m_bDragging = true;
+        m_ptDragOffset = pEvent->globalPos() - m_pWindow->frameGeometry().topLeft();
+        pEvent->accept();
+        return;
+    }
     QFrame::mousePressEvent(pEvent);
+}
+
+void YkWinTitleBar::mouseMoveEvent(QMouseEvent *pEvent)
+{
+    if (m_bDragging && (pEvent->buttons() & Qt::LeftButton) && m_pWindow) {
+        m_pWindow->move(pEvent->globalPos() - m_ptDragOffset);
+        pEvent->accept();
+        return;
+    }
+    QFrame::mouseMoveEvent(pEvent);
 }
 
 void YkWinTitleBar::onAppIconClicked()
@@ -363,6 +380,7 @@ void YkWinTitleBar::onAppIconClicked()
 
 void YkWinTitleBar::mouseDoubleClickEvent(QMouseEvent *pEvent)
 {
+    m_bDragging = false;
     const int nFlags = boundFlags();
     if (m_pLblIcon->isVisible() && m_pLblIcon->geometry().contains(pEvent->pos())) {
         if (m_pWindow && (nFlags & kCloseHint) && !(m_nFlagsEx & ExNoSystemMenu)) {
@@ -385,6 +403,8 @@ void YkWinTitleBar::mouseDoubleClickEvent(QMouseEvent *pEvent)
 
 void YkWinTitleBar::mouseReleaseEvent(QMouseEvent *pEvent)
 {
+    if (pEvent->button() == Qt::LeftButton)
+        m_bDragging = false;
     if (pEvent->button() == Qt::RightButton) {
         showSystemMenu(pEvent->pos());
         pEvent->accept();

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QIcon>
+#include <QPoint>
 #include <QSize>
 
 class QHBoxLayout;
@@ -15,8 +16,9 @@ class QVBoxLayout;
 // minimize, maximize, restore and close buttons, with the window menu on the
 // icon and on a right click. Bound to one window, it follows that window's
 // title, icon, state and button hints ("windowFlags" / "windowFlagsEx"
-// properties with their change signals), and tells the skin each button's
-// place in the row through the "ButtonSkinFlag" property.
+// properties with their change signals), moves it when dragged, and tells
+// the skin each button's place in the row through the "ButtonSkinFlag"
+// property.
 class YkWinTitleBar : public QFrame
 {
     Q_OBJECT
@@ -72,6 +74,7 @@ protected:
     void changeEvent(QEvent *pEvent) override;
     bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
     void mousePressEvent(QMouseEvent *pEvent) override;
+    void mouseMoveEvent(QMouseEvent *pEvent) override;
     void mouseReleaseEvent(QMouseEvent *pEvent) override;
     void mouseDoubleClickEvent(QMouseEvent *pEvent) override;
 
@@ -108,4 +111,6 @@ private:
     bool m_bIconDoubleClicked = false;
     QSize m_sizeIcon{-1, -1};
     int m_nFlagsEx = 0;
+    bool m_bDragging = false;
+    QPoint m_ptDragOffset; // from the window's top-left to the pointer
 };
