@@ -108,6 +108,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void emptyHistoryShowsTheClearPage_data();
     void emptyHistoryShowsTheClearPage();
     void countersAndFilters();
     void selectAllState_data();
@@ -122,6 +123,7 @@ private slots:
     void leavingARange();
     void escapeAndClose();
     void recordAgain();
+    void newestPreviewedPausedUntilPlayed();
     void tagPage_data();
     void tagPage();
     void tools_data();
@@ -206,8 +208,16 @@ bool TestEndRecord::previewReady()
     return QTest::qWaitFor([pBar] { return pBar->currentClip() != nullptr; }, 10000);
 }
 
+void TestEndRecord::emptyHistoryShowsTheClearPage_data()
+{
+    QTest::addColumn<QString>("button"); // its parent's name, "/", its own
+    QTest::newRow("Go to Record") << "frmGoRec/btnGoRec";
+    QTest::newRow("the title bar's close") << "frmTitle/btnClose";
+}
+
 void TestEndRecord::emptyHistoryShowsTheClearPage()
 {
+    QFETCH(QString, button);
     QVERIFY(openWindow());
     QCOMPARE(child<QStackedWidget>("frmView")->currentWidget()->objectName(), QString("pageClear"));
     QVERIFY(!child<QWidget>("frmEditBox")->isEnabled());
@@ -215,9 +225,16 @@ void TestEndRecord::emptyHistoryShowsTheClearPage()
     QCOMPARE(child<QPushButton>("btnTrimmer2")->text(), QString("Advanced Trimmer"));
     QVERIFY(!child<QPushButton>("btnTrimmer2")->isEnabled());
     QVERIFY(child<QPushButton>("btnReRecord2")->isHidden());
-    // Its close button only hides it.
+    // The program's title bar moves the window.
+    auto *pTitle = child<QWidget>("frmTitle");
+    const QPoint origin = serverOrigin(m_pWindow);
+    const QPoint from = origin + pTitle->mapTo(m_pWindow, QPoint(pTitle->width() / 3, pTitle->height() / 2));
+    QVERIFY(drag(from, from + QPoint(80, 40)));
+    QTRY_COMPARE(serverOrigin(m_pWindow), origin + QPoint(80, 40));
+    // Leaving the page only hides the window.
     QSignalSpy finished(m_pWindow.data(), &QDialog::finished);
-    QVERIFY(click("btnGoRec"));
+    const QStringList lstPath = button.split('/');
+    QVERIFY(clickHeard(child<QWidget>(qPrintable(lstPath[0]))->findChild<QAbstractButton *>(lstPath[1])));
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toInt(), 0);
     QVERIFY(!m_pWindow->isVisible());
@@ -453,6 +470,28 @@ void TestEndRecord::recordAgain()
     QTRY_COMPARE(hotkey.count(), 1);
     QCOMPARE(hotkey.at(0).at(0).toInt(), 0);
     QVERIFY(!m_pWindow->isVisible());
+}
+
+// After a recording the new file is previewed on its first picture, not
+// played: it plays when the user asks (a double click on its row).
+void TestEndRecord::newestPreviewedPausedUntilPlayed()
+{
+    HistoryFileUtils::add(makeFile("old.mp4"), 1, "", "10000000", "1KB", "2");
+    HistoryFileUtils::add(makeFile("new.mp4"), 1, "", "10000000", "1KB", "2");
+    QVERIFY(openWindow());
+    m_pWindow->setRecordAgainVisible(true);
+    QVERIFY(previewReady());
+    auto *pList = child<HistoryFileListWidget>("lstFiles");
+    QCOMPARE(pList->pathOf(pList->selectedItems().value(0)), m_dir.filePath("new.mp4"));
+    auto *pBar = child<PlayerCtrlWdgForClip>("widgetPlayCtrl");
+    QTRY_VERIFY(!FakeEngine::instance().callsStartingWith("CMediaPlayer::Prepare").isEmpty());
+    QVERIFY(FakeEngine::instance().callsStartingWith("CMediaPlayer::Play").isEmpty());
+    QVERIFY(pBar->findChild<QWidget *>("btnPlay")->isVisible());
+    const QRect rcRow = pList->visualItemRect(pList->item(0));
+    const QPoint at = serverOrigin(m_pWindow) + pList->viewport()->mapTo(m_pWindow, rcRow.center());
+    QVERIFY(xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat", "2", "1"}));
+    QTRY_VERIFY(!FakeEngine::instance().callsStartingWith("CMediaPlayer::Play").isEmpty());
+    QTRY_VERIFY(pBar->findChild<QWidget *>("btnPause")->isVisible());
 }
 
 void TestEndRecord::tagPage_data()
