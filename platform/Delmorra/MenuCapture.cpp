@@ -187,8 +187,10 @@ void MenuCapture::pick(const Popup *pPopup)
     }
     m_picked = *pPopup;
     m_lastGood = grabPicked();
-    if (!m_pFrame)
-        m_pFrame = new MenuFrame(colorFromEngine(engineOptions().menuCaptureBoxLine));
+    if (!m_pFrame) {
+        const EngineOptions options = engineOptions();
+        m_pFrame = new MenuFrame(colorFromEngine(options.menuCaptureBoxLine), colorFromEngine(options.menuCaptureBack));
+    }
     m_pFrame->frame(m_picked.rect);
     ScRect rc = toScRect(m_picked.rect);
     int display = DisplayRegistry::instance().indexForRect(rc);

@@ -6,6 +6,7 @@
 #include "capture/ClickWatcher.h"
 #include "capture/ScreenGrabber.h"
 #include "capture/ThreadName.h"
+#include "capture/WindowHider.h"
 
 #include "engine/EngineTypes.h"
 
@@ -112,6 +113,7 @@ void ScrollShooter::run()
         m_pWatcher->stop();
     m_pWatcher.reset();
     m_pGrabber.reset();
+    m_pHider.reset();
     if (nCode > 0) {
         engineLog("scrolling shot: ended with %d at %dx%d", nCode, m_stitcher.width(), m_stitcher.height());
         m_fnDone(nCode);
@@ -132,6 +134,11 @@ int ScrollShooter::open()
     }
     if (!m_pWatcher)
         return ScrollShot_Unknown;
+    if (m_setup.fnHidden) {
+        m_pHider = std::make_unique<capture::WindowHider>(m_setup.fnHidden);
+        m_pGrabber->setHider(m_pHider.get());
+        m_pHider->warmUp(*m_pGrabber, capture::AreaRect{m_setup.x, m_setup.y, m_setup.nWidth, m_setup.nHeight});
+    }
     std::vector<std::uint64_t> rows;
     if (!grab(rows))
         return ScrollShot_Unknown;
