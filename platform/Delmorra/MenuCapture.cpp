@@ -99,6 +99,8 @@ void MenuCapture::tick()
             return;
     }
     follow(QCursor::pos());
+    if (m_pFrame)
+        m_pFrame->keepPanelsAbove();
     if (m_picked.window && ++m_nTicks % kRefreshTicks == 0) {
         const QImage image = grabPicked();
         if (!image.isNull())

@@ -6,7 +6,11 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
+#include <QWindow>
 #include <QX11Info>
+
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 namespace delmorra {
 
@@ -53,7 +57,47 @@ void MenuFrame::frame(const QRect &rc)
     if (!isVisible())
         show();
     raise();
+    m_setPanelsAbove.clear();
+    keepPanelsAbove();
     update();
+}
+
+void MenuFrame::keepPanelsAbove()
+{
+    // The program's panels (its instruction strip, shown once a pop-up is
+    // picked) stay readable above the dimmed screen.
+    if (!m_bTranslucent || !isVisible())
+        return;
+    for (QWindow *panel : OwnWindows::programPanels()) {
+        if (!m_setPanelsAbove.contains(panel->winId())) {
+            m_setPanelsAbove.insert(panel->winId());
+            stackBelow(panel->winId());
+        }
+    }
+}
+
+// Window managers stack their windows among themselves, under windows
+// they do not manage such as this one: this one goes under the panel's
+// top-level window (its frame) instead.
+void MenuFrame::stackBelow(WId panel)
+{
+    xcb_connection_t *c = QX11Info::connection();
+    const xcb_window_t root = xcb_window_t(QX11Info::appRootWindow());
+    xcb_window_t top = xcb_window_t(panel);
+    for (int nDepth = 0; nDepth < 16; ++nDepth) {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr);
+        const xcb_window_t parent = tree ? tree->parent : XCB_WINDOW_NONE;
+        free(tree);
+        if (parent == XCB_WINDOW_NONE)
+            return; // gone
+        if (parent == root)
+            break;
+        top = parent;
+    }
+    const uint32_t values[] = {top, XCB_STACK_MODE_BELOW};
+    xcb_configure_window(
+        c, xcb_window_t(winId()), XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    xcb_flush(c);
 }
 
 void MenuFrame::paintEvent(QPaintEvent *)

@@ -7,6 +7,7 @@
 // thread.
 
 #include <QColor>
+#include <QSet>
 #include <QWidget>
 
 namespace delmorra {
@@ -19,17 +20,22 @@ public:
 
     // Frames rc (root coordinates) from outside.
     void frame(const QRect &rc);
+    // Keeps the program's panels (shown now, or since the last call) above
+    // the dimmed screen.
+    void keepPanelsAbove();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void stackBelow(WId panel);
     // The popup's rectangle in the window's own coordinates.
     QRect localPopup() const { return m_rcPopup.translated(-pos()); }
 
     QColor m_line;
     QColor m_back;
     QRect m_rcPopup;
+    QSet<WId> m_setPanelsAbove;
     const bool m_bTranslucent;
 };
 

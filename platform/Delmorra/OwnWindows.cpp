@@ -55,13 +55,21 @@ bool OwnWindows::floats(const QWindow *window)
         || window->type() == Qt::ToolTip;
 }
 
+QVector<QWindow *> OwnWindows::programPanels()
+{
+    QVector<QWindow *> panels;
+    for (QWindow *window : programWindows()) {
+        if (floats(window))
+            panels.append(window);
+    }
+    return panels;
+}
+
 QVector<QRect> OwnWindows::programPanelFrames()
 {
     QVector<QRect> frames;
-    for (QWindow *window : programWindows()) {
-        if (floats(window))
-            frames.append(window->frameGeometry());
-    }
+    for (QWindow *window : programPanels())
+        frames.append(window->frameGeometry());
     return frames;
 }
 

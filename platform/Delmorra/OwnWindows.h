@@ -33,6 +33,8 @@ public:
     // bars and menus: kept on top, or pop-ups), not the engine's, as their
     // frames on the screen. GUI thread only.
     static QVector<QRect> programPanelFrames();
+    // Those windows themselves. GUI thread only.
+    static QVector<QWindow *> programPanels();
     // The program's visible windows that do not float (what a user works
     // in), as native windows. GUI thread only.
     static std::vector<ScWindow> programPlainWindows();

@@ -293,6 +293,14 @@ void tst_MenuCapture::screenAroundTheMenuIsDimmed()
     };
     const QPoint onHost(2580, 680);
     const QRgb host = pixelAt(onHost);
+    // A panel of the program kept on top (as its instruction strip is).
+    QWidget panel(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    panel.setAttribute(Qt::WA_ShowWithoutActivating);
+    panel.setAutoFillBackground(true);
+    panel.setPalette(QPalette(QColor(20, 200, 60)));
+    panel.setGeometry(2400, 250, 120, 60);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
     QVERIFY(openAndPoint());
     QTRY_VERIFY(m_pCallback->count("Picked") > 0);
     const auto darker = [&] {
@@ -303,6 +311,8 @@ void tst_MenuCapture::screenAroundTheMenuIsDimmed()
         QTRY_VERIFY(darker());
     else
         QCOMPARE(pixelAt(onHost), host);
+    // The program's panel stays above the dimmed screen.
+    QTRY_COMPARE(pixelAt(panel.geometry().center()) & 0xffffffu, qRgb(20, 200, 60) & 0xffffffu);
     QVERIFY(xdoKeys({"space"}));
     QTRY_COMPARE(m_pCallback->count("Complete"), 1);
     // The menu's pixels alone, as the screen shows them inside the line.
