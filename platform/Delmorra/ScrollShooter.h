@@ -64,6 +64,7 @@ private:
 
     void run();
     int open();
+    bool canCompose();
     int mainLoop();
     void readInput();
     bool sleepMs(int nMs);
