@@ -99,6 +99,8 @@ void MenuCapture::tick()
             return;
     }
     follow(QCursor::pos());
+    if (m_pFrame)
+        m_pFrame->keepPanelsAbove();
     if (m_picked.window && ++m_nTicks % kRefreshTicks == 0) {
         const QImage image = grabPicked();
         if (!image.isNull())
@@ -187,8 +189,10 @@ void MenuCapture::pick(const Popup *pPopup)
     }
     m_picked = *pPopup;
     m_lastGood = grabPicked();
-    if (!m_pFrame)
-        m_pFrame = new MenuFrame(colorFromEngine(engineOptions().menuCaptureBoxLine));
+    if (!m_pFrame) {
+        const EngineOptions options = engineOptions();
+        m_pFrame = new MenuFrame(colorFromEngine(options.menuCaptureBoxLine), colorFromEngine(options.menuCaptureBack));
+    }
     m_pFrame->frame(m_picked.rect);
     ScRect rc = toScRect(m_picked.rect);
     int display = DisplayRegistry::instance().indexForRect(rc);

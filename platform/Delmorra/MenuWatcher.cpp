@@ -7,12 +7,21 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
-
 namespace delmorra {
 
 namespace {
 // A flood of pop-ups between two reads is cut; the shot only needs the last.
 constexpr size_t kMaxPending = 256;
+
+MenuWatcher::News shown(Window nWindow, const XWindowAttributes &attributes)
+{
+    MenuWatcher::News news;
+    news.kind = MenuWatcher::PopupShown;
+    news.window = nWindow;
+    news.rect = QRect(attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+        attributes.height + 2 * attributes.border_width);
+    return news;
+}
 } // namespace
 
 MenuWatcher::~MenuWatcher()
@@ -31,6 +40,28 @@ void MenuWatcher::selectEvents()
     eventMask.mask = mask;
     XISelectEvents(m_pDisplay, root, &eventMask, 1);
     XSelectInput(m_pDisplay, root, SubstructureNotifyMask);
+    addOpenPopups();
+}
+
+// A menu opened before the shot began is one too. Looked for once the
+// changes are watched: one closed meanwhile is then reported gone after it.
+void MenuWatcher::addOpenPopups()
+{
+    Window root = 0, parent = 0;
+    Window *pChildren = nullptr;
+    unsigned int nChildren = 0;
+    if (!XQueryTree(m_pDisplay, DefaultRootWindow(m_pDisplay), &root, &parent, &pChildren, &nChildren))
+        return;
+    // Bottom to top: the last one reported is the one on top.
+    for (unsigned int i = 0; i < nChildren; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(m_pDisplay, pChildren[i], &attributes) || !attributes.override_redirect
+            || attributes.map_state != IsViewable || attributes.c_class != InputOutput)
+            continue;
+        push(shown(pChildren[i], attributes));
+    }
+    if (pChildren)
+        XFree(pChildren);
 }
 
 std::vector<MenuWatcher::News> MenuWatcher::take()
@@ -81,13 +112,8 @@ void MenuWatcher::readEvents()
             if (!event.xmap.override_redirect)
                 break;
             XWindowAttributes attributes;
-            if (!XGetWindowAttributes(m_pDisplay, event.xmap.window, &attributes))
-                break;
-            news.kind = PopupShown;
-            news.window = event.xmap.window;
-            news.rect = QRect(attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
-                attributes.height + 2 * attributes.border_width);
-            push(news);
+            if (XGetWindowAttributes(m_pDisplay, event.xmap.window, &attributes))
+                push(shown(event.xmap.window, attributes));
             break;
         }
         case ConfigureNotify:

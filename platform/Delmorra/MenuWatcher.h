@@ -39,6 +39,7 @@ private:
     void selectEvents() override;
     void readEvents() override;
     const char *threadName() const override { return "menu-watch"; }
+    void addOpenPopups();
     void push(const News &news);
     void onKey(unsigned int nKeycode);
 

@@ -36,21 +36,51 @@ bool OwnWindows::isEngineWindow(ScWindow window)
     return g_engineWindows.count(window) != 0;
 }
 
+QVector<QWindow *> OwnWindows::programWindows()
+{
+    QVector<QWindow *> windows;
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return windows;
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (!window->isVisible() || (window->handle() && isEngineWindow(ScWindow(window->winId()))))
+            continue;
+        windows.append(window);
+    }
+    return windows;
+}
+
+bool OwnWindows::floats(const QWindow *window)
+{
+    return (window->flags() & Qt::WindowStaysOnTopHint) || window->type() == Qt::Popup
+        || window->type() == Qt::ToolTip;
+}
+
+QVector<QWindow *> OwnWindows::programPanels()
+{
+    QVector<QWindow *> panels;
+    for (QWindow *window : programWindows()) {
+        if (floats(window))
+            panels.append(window);
+    }
+    return panels;
+}
+
 QVector<QRect> OwnWindows::programPanelFrames()
 {
     QVector<QRect> frames;
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return frames;
-    for (QWindow *window : QGuiApplication::topLevelWindows()) {
-        const bool bFloats = (window->flags() & Qt::WindowStaysOnTopHint) || window->type() == Qt::Popup
-            || window->type() == Qt::ToolTip;
-        if (!window->isVisible() || !bFloats)
-            continue;
-        if (window->handle() && isEngineWindow(ScWindow(window->winId())))
-            continue;
+    for (QWindow *window : programPanels())
         frames.append(window->frameGeometry());
-    }
     return frames;
+}
+
+std::vector<ScWindow> OwnWindows::programPlainWindows()
+{
+    std::vector<ScWindow> windows;
+    for (QWindow *window : programWindows()) {
+        if (!floats(window) && window->handle())
+            windows.push_back(ScWindow(window->winId()));
+    }
+    return windows;
 }
 
 } // namespace delmorra

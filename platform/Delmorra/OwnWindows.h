@@ -14,6 +14,9 @@
 #include <QVector>
 
 #include <set>
+#include <vector>
+
+class QWindow;
 
 namespace delmorra {
 
@@ -30,6 +33,16 @@ public:
     // bars and menus: kept on top, or pop-ups), not the engine's, as their
     // frames on the screen. GUI thread only.
     static QVector<QRect> programPanelFrames();
+    // Those windows themselves. GUI thread only.
+    static QVector<QWindow *> programPanels();
+    // The program's visible windows that do not float (what a user works
+    // in), as native windows. GUI thread only.
+    static std::vector<ScWindow> programPlainWindows();
+
+private:
+    // The program's visible top-level windows, not the engine's.
+    static QVector<QWindow *> programWindows();
+    static bool floats(const QWindow *window);
 };
 
 } // namespace delmorra

@@ -4,7 +4,9 @@
 #include "DisplayRegistry.h"
 #include "EngineLog.h"
 #include "EngineOptions.h"
+#include "HiddenWindows.h"
 #include "ImageFiles.h"
+#include "OwnWindows.h"
 #include "ScrollFrameWindow.h"
 #include "ScrollShooter.h"
 
@@ -22,6 +24,24 @@ QRect ScrollCapture::desktopArea(std::uint32_t display, const ScRect &rect)
         return QRect();
     const QRect monitor(info->monitor.left, info->monitor.top, info->monitor.width(), info->monitor.height());
     return QRect(rect.left, rect.top, rect.width(), rect.height()).translated(monitor.topLeft()) & monitor;
+}
+
+capture::HiddenWindowsFn ScrollCapture::hiddenWindowsFn()
+{
+    // What recordings leave out, and the program's windows that float over
+    // the area or come up once the shot runs (its instruction strip, its
+    // hints); not the windows the user was working in, one of which is the
+    // one scrolled. Read here, on the GUI thread: the shot's thread only
+    // reads what the engine keeps.
+    const std::vector<ScWindow> vecPlain = OwnWindows::programPlainWindows();
+    return [vecPlain] {
+        capture::HiddenWindows hidden = hiddenWindows();
+        if (!hidden.bOwnProcess) {
+            hidden.bOwnProcess = true;
+            hidden.vecLetIn.assign(vecPlain.begin(), vecPlain.end());
+        }
+        return hidden;
+    };
 }
 
 ScrollCapture::ScrollCapture(CScreenshotWholeCallback *callback, const QRect &area, std::uint64_t target)
@@ -48,6 +68,7 @@ ScrollCapture::ScrollCapture(CScreenshotWholeCallback *callback, const QRect &ar
     setup.nHeight = area.height();
     setup.nTarget = std::uint32_t(target);
     setup.nMaxHeight = kMaxHeight;
+    setup.fnHidden = hiddenWindowsFn();
     m_pShooter = std::make_unique<ScrollShooter>(setup, [this](int code) { finished(code); });
     m_pShooter->start();
 }

@@ -6,6 +6,7 @@
 // callback thread (CallbackThread), never on the shot's thread. Created,
 // driven and released on the GUI thread.
 
+#include "capture/CaptureTypes.h"
 #include "engine/EngineCallbacks.h"
 #include "engine/EngineObjects.h"
 
@@ -44,6 +45,7 @@ public:
 private:
     ~ScrollCapture() override;
 
+    static capture::HiddenWindowsFn hiddenWindowsFn();
     void finished(int code);
     // The picture so far (its pixels stay the shot's own).
     QImage image() const;

@@ -6,10 +6,12 @@
 #include "capture/ClickWatcher.h"
 #include "capture/ScreenGrabber.h"
 #include "capture/ThreadName.h"
+#include "capture/WindowHider.h"
 
 #include "engine/EngineTypes.h"
 
 #include <X11/keysym.h>
+#include <xcb/composite.h>
 #include <xcb/xtest.h>
 
 #include <algorithm>
@@ -112,6 +114,7 @@ void ScrollShooter::run()
         m_pWatcher->stop();
     m_pWatcher.reset();
     m_pGrabber.reset();
+    m_pHider.reset();
     if (nCode > 0) {
         engineLog("scrolling shot: ended with %d at %dx%d", nCode, m_stitcher.width(), m_stitcher.height());
         m_fnDone(nCode);
@@ -132,11 +135,31 @@ int ScrollShooter::open()
     }
     if (!m_pWatcher)
         return ScrollShot_Unknown;
+    if (m_setup.fnHidden && canCompose()) {
+        m_pHider = std::make_unique<capture::WindowHider>(m_setup.fnHidden);
+        m_pGrabber->setHider(m_pHider.get());
+        m_pHider->warmUp(*m_pGrabber, capture::AreaRect{m_setup.x, m_setup.y, m_setup.nWidth, m_setup.nHeight});
+    }
     std::vector<std::uint64_t> rows;
     if (!grab(rows))
         return ScrollShot_Unknown;
     m_vecSeen = rows;
     return addPicture(rows);
+}
+
+// Windows are left out by showing the windows' own pictures in their
+// place; the shot's frame counts among them (what is around its shape), so
+// a server that keeps no such pictures would leave only a fill.
+bool ScrollShooter::canCompose()
+{
+    xcb_connection_t *c = m_pGrabber->connection();
+    xcb_composite_query_version_reply_t *version = xcb_composite_query_version_reply(
+        c, xcb_composite_query_version(c, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION), nullptr);
+    const bool bCan = version && (version->major_version > 0 || version->minor_version >= 2);
+    free(version);
+    if (!bCan)
+        engineLog("scrolling shot: no composition on this X server, no window is left out");
+    return bCan;
 }
 
 int ScrollShooter::mainLoop()

@@ -14,6 +14,8 @@
 
 #include "ScrollStitcher.h"
 
+#include "capture/CaptureTypes.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -28,6 +30,7 @@
 namespace capture {
 class ClickWatcher;
 class ScreenGrabber;
+class WindowHider;
 } // namespace capture
 
 namespace delmorra {
@@ -40,6 +43,7 @@ public:
         int x = 0, y = 0, nWidth = 0, nHeight = 0; // the area, root coordinates
         std::uint32_t nTarget = 0; // the window to scroll; 0 = the one clicked
         int nMaxHeight = 16000;
+        capture::HiddenWindowsFn fnHidden; // empty: nothing left out
     };
 
     ScrollShooter(const Setup &setup, std::function<void(int)> fnDone);
@@ -60,6 +64,7 @@ private:
 
     void run();
     int open();
+    bool canCompose();
     int mainLoop();
     void readInput();
     bool sleepMs(int nMs);
@@ -76,6 +81,7 @@ private:
     const Setup m_setup;
     const std::function<void(int)> m_fnDone;
     ScrollStitcher m_stitcher;
+    std::unique_ptr<capture::WindowHider> m_pHider;
     std::unique_ptr<capture::ScreenGrabber> m_pGrabber;
     std::unique_ptr<capture::ClickWatcher> m_pWatcher;
     std::vector<std::uint64_t> m_vecSeen; // rows of the last picture looked at

@@ -93,6 +93,8 @@ private slots:
     void stripFollowsThenFramesTheMenu();
     void closingThePreview_data();
     void closingThePreview();
+    void skinColoursReachTheEngine_data();
+    void skinColoursReachTheEngine();
 
 private:
     // A scrolling shot whose selection the fake engine completes; the
@@ -147,8 +149,6 @@ void tst_SnapshotShots::scrollingResult()
     QTRY_COMPARE(FakeEngine::instance().callCount("scCreateScrollCapture"), 1);
     QVERIFY2(FakeEngine::instance().callsStartingWith("scCreateScrollCapture").first().endsWith("(200,300,600,700))"),
         qPrintable(FakeEngine::instance().callsStartingWith("scCreateScrollCapture").first()));
-    QVERIFY(FakeEngine::instance().calls().contains(
-        QString("scSetScrollCaptureCrossLineColor(%1)").arg(engineColor(255, 0, 0, 255))));
     QTRY_VERIFY(shownTopLevel<DlgTopForSnapShot>());
     DlgTopForSnapShot *pStrip = shownTopLevel<DlgTopForSnapShot>();
     QCOMPARE(stripMode(pStrip), 0);
@@ -237,9 +237,6 @@ void tst_SnapshotShots::menuResult()
     DlgSnapshot tool;
     QSignalSpy finished(&tool, &QDialog::finished);
     tool.startMenuCapture();
-    QCOMPARE(FakeEngine::instance().callsStartingWith("scSetMenuCapture"),
-        QStringList({QString("scSetMenuCaptureBackColor(%1)").arg(engineColor(48, 48, 48, 64)),
-            QString("scSetMenuCaptureBoxLineColor(%1)").arg(engineColor(215, 120, 0, 255))}));
     QVERIFY(!tool.isVisible());
     fireMenu([hr](CMenushotCallback *c) { c->OnComplete(hr); });
     if (preview) {
@@ -326,6 +323,54 @@ void tst_SnapshotShots::closingThePreview()
     QTest::qWait(300);
     QCOMPARE(finished.count(), 0);
     QVERIFY(tool.isVisible());
+}
+
+
+void tst_SnapshotShots::skinColoursReachTheEngine_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<QStringList>("menu"); // back, box line
+    QTest::addColumn<QStringList>("scrolling"); // back, cross line, box line
+    const auto colour = [](int r, int g, int b, int a) { return QString::number(engineColor(r, g, b, a)); };
+    QTest::newRow("light") << "light" << QStringList{colour(32, 36, 42, 72), colour(0x3a, 0x7b, 0xd5, 255)}
+                           << QStringList{colour(32, 36, 42, 72), colour(0xd9, 0x53, 0x4f, 255),
+                                  colour(0x3a, 0x7b, 0xd5, 255)};
+    QTest::newRow("dark") << "dark" << QStringList{colour(0, 0, 0, 112), colour(0x6a, 0xa8, 0xff, 255)}
+                          << QStringList{colour(0, 0, 0, 112), colour(0xff, 0x6b, 0x61, 255),
+                                 colour(0x6a, 0xa8, 0xff, 255)};
+}
+
+// Each skin's five shot colours, as the engine is given them before each
+// shot starts.
+void tst_SnapshotShots::skinColoursReachTheEngine()
+{
+    QFETCH(QString, skin);
+    QFETCH(QStringList, menu);
+    QFETCH(QStringList, scrolling);
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin(skin));
+    const auto calls = [](const QString &prefix, const QStringList &names, const QStringList &values) {
+        QStringList expected;
+        for (int i = 0; i < names.size(); ++i)
+            expected << QString("%1%2(%3)").arg(prefix, names[i], values.value(i));
+        return expected;
+    };
+    {
+        DlgSnapshot tool;
+        QSignalSpy finished(&tool, &QDialog::finished);
+        tool.startMenuCapture();
+        QCOMPARE(FakeEngine::instance().callsStartingWith("scSetMenuCapture"),
+            calls("scSetMenuCapture", {"BackColor", "BoxLineColor"}, menu));
+        fireMenu([](CMenushotCallback *c) { c->OnComplete(1); });
+        QTRY_COMPARE(finished.count(), 1);
+    }
+    {
+        DlgSnapshot tool;
+        startScrolling(tool);
+        QTRY_COMPARE(FakeEngine::instance().callCount("scCreateScrollCapture"), 1);
+        QCOMPARE(FakeEngine::instance().callsStartingWith("scSetScrollCapture"),
+            calls("scSetScrollCapture", {"BackColor", "CrossLineColor", "BoxLineColor"}, scrolling));
+    }
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin("light"));
 }
 
 QTEST_MAIN(tst_SnapshotShots)

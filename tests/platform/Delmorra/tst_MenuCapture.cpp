@@ -5,6 +5,8 @@
 // picture the capture hands over.
 
 #include "engine/EngineApi.h"
+#include "engine/EngineColor.h"
+#include "support/CompositorSelection.h"
 #include "support/XdoDrag.h"
 
 #include <QMenu>
@@ -109,11 +111,16 @@ private slots:
     void keyEndsTheShot_data();
     void keyEndsTheShot();
     void pointerOffTheMenuIsFollowed();
+    void menuOpenBeforeTheShotIsPicked();
+    void screenAroundTheMenuIsDimmed_data();
+    void screenAroundTheMenuIsDimmed();
 
 private:
     // Opens the menu with a right click on the host and points at its
     // middle; false when it did not come.
     bool openAndPoint();
+    // A new shot in place of the one init() started.
+    void restart();
 
     QWidget m_host;
     QMenu *m_pMenu = nullptr;
@@ -238,6 +245,88 @@ void tst_MenuCapture::pointerOffTheMenuIsFollowed()
     QVERIFY(m_pCallback->last("Move").bGuiThread);
     QVERIFY(xdoKeys({"Escape"}));
     QTRY_COMPARE(m_pCallback->last("Complete").value, 1);
+}
+
+void tst_MenuCapture::restart()
+{
+    m_capture.reset();
+    delete m_pCallback;
+    m_pCallback = new RecordingCallback;
+    m_capture = scCreateMenuCapture(m_pCallback);
+}
+
+void tst_MenuCapture::menuOpenBeforeTheShotIsPicked()
+{
+    m_capture.reset();
+    QVERIFY(openAndPoint());
+    restart();
+    QVERIFY(m_capture);
+    QTRY_VERIFY(m_pCallback->count("Picked") > 0);
+    QCOMPARE(m_pCallback->last("Picked").rect, m_pMenu->geometry().translated(-1920, 0));
+    QVERIFY(xdoKeys({"space"}));
+    QTRY_COMPARE(m_pCallback->count("Complete"), 1);
+    QCOMPARE(m_pCallback->last("Complete").value, 0);
+    QCOMPARE(pictureOf(m_capture.get()).size(), m_pMenu->size());
+}
+
+void tst_MenuCapture::screenAroundTheMenuIsDimmed_data()
+{
+    QTest::addColumn<bool>("compositing");
+    QTest::newRow("without a compositing manager: the line alone") << false;
+    QTest::newRow("with a compositing manager: dimmed around") << true;
+}
+
+// The back colour over the rest of the menu's display where it can be
+// blended, never over the menu nor in its picture.
+void tst_MenuCapture::screenAroundTheMenuIsDimmed()
+{
+    QFETCH(bool, compositing);
+    xcb_window_t owner = 0;
+    if (compositing) {
+        QVERIFY(setCompositorSelection(true, owner));
+        QTRY_VERIFY(QX11Info::isCompositingManagerRunning());
+    }
+    scSetMenuCaptureBackColor(engineColor(0, 0, 0, 160));
+    restart();
+    const auto pixelAt = [](const QPoint &p) {
+        return QGuiApplication::primaryScreen()->grabWindow(0, p.x(), p.y(), 1, 1).toImage().pixel(0, 0);
+    };
+    const QPoint onHost(2580, 680);
+    const QRgb host = pixelAt(onHost);
+    // A panel of the program kept on top (as its instruction strip is).
+    QWidget panel(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    panel.setAttribute(Qt::WA_ShowWithoutActivating);
+    panel.setAutoFillBackground(true);
+    panel.setPalette(QPalette(QColor(20, 200, 60)));
+    panel.setGeometry(2400, 250, 120, 60);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(openAndPoint());
+    QTRY_VERIFY(m_pCallback->count("Picked") > 0);
+    const auto darker = [&] {
+        const QRgb now = pixelAt(onHost);
+        return qRed(now) + 40 < qRed(host) && qGreen(now) + 40 < qGreen(host) && qBlue(now) + 40 < qBlue(host);
+    };
+    if (compositing)
+        QTRY_VERIFY(darker());
+    else
+        QCOMPARE(pixelAt(onHost), host);
+    // The program's panel stays above the dimmed screen.
+    QTRY_COMPARE(pixelAt(panel.geometry().center()) & 0xffffffu, qRgb(20, 200, 60) & 0xffffffu);
+    QVERIFY(xdoKeys({"space"}));
+    QTRY_COMPARE(m_pCallback->count("Complete"), 1);
+    // The menu's pixels alone, as the screen shows them inside the line.
+    const QRect rcMenu = m_pMenu->geometry();
+    const QImage menu = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, rcMenu.x(), rcMenu.y(), rcMenu.width(), rcMenu.height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB888);
+    QVERIFY(pictureOf(m_capture.get()).convertToFormat(QImage::Format_RGB888) == menu);
+    if (compositing) {
+        QVERIFY(setCompositorSelection(false, owner));
+        QTRY_VERIFY(!QX11Info::isCompositingManagerRunning());
+    }
+    scSetMenuCaptureBackColor(engineColor(48, 48, 48, 64));
 }
 
 QTEST_MAIN(tst_MenuCapture)

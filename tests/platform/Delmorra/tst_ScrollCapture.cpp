@@ -209,6 +209,8 @@ private slots:
     void frameDrawsAroundTheArea();
     void savesAndCopiesThePicture();
     void releaseBeforeTheEndIsSilent();
+    void windowsOverTheAreaAreLeftOut_data();
+    void windowsOverTheAreaAreLeftOut();
 
 private:
     // Shows a list and points at it; its view on the desktop.
@@ -453,6 +455,61 @@ void TstScrollCapture::releaseBeforeTheEndIsSilent()
     QTest::qWait(800);
     QCOMPARE(list.verticalScrollBar()->value(), nAt);
     QCOMPARE(m_callback.m_nCalls.load(), 0);
+}
+
+void TstScrollCapture::windowsOverTheAreaAreLeftOut_data()
+{
+    QTest::addColumn<bool>("excluded"); // else a panel of the program shown once the shot runs
+    QTest::newRow("window the user excluded") << true;
+    QTest::newRow("program's panel over the area's top") << false;
+}
+
+// A window over the area's top is not in the picture: the list's rows show
+// there, whole and in order, in the first picture and in every later one.
+void TstScrollCapture::windowsOverTheAreaAreLeftOut()
+{
+    QFETCH(bool, excluded);
+    const int nRows = 300;
+    RowList list(nRows);
+    // The excluded one a plain window (the program's own plain windows are
+    // otherwise in the picture), the panel one kept on top.
+    QWidget cover(nullptr,
+        Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | (excluded ? Qt::Widget : Qt::WindowStaysOnTopHint));
+    cover.setAttribute(Qt::WA_ShowWithoutActivating);
+    cover.setAutoFillBackground(true);
+    cover.setPalette(QPalette(QColor(230, 0, 230)));
+    const auto showCover = [&](const QRect &view) {
+        cover.setGeometry(view.left() - 10, view.top() - 20, view.width() / 2, 80);
+        cover.show();
+        return QTest::qWaitForWindowExposed(&cover);
+    };
+    QRect view;
+    if (excluded) {
+        view = showList(list);
+        QVERIFY(!view.isEmpty());
+        QVERIFY(showCover(view));
+        scAddExcludedWindow(ScWindow(cover.winId()));
+        start(view);
+        QVERIFY(m_capture);
+        QTRY_COMPARE_WITH_TIMEOUT(height(), kViewHeight, 5000);
+    } else {
+        QVERIFY(startOn(list, view));
+        QVERIFY(showCover(view));
+    }
+    QScrollBar *bar = list.verticalScrollBar();
+    for (int i = 0; i < 3; ++i) {
+        const int nBefore = bar->value();
+        QVERIFY(xdo({"click", "--repeat", "3", "--delay", "30", "5"}));
+        QTRY_VERIFY(bar->value() > nBefore);
+        QTRY_COMPARE_WITH_TIMEOUT(height(), kViewHeight + bar->value(), 10000);
+    }
+    QVERIFY(xdoKeys({"Escape"}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_callback.m_nCode.load(), 4, 10000);
+    if (excluded)
+        scRemoveExcludedWindow(ScWindow(cover.winId()));
+    const QImage image = picture();
+    QCOMPARE(image.height(), kViewHeight + bar->value());
+    QVERIFY(rowsInOrder(image, (image.height() + kRowHeight - 1) / kRowHeight));
 }
 
 QTEST_MAIN(TstScrollCapture)

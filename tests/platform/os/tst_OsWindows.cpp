@@ -1,6 +1,7 @@
 #include "os/DesktopComposition.h"
 #include "os/FullScreenWatcher.h"
 #include "os/WindowSystem.h"
+#include "support/CompositorSelection.h"
 
 #include <QSignalSpy>
 #include <QWidget>
@@ -161,37 +162,15 @@ void TstOsWindows::goneWindowsAnswerNothing()
     QVERIFY(ws()->windowIcon(nGone, 18).isNull());
 }
 
-// Claims or gives up the compositing manager's selection, as a compositor would.
-static void setCompositorSelection(bool bOwn, xcb_window_t &window)
-{
-    xcb_connection_t *pConnection = QX11Info::connection();
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(QX11Info::appScreen());
-    xcb_intern_atom_reply_t *pAtom = xcb_intern_atom_reply(
-        pConnection, xcb_intern_atom(pConnection, 0, uint16_t(name.size()), name.constData()), nullptr);
-    QVERIFY(pAtom);
-    if (bOwn) {
-        window = xcb_generate_id(pConnection);
-        xcb_create_window(pConnection, XCB_COPY_FROM_PARENT, window, QX11Info::appRootWindow(), 0, 0, 1, 1, 0,
-            XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_set_selection_owner(pConnection, window, pAtom->atom, XCB_CURRENT_TIME);
-    } else {
-        xcb_set_selection_owner(pConnection, XCB_NONE, pAtom->atom, XCB_CURRENT_TIME);
-        xcb_destroy_window(pConnection, window);
-    }
-    // A round trip: the server has done the above before another client asks.
-    free(xcb_get_input_focus_reply(pConnection, xcb_get_input_focus(pConnection), nullptr));
-    free(pAtom);
-}
-
 void TstOsWindows::compositionFollowsTheCompositingManager()
 {
     QVERIFY(QX11Info::isPlatformX11());
     // The test server runs a window manager without compositing.
     QVERIFY(!DesktopComposition::instance()->isEnabled());
     xcb_window_t window = 0;
-    setCompositorSelection(true, window);
+    QVERIFY(setCompositorSelection(true, window));
     QVERIFY(DesktopComposition::instance()->isEnabled());
-    setCompositorSelection(false, window);
+    QVERIFY(setCompositorSelection(false, window));
     QVERIFY(!DesktopComposition::instance()->isEnabled());
 }
 
