@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 
 namespace delmorra {
 
@@ -39,6 +40,9 @@ ScRect toScRect(const QRect &rc)
     return r;
 }
 
+// The window kept hidden between shots; only touched on the GUI thread.
+QPointer<SelectionWindow> g_pKept;
+
 } // namespace
 
 SelectionWindow::SelectionWindow(const Reports &reports)
@@ -61,6 +65,58 @@ SelectionWindow::~SelectionWindow()
 {
     if (m_pCanvas)
         m_pCanvas->setChangedHandler(nullptr);
+}
+
+SelectionWindow *SelectionWindow::acquire(const Reports &reports)
+{
+    SelectionWindow *pWindow = g_pKept.data();
+    g_pKept = nullptr;
+    if (!pWindow)
+        return new SelectionWindow(reports);
+    pWindow->m_reports = reports;
+    return pWindow;
+}
+
+void SelectionWindow::recycle()
+{
+    hide();
+    forgetShot();
+    if (g_pKept && g_pKept != this) {
+        delete this;
+        return;
+    }
+    g_pKept = this;
+}
+
+void SelectionWindow::releaseKept()
+{
+    SelectionWindow *pWindow = g_pKept.data();
+    g_pKept = nullptr;
+    if (!pWindow)
+        return;
+    if (QThread::currentThread() == pWindow->thread())
+        delete pWindow;
+    else
+        pWindow->deleteLater();
+}
+
+void SelectionWindow::forgetShot()
+{
+    if (m_pCanvas)
+        m_pCanvas->setChangedHandler(nullptr);
+    m_pCanvas.reset();
+    m_reports = Reports();
+    m_imgDesktop = QImage();
+    m_rcSel = QRect();
+    m_rcBefore = QRect();
+    m_rcHover = QRect();
+    m_drag = Drag::None;
+    m_nEdges = 0;
+    m_bCompleted = false;
+    m_bCanvasDrag = false;
+    m_nFixedDisplay = -1;
+    m_lstWindowFrames.clear();
+    setCursor(Qt::CrossCursor);
 }
 
 void SelectionWindow::setCanvas(std::shared_ptr<DrawingCanvas> pCanvas)
