@@ -6,7 +6,7 @@
 #include "EngineOptions.h"
 #include "HiddenWindows.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QCoreApplication>
@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QThread>
+#include <QWindow>
 
 namespace delmorra {
 
@@ -147,6 +148,11 @@ void SelectionWindow::start()
     show();
     raise();
     activateWindow();
+    // Qt may still count a window kept hidden since the last shot as its
+    // focus window: the focus the window manager gives it again is then no
+    // change to Qt, and the window would not become the active one.
+    if (QGuiApplication::focusWindow() == windowHandle() && QApplication::activeWindow() != this)
+        QApplication::setActiveWindow(this);
     engineLog("image capture: selection over %dx%d at %d,%d, %d display(s)", desktop.width(),
         desktop.height(), desktop.x(), desktop.y(), m_lstDisplays.size());
 }

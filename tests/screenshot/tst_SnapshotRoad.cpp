@@ -146,6 +146,7 @@ private slots:
     void drawingIsInTheFileNotTheLaterScreen();
     void twoToolsInOneShot_data();
     void twoToolsInOneShot();
+    void toolsStayWhereThePointerIs();
     void clearAsksFirst_data();
     void clearAsksFirst();
     void pictureThatDoesNotLoad_data();
@@ -442,6 +443,55 @@ void tst_SnapshotRoad::twoToolsInOneShot()
         for (int x = second2.left(); x <= second2.right(); ++x)
             nInk += near(at(x, y), kPattern) ? 0 : 1;
     QVERIFY2(nInk > 50, qPrintable(QString::number(nInk)));
+}
+
+// The callout tool's options widen the bar. The tools stay where they were
+// on the screen, so the next tool is clicked where the user saw it: a
+// rectangle, a callout, then a text, all three in the file.
+void tst_SnapshotRoad::toolsStayWhereThePointerIs()
+{
+    const QRect area(300, 200, 600, 400);
+    QVERIFY(startTool());
+    QVERIFY(selectArea(area));
+    QTRY_VERIFY(m_pTool->isVisible());
+    // The bar settled beside the selection, right edges aligned.
+    QTRY_COMPARE(WindowLook::shownRect(m_pTool.get()).right(), area.right());
+    QVERIFY(drawRectangle(QPoint(350, 250), QPoint(450, 350)));
+    auto *pText = m_pTool->findChild<QWidget *>("btnText");
+    auto *pOptions = m_pTool->findChild<QWidget *>("sbFromNumber");
+    QVERIFY(pText && pOptions && !pOptions->isVisible());
+    const int nWidthBefore = WindowLook::shownRect(m_pTool.get()).width();
+    const QPoint ptText = WindowLook::serverPoint(pText, pText->rect().center());
+    QVERIFY(clickButton("btnNumber"));
+    QTRY_COMPARE(m_pTool->toolbar()->getCurrentTool(), int(CanvasShape_Number));
+    // The options shown and the server showing the bar at its new width.
+    QTRY_VERIFY(pOptions->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(WindowLook::shownRect(m_pTool.get()).width() > nWidthBefore
+            && WindowLook::shownRect(m_pTool.get()).size() == m_pTool->frameGeometry().size(),
+        15000);
+    QVERIFY(xdo({"mousemove", "720", "370", "sleep", "0.2", "click", "1"}));
+    QTRY_VERIFY_WITH_TIMEOUT(inkOnScreen(QRect(690, 340, 60, 60), kPattern) > 50, 15000);
+    // Some time for a late move of the bar before the text tool is clicked
+    // where it was.
+    QTest::qWait(500);
+    QCOMPARE(WindowLook::serverPoint(pText, pText->rect().center()), ptText);
+    QVERIFY(xdoClick(ptText));
+    QTRY_COMPARE(m_pTool->toolbar()->getCurrentTool(), int(CanvasShape_Text));
+    QVERIFY(xdo({"mousemove", "500", "480", "sleep", "0.2", "click", "1"}));
+    QVERIFY(xdoType("WWWW"));
+    QTRY_VERIFY_WITH_TIMEOUT(inkOnScreen(QRect(504, 484, 40, 10), kPattern) > 60, 15000);
+    const QImage image = saveAndReadBack();
+    QCOMPARE(image.size(), area.size());
+    const auto inkIn = [&](const QRect &rc) {
+        int nInk = 0;
+        for (int y = rc.top(); y <= rc.bottom(); ++y)
+            for (int x = rc.left(); x <= rc.right(); ++x)
+                nInk += near(image.pixel(QPoint(x, y) - area.topLeft()), kPattern) ? 0 : 1;
+        return nInk;
+    };
+    QVERIFY(!near(image.pixel(QPoint(350, 300) - area.topLeft()), kPattern));
+    QVERIFY2(inkIn(QRect(690, 340, 60, 60)) > 50, "the callout");
+    QVERIFY2(inkIn(QRect(504, 484, 40, 10)) > 60, "the text");
 }
 
 bool tst_SnapshotRoad::drawRectangle(const QPoint &from, const QPoint &to)
