@@ -119,6 +119,19 @@ QImage readBack(const QString &strPath)
     return QImage(strPath).convertToFormat(QImage::Format_RGB32);
 }
 
+// A widget shown in any top-level window (pop-ups included).
+QWidget *visibleChild(const QString &strName)
+{
+    for (QWidget *pWindow : QApplication::topLevelWidgets()) {
+        if (!pWindow->isVisible())
+            continue;
+        auto *pWidget = pWindow->findChild<QWidget *>(strName);
+        if (pWidget && pWidget->isVisible())
+            return pWidget;
+    }
+    return nullptr;
+}
+
 QFileDialog *shownFileDialog()
 {
     for (QWidget *pWidget : QApplication::topLevelWidgets()) {
@@ -399,6 +412,9 @@ void tst_SnapshotRoad::twoToolsInOneShot_data()
     QTest::newRow("rectangle, then an ellipse") << "btnMoreShape";
     QTest::newRow("rectangle, then a callout") << "btnNumber";
     QTest::newRow("rectangle, then a text") << "btnText";
+    // Through the shapes pop-up of the more-shapes button's arrow.
+    QTest::newRow("rectangle, then an arrow from the pop-up") << "btnArrow";
+    QTest::newRow("rectangle, then an ellipse from the pop-up") << "btnEclips";
 }
 
 // A tool picked after a first drawing still draws: both are in the file.
@@ -414,7 +430,22 @@ void tst_SnapshotRoad::twoToolsInOneShot()
     QVERIFY(drag(QPoint(350, 250), QPoint(450, 350)));
     auto *pUndo = m_pTool->findChild<QWidget *>("btnUndo");
     QTRY_VERIFY_WITH_TIMEOUT(pUndo->isEnabled(), 15000);
-    QVERIFY(clickButton(qPrintable(second)));
+    if (second == "btnArrow" || second == "btnEclips") {
+        // The pop-up runs a loop of its own: its entry is clicked from there.
+        m_pScript = std::make_unique<UiScript>();
+        m_pScript->add("the shapes pop-up", [second] {
+            QWidget *pEntry = visibleChild(second);
+            return pEntry && xdoClick(WindowLook::serverPoint(pEntry, pEntry->rect().center()));
+        }, 15000);
+        m_pScript->start();
+        auto *pMore = m_pTool->findChild<QWidget *>("btnMoreShape");
+        QVERIFY(xdoClick(WindowLook::serverPoint(pMore, QPoint(pMore->width() - 4, pMore->height() / 2))));
+        QTRY_VERIFY_WITH_TIMEOUT(m_pScript->isDone(), 20000);
+        QVERIFY2(m_pScript->failure().isEmpty(), qPrintable(m_pScript->failure()));
+        QTRY_VERIFY(!visibleChild(second));
+    } else {
+        QVERIFY(clickButton(qPrintable(second)));
+    }
     QTRY_VERIFY(m_pTool->toolbar()->getCurrentTool() != int(CanvasShape_Rectangle)
         && m_pTool->toolbar()->getCurrentTool() != 0);
     // The second drawing, away from the first.
