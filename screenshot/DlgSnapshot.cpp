@@ -294,6 +294,10 @@ void DlgSnapshot::showActionBar(const QRect &rc)
         emit m_pBtnSave->clicked(true);
         return;
     }
+    // Sized and placed before it is mapped: mapped at its layout's smaller
+    // first size and grown at once, the bar jumped again when the window
+    // manager reported that first size late, under a click on its tools.
+    placeActionBar(rc);
     show();
     m_pEdit->setZoomHostWindow(winId());
     takeOwnerAndRaise();

@@ -76,8 +76,14 @@ class Tool : public DlgSnapshot
 {
 public:
     QList<QPair<int, QRect>> completed;
+    int nResizesShown = 0; // size changes while the bar was on the screen
 
 protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        nResizesShown += isVisible() ? 1 : 0;
+        DlgSnapshot::resizeEvent(event);
+    }
     void onScreenSelComplete(int nDisplay, QRect rc) override
     {
         completed << qMakePair(nDisplay, rc);
@@ -347,6 +353,9 @@ void tst_SnapshotRoad::barSitsBesideTheSelection()
         return rc;
     };
     QTRY_COMPARE(WindowLook::shownRect(m_pTool.get()), expected());
+    // It was mapped at that size: a bar that changes size once shown jumps
+    // from under a click on its tools.
+    QCOMPARE(m_pTool->nResizesShown, 0);
     // The bar belongs to the selection: it is kept above it.
     const QRect shown = WindowLook::shownRect(m_pTool.get());
     QWidget *pTop = QApplication::widgetAt(shown.center());
