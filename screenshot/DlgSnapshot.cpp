@@ -294,6 +294,10 @@ void DlgSnapshot::showActionBar(const QRect &rc)
         emit m_pBtnSave->clicked(true);
         return;
     }
+    // Sized and placed before it is mapped: mapped at its layout's smaller
+    // first size and grown at once, the bar jumped again when the window
+    // manager reported that first size late, under a click on its tools.
+    placeActionBar(rc);
     show();
     m_pEdit->setZoomHostWindow(winId());
     takeOwnerAndRaise();
@@ -304,6 +308,7 @@ void DlgSnapshot::showActionBar(const QRect &rc)
 void DlgSnapshot::placeActionBar(const QRect &rc)
 {
     m_rcPlaced = rc;
+    m_bToolChosen = false;
     adjustSize();
     const int nWidth = width(), nHeight = height();
     const ScRect display = DeviceQueries::instance()->getCurDisplayNativeRect();
@@ -369,7 +374,9 @@ void DlgSnapshot::moveEvent(QMoveEvent *event)
 }
 
 // The toolbar settles its size once shown: the bar keeps its place beside
-// the selection.
+// the selection. Once a tool has been chosen, a tool's options widen or
+// narrow the bar: it keeps its left edge then, as a window does, so that the
+// tools do not move from under the pointer between one click and the next.
 void DlgSnapshot::resizeEvent(QResizeEvent *event)
 {
     YkDialogBase::resizeEvent(event);
@@ -377,9 +384,22 @@ void DlgSnapshot::resizeEvent(QResizeEvent *event)
         return;
     const QRect rc = m_rcPlaced;
     QTimer::singleShot(0, this, [this, rc] {
-        if (m_rcPlaced == rc)
+        if (m_rcPlaced != rc)
+            return;
+        if (m_bToolChosen)
+            keepOnDisplay();
+        else
             placeActionBar(rc);
     });
+}
+
+// A bar grown past the display's right edge comes back just inside it.
+void DlgSnapshot::keepOnDisplay()
+{
+    const ScRect display = DeviceQueries::instance()->getCurDisplayNativeRect();
+    const QRect rc = frameGeometry();
+    if (rc.x() + rc.width() > display.right)
+        move(std::max(int(display.left), display.right - rc.width()), y());
 }
 
 bool DlgSnapshot::eventFilter(QObject *watched, QEvent *event)
@@ -402,6 +422,7 @@ CCanvas *DlgSnapshot::canvas() const
 
 void DlgSnapshot::onStartCanvas(int nShape)
 {
+    m_bToolChosen = true;
     CCanvas *pCanvas = canvas();
     if (!pCanvas || nShape == 0)
         return;
@@ -443,6 +464,7 @@ void DlgSnapshot::onChangeDrawPicture()
 
 void DlgSnapshot::onStopCanvas()
 {
+    m_bToolChosen = true;
     if (CCanvas *pCanvas = canvas())
         pCanvas->SetTool(0);
 }

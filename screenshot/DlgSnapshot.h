@@ -111,6 +111,7 @@ private:
     void connectAll();
     void showActionBar(const QRect &rc);
     void placeActionBar(const QRect &rc);
+    void keepOnDisplay();
     void takeOwnerAndRaise();
     void clearOwner();
     void connectShots();
@@ -170,4 +171,7 @@ private:
     // The selection the bar was last placed beside (desktop coordinates,
     // exclusive right and bottom in right() and bottom()).
     QRect m_rcPlaced;
+    // A tool was chosen on the bar since it was placed: later size changes
+    // keep its left edge, so the tools stay where the user points.
+    bool m_bToolChosen = false;
 };

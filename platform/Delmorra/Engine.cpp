@@ -10,6 +10,7 @@
 #include "EngineText.h"
 #include "HiddenWindows.h"
 #include "PulseWatcher.h"
+#include "SelectionWindow.h"
 #include "WindowCatcher.h"
 #include "XConnection.h"
 
@@ -95,6 +96,7 @@ void scUninit()
     EngineState::setRunning(false);
     resetEngineOptions();
     releaseKeptGrabber();
+    SelectionWindow::releaseKept();
     closeSharedXConnection();
     closeEngineLog();
 }

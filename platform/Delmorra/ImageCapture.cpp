@@ -34,7 +34,7 @@ ImageCapture::ImageCapture(CImageCaptureCallback *callback)
         if (m_pCallback)
             m_pThread->post([cb = m_pCallback, display, rc] { cb->OnScreenSelComplete(display, rc); });
     };
-    m_pWindow = new SelectionWindow(reports);
+    m_pWindow = SelectionWindow::acquire(reports);
     m_pWindow->setCanvas(m_pCanvas);
     m_pWindow->setWindowFrames(ScreenSelection::windowFrames());
     m_pWindow->start();
@@ -56,9 +56,12 @@ void ImageCapture::Release()
     m_pThread->stop();
     if (m_pWindow) {
         if (QThread::currentThread() == m_pWindow->thread())
-            delete m_pWindow.data();
+            m_pWindow->recycle();
         else
-            m_pWindow->deleteLater();
+            QMetaObject::invokeMethod(m_pWindow.data(), [pWindow = m_pWindow] {
+                if (pWindow)
+                    pWindow->recycle();
+            }, Qt::QueuedConnection);
     }
     engineLog("image capture: released");
     delete this;

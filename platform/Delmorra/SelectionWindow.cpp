@@ -6,13 +6,15 @@
 #include "EngineOptions.h"
 #include "HiddenWindows.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 
 namespace delmorra {
 
@@ -39,6 +41,9 @@ ScRect toScRect(const QRect &rc)
     return r;
 }
 
+// The window kept hidden between shots; only touched on the GUI thread.
+QPointer<SelectionWindow> g_pKept;
+
 } // namespace
 
 SelectionWindow::SelectionWindow(const Reports &reports)
@@ -61,6 +66,58 @@ SelectionWindow::~SelectionWindow()
 {
     if (m_pCanvas)
         m_pCanvas->setChangedHandler(nullptr);
+}
+
+SelectionWindow *SelectionWindow::acquire(const Reports &reports)
+{
+    SelectionWindow *pWindow = g_pKept.data();
+    g_pKept = nullptr;
+    if (!pWindow)
+        return new SelectionWindow(reports);
+    pWindow->m_reports = reports;
+    return pWindow;
+}
+
+void SelectionWindow::recycle()
+{
+    hide();
+    forgetShot();
+    if (g_pKept && g_pKept != this) {
+        delete this;
+        return;
+    }
+    g_pKept = this;
+}
+
+void SelectionWindow::releaseKept()
+{
+    SelectionWindow *pWindow = g_pKept.data();
+    g_pKept = nullptr;
+    if (!pWindow)
+        return;
+    if (QThread::currentThread() == pWindow->thread())
+        delete pWindow;
+    else
+        pWindow->deleteLater();
+}
+
+void SelectionWindow::forgetShot()
+{
+    if (m_pCanvas)
+        m_pCanvas->setChangedHandler(nullptr);
+    m_pCanvas.reset();
+    m_reports = Reports();
+    m_imgDesktop = QImage();
+    m_rcSel = QRect();
+    m_rcBefore = QRect();
+    m_rcHover = QRect();
+    m_drag = Drag::None;
+    m_nEdges = 0;
+    m_bCompleted = false;
+    m_bCanvasDrag = false;
+    m_nFixedDisplay = -1;
+    m_lstWindowFrames.clear();
+    setCursor(Qt::CrossCursor);
 }
 
 void SelectionWindow::setCanvas(std::shared_ptr<DrawingCanvas> pCanvas)
@@ -91,6 +148,11 @@ void SelectionWindow::start()
     show();
     raise();
     activateWindow();
+    // Qt may still count a window kept hidden since the last shot as its
+    // focus window: the focus the window manager gives it again is then no
+    // change to Qt, and the window would not become the active one.
+    if (QGuiApplication::focusWindow() == windowHandle() && QApplication::activeWindow() != this)
+        QApplication::setActiveWindow(this);
     engineLog("image capture: selection over %dx%d at %d,%d, %d display(s)", desktop.width(),
         desktop.height(), desktop.x(), desktop.y(), m_lstDisplays.size());
 }

@@ -47,6 +47,18 @@ public:
     explicit SelectionWindow(const Reports &reports);
     ~SelectionWindow() override;
 
+    // A selection for a new shot: the one kept hidden since the last shot,
+    // made ready for these reports, or a new one. A new window pays for its
+    // X window and, at its first paint, for a backing store as large as the
+    // desktop; a kept one has both and shows sooner.
+    static SelectionWindow *acquire(const Reports &reports);
+    // Ends this shot's use: the window hides, forgets the shot (reports,
+    // canvas, selection, picture) and is kept for the next shot. Deleted
+    // instead when another one is kept already.
+    void recycle();
+    // Deletes the kept window (at the engine's end).
+    static void releaseKept();
+
     // Takes a picture of the desktop and shows the window over it.
     void start();
     // Keeps the selection on that display (before start; -1 = any).
@@ -84,6 +96,7 @@ private:
     enum Edge { EdgeLeft = 1, EdgeTop = 2, EdgeRight = 4, EdgeBottom = 8 };
     enum class Drag { None, Draw, Move, Resize };
 
+    void forgetShot();
     void readDisplays();
     void grabDesktop();
     int displayAt(const QPoint &desktop) const;

@@ -76,8 +76,14 @@ class Tool : public DlgSnapshot
 {
 public:
     QList<QPair<int, QRect>> completed;
+    int nResizesShown = 0; // size changes while the bar was on the screen
 
 protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        nResizesShown += isVisible() ? 1 : 0;
+        DlgSnapshot::resizeEvent(event);
+    }
     void onScreenSelComplete(int nDisplay, QRect rc) override
     {
         completed << qMakePair(nDisplay, rc);
@@ -119,6 +125,19 @@ QImage readBack(const QString &strPath)
     return QImage(strPath).convertToFormat(QImage::Format_RGB32);
 }
 
+// A widget shown in any top-level window (pop-ups included).
+QWidget *visibleChild(const QString &strName)
+{
+    for (QWidget *pWindow : QApplication::topLevelWidgets()) {
+        if (!pWindow->isVisible())
+            continue;
+        auto *pWidget = pWindow->findChild<QWidget *>(strName);
+        if (pWidget && pWidget->isVisible())
+            return pWidget;
+    }
+    return nullptr;
+}
+
 QFileDialog *shownFileDialog()
 {
     for (QWidget *pWidget : QApplication::topLevelWidgets()) {
@@ -146,6 +165,7 @@ private slots:
     void drawingIsInTheFileNotTheLaterScreen();
     void twoToolsInOneShot_data();
     void twoToolsInOneShot();
+    void toolsStayWhereThePointerIs();
     void clearAsksFirst_data();
     void clearAsksFirst();
     void pictureThatDoesNotLoad_data();
@@ -333,6 +353,9 @@ void tst_SnapshotRoad::barSitsBesideTheSelection()
         return rc;
     };
     QTRY_COMPARE(WindowLook::shownRect(m_pTool.get()), expected());
+    // It was mapped at that size: a bar that changes size once shown jumps
+    // from under a click on its tools.
+    QCOMPARE(m_pTool->nResizesShown, 0);
     // The bar belongs to the selection: it is kept above it.
     const QRect shown = WindowLook::shownRect(m_pTool.get());
     QWidget *pTop = QApplication::widgetAt(shown.center());
@@ -398,6 +421,9 @@ void tst_SnapshotRoad::twoToolsInOneShot_data()
     QTest::newRow("rectangle, then an ellipse") << "btnMoreShape";
     QTest::newRow("rectangle, then a callout") << "btnNumber";
     QTest::newRow("rectangle, then a text") << "btnText";
+    // Through the shapes pop-up of the more-shapes button's arrow.
+    QTest::newRow("rectangle, then an arrow from the pop-up") << "btnArrow";
+    QTest::newRow("rectangle, then an ellipse from the pop-up") << "btnEclips";
 }
 
 // A tool picked after a first drawing still draws: both are in the file.
@@ -413,7 +439,22 @@ void tst_SnapshotRoad::twoToolsInOneShot()
     QVERIFY(drag(QPoint(350, 250), QPoint(450, 350)));
     auto *pUndo = m_pTool->findChild<QWidget *>("btnUndo");
     QTRY_VERIFY_WITH_TIMEOUT(pUndo->isEnabled(), 15000);
-    QVERIFY(clickButton(qPrintable(second)));
+    if (second == "btnArrow" || second == "btnEclips") {
+        // The pop-up runs a loop of its own: its entry is clicked from there.
+        m_pScript = std::make_unique<UiScript>();
+        m_pScript->add("the shapes pop-up", [second] {
+            QWidget *pEntry = visibleChild(second);
+            return pEntry && xdoClick(WindowLook::serverPoint(pEntry, pEntry->rect().center()));
+        }, 15000);
+        m_pScript->start();
+        auto *pMore = m_pTool->findChild<QWidget *>("btnMoreShape");
+        QVERIFY(xdoClick(WindowLook::serverPoint(pMore, QPoint(pMore->width() - 4, pMore->height() / 2))));
+        QTRY_VERIFY_WITH_TIMEOUT(m_pScript->isDone(), 20000);
+        QVERIFY2(m_pScript->failure().isEmpty(), qPrintable(m_pScript->failure()));
+        QTRY_VERIFY(!visibleChild(second));
+    } else {
+        QVERIFY(clickButton(qPrintable(second)));
+    }
     QTRY_VERIFY(m_pTool->toolbar()->getCurrentTool() != int(CanvasShape_Rectangle)
         && m_pTool->toolbar()->getCurrentTool() != 0);
     // The second drawing, away from the first.
@@ -442,6 +483,55 @@ void tst_SnapshotRoad::twoToolsInOneShot()
         for (int x = second2.left(); x <= second2.right(); ++x)
             nInk += near(at(x, y), kPattern) ? 0 : 1;
     QVERIFY2(nInk > 50, qPrintable(QString::number(nInk)));
+}
+
+// The callout tool's options widen the bar. The tools stay where they were
+// on the screen, so the next tool is clicked where the user saw it: a
+// rectangle, a callout, then a text, all three in the file.
+void tst_SnapshotRoad::toolsStayWhereThePointerIs()
+{
+    const QRect area(300, 200, 600, 400);
+    QVERIFY(startTool());
+    QVERIFY(selectArea(area));
+    QTRY_VERIFY(m_pTool->isVisible());
+    // The bar settled beside the selection, right edges aligned.
+    QTRY_COMPARE(WindowLook::shownRect(m_pTool.get()).right(), area.right());
+    QVERIFY(drawRectangle(QPoint(350, 250), QPoint(450, 350)));
+    auto *pText = m_pTool->findChild<QWidget *>("btnText");
+    auto *pOptions = m_pTool->findChild<QWidget *>("sbFromNumber");
+    QVERIFY(pText && pOptions && !pOptions->isVisible());
+    const int nWidthBefore = WindowLook::shownRect(m_pTool.get()).width();
+    const QPoint ptText = WindowLook::serverPoint(pText, pText->rect().center());
+    QVERIFY(clickButton("btnNumber"));
+    QTRY_COMPARE(m_pTool->toolbar()->getCurrentTool(), int(CanvasShape_Number));
+    // The options shown and the server showing the bar at its new width.
+    QTRY_VERIFY(pOptions->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(WindowLook::shownRect(m_pTool.get()).width() > nWidthBefore
+            && WindowLook::shownRect(m_pTool.get()).size() == m_pTool->frameGeometry().size(),
+        15000);
+    QVERIFY(xdo({"mousemove", "720", "370", "sleep", "0.2", "click", "1"}));
+    QTRY_VERIFY_WITH_TIMEOUT(inkOnScreen(QRect(690, 340, 60, 60), kPattern) > 50, 15000);
+    // Some time for a late move of the bar before the text tool is clicked
+    // where it was.
+    QTest::qWait(500);
+    QCOMPARE(WindowLook::serverPoint(pText, pText->rect().center()), ptText);
+    QVERIFY(xdoClick(ptText));
+    QTRY_COMPARE(m_pTool->toolbar()->getCurrentTool(), int(CanvasShape_Text));
+    QVERIFY(xdo({"mousemove", "500", "480", "sleep", "0.2", "click", "1"}));
+    QVERIFY(xdoType("WWWW"));
+    QTRY_VERIFY_WITH_TIMEOUT(inkOnScreen(QRect(504, 484, 40, 10), kPattern) > 60, 15000);
+    const QImage image = saveAndReadBack();
+    QCOMPARE(image.size(), area.size());
+    const auto inkIn = [&](const QRect &rc) {
+        int nInk = 0;
+        for (int y = rc.top(); y <= rc.bottom(); ++y)
+            for (int x = rc.left(); x <= rc.right(); ++x)
+                nInk += near(image.pixel(QPoint(x, y) - area.topLeft()), kPattern) ? 0 : 1;
+        return nInk;
+    };
+    QVERIFY(!near(image.pixel(QPoint(350, 300) - area.topLeft()), kPattern));
+    QVERIFY2(inkIn(QRect(690, 340, 60, 60)) > 50, "the callout");
+    QVERIFY2(inkIn(QRect(504, 484, 40, 10)) > 60, "the text");
 }
 
 bool tst_SnapshotRoad::drawRectangle(const QPoint &from, const QPoint &to)
