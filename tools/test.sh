@@ -41,8 +41,9 @@ if [ $sanitize = 1 ]; then
   ctest --output-on-failure -L '^audio$' --timeout 900 "$@" || status=1
   exit $status
 fi
-# Unit tests run side by side; the others one at a time (each x11 or e2e test
-# has an X server of its own, but the sound server is shared).
+# Unit tests run side by side; the others two at a time (each x11, e2e or
+# audio test has an X server and a sound server of its own; a test that must
+# be alone, for its timing or the load it makes, is marked RUN_SERIAL).
 # A failing test's own output can be long; its failed checks are printed
 # again at the very end, where a cut log still shows them.
 failures=$(mktemp)
@@ -53,7 +54,7 @@ remember_failures() {
 }
 ctest --output-on-failure -j"$(nproc)" -L '^unit$' "$@" || status=1
 remember_failures
-ctest --output-on-failure -LE '^unit$' "$@" || status=1
+ctest --output-on-failure -j2 -LE '^unit$' "$@" || status=1
 remember_failures
 if [ -s "$failures" ]; then
   echo "Failed checks:"
