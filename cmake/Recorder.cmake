@@ -44,7 +44,10 @@ function(recorder_add_test name)
   string(REPLACE ";" "," label_word "${ARG_LABELS}")
   add_test(NAME ${name}
            COMMAND ${CMAKE_SOURCE_DIR}/tests/support/sandbox-run.sh ${label_word} $<TARGET_FILE:${name}>)
-  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+  # Tests running side by side start the longest first (a fresh build has no
+  # times of its own yet; a test's time limit is the nearest guess), so that
+  # no long test is left running alone at the end.
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT}
                        ENVIRONMENT "RECORDER_BIN_DIR=${RECORDER_BIN_DIR};RECORDER_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
