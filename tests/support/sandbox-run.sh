@@ -6,11 +6,10 @@
 # 1920x1080 monitors side by side with openbox, as tools/test-env.sh sets up):
 # on a shared one, the pointer moves, key presses, focus changes, full-screen
 # windows and pictures of the tests running beside it would reach it.
-# With RECORDER_OWN_SERVERS=1 (tests run side by side), or when no sound
-# server is given, x11, e2e and audio tests also get a sound server of their
-# own (a null sink and a sine microphone), and audio tests an X server too:
-# on a shared one, the devices, defaults and sound levels of the tests beside
-# them would reach them.
+# With RECORDER_OWN_SERVERS=1 (tests run side by side), x11, e2e and audio
+# tests also get a sound server of their own (a null sink and a sine
+# microphone), and audio tests an X server too: on a shared one, the devices,
+# defaults and sound levels of the tests beside them would reach them.
 set -u
 labels=$1; shift
 box=$(mktemp -d "${TMPDIR:-/tmp}/recorder-test.XXXXXX")
@@ -29,7 +28,8 @@ case ",$labels," in
       *",x11,"*|*",e2e,"*) start_x_server ;;
       *) [ "$own" = 1 ] && start_x_server ;;                 # else keep the test X server
     esac
-    if [ "$own" = 1 ] || [ -z "${PULSE_SERVER:-}" ]; then start_sound_server; fi ;;
+    [ "$own" = 1 ] && start_sound_server
+    true ;;
   *) export QT_QPA_PLATFORM=offscreen ;;
 esac
 # The programs a test starts find the fake adb (built beside the tests) on
