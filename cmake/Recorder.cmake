@@ -18,11 +18,13 @@ function(recorder_add_subsystem name)
   set_property(GLOBAL APPEND PROPERTY RECORDER_SUBSYSTEMS ${name})
 endfunction()
 
-# recorder_add_test(<name> LABELS unit|x11|audio|e2e SOURCES ... LIBS ... [TIMEOUT s])
+# recorder_add_test(<name> LABELS unit|x11|audio|e2e SOURCES ... LIBS ... [TIMEOUT s] [ALONE])
 # Every test runs through the sandbox wrapper: its own HOME, XDG folders and
-# settings store in a temporary folder that is removed afterwards.
+# settings store in a temporary folder that is removed afterwards. ALONE: the
+# test runs with no other beside it (it bounds a recording's length or a
+# step's time, which another test's load would stretch).
 function(recorder_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "ALONE" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
@@ -44,8 +46,14 @@ function(recorder_add_test name)
   string(REPLACE ";" "," label_word "${ARG_LABELS}")
   add_test(NAME ${name}
            COMMAND ${CMAKE_SOURCE_DIR}/tests/support/sandbox-run.sh ${label_word} $<TARGET_FILE:${name}>)
-  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+  # Tests running side by side start the longest first (a fresh build has no
+  # times of its own yet; a test's time limit is the nearest guess), so that
+  # no long test is left running alone at the end.
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT}
                        ENVIRONMENT "RECORDER_BIN_DIR=${RECORDER_BIN_DIR};RECORDER_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(ARG_ALONE)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
 endfunction()
 
 # recorder_write_graph(<file>)

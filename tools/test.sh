@@ -41,8 +41,12 @@ if [ $sanitize = 1 ]; then
   ctest --output-on-failure -L '^audio$' --timeout 900 "$@" || status=1
   exit $status
 fi
-# Unit tests run side by side; the others one at a time (each x11 or e2e test
-# has an X server of its own, but the sound server is shared).
+# Unit tests run side by side; the others one at a time, or NONUNIT_JOBS at a
+# time (each x11, e2e or audio test has an X server and a sound server of its
+# own; a test that must be alone, as it bounds a recording's length or a
+# step's time, is marked RUN_SERIAL). Not yet two at a time by default: on a
+# loaded 2-core machine some window tests still click before their window is
+# placed.
 # A failing test's own output can be long; its failed checks are printed
 # again at the very end, where a cut log still shows them.
 failures=$(mktemp)
@@ -53,7 +57,9 @@ remember_failures() {
 }
 ctest --output-on-failure -j"$(nproc)" -L '^unit$' "$@" || status=1
 remember_failures
-ctest --output-on-failure -LE '^unit$' "$@" || status=1
+nonunit_jobs=${NONUNIT_JOBS:-1}
+[ "$nonunit_jobs" -gt 1 ] && export RECORDER_OWN_SERVERS=1
+ctest --output-on-failure -j"$nonunit_jobs" -LE '^unit$' "$@" || status=1
 remember_failures
 if [ -s "$failures" ]; then
   echo "Failed checks:"

@@ -17,7 +17,7 @@ recorder_add_test(tst_RecordCallbacks LABELS unit SOURCES tst_RecordCallbacks.cp
 
 # Over the real engine (e2e: the test X server and sound server).
 if(TARGET RecordingFixture)
-  recorder_add_test(tst_RecordControlE2E LABELS e2e SOURCES tst_RecordControlE2E.cpp RecordTestHost.h
+  recorder_add_test(tst_RecordControlE2E LABELS e2e ALONE SOURCES tst_RecordControlE2E.cpp RecordTestHost.h
                     LIBS recording settings devices history watermark hotkeys RecordingFixture Delmorra Qt5::Widgets
                     TIMEOUT 180)
 endif()
