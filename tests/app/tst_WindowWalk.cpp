@@ -533,8 +533,10 @@ void prepareScheduler()
 
 bool sendTasks()
 {
-    if (!s_pSchedulerSocket)
-        s_pSchedulerSocket = s_pScheduler ? s_pScheduler->accept() : nullptr;
+    // Asked again until the relay is there: a blocking wait here would hold
+    // the event loop the program needs to let the relay in.
+    if (!s_pSchedulerSocket && s_pScheduler && s_pScheduler->hasConnection())
+        s_pSchedulerSocket = s_pScheduler->accept();
     if (!s_pSchedulerSocket)
         return false;
     const QString strRecord = "taskInfo*%1*%2*segmentOpt,%3,0;earlystart,0;Uuid,*%4*%5*1*%6";
