@@ -59,6 +59,11 @@ DlgMirrorHelp::DlgMirrorHelp(QWidget *parent)
         setUpUsb();
     else
         setUpWifi(nKind);
+    // The texts wrap at the window's width; at a large zoom they take more
+    // lines than the first height holds, so the height follows them.
+    QLayout *pTop = layout();
+    const int nNeeded = pTop->hasHeightForWidth() ? pTop->totalHeightForWidth(width()) : pTop->totalSizeHint().height();
+    resize(width(), qMax(height(), nNeeded));
 }
 
 QLabel *DlgMirrorHelp::label(const char *szName) const

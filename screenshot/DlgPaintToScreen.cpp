@@ -1,6 +1,7 @@
 #include "screenshot/DlgPaintToScreen.h"
 
 #include "Framework/YkResourceMgr.h"
+#include "uikit/WindowDragger.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -72,6 +73,8 @@ DlgPaintToScreen::DlgPaintToScreen(QWidget *parent, bool bFixedSmall)
     if (bFixedSmall)
         setFixedSize(smallSide(), smallSide());
     postCreateDerivedDialog(false, false, nullptr);
+    // No title bar: the picture itself is where a pin is taken to move it.
+    new WindowDragger(this);
 }
 
 void DlgPaintToScreen::setImage(const QImage &image)

@@ -41,6 +41,7 @@
 #include "support/WindowLook.h"
 #include "support/XdoDrag.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -52,8 +53,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStyleOptionToolButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 
@@ -90,9 +93,21 @@ struct Row
     //                earlier row shows another page)
     //   arrow:NAME   a click on the menu arrow of the tool button NAME
     //   entry:TEXT   a click on the open menu's entry (or pop-up's button) TEXT
+    //   right:NAME   a right click on the widget named NAME (on a list, on
+    //                its first row)
+    //   drag:NAME    a drag of the widget named NAME, 90 and 60 pixels
+    //                towards the middle of the screen
+    //   link:NAME    a click on the text of the label NAME (its link)
     //   key:KEYS     keys pressed (xdotool names)
     //   shown:NAME   (no input) waits until the widget named NAME is seen
     //   enabled:NAME (no input) waits until it is seen and enabled
+    //   modal:NAME   (no input) waits until the modal window NAME has
+    //                come and gone
+    //   selection    (no input) the engine reports the area the user
+    //                dragged out over the frozen screens
+    //   scrolled     (no input) the engine ends the scrolling shot
+    //   menu picked  (no input) the engine follows the pointer, frames the
+    //                menu under it and ends the menu shot
     //   phone        (no input) the phone connects to the mirror receiver
     //   tasks        (no input) the scheduling program lists its tasks
     //   first start  (no input) what the program opens by itself on its
@@ -217,6 +232,91 @@ bool clickEntry(const QString &strText)
         }
     }
     return false;
+}
+
+// Where a click on a widget lands (desktop coordinates): on a list, the
+// middle of its first row.
+QPoint targetPoint(QWidget *pTarget)
+{
+    auto *pView = qobject_cast<QAbstractItemView *>(pTarget);
+    if (pView && pView->model() && pView->model()->rowCount() > 0)
+        return serverPoint(pView->viewport(), pView->visualRect(pView->model()->index(0, 0)).center());
+    return serverPoint(pTarget, pTarget->rect().center());
+}
+
+// The middle of a label's text, where its link is.
+QPoint linkPoint(QWidget *pTarget)
+{
+    auto *pLabel = qobject_cast<QLabel *>(pTarget);
+    if (!pLabel)
+        return targetPoint(pTarget);
+    QTextDocument document;
+    document.setHtml(pLabel->text());
+    const QRect rcContents = pLabel->contentsRect();
+    const QSize size(qMin(pLabel->fontMetrics().horizontalAdvance(document.toPlainText()), rcContents.width()),
+        qMin(pLabel->fontMetrics().height(), rcContents.height()));
+    return serverPoint(pLabel,
+        QStyle::alignedRect(pLabel->layoutDirection(), pLabel->alignment(), size, rcContents).center());
+}
+
+// A drag of a widget 90 and 60 pixels towards the middle of its screen.
+bool dragTowardsMiddle(QWidget *pTarget)
+{
+    const QPoint from = targetPoint(pTarget);
+    const QScreen *pScreen = QGuiApplication::screenAt(from);
+    const QPoint middle = pScreen ? pScreen->availableGeometry().center() : from;
+    return drag(from, from + QPoint(from.x() < middle.x() ? 90 : -90, from.y() < middle.y() ? 60 : -60));
+}
+
+// The screenshot tool over the fake engine: the selection the user drags
+// out, the scrolling shot's window under it, the pictures the shots give
+// and the file a pin is made from.
+const ScRect kShotSelection{560, 300, 1360, 800};
+
+void prepareShots()
+{
+    FakeEngine &engine = FakeEngine::instance();
+    engine.setResult("CImageCapture::SaveImage.picture", 1);
+    engine.setResult("CImageCapture::GetScrollTarget.left", kShotSelection.left);
+    engine.setResult("CImageCapture::GetScrollTarget.top", kShotSelection.top);
+    engine.setResult("CImageCapture::GetScrollTarget.right", kShotSelection.right);
+    engine.setResult("CImageCapture::GetScrollTarget.bottom", kShotSelection.bottom);
+    // A page longer than the preview's height, and a menu.
+    engine.setResult("CScrollCapture::GetImageSize.width", 800);
+    engine.setResult("CScrollCapture::GetImageSize.height", 2400);
+    engine.setResult("CMenuCapture::GetImageSize.width", 240);
+    engine.setResult("CMenuCapture::GetImageSize.height", 320);
+}
+
+// What the engine reports as the user works the screenshot tool; false
+// until the engine has the callback to report it through.
+bool engineReports(const QString &strWhat)
+{
+    const FakeEngine::Callbacks callbacks = FakeEngine::instance().callbacks();
+    if (strWhat == "selection") {
+        CImageCaptureCallback *pCallback = callbacks.imageCapture;
+        if (!pCallback)
+            return false;
+        FakeEngine::fireOnThread([pCallback] { pCallback->OnScreenSelComplete(0, kShotSelection); });
+        return true;
+    }
+    if (strWhat == "scrolled") {
+        CScreenshotWholeCallback *pCallback = callbacks.screenshotWhole;
+        if (!pCallback)
+            return false;
+        FakeEngine::fireOnThread([pCallback] { pCallback->OnCompleted(0); });
+        return true;
+    }
+    CMenushotCallback *pCallback = callbacks.menushot;
+    if (!pCallback)
+        return false;
+    FakeEngine::fireOnThread([pCallback] {
+        const ScRect rcMenu{700, 400, 940, 720};
+        pCallback->OnMouseMove(0, ScPoint{720, 420});
+        pCallback->OnWindowPicked(0, &rcMenu);
+        pCallback->OnComplete(0);
+    });
+    return true;
 }
 
 // What a user types into a field to see that it takes keys, and how the
@@ -393,6 +493,19 @@ void prepareHistory()
         "1920x1080", "00:01:05", "12.4MB", "");
 }
 
+// One recording in the history whose file is there (its tags can be
+// edited).
+void prepareHistoryFile()
+{
+    const QString strPath = QDir::homePath() + "/Videos/Video_2026-12-15 11-02-40 tagged.mp4";
+    QDir().mkpath(QFileInfo(strPath).path());
+    QFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(4096, '\0')) != 4096)
+        qWarning("the recording could not be written");
+    file.close();
+    HistoryFileUtils::add(strPath, 0, "1920x1080", "00:00:12", "4KB", "");
+}
+
 // The test seam of the USB link: it knows a phone, so the wizard's
 // Android button is on.
 void preparePhone()
@@ -420,8 +533,10 @@ void prepareScheduler()
 
 bool sendTasks()
 {
-    if (!s_pSchedulerSocket)
-        s_pSchedulerSocket = s_pScheduler ? s_pScheduler->accept() : nullptr;
+    // Asked again until the relay is there: a blocking wait here would hold
+    // the event loop the program needs to let the relay in.
+    if (!s_pSchedulerSocket && s_pScheduler && s_pScheduler->hasConnection())
+        s_pSchedulerSocket = s_pScheduler->accept();
     if (!s_pSchedulerSocket)
         return false;
     const QString strRecord = "taskInfo*%1*%2*segmentOpt,%3,0;earlystart,0;Uuid,*%4*%5*1*%6";
@@ -476,6 +591,15 @@ QStringList headerOverColumns(QWidget *pWindow, const QImage &)
                                .arg(pHeader->text()).arg(nHeader).arg(column.second).arg(nCell);
     }
     return lstProblems;
+}
+
+// The history window shows the tag editor, not the list.
+QStringList tagPageShown(QWidget *pWindow, const QImage &)
+{
+    auto *pPage = pWindow->findChild<QWidget *>("frmId3Setting");
+    if (!pPage || !pPage->isVisible())
+        return {"the tag editor is not shown"};
+    return {};
 }
 
 // Preferences shows the page the user asked for: its button in the
@@ -575,6 +699,33 @@ QList<Row> rows()
         {"window chooser", {"click:btnPersetMenu", "entry:Window Recorder"}, "DlgLockApplication", "MainWindowBase"},
         {"task schedule with tasks", {"tasks", "click:btnTask"}, "dlgFerrowen", "", "", {}, {}, headerOverColumns,
             prepareScheduler},
+        {"history list menu", {"click:label_5", "right:lstFiles"}, "QMenu#menuHistoryList", "", "", {}, {},
+            withEntry("Media Metadata Editor"), prepareHistory},
+        {"tag editor page", {"click:label_5", "right:lstFiles", "entry:Media Metadata Editor", "modal:dlgLoadingId3"},
+            "EndRecord", "", "", {}, {}, tagPageShown, prepareHistoryFile},
+        {"phone wizard, Wi-Fi help", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btnAndroidSelect",
+             "shown:pageConnectAndroid", "link:lblWifiGuid8_2"},
+            "DlgMirrorHelp", "", "", {}, {}, {}, prepareNoPhone},
+        {"phone wizard, USB help", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btnAndroidSelect",
+             "click:btnUSB", "shown:pageUSBRemind", "link:labUSBRemind2"},
+            "DlgMirrorHelp", "", "", {}, {}, {}, prepareNoPhone},
+        {"phone wizard, Wi-Fi QR code", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btnAndroidSelect",
+             "shown:pageConnectAndroid", "click:btnQRCode", "shown:frmScan"},
+            "DlgMirrorRecorder", "MainWindowBase", "", {}, {}, {}, prepareNoPhone},
+        {"screenshot bar", {"click:btnSnapshot|btnChoseSnapshot", "selection"}, "DlgSnapshot", "", "", {}, {}, {},
+            prepareShots},
+        // Moved off the spot it opened on first, then moved again by the
+        // walk's own drag.
+        {"pinned screenshot", {"click:btnSnapshot|btnChoseSnapshot", "selection", "click:btnPainToScreen",
+             "drag:frmPaint"},
+            "DlgPaintToScreen", "", "frmPaint", {}, {}, {}, prepareShots},
+        {"scrolling shot guide", {"arrow:btnSnapshot|btnChoseSnapshot", "entry:Scrolling Window", "selection"},
+            "DlgTopForSnapShot", "", "", {}, {}, {}, prepareShots},
+        {"scrolling shot preview", {"arrow:btnSnapshot|btnChoseSnapshot", "entry:Scrolling Window", "selection",
+             "scrolled"},
+            "DlgLongShotPaint", "", "", {}, {}, {}, prepareShots},
+        {"menu shot preview", {"arrow:btnSnapshot|btnChoseSnapshot", "entry:Popup Menu Capture", "menu picked"},
+            "DlgLongShotPaint", "", "", {}, {}, {}, prepareShots},
     };
 }
 
@@ -692,11 +843,15 @@ void TestWindowWalk::everyWindow()
     QFETCH(int, row);
     const Row entry = rows().at(row);
     m_strSkin = skin;
-    QVERIFY(YkResourceMgr::instance()->setCurrentSkin(skin));
+    // The rows of a skin follow each other: the skin is applied once (each
+    // time costs a re-polish of every widget, up to a second).
+    if (YkResourceMgr::instance()->currentSkin() != skin)
+        QVERIFY(YkResourceMgr::instance()->setCurrentSkin(skin));
     if (entry.prepare)
         entry.prepare();
     showShell();
-    QVERIFY(QTest::qWaitForWindowExposed(m_pShell.get()));
+    // Generous: on a loaded machine the first map can take seconds.
+    QVERIFY(QTest::qWaitForWindowExposed(m_pShell.get(), 20000));
 
     m_pScript = std::make_unique<UiScript>();
     UiScript *pScript = m_pScript.get();
@@ -704,7 +859,8 @@ void TestWindowWalk::everyWindow()
         const QString strStep = entry.lstSteps.at(i);
         const QString strWhat = strStep.section(':', 0, 0);
         const QString strArgument = strStep.section(':', 1);
-        pScript->add(strStep, [this, strWhat, strArgument, entry]() {
+        auto pSeen = std::make_shared<bool>(false);
+        pScript->add(strStep, [this, strWhat, strArgument, entry, pSeen]() {
             // Where the window it must open over was last seen.
             if (QWidget *pOver = entry.strOver.isEmpty() ? nullptr : findWindow(entry.strOver))
                 m_rcOver = shownRect(pOver);
@@ -719,6 +875,22 @@ void TestWindowWalk::everyWindow()
                 const QPoint at = strWhat == "arrow" ? menuArrow(pTarget) : pTarget->rect().center();
                 return xdoClick(serverPoint(pTarget, at));
             }
+            if (strWhat == "right" || strWhat == "drag" || strWhat == "link") {
+                QWidget *pTarget = findShown(strArgument);
+                if (!pTarget || !isSettled(pTarget->window()))
+                    return false;
+                if (strWhat == "right")
+                    return xdoRightClick(targetPoint(pTarget));
+                return strWhat == "drag" ? dragTowardsMiddle(pTarget) : xdoClick(linkPoint(pTarget));
+            }
+            if (strWhat == "modal") {
+                QWidget *pModal = QApplication::activeModalWidget();
+                if (pModal && pModal->objectName() == strArgument)
+                    *pSeen = true;
+                return *pSeen && (!pModal || pModal->objectName() != strArgument);
+            }
+            if (strWhat == "selection" || strWhat == "scrolled" || strWhat == "menu picked")
+                return engineReports(strWhat);
             if (strWhat == "entry")
                 return clickEntry(strArgument);
             if (strWhat == "shown")
@@ -780,11 +952,25 @@ void TestWindowWalk::everyWindow()
             pWindow->close();
         return true;
     });
+    // A modal window it opened from (a help over its wizard) goes too: its
+    // loop holds the walk until it ends.
+    pScript->add("the windows it came from close", []() {
+        QWidget *pModal = QApplication::activeModalWidget();
+        if (!pModal)
+            return true;
+        if (auto *pDialog = qobject_cast<QDialog *>(pModal))
+            pDialog->reject();
+        else
+            pModal->close();
+        return false;
+    });
     pScript->setOnFailure([this]() {
         QStringList lstShown;
         for (QWidget *pWindow : shownWindows())
             lstShown << QString("%1#%2").arg(pWindow->metaObject()->className(), pWindow->objectName());
         m_strShownAtFailure = "; shown: " + lstShown.join(", ");
+        // Said at once: a window whose loop does not end would hide it.
+        qWarning("the walk stopped: %s%s", qPrintable(m_pScript->failure()), qPrintable(m_strShownAtFailure));
     });
     pScript->start();
     QTRY_VERIFY_WITH_TIMEOUT(pScript->isDone(), 30000);

@@ -643,6 +643,20 @@ void FakeImageCapture::Release()
 int FakeImageCapture::SaveImage(int imageFormat, const char16_t path[kScFilePathLen])
 {
     log("SaveImage", imageFormat, Text{path, kScFilePathLen});
+    // With "SaveImage.picture" set, a grey picture of the selection's size
+    // is written (as a PPM, which image readers know by its content), for
+    // what opens the saved file afterwards.
+    if (result("SaveImage.picture")) {
+        // The selection set on it, else one of 400 x 300.
+        const bool bSelected = m_select.right > m_select.left && m_select.bottom > m_select.top;
+        const int nWidth = bSelected ? qMin(m_select.right - m_select.left, 4000) : 400;
+        const int nHeight = bSelected ? qMin(m_select.bottom - m_select.top, 4000) : 300;
+        QFile file(fromEngineString(path, kScFilePathLen));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(QStringLiteral("P6\n%1 %2\n255\n").arg(nWidth).arg(nHeight).toLatin1());
+            file.write(QByteArray(nWidth * nHeight * 3, char(0x90)));
+        }
+    }
     return int(result("SaveImage"));
 }
 

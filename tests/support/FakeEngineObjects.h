@@ -10,6 +10,7 @@
 #include "FakeEngineText.h"
 
 #include <atomic>
+#include <vector>
 
 class FakeObjectBase
 {
@@ -215,15 +216,14 @@ private:
 
 // Scrolling and pop-up menu shots: a 4x2 white picture by default; the
 // results "<class>::GetImageSize.width" and ".height" change the size it
-// reports, "<class>::GetImageBits.none" set to 1 makes it give no pixels.
+// reports (and gives, up to 4000x16000), "<class>::GetImageBits.none" set to
+// 1 makes it give no pixels.
 template <class Interface> class FakePictureCapture : public Interface, public FakeObjectBase
 {
 public:
     explicit FakePictureCapture(const char *className)
         : FakeObjectBase(className)
     {
-        for (auto &pixel : m_pixels)
-            pixel = 0xFFFFFFFFu;
     }
     void Release() override
     {
@@ -245,12 +245,15 @@ public:
     void GetImageBits(const std::uint8_t **bits, int *bytesPerLine) override
     {
         log("GetImageBits");
-        *bits = result("GetImageBits.none") ? nullptr : reinterpret_cast<const std::uint8_t *>(m_pixels);
-        *bytesPerLine = 16;
+        const int nWidth = int(qBound<qint64>(1, result("GetImageSize.width", 4), 4000));
+        const int nHeight = int(qBound<qint64>(1, result("GetImageSize.height", 2), 16000));
+        m_pixels.assign(std::size_t(nWidth) * std::size_t(nHeight), 0xFFFFFFFFu);
+        *bits = result("GetImageBits.none") ? nullptr : reinterpret_cast<const std::uint8_t *>(m_pixels.data());
+        *bytesPerLine = nWidth * 4;
     }
 
 private:
-    std::uint32_t m_pixels[8];
+    std::vector<std::uint32_t> m_pixels;
 };
 
 class FakeMagnifier : public CMagnifier, public FakeObjectBase

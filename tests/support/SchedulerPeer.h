@@ -26,6 +26,9 @@ public:
     }
 
     // Null when the relay did not come.
+    // The relay has connected (accept() then answers without waiting).
+    bool hasConnection() const { return m_server.hasPendingConnections(); }
+
     QLocalSocket *accept(int nMs = 5000)
     {
         if (!m_server.waitForNewConnection(nMs))

@@ -8,6 +8,7 @@
 // every loop unwinds.
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -98,8 +99,14 @@ private:
         finish();
         if (QWidget *pPopup = QApplication::activePopupWidget())
             pPopup->close();
-        if (QWidget *pModal = QApplication::activeModalWidget())
-            pModal->close();
+        // A dialog is rejected: some refuse a plain close (their close
+        // asks first), and their loop would never end.
+        if (QWidget *pModal = QApplication::activeModalWidget()) {
+            if (auto *pDialog = qobject_cast<QDialog *>(pModal))
+                pDialog->reject();
+            else
+                pModal->close();
+        }
     }
 
     void finish()

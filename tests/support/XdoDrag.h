@@ -30,6 +30,12 @@ inline bool xdoClick(QPoint at)
     return xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
 }
 
+// A right click at a desktop point (what opens a context menu).
+inline bool xdoRightClick(QPoint at)
+{
+    return xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "3"});
+}
+
 // Keys pressed and released in turn, each as xdotool names them ("ctrl+a",
 // "Escape", "Return").
 inline bool xdoKeys(const QStringList &keys)
