@@ -32,6 +32,9 @@ GwTaskItemWidget::GwTaskItemWidget(QWidget *parent)
     // The list sizes the row only after it is filled: the name is elided
     // again to the width it is given.
     m_pUi->lblTaskName->installEventFilter(this);
+    // The name is elided to the room inside the padding: a framed label's
+    // own indent (half an "x") would push its end out of sight.
+    m_pUi->lblTaskName->setIndent(0);
 }
 
 GwTaskItemWidget::~GwTaskItemWidget()

@@ -112,6 +112,10 @@ void HistoryFileListItemWidget::buildForm()
     pInfo2Layout->addWidget(m_pLblSize);
     pInfoLayout->addWidget(pInfo2);
     pRow->addWidget(pInfo);
+    // A framed label indents its text by half an "x" beyond the padding,
+    // which the elided name has no room for; the three lines stay aligned.
+    for (QLabel *pLabel : {m_pLblFileName, m_pLblDura, m_pLblSize})
+        pLabel->setIndent(0);
 }
 
 QString HistoryFileListItemWidget::durationText(const QString &strMicroseconds)
@@ -205,7 +209,8 @@ void HistoryFileListItemWidget::setFileName(const QString &strName)
 void HistoryFileListItemWidget::elideName()
 {
     const QString strName = fullName();
-    // Elided to the room inside the skin's padding, or its ends are cut.
+    // Elided to the room inside the skin's padding, or its ends are cut (the
+    // row's labels draw their text right at the padding: no indent).
     m_pLblFileName->setText(m_pLblFileName->fontMetrics().elidedText(
         strName, Qt::ElideMiddle, m_pLblFileName->contentsRect().width()));
 }

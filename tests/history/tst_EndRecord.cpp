@@ -32,6 +32,7 @@
 #include "recording/core/RecordHost.h"
 #include "support/FakeEngine.h"
 #include "support/StallWatch.h"
+#include "support/WidgetLook.h"
 #include "support/WindowLook.h"
 #include "support/XdoWidget.h"
 #include "uikit/FrameTimeEdit.h"
@@ -132,6 +133,8 @@ private slots:
     void previewChecks_data();
     void previewChecks();
     void fiveThousandRecords();
+    void longNamesFitTheirRows_data();
+    void longNamesFitTheirRows();
 
 private:
     QString makeFile(const QString &strName, int nBytes = 4096);
@@ -678,4 +681,39 @@ void TestEndRecord::fiveThousandRecords()
 }
 
 QTEST_MAIN(TestEndRecord)
+// A long name is shortened in its middle to the room its row really gives
+// it in the shipped skins, at the window's first size and after it grows;
+// its ends are never cut.
+void TestEndRecord::longNamesFitTheirRows_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::newRow("light") << "light";
+    QTest::newRow("dark") << "dark";
+}
+
+void TestEndRecord::longNamesFitTheirRows()
+{
+    QFETCH(QString, skin);
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin(skin));
+    HistoryFileUtils::add(makeFile("Video_261216052908.mp4"), 1, "", "3000000", "9KB", "2");
+    HistoryFileUtils::add(makeFile("Video_261216053150_Segment(1).mp4"), 1, "", "4000000", "9KB", "2");
+    HistoryFileUtils::add(makeFile("Camera_261216053150_Segment(12)_Slice(3).mp4"), 1, "", "4000000", "9KB", "2");
+    QVERIFY(openWindow());
+    m_pWindow->setRecordAgainVisible(true);
+    auto *pList = child<HistoryFileListWidget>("lstFiles");
+    QTRY_VERIFY(pList->item(2) && pList->itemWidget(pList->item(2)));
+    for (const QSize &size : {m_pWindow->size(), m_pWindow->size() + QSize(200, 0), m_pWindow->size()}) {
+        m_pWindow->resize(size);
+        QTRY_COMPARE(m_pWindow->size(), size);
+        for (int nRow = 0; nRow < pList->count(); ++nRow) {
+            QWidget *pRow = pList->itemWidget(pList->item(nRow));
+            QTRY_COMPARE(clippedText(pRow), QString());
+            const QString strShown = pRow->findChild<QLabel *>("lblFileName")->text();
+            QVERIFY2(strShown.endsWith(".mp4") && (strShown.startsWith('V') || strShown.startsWith('C')),
+                qPrintable(strShown));
+        }
+    }
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin("light"));
+}
+
 #include "tst_EndRecord.moc"

@@ -111,6 +111,19 @@ inline bool isTextUnderIcon(const QAbstractButton *pButton)
     return pTool && pTool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon;
 }
 
+// The room a label leaves between its padding and its text on the side it
+// is aligned to (left or right): its indent, or half an "x" for a framed
+// label without one.
+inline int labelIndent(const QLabel *pLabel)
+{
+    // Centred text has no indent across.
+    if (!(pLabel->alignment() & (Qt::AlignLeft | Qt::AlignRight)))
+        return 0;
+    if (pLabel->indent() >= 0)
+        return pLabel->indent();
+    return pLabel->frameWidth() > 0 ? pLabel->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+}
+
 // Every visible label, button and combo box is wide enough for the glyphs of
 // its text, a word-wrapped label as tall as its lines need, and none is cut
 // by a parent (hiddenText). Returns the first clipped widget's description,
@@ -126,10 +139,11 @@ inline QString clippedText(QWidget *pWindow)
         if (auto *pLabel = qobject_cast<QLabel *>(pWidget)) {
             strText = pLabel->text();
             bWrapped = pLabel->wordWrap();
-            // Plain text fits when its glyphs fit inside the padding.
+            // Plain text fits when its glyphs fit inside the padding and
+            // the indent (a framed label's unset indent is half an "x").
             nNeeded = Qt::mightBeRichText(strText) ? pWidget->minimumSizeHint().width()
                                                     : pLabel->fontMetrics().horizontalAdvance(strText)
-                    + pLabel->width() - pLabel->contentsRect().width();
+                    + pLabel->width() - pLabel->contentsRect().width() + labelIndent(pLabel);
         } else if (auto *pButton = qobject_cast<QAbstractButton *>(pWidget)) {
             // A button's text fits when its glyphs do; the style's own
             // extras around them may be trimmed by the skin.
