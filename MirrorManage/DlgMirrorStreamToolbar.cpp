@@ -12,6 +12,7 @@
 #include "MirrorManage/RecordContentDlg.h"
 #include "Utility/Log.h"
 #include "devices/DeviceManager.h"
+#include "os/WindowSystem.h"
 #include "recording/core/RecordHost.h"
 #include "recording/ui/FrmRecSegment.h"
 #include "recording/ui/RecordControl.h"
@@ -768,6 +769,11 @@ bool DlgMirrorStreamToolbar::event(QEvent *pEvent)
     default:
         break;
     }
+    // The window manager's answers to the first map can come late.
+    if (pEvent->type() == QEvent::Show) {
+        for (int nDelay : {400, 1500})
+            QTimer::singleShot(nDelay, this, &DlgMirrorStreamToolbar::syncPlaceWithServer);
+    }
     // Shown by the single-instance guard (a second start) while hidden to
     // the tray: as the tray's Show would.
     if (pEvent->type() == QEvent::Show && m_bHiddenToTray) {
@@ -781,6 +787,18 @@ bool DlgMirrorStreamToolbar::event(QEvent *pEvent)
             MirrorHost::instance()->traySetFloatPanelHidden(pEvent->type() == QEvent::Hide);
     }
     return bResult;
+}
+
+void DlgMirrorStreamToolbar::syncPlaceWithServer()
+{
+    if (!isVisible() || isMaximized() || isFullScreen())
+        return;
+    const QRect rcServer = WindowSystem::instance()->frameGeometry(winId());
+    if (!rcServer.isEmpty() && rcServer.topLeft() != frameGeometry().topLeft()) {
+        Log("MirrorToolbar", 1, "place resynced from %d,%d to %d,%d", frameGeometry().x(), frameGeometry().y(),
+            rcServer.x(), rcServer.y());
+        move(rcServer.topLeft());
+    }
 }
 
 bool DlgMirrorStreamToolbar::eventFilter(QObject *pWatched, QEvent *pEvent)

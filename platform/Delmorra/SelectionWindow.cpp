@@ -1,5 +1,7 @@
 #include "SelectionWindow.h"
 
+#include <QGuiApplication>
+
 #include "DisplayRegistry.h"
 #include "DrawingCanvas.h"
 #include "EngineLog.h"
@@ -15,6 +17,10 @@
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
+#include <QX11Info>
+
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 namespace delmorra {
 
@@ -78,10 +84,37 @@ SelectionWindow *SelectionWindow::acquire(const Reports &reports)
     return pWindow;
 }
 
+namespace {
+bool pointerButtonHeld()
+{
+    xcb_connection_t *pConnection = QX11Info::connection();
+    if (!pConnection)
+        return false;
+    xcb_query_pointer_reply_t *pReply = xcb_query_pointer_reply(
+        pConnection, xcb_query_pointer(pConnection, QX11Info::appRootWindow()), nullptr);
+    if (!pReply)
+        return false;
+    const uint16_t nButtons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3;
+    const bool bHeld = (pReply->mask & nButtons) != 0;
+    free(pReply);
+    return bHeld;
+}
+} // namespace
+
 void SelectionWindow::recycle()
 {
     hide();
     forgetShot();
+    // Released while a button is held on it: the press (perhaps not read
+    // yet) ties the program's pointer events to this window until a release
+    // that a hidden window never gets, so it is not kept (the next shot
+    // makes a new one).
+    if (QGuiApplication::mouseButtons() != Qt::NoButton || pointerButtonHeld()) {
+        if (g_pKept == this)
+            g_pKept = nullptr;
+        deleteLater();
+        return;
+    }
     if (g_pKept && g_pKept != this) {
         delete this;
         return;

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QWidget>
 #include <QtTest>
+#include "os/WindowSystem.h"
 
 namespace {
 
@@ -69,7 +70,12 @@ void tst_MirrorE2E::pictureWhereTheWindowIs()
     DlgMirrorStreamToolbar *pToolbar = pManager->toolbar();
     QVERIFY(QTest::qWaitForWindowExposed(pToolbar));
     QVERIFY2(QTest::qWaitFor([&] { return pictureFills(pToolbar->getRenderRect()); }, 5000),
-        qPrintable(QString("render area %1,%2").arg(pToolbar->getRenderRect().x()).arg(pToolbar->getRenderRect().y())));
+        qPrintable(QString("render area %1,%2 %3x%4; window %5,%6 %7x%8 visible %9")
+                       .arg(pToolbar->getRenderRect().x()).arg(pToolbar->getRenderRect().y())
+                       .arg(pToolbar->getRenderRect().width()).arg(pToolbar->getRenderRect().height())
+                       .arg(pToolbar->frameGeometry().x()).arg(pToolbar->frameGeometry().y())
+                       .arg(pToolbar->frameGeometry().width()).arg(pToolbar->frameGeometry().height())
+                       .arg(pToolbar->isVisible()) + QString(" X %1,%2").arg(WindowSystem::instance()->frameGeometry(pToolbar->winId()).x()).arg(WindowSystem::instance()->frameGeometry(pToolbar->winId()).y())));
 
     // Moved by the program: the picture goes with it.
     pToolbar->move(pToolbar->pos() + QPoint(-200, -60));

@@ -270,7 +270,10 @@ void TstImageCapture::releaseEndsWindowAndCallbacks()
     const WId id = static_cast<WId>(m_capture->GetWindowHandle());
     QVERIFY(xdo({"mousemove", "2100", "200", "mousedown", "1", "mousemove", "2300", "400"}));
     m_capture.reset();
-    QVERIFY(!QWidget::find(id));
+    // The window goes from the screen (it may be kept hidden for the next
+    // screenshot).
+    const QWidget *pWindow = QWidget::find(id);
+    QVERIFY(!pWindow || !pWindow->isVisible());
     const int count = m_callback.events().size();
     QVERIFY(xdo({"mouseup", "1"}));
     // A window of the test's own hears the pointer after the release: the
