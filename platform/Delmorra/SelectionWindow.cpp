@@ -30,6 +30,21 @@ constexpr int kHandle = 8; // side of a resize handle, pixels
 constexpr int kGrip = 6; // distance from an edge that still grips it
 constexpr int kMinDraw = 3; // a smaller drag is a click
 
+bool pointerButtonHeld()
+{
+    xcb_connection_t *pConnection = QX11Info::connection();
+    if (!pConnection)
+        return false;
+    xcb_query_pointer_reply_t *pReply = xcb_query_pointer_reply(
+        pConnection, xcb_query_pointer(pConnection, QX11Info::appRootWindow()), nullptr);
+    if (!pReply)
+        return false;
+    const uint16_t nButtons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3;
+    const bool bHeld = (pReply->mask & nButtons) != 0;
+    free(pReply);
+    return bHeld;
+}
+
 QColor colorOf(ScColor color, const QColor &fallback)
 {
     if (color == 0)
@@ -83,23 +98,6 @@ SelectionWindow *SelectionWindow::acquire(const Reports &reports)
     pWindow->m_reports = reports;
     return pWindow;
 }
-
-namespace {
-bool pointerButtonHeld()
-{
-    xcb_connection_t *pConnection = QX11Info::connection();
-    if (!pConnection)
-        return false;
-    xcb_query_pointer_reply_t *pReply = xcb_query_pointer_reply(
-        pConnection, xcb_query_pointer(pConnection, QX11Info::appRootWindow()), nullptr);
-    if (!pReply)
-        return false;
-    const uint16_t nButtons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3;
-    const bool bHeld = (pReply->mask & nButtons) != 0;
-    free(pReply);
-    return bHeld;
-}
-} // namespace
 
 void SelectionWindow::recycle()
 {
