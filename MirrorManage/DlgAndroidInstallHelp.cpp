@@ -39,7 +39,7 @@ DlgAndroidInstallHelp::DlgAndroidInstallHelp(QWidget *parent)
     QLabel *pInfo2 = GuideForm::label(pRow2, pRow2Layout, "labInfo2",
         tr("2. You also can download it from our official website. <a href=\"%1\">Click here</a> or scan the QR code "
            "to enter the page for downloading.")
-            .arg(pProduct->extendParam(QStringLiteral("PhoneAppPage"), QString()).toHtmlEscaped()),
+            .arg(pProduct->pageUrlOf(QStringLiteral("PhoneAppPage")).toString(QUrl::FullyEncoded).toHtmlEscaped()),
         Qt::AlignLeft | Qt::AlignVCenter);
     pInfo2->setOpenExternalLinks(true);
     ensurePolished();

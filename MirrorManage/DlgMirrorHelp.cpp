@@ -129,7 +129,8 @@ void DlgMirrorHelp::setUpWifi(int nKind)
     const bool bAndroidWifi = nKind == MirrorManager::RecordTypeAndroidWifi;
     label("lblWifiHelp3c")->setVisible(bAndroidWifi);
     label("lblWifiHelp3")->setVisible(bAndroidWifi);
-    const QString strFirewall = YkProductInfo::instance()->extendParam(QStringLiteral("mirrorFirewall"), QString());
+    const QString strFirewall
+        = YkProductInfo::instance()->pageUrlOf(QStringLiteral("mirrorFirewall")).toString(QUrl::FullyEncoded);
     label("lblWifiHelp2a")
         ->setText(tr("a. Check the computer firewall settings. <a href=\"%1\">Click to get help.</a>")
                       .arg(strFirewall.toHtmlEscaped()));
@@ -165,7 +166,9 @@ void DlgMirrorHelp::onFeedback(const QString &)
 
 void DlgMirrorHelp::onFirewallHelp(const QString &)
 {
-    QDesktopServices::openUrl(QUrl(YkProductInfo::instance()->extendParam(QStringLiteral("mirrorFirewall"), QString())));
+    const QUrl page = YkProductInfo::instance()->pageUrlOf(QStringLiteral("mirrorFirewall"));
+    if (page.isValid())
+        QDesktopServices::openUrl(page);
 }
 
 void DlgMirrorHelp::resizeEvent(QResizeEvent *pEvent)

@@ -424,7 +424,9 @@ void DlgMirrorRecorder::onFirewallHelp(const QString &)
 
 void DlgMirrorRecorder::openProductParam(const QString &strKey, const QString &strLanguage)
 {
-    QDesktopServices::openUrl(QUrl(YkProductInfo::instance()->extendParam(strKey, strLanguage)));
+    const QUrl page = YkProductInfo::instance()->pageUrlOf(strKey, strLanguage);
+    if (page.isValid())
+        QDesktopServices::openUrl(page);
 }
 
 // ---- Closing and developer keys -------------------------------------------------

@@ -35,7 +35,8 @@ void DlgMirrorRecorder::setAndroidTexts()
         ->setText(tr("Please click \"<span style=\" font-weight:600;\">Start now</span>\" or \"<span style=\" "
                      "font-weight:600;\">Allow</span>\" on your mobile phone to get the authorization to start "
                      "screen projection."));
-    const QString strFirewall = YkProductInfo::instance()->extendParam(QStringLiteral("mirrorFirewall"));
+    const QString strFirewall
+        = YkProductInfo::instance()->pageUrlOf(QStringLiteral("mirrorFirewall")).toString(QUrl::FullyEncoded);
     label("labAndroidConnectFailed2")
         ->setText(tr("2. Check the computer firewall settings. <a href=\"%1\">Click to get help.</a>")
                       .arg(strFirewall.toHtmlEscaped()));

@@ -53,7 +53,7 @@ DlgVersionWarning::DlgVersionWarning(QWidget *parent)
     setWindowTitle(YkProductInfo::instance()->productName());
     connect(pContinue, &QToolButton::clicked, this, &QDialog::accept);
     connect(pUpgrade, &QToolButton::clicked, this, [this] {
-        QDesktopServices::openUrl(QUrl(YkProductInfo::instance()->productUrl()));
+        QDesktopServices::openUrl(YkProductInfo::instance()->pageUrlOf("productUrl"));
         accept();
     });
     connect(MirrorManager::instance(), &MirrorManager::toQuitDlg, this, [this] {

@@ -148,7 +148,7 @@ void RecordContentDlg::retranslate()
         (m_bAndroid ? tr("Phone Microphone & PC Speaker") : tr("Phone Speaker & PC Speaker")).replace('&', "&&"));
     if (m_bAndroid)
         m_pLabOtherAudio->setText(tr("<a href=\"%1\">Learn about how to get Android speaker sound</a>")
-                                      .arg(YkProductInfo::instance()->extendParam(QStringLiteral("androidSpeaker"))));
+                                      .arg(YkProductInfo::instance()->pageUrlOf(QStringLiteral("androidSpeaker")).toString(QUrl::FullyEncoded)));
     else
         m_pLabOtherAudio->setText(tr("iOS does not support casting screen with microphone sound."));
     m_pChScreen->setText(tr("Screen"));

@@ -139,6 +139,9 @@ int AppStartup::run()
     // A request to end that arrives during start-up ends the event loop as
     // soon as it runs, so that the teardown still happens.
     m_pTermination = std::make_unique<TerminationWatcher>();
+    // The log file's path is known once the framework is up: its first lines
+    // wait for it instead of going to the terminal.
+    HoldLogLines();
     Framework::init(0, m_nArgc, m_ppArgv);
     refreshTrayIconArea();
     Framework::m_pLog = &frameworkLogCallback;

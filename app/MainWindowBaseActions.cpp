@@ -146,9 +146,9 @@ void MainWindowBase::onOpenFeedBackDialog()
 {
     // A brand with a support page of its own names it in its product file;
     // "feedbackUrl" is where the feedback program sends the form's record.
-    const QString strPage = YkProductInfo::instance()->extendParam("feedbackPage").trimmed();
-    if (!strPage.isEmpty()) {
-        QDesktopServices::openUrl(QUrl(strPage));
+    const QUrl page = YkProductInfo::instance()->pageUrlOf("feedbackPage");
+    if (page.isValid()) {
+        QDesktopServices::openUrl(page);
         return;
     }
     if (m_pFeedback)

@@ -111,8 +111,8 @@ int showErrorReportBox(QWidget *parent, int type, const QString &text)
     g_bReportBoxOpen = true;
     int result = 2;
     const QString helpLink
-        = "<a href=" + YkProductInfo::instance()->extendParam("Win10SetPrivacyHelp", QString()) + " >"
-        + tr("Get More Help ");
+        = "<a href=\"" + YkProductInfo::instance()->pageUrlOf("Win10SetPrivacyHelp").toString(QUrl::FullyEncoded)
+        + "\">" + tr("Get More Help ");
     if (type == 4) {
         auto box = makeBox(parent, true, text + helpLink, 2);
         box->setDefaultButton(QMessageBox::Ok);

@@ -235,7 +235,7 @@ void gwRecommend::paintIcon()
     const QRect rcArea = m_pLblIcon->rect();
     if (!m_pixIcon.isNull())
         painter.drawPixmap(rcArea, m_pixIcon);
-    const QRect rcBadge(QPoint(m_nDownloadIconX, m_nDownloadIconY), UiKitZoom::zoomedSize(m_imgDownload.size()));
+    const QRect rcBadge = badgeRect(rcArea.size());
     if (m_bFailed) {
         if (!m_imgDownloadFailed.isNull())
             painter.drawImage(rcBadge, m_imgDownloadFailed);
@@ -245,6 +245,17 @@ void gwRecommend::paintIcon()
         painter.drawImage(rcBadge, m_imgDownload);
     if (m_bDownloading)
         drawProgress(painter, rcArea, m_nPercent);
+}
+
+// The skin places the badge for its own icon size; the icon is drawn into
+// whatever size the label has, so the badge is pulled inside the shown icon
+// (a badge outside it would leave the product looking idle).
+QRect gwRecommend::badgeRect(const QSize &szShown) const
+{
+    const QSize szBadge = UiKitZoom::zoomedSize(m_imgDownload.size());
+    const int nX = qBound(0, m_nDownloadIconX, qMax(0, szShown.width() - szBadge.width()));
+    const int nY = qBound(0, m_nDownloadIconY, qMax(0, szShown.height() - szBadge.height()));
+    return QRect(QPoint(nX, nY), szBadge);
 }
 
 void gwRecommend::pieAngles(int nPercent, int *pStart, int *pSpan)

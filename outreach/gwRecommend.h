@@ -93,6 +93,7 @@ private:
     void connectWorker();
     void refreshInstalled();
     void paintIcon();
+    QRect badgeRect(const QSize &szShown) const;
     void drawProgress(QPainter &painter, const QRect &rcArea, int nPercent);
 
     RecommendItem m_item;

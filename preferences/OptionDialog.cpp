@@ -383,13 +383,13 @@ void OptionDialog::onAutoUpdateChanged(int nState)
 void OptionDialog::onLearnScreenCapture()
 {
     YkProductInfo *pProduct = YkProductInfo::instance();
-    QString strAddress = pProduct->extendParam("ScreenCaptureMode");
-    if (strAddress.isEmpty())
-        strAddress = pProduct->extendParam("Win10SetPrivacyHelp") + "#screen-capture-modes-introduction";
-    strAddress = strAddress.trimmed();
+    QString strAddress = pProduct->extendParam("ScreenCaptureMode").trimmed();
+    if (strAddress.isEmpty() && !pProduct->extendParam("Win10SetPrivacyHelp").trimmed().isEmpty())
+        strAddress = pProduct->extendParam("Win10SetPrivacyHelp").trimmed() + "#screen-capture-modes-introduction";
     // Only a help page is opened: "#..." alone is no address.
-    if (!strAddress.isEmpty() && !strAddress.startsWith('#'))
-        QDesktopServices::openUrl(QUrl(strAddress));
+    const QUrl page = pProduct->pageUrl(strAddress);
+    if (page.isValid())
+        QDesktopServices::openUrl(page);
 }
 
 void OptionDialog::onShowEditModeTip()

@@ -18,7 +18,7 @@ PACKAGES=(
   p7zip-full adb
   xvfb openbox x11-utils x11-xserver-utils xdotool dbus-x11 ffmpeg sox
   dbus-daemon libglib2.0-bin
-  fonts-wqy-microhei
+  fonts-wqy-microhei desktop-file-utils
 )
 
 missing=()

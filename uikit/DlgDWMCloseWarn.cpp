@@ -22,7 +22,7 @@ DlgDWMCloseWarn::DlgDWMCloseWarn(QWidget *parent)
         "computer. If you don't, problems like getting stuck, mouse cursor flickering, etc., may occur when "
         "recording.Please click the Enable button to enable DWM on your computer. If you fail to enable, <a "
         "href=\"%1\">please click here to learn more ways.>></a>")
-                                   .arg(pInfo->extendParam(QStringLiteral("enableDWMUrl"), QString())));
+                                   .arg(pInfo->pageUrlOf(QStringLiteral("enableDWMUrl")).toString(QUrl::FullyEncoded)));
     m_pUi->chbRemindAgain->setChecked(false);
     connect(m_pUi->btnOK, &QAbstractButton::clicked, this, &DlgDWMCloseWarn::accept);
     connect(m_pUi->btnCancel, &QAbstractButton::clicked, this, &DlgDWMCloseWarn::reject);

@@ -29,12 +29,12 @@ DlgLowPerformanceWarn::DlgLowPerformanceWarn(QWidget *parent)
            "the graphics driver, and then restart the program. <a href=\"%1\">Click here to learn how to "
            "install and "
            "update the graphics driver.</a>")
-            .arg(pInfo->extendParam(QStringLiteral("updateAdapterDriver"), QString())));
+            .arg(pInfo->pageUrlOf(QStringLiteral("updateAdapterDriver")).toString(QUrl::FullyEncoded)));
     connect(m_pUi->btnOk, &QAbstractButton::clicked, this, &QDialog::accept);
     m_pUi->labLowWarn4->setText(tr("3. <a href=\"%1\">Contact us</a> for technical support or <a "
                                    "href=\"%2\">send feedback to us</a> for more "
                                    "support.")
-                                    .arg(pInfo->supportUrl(QString()), feedbackLink()));
+                                    .arg(pInfo->pageUrlOf(QStringLiteral("supportUrl")).toString(QUrl::FullyEncoded), feedbackLink()));
     connect(m_pUi->labLowWarn4, &QLabel::linkActivated, this, &DlgLowPerformanceWarn::onFeedback);
     m_pUi->btnOk->setText(tr("Got it"));
     postCreateDerivedDialog(true, false, nullptr);

@@ -1,6 +1,8 @@
 #include "Framework/YkProductInfo.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -132,6 +134,35 @@ QString YkProductInfo::defaultSkin() const
 QString YkProductInfo::foundToYear() const
 {
     return text("foundToYear", QString());
+}
+
+QUrl YkProductInfo::pageUrl(const QString &value) const
+{
+    const QString strValue = value.trimmed();
+    if (strValue.isEmpty())
+        return QUrl();
+    const QUrl url(strValue);
+    const QString strScheme = url.scheme().toLower();
+    if (strScheme == "http" || strScheme == "https" || strScheme == "mailto")
+        return url;
+    if (!url.isRelative() || url.path().isEmpty())
+        return QUrl();
+    const QDir folder = QFileInfo(m_strFilePath).absoluteDir();
+    const QString strRoot = folder.canonicalPath();
+    const QString strPage = QFileInfo(folder.filePath(url.path())).canonicalFilePath();
+    if (strRoot.isEmpty() || strPage.isEmpty() || !strPage.startsWith(strRoot + "/") || !QFileInfo(strPage).isFile())
+        return QUrl();
+    QUrl page = QUrl::fromLocalFile(strPage);
+    page.setFragment(url.fragment());
+    return page;
+}
+
+QUrl YkProductInfo::pageUrlOf(const QString &key, const QString &language) const
+{
+    QString strValue = text(key, language);
+    if (strValue.isEmpty())
+        strValue = extendParam(key, language);
+    return pageUrl(strValue);
 }
 
 QString YkProductInfo::supportUrl(const QString &language) const

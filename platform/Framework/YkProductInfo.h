@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 // Product facts read from "product.json" in the resource folder. Texts may be
 // given per language in the file ({"en": "...", "de": "..."}); an empty
@@ -32,6 +33,15 @@ public:
 
     // A product parameter by key and language; empty when unset.
     QString extendParam(const QString &key, const QString &language = QString()) const;
+
+    // Where a page the product file names is: a web address as it is, or a
+    // page shipped with the program, given by its path under the product
+    // file's folder ("help/privacy.html#part"). Invalid when the value is
+    // empty, names a missing page, or leads out of that folder, so that a
+    // link to it is not offered.
+    QUrl pageUrl(const QString &value) const;
+    // The same for a product parameter by key and language.
+    QUrl pageUrlOf(const QString &key, const QString &language = QString()) const;
 
     // Loads another product file (tests, or a resource folder set late).
     bool load(const QString &filePath);

@@ -3,18 +3,52 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <string>
 #include <sys/time.h>
+#include <vector>
 
 namespace {
 
 std::mutex g_mutex;
 FILE *g_file = nullptr;
 int g_level = 1;
+// Lines held until the log file is chosen (HoldLogLines), at most this many.
+bool g_bHolding = false;
+std::vector<std::string> g_vecHeld;
+const size_t kMaxHeldLines = 500;
+
+// With g_mutex held.
+void releaseHeld(FILE *out)
+{
+    for (const std::string &line : g_vecHeld)
+        fputs(line.c_str(), out);
+    fflush(out);
+    g_vecHeld.clear();
+    g_bHolding = false;
+}
+
+void releaseHeldAtExit()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_bHolding)
+        releaseHeld(g_file ? g_file : stderr);
+}
 
 } // namespace
+
+void HoldLogLines()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_bHolding || g_file)
+        return;
+    static bool bRegistered = false;
+    if (!bRegistered)
+        bRegistered = std::atexit(releaseHeldAtExit) == 0;
+    g_bHolding = true;
+}
 
 void SetLogLevel(int level)
 {
@@ -28,6 +62,8 @@ void SetLogfile(const char *path)
     if (g_file)
         fclose(g_file);
     g_file = (path && *path) ? fopen(path, "a") : nullptr;
+    if (g_bHolding)
+        releaseHeld(g_file ? g_file : stderr);
 }
 
 void Log(const char *tag, int level, const char *format, ...)
@@ -42,6 +78,11 @@ void Log(const char *tag, int level, const char *format, ...)
     std::lock_guard<std::mutex> lock(g_mutex);
     if (level < g_level)
         return;
+    if (g_bHolding && !g_file) {
+        if (g_vecHeld.size() < kMaxHeldLines)
+            g_vecHeld.push_back(stamp + " [" + (tag ? tag : "") + "] [" + std::to_string(level) + "] " + message + "\n");
+        return;
+    }
     FILE *out = g_file ? g_file : stderr;
     fprintf(out, "%s [%s] [%d] %s\n", stamp.c_str(), tag ? tag : "", level, message);
     fflush(out);

@@ -14,6 +14,12 @@ void Log(const char *tag, int level, const char *format, ...) UTILITY_PRINTF_FOR
 // Lines with a level below this one are dropped.
 void SetLogLevel(int level);
 
+// Holds the lines logged from now on until SetLogfile chooses where they go
+// (a program that starts before it knows its log file's path keeps its first
+// lines off the terminal); they are written there first. Lines still held
+// when the process ends go to stderr.
+void HoldLogLines();
+
 // Appends to this file from now on (path in the local 8-bit encoding);
 // an empty path or a file that cannot be opened sends lines to stderr.
 void SetLogfile(const char *path);

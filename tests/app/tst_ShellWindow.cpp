@@ -27,6 +27,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QtTest>
 #include <atomic>
 #include <functional>
@@ -88,6 +90,18 @@ void clickButton(QWidget *pDialog, const char *pszName)
 }
 
 } // namespace
+
+// Takes the pages the program asks the desktop to open.
+class PageCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    PageCatcher() { QDesktopServices::setUrlHandler("file", this, "open"); }
+    ~PageCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
+    QList<QUrl> m_lstOpened;
+public slots:
+    void open(const QUrl &url) { m_lstOpened << url; }
+};
 
 class TestShellWindow : public QObject
 {
@@ -351,12 +365,19 @@ void TestShellWindow::topMostSettingAtStart()
 void TestShellWindow::dropdownMenuOrder()
 {
     MainWindowBase *shell = m_pShell.get();
-    // Opening the menu readies the framework's entries: this product has no
-    // help or home page, so those entries are disabled.
-    QVERIFY(shell->standardAction(YkMainWindowBase::ActHelp)->isEnabled());
+    // Opening the menu readies the framework's entries: the help and home
+    // pages ship with the program, so both are offered and open a page that
+    // is there.
     QVERIFY(QMetaObject::invokeMethod(shell->dropdownMenu(), "aboutToShow"));
-    QVERIFY(!shell->standardAction(YkMainWindowBase::ActHelp)->isEnabled());
-    QVERIFY(!shell->standardAction(YkMainWindowBase::ActHomepage)->isEnabled());
+    PageCatcher catcher;
+    for (const int nAction : {int(YkMainWindowBase::ActHelp), int(YkMainWindowBase::ActHomepage)}) {
+        QAction *pAction = shell->standardAction(nAction);
+        QVERIFY(pAction->isVisible() && pAction->isEnabled());
+        pAction->trigger();
+        QTRY_COMPARE(catcher.m_lstOpened.size(), 1);
+        const QUrl page = catcher.m_lstOpened.takeFirst();
+        QVERIFY2(page.isLocalFile() && QFileInfo(page.toLocalFile()).isFile(), qPrintable(page.toString()));
+    }
     QStringList actual;
     for (QAction *pAction : shell->dropdownMenu()->actions())
         actual << (pAction->isSeparator() ? QString("|") : pAction->text());

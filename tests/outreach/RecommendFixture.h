@@ -23,12 +23,14 @@ struct FeedProduct
     QString strName; // the "en" name; "de" gets "<name> DE"
     QString strUrl; // 64-bit "en" installer
     QString strDescription;
+    int nIconPixels = 96; // the feed icon's width and height
 };
 
-// A 48 x 48 PNG in base64 (the skins' pictures are drawn at twice the size).
-inline QByteArray iconBase64(QColor color = QColor(232, 140, 48))
+// A square PNG in base64, 96 px by default (shown at 48: the skins' pictures
+// are drawn at twice the size).
+inline QByteArray iconBase64(QColor color = QColor(232, 140, 48), int nPixels = 96)
 {
-    QImage image(96, 96, QImage::Format_ARGB32);
+    QImage image(nPixels, nPixels, QImage::Format_ARGB32);
     image.fill(color);
     QByteArray png;
     QBuffer buffer(&png);
@@ -45,7 +47,7 @@ inline QByteArray productXml(const FeedProduct &product)
                    "<ProductUrlen>https://example.invalid/%2</ProductUrlen>"
                    "<x64_downloadUrlen>%5</x64_downloadUrlen>"
                    "<x86_downloadUrlen>%5.x86</x86_downloadUrlen></Recommend>")
-        .arg(QString::fromLatin1(iconBase64()), product.strId, product.strName.toHtmlEscaped(),
+        .arg(QString::fromLatin1(iconBase64(QColor(232, 140, 48), product.nIconPixels)), product.strId, product.strName.toHtmlEscaped(),
             product.strDescription.toHtmlEscaped(), product.strUrl.toHtmlEscaped())
         .toUtf8();
 }

@@ -368,6 +368,36 @@ private slots:
         QCOMPARE(m_opener.lstOpened, opened);
     }
 
+    // Whatever the feed icon's size, the whole badge of an idle product sits
+    // on the icon as shown (a badge placed for a larger icon was cut off,
+    // and the product looked installed).
+    void badgeOnTheShownIcon_data()
+    {
+        QTest::addColumn<int>("nIconPixels");
+        QTest::newRow("96 px") << 96;
+        QTest::newRow("64 px") << 64;
+        QTest::newRow("40 px") << 40;
+    }
+
+    void badgeOnTheShownIcon()
+    {
+        QFETCH(int, nIconPixels);
+        FeedProduct product{kEditor, "Editor", m_server.url("/installer"), "Cut and join your recordings."};
+        product.nIconPixels = nIconPixels;
+        setFeed({product});
+        openPopup();
+        QCOMPARE(panels().size(), 1);
+        const QImage shown = icon(panels().first());
+        QVERIFY(shown.width() < nIconPixels);
+        int nBlue = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                nBlue += near(shown.pixel(x, y), kDownloadBlue) ? 1 : 0;
+        // The badge's disc (about pi * 9 * 9 pixels at 100 %, less its white
+        // sign), not a corner of it.
+        QVERIFY2(nBlue > 100, qPrintable(QString::number(nBlue)));
+    }
+
 private:
     void setFeed(const QList<FeedProduct> &lstProducts)
     {

@@ -17,6 +17,9 @@ private slots:
     void extendParamByLanguage();
     void missingFileKeepsTheProductName();
     void resourcesBesideTheProgramAreACopy();
+    void pageAddresses_data();
+    void pageAddresses();
+    void everyShippedLinkHasItsPage();
 
 private:
     QTemporaryDir m_dir;
@@ -122,6 +125,69 @@ void TstYkProductInfo::resourcesBesideTheProgramAreACopy()
     QVERIFY(!info->GUID().isEmpty());
     info->load(previous);
     QVERIFY(QFileInfo(resource + "/wav/Click.wav").isFile());
+}
+
+// Pages named by the product file: web addresses as they are, shipped pages
+// under the product file's folder; nothing else is offered as a link.
+void TstYkProductInfo::pageAddresses_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected"); // "" when no link is offered
+    const QString strHelp = QDir(m_dir.path()).canonicalPath() + "/help/page.html";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("blank") << "   " << "";
+    QTest::newRow("web page") << "https://example.org/help" << "https://example.org/help";
+    QTest::newRow("mail") << "mailto:help@example.org" << "mailto:help@example.org";
+    QTest::newRow("shipped page") << "help/page.html" << QUrl::fromLocalFile(strHelp).toString();
+    QTest::newRow("shipped page and part") << "help/page.html#usb"
+                                           << QUrl::fromLocalFile(strHelp).toString() + "#usb";
+    QTest::newRow("missing page") << "help/none.html" << "";
+    QTest::newRow("a folder") << "help" << "";
+    QTest::newRow("out of the folder") << "../outside.html" << "";
+    QTest::newRow("link out of the folder") << "help/away.html" << "";
+    QTest::newRow("absolute file") << "file:///etc/passwd" << "";
+    QTest::newRow("other scheme") << "javascript:alert(1)" << "";
+    QTest::newRow("part alone") << "#screen-capture-modes" << "";
+}
+
+void TstYkProductInfo::pageAddresses()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    QDir dir(m_dir.path());
+    QVERIFY(dir.mkpath("help"));
+    QFile page(dir.filePath("help/page.html"));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html></html>");
+    page.close();
+    QFile outside(QFileInfo(m_dir.path()).absolutePath() + "/outside.html");
+    QVERIFY(outside.open(QIODevice::WriteOnly));
+    outside.close();
+    QFile::link(outside.fileName(), dir.filePath("help/away.html"));
+    YkProductInfo *info = YkProductInfo::instance();
+    QVERIFY(info->load(m_dir.filePath("product.json")));
+    const QUrl url = info->pageUrl(value);
+    QCOMPARE(url.isValid() ? url.toString() : QString(), expected);
+    outside.remove();
+}
+
+// Every link key of the shipped product file leads to a page that is there.
+void TstYkProductInfo::everyShippedLinkHasItsPage()
+{
+    YkProductInfo *info = YkProductInfo::instance();
+    QVERIFY(info->load(YkResourceMgr::instance()->resourcesPath() + "/product.json"));
+    for (const char *pszKey : {"supportUrl", "productUrl", "privacyPolice", "mirrorFirewall",
+             "urlConnectUSBDebugging", "urlConnectInstallDriver", "urlConnectMoreHelp", "androidSpeaker",
+             "PhoneAppPage", "Win10SetPrivacyHelp", "ScreenCaptureMode", "updateAdapterDriver", "enableDWMUrl"}) {
+        const QUrl url = info->pageUrlOf(pszKey);
+        QVERIFY2(url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile(), pszKey);
+        // The part of the page it names is on the page.
+        if (url.hasFragment()) {
+            QFile page(url.toLocalFile());
+            QVERIFY(page.open(QIODevice::ReadOnly));
+            QVERIFY2(page.readAll().contains(("id=\"" + url.fragment() + "\"").toUtf8()), pszKey);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TstYkProductInfo)

@@ -60,12 +60,14 @@ void TstWarnings::initTestCase()
 {
     QDesktopServices::setUrlHandler("https", &m_catcher, "open");
     QDesktopServices::setUrlHandler("http", &m_catcher, "open");
+    QDesktopServices::setUrlHandler("file", &m_catcher, "open");
 }
 
 void TstWarnings::cleanupTestCase()
 {
     QDesktopServices::unsetUrlHandler("https");
     QDesktopServices::unsetUrlHandler("http");
+    QDesktopServices::unsetUrlHandler("file");
 }
 
 void TstWarnings::plainWarningShowsTextAndOneOk()
@@ -154,7 +156,7 @@ void TstWarnings::lowPerformanceLinksAndButtons()
     QFETCH(QString, action);
     QFETCH(bool, feedback);
     QFETCH(bool, supportOpened);
-    const QString strSupport = YkProductInfo::instance()->supportUrl(QString());
+    const QString strSupport = YkProductInfo::instance()->pageUrlOf("supportUrl").toString(QUrl::FullyEncoded);
     DlgLowPerformanceWarn dlg(nullptr);
     QVERIFY(dlg.windowFlagsValue() & Qt::WindowStaysOnTopHint);
     const int nResult = execWith(dlg, [&]() {
@@ -164,7 +166,7 @@ void TstWarnings::lowPerformanceLinksAndButtons()
         QLabel *pDriver = dlg.findChild<QLabel *>("labLowWarn3");
         QVERIFY(pDriver->openExternalLinks()); // opens without closing the dialog
         QVERIFY(pDriver->text().contains(
-            YkProductInfo::instance()->extendParam("updateAdapterDriver", QString()).toHtmlEscaped()));
+            YkProductInfo::instance()->pageUrlOf("updateAdapterDriver").toString(QUrl::FullyEncoded).toHtmlEscaped()));
         QCOMPARE(dlg.findChild<QToolButton *>("btnOk")->text(), QString("Got it"));
         if (action == "gotit")
             clickButton(dlg.findChild<QToolButton *>("btnOk"));
@@ -230,7 +232,7 @@ void TstWarnings::compositionWarningHasNoCloseButtonAndShowsItsLink()
     QLabel *pText = dlg.findChild<QLabel *>("lblTipText");
     QVERIFY(pText->text().startsWith("To improve the recording performance"));
     QVERIFY(pText->text().contains("may occur when recording.Please click the Enable button"));
-    const QString strUrl = YkProductInfo::instance()->extendParam("enableDWMUrl", QString());
+    const QString strUrl = YkProductInfo::instance()->pageUrlOf("enableDWMUrl").toString(QUrl::FullyEncoded);
     QVERIFY(pText->text().contains(
         QString("<a href=\"%1\">please click here to learn more ways.>></a>").arg(strUrl)));
     QVERIFY(pText->openExternalLinks());

@@ -183,8 +183,8 @@ void YkMainWindowBase::runStandardAction(int id)
         onFeedbackRequested(true);
         break;
     case ActHomepage:
-        if (!info->productUrl().isEmpty())
-            QDesktopServices::openUrl(QUrl(info->productUrl()));
+        if (info->pageUrlOf("productUrl").isValid())
+            QDesktopServices::openUrl(info->pageUrlOf("productUrl"));
         break;
     case ActAbout:
         YkMessageBox::information(this, info->productName(),
@@ -202,9 +202,9 @@ QString YkMainWindowBase::supportUrl()
 
 void YkMainWindowBase::openSupportPage()
 {
-    const QString url = supportUrl();
-    if (!url.isEmpty())
-        QDesktopServices::openUrl(QUrl(url));
+    const QUrl url = YkProductInfo::instance()->pageUrl(supportUrl());
+    if (url.isValid())
+        QDesktopServices::openUrl(url);
 }
 
 // Run before a menu holding the standard entries opens: check marks as they
@@ -213,9 +213,9 @@ void YkMainWindowBase::onMenuHelpToShow()
 {
     refreshMenuChecks();
     if (QAction *help = standardAction(ActHelp))
-        help->setEnabled(!supportUrl().isEmpty());
+        help->setVisible(YkProductInfo::instance()->pageUrl(supportUrl()).isValid());
     if (QAction *homepage = standardAction(ActHomepage))
-        homepage->setEnabled(!YkProductInfo::instance()->productUrl().isEmpty());
+        homepage->setVisible(YkProductInfo::instance()->pageUrlOf("productUrl").isValid());
 }
 
 void YkMainWindowBase::updateWindowTitle()

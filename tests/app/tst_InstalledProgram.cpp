@@ -1,0 +1,195 @@
+// The program as a user installs it: tools/install.sh into a prefix of the
+// test's own, the desktop entry checked by desktop-file-validate, the
+// installed command started on a fresh home, a short recording made with the
+// start/stop hotkey and probed, the quit; the terminal stays quiet all the
+// while. tools/uninstall.sh then leaves nothing behind.
+#include "Framework/YkSettings.h"
+#include "MediaProbe.h"
+#include "support/ProgramLog.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Run
+{
+    int nExit = -1;
+    QString strOut;
+};
+
+Run runTool(const QString &strProgram, const QStringList &args, int nTimeoutMs = 120000)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(strProgram, args);
+    Run run;
+    if (!process.waitForFinished(nTimeoutMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+    } else if (process.exitStatus() == QProcess::NormalExit) {
+        run.nExit = process.exitCode();
+    }
+    run.strOut = QString::fromUtf8(process.readAll());
+    return run;
+}
+
+void xdotool(const QStringList &args)
+{
+    runTool("xdotool", args, 10000);
+}
+
+QString sourceDir()
+{
+    return qEnvironmentVariable("RECORDER_SOURCE_DIR");
+}
+
+// The desktop entry's value of a key ("" when absent).
+QString entryValue(const QString &strText, const QString &strKey)
+{
+    const QRegularExpression line("^" + QRegularExpression::escape(strKey) + "=(.*)$",
+        QRegularExpression::MultilineOption);
+    return line.match(strText).captured(1);
+}
+
+QStringList filesUnder(const QString &strFolder)
+{
+    QStringList files;
+    QDirIterator it(strFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+} // namespace
+
+class TestInstalledProgram : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dirPrefix;
+    QString m_strVideoFolder;
+
+    QString prefix() const { return m_dirPrefix.path(); }
+
+    QString newestRecording() const
+    {
+        const QStringList files = QDir(m_strVideoFolder).entryList({"*.mp4"}, QDir::Files, QDir::Time);
+        return files.isEmpty() ? QString() : m_strVideoFolder + "/" + files.first();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dirPrefix.isValid());
+        YkSettings *pSettings = YkSettings::instance();
+        // A first start's skin chooser and countdown would only add steps.
+        pSettings->setApplicationParam("SkinChoose", true);
+        pSettings->setApplicationParam("Remind/DWMClose", false);
+        pSettings->setApplicationParam("Countdown", false);
+        pSettings->setApplicationParam("RecToolBar", false);
+        m_strVideoFolder = QDir::homePath() + "/videos-under-test";
+        QVERIFY(QDir().mkpath(m_strVideoFolder));
+        pSettings->setApplicationParam("Path/VideoFolder", m_strVideoFolder);
+        pSettings->flush();
+    }
+
+    void installsAsADesktopProgram()
+    {
+        qputenv("BUILD_DIR", QFileInfo(qEnvironmentVariable("RECORDER_BIN_DIR")).absolutePath().toUtf8());
+        const Run install = runTool(sourceDir() + "/tools/install.sh", {prefix()}, 600000);
+        QVERIFY2(install.nExit == 0, qPrintable(install.strOut));
+
+        const QString strEntry = prefix() + "/share/applications/tessaryn.desktop";
+        QVERIFY(QFileInfo(strEntry).isFile());
+        const Run validate = runTool("desktop-file-validate", {strEntry});
+        QVERIFY2(validate.nExit == 0 && validate.strOut.trimmed().isEmpty(), qPrintable(validate.strOut));
+
+        QFile entry(strEntry);
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QString strText = QString::fromUtf8(entry.readAll());
+        QCOMPARE(entryValue(strText, "Categories"), QString("AudioVideo;Video;Recorder;"));
+        QCOMPARE(entryValue(strText, "Icon"), QString("tessaryn"));
+        const QString strLauncher = prefix() + "/lib/tessaryn/loader";
+        QCOMPARE(entryValue(strText, "TryExec"), strLauncher);
+        QVERIFY(entryValue(strText, "Exec").contains(strLauncher));
+        QVERIFY(QFileInfo(strLauncher).isExecutable());
+        QCOMPARE(QFileInfo(prefix() + "/bin/tessaryn").canonicalFilePath(), QFileInfo(strLauncher).canonicalFilePath());
+
+        for (const char *pszSize : {"16x16", "32x32", "48x48", "128x128", "256x256"}) {
+            const QImage icon(prefix() + "/share/icons/hicolor/" + pszSize + "/apps/tessaryn.png");
+            QVERIFY2(!icon.isNull(), pszSize);
+            QCOMPARE(QString("%1x%2").arg(icon.width()).arg(icon.height()), QString(pszSize));
+        }
+        QVERIFY(QFileInfo(prefix() + "/share/icons/hicolor/scalable/apps/tessaryn.svg").isFile());
+        // Everything the program needs is beside the launcher, not in the build.
+        for (const char *pszFile : {"libmain.so", "libQuenby.so", "Lumvey", "Resource/product.json"})
+            QVERIFY2(QFileInfo(prefix() + "/lib/tessaryn/" + pszFile).exists(), pszFile);
+    }
+
+    void installedProgramRecordsQuietly()
+    {
+        QVERIFY(QFileInfo(prefix() + "/bin/tessaryn").exists());
+        QTemporaryDir terminal;
+        QProcess program;
+        program.setStandardOutputFile(terminal.filePath("stdout.txt"));
+        program.setStandardErrorFile(terminal.filePath("stderr.txt"));
+        // Started as the desktop would, away from the build and source folders.
+        program.setWorkingDirectory(QDir::homePath());
+        YkSettings::instance()->flush();
+        program.start(prefix() + "/bin/tessaryn", QStringList());
+        QVERIFY(program.waitForStarted(5000));
+        QVERIFY(QTest::qWaitFor([] { return logCount("registered") > 0 && logCount("endTime") > 0; }, 30000));
+
+        xdotool({"key", "alt+s"});
+        QVERIFY(QTest::qWaitFor([] { return logCount("add file----") > 0; }, 20000));
+        // The stop hotkey is ignored in a recording's first two seconds: it is
+        // pressed until the window after the recording shows.
+        QElapsedTimer clock;
+        clock.start();
+        while (logCount("EndRecord shown") == 0 && clock.elapsed() < 30000) {
+            xdotool({"key", "alt+s"});
+            QTest::qWaitFor([] { return logCount("EndRecord shown") > 0; }, 1000);
+        }
+        QVERIFY(logCount("EndRecord shown") > 0);
+
+        const QString strFile = newestRecording();
+        QVERIFY(!strFile.isEmpty());
+        const MediaProbeResult probe = MediaProbe::probe(strFile);
+        QVERIFY2(probe.ok, qPrintable(probe.error));
+        QVERIFY(probe.first("video"));
+        QCOMPARE(probe.first("video")->codec, QString("h264"));
+        QVERIFY2(probe.durationSeconds() > 1.5, qPrintable(QString::number(probe.durationSeconds())));
+
+        program.terminate();
+        QVERIFY(program.waitForFinished(20000));
+        QFile errors(terminal.filePath("stderr.txt"));
+        QVERIFY(errors.open(QIODevice::ReadOnly));
+        const QString strErrors = QString::fromUtf8(errors.readAll());
+        QVERIFY2(strErrors.isEmpty(), qPrintable("on the terminal:\n" + strErrors));
+        // What the program said before it knew its log file is in the log.
+        QVERIFY(logCount("Framework init") > 0);
+    }
+
+    void uninstallLeavesNothing()
+    {
+        const Run uninstall = runTool(sourceDir() + "/tools/uninstall.sh", {prefix()});
+        QVERIFY2(uninstall.nExit == 0, qPrintable(uninstall.strOut));
+        const QStringList left = filesUnder(prefix());
+        QVERIFY2(left.isEmpty(), qPrintable(left.join('\n')));
+        // A second uninstall finds nothing to remove and says so.
+        QVERIFY(runTool(sourceDir() + "/tools/uninstall.sh", {prefix()}).nExit != 0);
+    }
+};
+
+QTEST_MAIN(TestInstalledProgram)
+#include "tst_InstalledProgram.moc"
