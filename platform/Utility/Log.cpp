@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <sys/time.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -15,26 +16,31 @@ namespace {
 std::mutex g_mutex;
 FILE *g_file = nullptr;
 int g_level = 1;
-// Lines held until the log file is chosen (HoldLogLines), at most this many.
+// Lines held until the log file is chosen (HoldLogLines), at most this many,
+// with their levels.
 bool g_bHolding = false;
-std::vector<std::string> g_vecHeld;
+std::vector<std::pair<int, std::string>> g_vecHeld;
 const size_t kMaxHeldLines = 500;
 
-// With g_mutex held.
-void releaseHeld(FILE *out)
+// With g_mutex held. Lines below nMinLevel are dropped.
+void releaseHeld(FILE *out, int nMinLevel)
 {
-    for (const std::string &line : g_vecHeld)
-        fputs(line.c_str(), out);
+    for (const auto &line : g_vecHeld) {
+        if (line.first >= nMinLevel)
+            fputs(line.second.c_str(), out);
+    }
     fflush(out);
     g_vecHeld.clear();
     g_bHolding = false;
 }
 
+// A process that ended before it chose its log file (a second start that
+// handed over to the running one) keeps the terminal to what matters.
 void releaseHeldAtExit()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_bHolding)
-        releaseHeld(g_file ? g_file : stderr);
+        releaseHeld(g_file ? g_file : stderr, g_file ? 0 : 2);
 }
 
 } // namespace
@@ -63,7 +69,7 @@ void SetLogfile(const char *path)
         fclose(g_file);
     g_file = (path && *path) ? fopen(path, "a") : nullptr;
     if (g_bHolding)
-        releaseHeld(g_file ? g_file : stderr);
+        releaseHeld(g_file ? g_file : stderr, 0);
 }
 
 void Log(const char *tag, int level, const char *format, ...)
@@ -80,7 +86,8 @@ void Log(const char *tag, int level, const char *format, ...)
         return;
     if (g_bHolding && !g_file) {
         if (g_vecHeld.size() < kMaxHeldLines)
-            g_vecHeld.push_back(stamp + " [" + (tag ? tag : "") + "] [" + std::to_string(level) + "] " + message + "\n");
+            g_vecHeld.emplace_back(
+                level, stamp + " [" + (tag ? tag : "") + "] [" + std::to_string(level) + "] " + message + "\n");
         return;
     }
     FILE *out = g_file ? g_file : stderr;

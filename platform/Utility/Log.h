@@ -16,8 +16,8 @@ void SetLogLevel(int level);
 
 // Holds the lines logged from now on until SetLogfile chooses where they go
 // (a program that starts before it knows its log file's path keeps its first
-// lines off the terminal); they are written there first. Lines still held
-// when the process ends go to stderr.
+// lines off the terminal); they are written there first. When the process
+// ends still holding them, those of level 2 and above go to stderr.
 void HoldLogLines();
 
 // Appends to this file from now on (path in the local 8-bit encoding);
