@@ -53,6 +53,18 @@ bool bitRateMode(const VideoSettings &s, AVCodecID id)
     return s.bCbr || s.nQuality == 5 || id == AV_CODEC_ID_MPEG2VIDEO;
 }
 
+// 10-bit colour where asked and the codec has it (HEVC Main 10, AV1 Main);
+// any other codec stays 8-bit, and says so.
+AVPixelFormat pictureFormat(const VideoSettings &s, AVCodecID id)
+{
+    if (!s.bTenBit)
+        return AV_PIX_FMT_YUV420P;
+    if (id == AV_CODEC_ID_HEVC || id == AV_CODEC_ID_AV1)
+        return AV_PIX_FMT_YUV420P10LE;
+    Log("Delmorra", 1, "10-bit colour needs HEVC or AV1: %s records 8-bit", avcodec_get_name(id));
+    return AV_PIX_FMT_YUV420P;
+}
+
 } // namespace
 
 void VideoEncoder::configureQuality(const VideoSettings &s, AVDictionary **ppOpts)
@@ -74,6 +86,8 @@ void VideoEncoder::configureQuality(const VideoSettings &s, AVDictionary **ppOpt
             av_dict_set_int(ppOpts, "crf", s.nCrf >= 0 ? s.nCrf : crfFor(s.nQuality, id), 0);
         if (id == AV_CODEC_ID_HEVC)
             av_dict_set(ppOpts, "x265-params", "log-level=error:bframes=0", 0);
+        if (id == AV_CODEC_ID_HEVC && m_pCtx->pix_fmt == AV_PIX_FMT_YUV420P10LE)
+            av_dict_set(ppOpts, "profile", "main10", 0);
         const std::string strParams = id == AV_CODEC_ID_H264 ? choice.x264Params() : std::string();
         if (!strParams.empty())
             av_dict_set(ppOpts, "x264-params", strParams.c_str(), 0);
@@ -123,7 +137,7 @@ bool VideoEncoder::prepare(const VideoSettings &s, AVCodecID id, bool bGlobalHea
     if (id == AV_CODEC_ID_GIF) {
         m_pCtx->pix_fmt = AV_PIX_FMT_RGB8;
     } else {
-        m_pCtx->pix_fmt = AV_PIX_FMT_YUV420P;
+        m_pCtx->pix_fmt = pictureFormat(s, id);
         // libyuv converts with BT.601 limited-range coefficients: say so, or
         // players assume BT.709 for HD pictures.
         m_pCtx->color_range = AVCOL_RANGE_MPEG;

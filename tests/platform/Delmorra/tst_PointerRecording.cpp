@@ -129,11 +129,15 @@ private slots:
     void areaFollowsThePointer();
     void zoomMagnifiesAroundThePointer();
     void spotlightDimsAllButAroundThePointer();
+    void clickSoundsAtTheClicks_data();
+    void clickSoundsAtTheClicks();
 
 private:
     // Records area with the pointer options while during runs; the pictures.
     QVector<MediaFrame> record(const QString &name, const VideoOption &video, const MouseOption &options,
-        const std::function<void(CVideoRecorder *)> &during);
+        const std::function<void(CVideoRecorder *)> &during, const AudioOption &audio = sound(false, false));
+    // The file the last record() made.
+    QString m_strLast;
 
     QTemporaryDir m_dir;
     std::unique_ptr<Backdrop> m_pBackdrop;
@@ -157,13 +161,13 @@ void tst_PointerRecording::cleanupTestCase()
 }
 
 QVector<MediaFrame> tst_PointerRecording::record(const QString &name, const VideoOption &video,
-    const MouseOption &options, const std::function<void(CVideoRecorder *)> &during)
+    const MouseOption &options, const std::function<void(CVideoRecorder *)> &during, const AudioOption &audio)
 {
-    const QString file = m_dir.filePath(name + ".mp4");
+    const QString file = m_strLast = m_dir.filePath(name + ".mp4");
     // The engine makes only new files: each recording takes the name afresh.
     QFile::remove(file);
     EngineObjectPtr<CVideoRecorder> recorder = scCreateVideoRecorder(
-        m_pSpy.get(), 0, MediaFormat_Mp4, path(file).get(), video, sound(false, false), options, 0, false);
+        m_pSpy.get(), 0, MediaFormat_Mp4, path(file).get(), video, audio, options, 0, false);
     if (!recorder)
         return {};
     if (startRecording(recorder) != 0)
@@ -360,6 +364,87 @@ void tst_PointerRecording::spotlightDimsAllButAroundThePointer()
     QVERIFY2(near(last.pixelColor(320 + 80, 240), kGrey), qPrintable(last.pixelColor(400, 240).name()));
     for (const QPoint &p : {QPoint(40, 40), QPoint(320 + 130, 240), QPoint(600, 440)})
         QVERIFY2(last.pixelColor(p).red() < 0x50, qPrintable(last.pixelColor(p).name()));
+}
+
+void tst_PointerRecording::clickSoundsAtTheClicks_data()
+{
+    QTest::addColumn<bool>("systemSound");
+    QTest::addColumn<QString>("left"); // sound file names in the shipped folder
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("heard");
+
+    QTest::newRow("left, no sound device") << false << "Ding" << "" << 1 << true;
+    QTest::newRow("left, with system sound") << true << "Ding" << "Pop" << 1 << true;
+    QTest::newRow("right, its own sound") << false << "" << "Ding" << 3 << true;
+    QTest::newRow("right without a sound of its own") << true << "Ding" << "" << 3 << false;
+    QTest::newRow("off: no sound track") << false << "" << "" << 1 << false;
+}
+
+// The chosen sound sounds where each click is: the click rings in the same
+// file tell when the clicks were, on the recording's own clock.
+void tst_PointerRecording::clickSoundsAtTheClicks()
+{
+    QFETCH(bool, systemSound);
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(int, button);
+    QFETCH(bool, heard);
+    const auto soundFile = [](const QString &name) {
+        return name.isEmpty() ? std::unique_ptr<char16_t[]>()
+                              : path(QStringLiteral(RESOURCE_DIR "/wav/%1.wav").arg(name), kScFilePathLen);
+    };
+    scSetLeftClickSound(soundFile(left).get());
+    scSetRightClickSound(soundFile(right).get());
+    scSetMouseClickColor(0);
+    m_pBackdrop->setBands(false);
+    movePointer(320, 240);
+
+    const int kClicks = 3;
+    const QVector<MediaFrame> frames = record(
+        "clicksound", screenArea(0, 0, 640, 480), mouse(false, true),
+        [button](CVideoRecorder *) {
+            for (int i = 0; i < kClicks; ++i) {
+                runFor(700);
+                xdotool({"click", QString::number(button)});
+            }
+            runFor(800);
+        },
+        sound(systemSound, false));
+    scSetLeftClickSound(nullptr);
+    scSetRightClickSound(nullptr);
+    QVERIFY(frames.size() > 30);
+
+    // When each ring first shows.
+    const QColor ringColour = button == 1 ? QColor(0xff, 0, 0) : QColor(0, 0xff, 0xff);
+    auto hasClickRing = [&](const QImage &image) {
+        return hasRing(image, 320, 240, [&](const QColor &c) { return near(c, ringColour, 90); });
+    };
+    QVector<double> clicks;
+    for (int i = 1; i < frames.size(); ++i)
+        if (hasClickRing(frames[i].image) && !hasClickRing(frames[i - 1].image))
+            clicks << frames[i].ptsUs / 1e6;
+    QCOMPARE(clicks.size(), kClicks);
+
+    const Decoded decoded = decode(m_strLast);
+    QVERIFY(decoded.ok);
+    if (left.isEmpty() && right.isEmpty() && !systemSound) {
+        QCOMPARE(decoded.audioStart, -1.0);
+        return;
+    }
+    // Where the sound starts: a loud tenth of a second after a quiet one.
+    QVector<double> onsets;
+    for (int i = 0; i < decoded.audioPeaks.size(); ++i)
+        if (decoded.audioPeaks[i] > 0.1 && (i == 0 || decoded.audioPeaks[i - 1] < 0.05))
+            onsets << i / 10.0;
+    if (!heard) {
+        QVERIFY2(decoded.audioPeak < 0.05, qPrintable(QString::number(decoded.audioPeak)));
+        return;
+    }
+    QCOMPARE(onsets.size(), kClicks);
+    for (int i = 0; i < kClicks; ++i)
+        QVERIFY2(qAbs(onsets[i] - clicks[i]) <= 0.15,
+            qPrintable(QString("click %1 at %2 s, its sound at %3 s").arg(i).arg(clicks[i]).arg(onsets[i])));
 }
 
 QTEST_MAIN(tst_PointerRecording)

@@ -20,6 +20,8 @@ private slots:
     void cleanupTestCase();
     void videoFormats_data();
     void videoFormats();
+    void tenBitColour_data();
+    void tenBitColour();
     void soundFormats_data();
     void soundFormats();
     void microphoneAndSystemSoundMixed();
@@ -170,6 +172,64 @@ void tst_RecorderFormats::videoFormats()
         QCOMPARE(probe.first("audio")->codec, audioName);
         QVERIFY2(d.audioPeak > 0.05, qPrintable(QString::number(d.audioPeak)));
     }
+}
+
+void tst_RecorderFormats::tenBitColour_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("videoCodec");
+    QTest::addColumn<bool>("tenBit");
+    QTest::addColumn<QString>("pixels");
+    QTest::addColumn<QString>("profile"); // empty: not looked at
+
+    QTest::newRow("hevc 10-bit") << 1 << 2 << true << "yuv420p10le"
+                                 << "Main 10";
+    QTest::newRow("hevc 8-bit") << 1 << 2 << false << "yuv420p"
+                                << "Main";
+    QTest::newRow("av1 10-bit") << 15 << 4 << true << "yuv420p10le"
+                                << "";
+    QTest::newRow("h264 has no 10-bit here") << 1 << 1 << true << "yuv420p"
+                                             << "";
+}
+
+void tst_RecorderFormats::tenBitColour()
+{
+    QFETCH(int, format);
+    QFETCH(int, videoCodec);
+    QFETCH(bool, tenBit);
+    QFETCH(QString, pixels);
+    QFETCH(QString, profile);
+    const QString file = m_dir.filePath(QString("tenbit-%1-%2.%3").arg(videoCodec).arg(tenBit).arg(format));
+    RecorderSpy spy;
+    scSetUse10Bit(tenBit);
+    auto recorder = scCreateVideoRecorder(&spy, 0, format, path(file).get(),
+        screenArea(0, 0, 320, 240, videoCodec), sound(false, false), withCursor(), 0, false);
+    scSetUse10Bit(false);
+    QVERIFY(recorder);
+    startRecording(recorder);
+    runFor(800);
+    recorder->Stop();
+    QVERIFY(waitUntil([&spy] { return spy.nQuit > 0; }, 20000));
+    recorder.reset();
+    QVERIFY(spy.errors().isEmpty());
+
+    const MediaProbeResult probe = MediaProbe::probe(file);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    const MediaStreamInfo *v = probe.first("video");
+    QVERIFY(v);
+    QCOMPARE(v->pixelFormat, pixels);
+    if (!profile.isEmpty())
+        QCOMPARE(v->profile, profile);
+    // The pictures decode, and show the screen rather than black.
+    const QVector<MediaFrame> frames = MediaProbe::videoFrames(file);
+    QVERIFY2(frames.size() >= 10, qPrintable(QString::number(frames.size())));
+    const QImage &last = frames.last().image;
+    QCOMPARE(last.size(), QSize(320, 240));
+    int nBright = 0;
+    for (int y = 8; y < 240; y += 16)
+        for (int x = 8; x < 320; x += 16)
+            nBright += qGray(last.pixel(x, y)) > 64 ? 1 : 0;
+    QVERIFY2(nBright > 10, qPrintable(QString::number(nBright)));
 }
 
 void tst_RecorderFormats::soundFormats_data()
