@@ -9,6 +9,9 @@
 
 #include <QColor>
 #include <QFile>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -111,6 +114,71 @@ bool hasRing(const QImage &picture, int cx, int cy, const std::function<bool(con
     return false;
 }
 
+// The box the keystrokes are shown in: the dark pixels' bounds.
+QRect darkBounds(const QImage &picture)
+{
+    QRect bounds;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2)
+            if (qGray(picture.pixel(x, y)) < 0x48)
+                bounds |= QRect(x, y, 2, 2);
+    return bounds;
+}
+
+// The light pixels of region laid on a grid of kTextGrid cells across.
+constexpr int kTextGridX = 48, kTextGridY = 12;
+QVector<bool> lightGrid(const QImage &picture, const QRect &region)
+{
+    QRect bounds;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            if (picture.rect().contains(x, y) && qGray(picture.pixel(x, y)) > 0xc0)
+                bounds |= QRect(x, y, 1, 1);
+    QVector<bool> grid(kTextGridX * kTextGridY);
+    if (bounds.width() < 4)
+        return {};
+    for (int y = bounds.top(); y <= bounds.bottom(); ++y)
+        for (int x = bounds.left(); x <= bounds.right(); ++x)
+            if (qGray(picture.pixel(x, y)) > 0xc0)
+                grid[(y - bounds.top()) * kTextGridY / bounds.height() * kTextGridX
+                    + (x - bounds.left()) * kTextGridX / bounds.width()]
+                    = true;
+    return grid;
+}
+
+// Which of the texts the region shows, read by the shape of its light
+// pixels against each text drawn in a bold face of the same height.
+QString readText(const QImage &picture, const QRect &region, int pixelSize, const QStringList &texts)
+{
+    const QVector<bool> seen = lightGrid(picture, region);
+    if (seen.isEmpty())
+        return QString();
+    QString best;
+    int bestScore = -1;
+    for (const QString &text : texts) {
+        QFont font;
+        font.setPixelSize(pixelSize);
+        font.setBold(true);
+        QImage drawn(QFontMetrics(font).horizontalAdvance(text) + 8, pixelSize * 2, QImage::Format_RGB32);
+        drawn.fill(Qt::black);
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(drawn.rect(), Qt::AlignCenter, text);
+        painter.end();
+        const QVector<bool> expected = lightGrid(drawn, drawn.rect());
+        int score = 0;
+        for (int i = 0; i < seen.size() && i < expected.size(); ++i)
+            score += seen[i] == expected[i] ? 1 : 0;
+        if (score > bestScore) {
+            bestScore = score;
+            best = text;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 class tst_PointerRecording : public QObject
@@ -129,6 +197,10 @@ private slots:
     void areaFollowsThePointer();
     void zoomMagnifiesAroundThePointer();
     void spotlightDimsAllButAroundThePointer();
+    void keystrokesInTheChosenPlace_data();
+    void keystrokesInTheChosenPlace();
+    void whiteboardOnScreenAndInTheFile_data();
+    void whiteboardOnScreenAndInTheFile();
     void clickSoundsAtTheClicks_data();
     void clickSoundsAtTheClicks();
 
@@ -364,6 +436,148 @@ void tst_PointerRecording::spotlightDimsAllButAroundThePointer()
     QVERIFY2(near(last.pixelColor(320 + 80, 240), kGrey), qPrintable(last.pixelColor(400, 240).name()));
     for (const QPoint &p : {QPoint(40, 40), QPoint(320 + 130, 240), QPoint(600, 440)})
         QVERIFY2(last.pixelColor(p).red() < 0x50, qPrintable(last.pixelColor(p).name()));
+}
+
+void tst_PointerRecording::keystrokesInTheChosenPlace_data()
+{
+    QTest::addColumn<bool>("keys");
+    QTest::addColumn<bool>("buttons");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("vertical"); // -1 top, 0 middle, 1 bottom
+    QTest::addColumn<int>("horizontal"); // -1 left, 0 centre, 1 right
+    QTest::addColumn<QString>("action"); // "type" or "click"
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("keys, bottom-left") << true << false << 1 << 1 << -1 << "type" << true;
+    QTest::newRow("keys, top-right, large") << true << true << 2 << -1 << 1 << "type" << true;
+    QTest::newRow("click status, centre") << false << true << 0 << 0 << 0 << "click" << true;
+    QTest::newRow("click status off: a click shows nothing") << true << false << 1 << 1 << -1 << "click" << false;
+    QTest::newRow("off: typing shows nothing") << false << false << 1 << 1 << -1 << "type" << false;
+}
+
+// What was typed shows in the chosen corner of the pictures, as text.
+void tst_PointerRecording::keystrokesInTheChosenPlace()
+{
+    QFETCH(bool, keys);
+    QFETCH(bool, buttons);
+    QFETCH(int, size);
+    QFETCH(int, vertical);
+    QFETCH(int, horizontal);
+    QFETCH(QString, action);
+    QFETCH(bool, shown);
+    scShowKeystrokes(keys);
+    scShowMouseClickStatus(buttons);
+    scSetKeystrokeSize(size);
+    scSetKeystrokeVerticalPosition(vertical);
+    scSetKeystrokeHorizontalPosition(horizontal);
+    m_pBackdrop->setBands(false);
+    m_pBackdrop->activateWindow();
+    movePointer(600, 60);
+
+    const QVector<MediaFrame> frames
+        = record("keys", screenArea(0, 0, 640, 480), mouse(false, false), [&action](CVideoRecorder *) {
+              runFor(500);
+              if (action == "type")
+                  xdotool({"type", "--delay", "60", "abcxyz"});
+              else
+                  xdotool({"click", "1"});
+              runFor(300);
+          });
+    scShowKeystrokes(false);
+    scShowMouseClickStatus(false);
+    QVERIFY(frames.size() > 10);
+    QVERIFY(darkBounds(frames.first().image).isEmpty());
+    const QImage &last = frames.last().image;
+    const QRect box = darkBounds(last);
+    if (!shown) {
+        QVERIFY2(box.isEmpty(), qPrintable(QString("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+        return;
+    }
+    QVERIFY(!box.isEmpty());
+    // In its third of the picture, each way.
+    const QPoint centre = box.center();
+    QCOMPARE(centre.x() * 3 / 640 - 1, horizontal);
+    QCOMPARE(centre.y() * 3 / 480 - 1, vertical);
+    if (action == "type") {
+        const int height = size == 0 ? 18 : size == 2 ? 36 : 26;
+        const QString text = readText(last, box.adjusted(4, 4, -4, -4), height,
+            {"abcxyz", "xyzabc", "abc", "xyz", "abcxy", "bcxyz", "ABCXYZ"});
+        QCOMPARE(text, QString("abcxyz"));
+    } else {
+        // The left button of the mouse drawn there is lit.
+        auto lit = [](const QColor &c) { return c.red() > 0xc0 && c.green() > 0x60 && c.green() < 0xd0 && c.blue() < 0x60; };
+        int nLeft = 0, nRight = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (lit(last.pixelColor(x, y)))
+                    ++(x < box.center().x() ? nLeft : nRight);
+        QVERIFY2(nLeft > 4 && nRight == 0, qPrintable(QString("%1 %2").arg(nLeft).arg(nRight)));
+    }
+}
+
+void tst_PointerRecording::whiteboardOnScreenAndInTheFile_data()
+{
+    QTest::addColumn<int>("choice"); // display area
+    QTest::addColumn<QRect>("board"); // in the 640x480 area
+
+    QTest::newRow("full") << 1 << QRect(0, 0, 640, 480);
+    QTest::newRow("left") << 2 << QRect(0, 0, 320, 480);
+    QTest::newRow("bottom") << 5 << QRect(0, 240, 640, 240);
+}
+
+// The whiteboard covers its part of the area on the screen and in the
+// pictures, and goes again when switched off.
+void tst_PointerRecording::whiteboardOnScreenAndInTheFile()
+{
+    QFETCH(int, choice);
+    QFETCH(QRect, board);
+    m_pBackdrop->setBands(false);
+    movePointer(700, 600);
+    // The board lies under the windows kept on top, as the backdrop is.
+    m_pBackdrop->hide();
+    auto white = [](const QColor &c) { return c.red() > 0xf0 && c.green() > 0xf0 && c.blue() > 0xf0; };
+    auto inside = [&board](int x, int y) { return board.adjusted(4, 4, -4, -4).contains(x, y); };
+    auto outside = [&board](int x, int y) { return !board.adjusted(-4, -4, 4, 4).contains(x, y); };
+    bool bOnScreen = false;
+    int nMidFrames = 0;
+    const QVector<MediaFrame> frames
+        = record("whiteboard", screenArea(0, 0, 640, 480), mouse(false, false), [&](CVideoRecorder *recorder) {
+              runFor(300);
+              recorder->SetWhiteboard(choice);
+              // On the screen: white where the board is, not around it.
+              bOnScreen = waitUntil(
+                  [&] {
+                      const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 640, 480).toImage();
+                      for (int y = 20; y < 480; y += 40)
+                          for (int x = 20; x < 640; x += 40)
+                              if ((inside(x, y) && !white(screen.pixelColor(x, y)))
+                                  || (outside(x, y) && white(screen.pixelColor(x, y))))
+                                  return false;
+                      return true;
+                  },
+                  3000);
+              runFor(500);
+              recorder->SetWhiteboard(0);
+              runFor(500);
+          });
+    m_pBackdrop->show();
+    QVERIFY(bOnScreen);
+    QVERIFY(frames.size() > 20);
+    auto showsBoard = [&](const QImage &image) {
+        for (int y = 20; y < 480; y += 40)
+            for (int x = 20; x < 640; x += 40)
+                if ((inside(x, y) && !white(image.pixelColor(x, y))) || (outside(x, y) && white(image.pixelColor(x, y))))
+                    return false;
+        return true;
+    };
+    for (const MediaFrame &frame : frames)
+        nMidFrames += showsBoard(frame.image) ? 1 : 0;
+    QVERIFY(!showsBoard(frames.first().image));
+    QVERIFY(!showsBoard(frames.last().image));
+    QVERIFY2(nMidFrames >= 10, qPrintable(QString::number(nMidFrames)));
+    // Gone from the screen with it.
+    const QImage after = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 640, 480).toImage();
+    QVERIFY(!white(after.pixelColor(board.center())));
 }
 
 void tst_PointerRecording::clickSoundsAtTheClicks_data()
