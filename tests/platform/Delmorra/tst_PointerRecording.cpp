@@ -6,6 +6,7 @@
 #include "RecordingFixture.h"
 
 #include "MediaProbe.h"
+#include "Utility/Log.h"
 
 #include <QColor>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
 
@@ -114,6 +116,39 @@ bool hasRing(const QImage &picture, int cx, int cy, const std::function<bool(con
     return false;
 }
 
+// A plain window of one colour, placed exactly (no window manager) over
+// whatever was shown before it.
+class Patch : public QWidget
+{
+public:
+    Patch(const QRect &geometry, const QColor &colour)
+    {
+        setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, colour);
+        setPalette(p);
+        setGeometry(geometry);
+        show();
+        if (!QTest::qWaitForWindowExposed(this))
+            qWarning("the patch was not shown");
+        runFor(200);
+    }
+};
+
+// The lines the program's log got while run ran.
+QStringList logLines(const QString &file, const std::function<void()> &run)
+{
+    QFile::remove(file);
+    SetLogfile(file.toLocal8Bit().constData());
+    run();
+    SetLogfile("");
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split('\n');
+}
+
 // The box the keystrokes are shown in: the dark pixels' bounds.
 QRect darkBounds(const QImage &picture)
 {
@@ -201,6 +236,8 @@ private slots:
     void keystrokesInTheChosenPlace();
     void whiteboardOnScreenAndInTheFile_data();
     void whiteboardOnScreenAndInTheFile();
+    void captureMethods_data();
+    void captureMethods();
     void clickSoundsAtTheClicks_data();
     void clickSoundsAtTheClicks();
 
@@ -446,13 +483,15 @@ void tst_PointerRecording::keystrokesInTheChosenPlace_data()
     QTest::addColumn<int>("vertical"); // -1 top, 0 middle, 1 bottom
     QTest::addColumn<int>("horizontal"); // -1 left, 0 centre, 1 right
     QTest::addColumn<QString>("action"); // "type" or "click"
+    QTest::addColumn<int>("method"); // screen capture method, as the program numbers them
     QTest::addColumn<bool>("shown");
 
-    QTest::newRow("keys, bottom-left") << true << false << 1 << 1 << -1 << "type" << true;
-    QTest::newRow("keys, top-right, large") << true << true << 2 << -1 << 1 << "type" << true;
-    QTest::newRow("click status, centre") << false << true << 0 << 0 << 0 << "click" << true;
-    QTest::newRow("click status off: a click shows nothing") << true << false << 1 << 1 << -1 << "click" << false;
-    QTest::newRow("off: typing shows nothing") << false << false << 1 << 1 << -1 << "type" << false;
+    QTest::newRow("keys, bottom-left, mode 3") << true << false << 1 << 1 << -1 << "type" << 3 << true;
+    QTest::newRow("keys, top-right, large, mode 1") << true << true << 2 << -1 << 1 << "type" << 2 << true;
+    QTest::newRow("click status, centre, mode 2") << false << true << 0 << 0 << 0 << "click" << 1 << true;
+    QTest::newRow("click status off: a click shows nothing")
+        << true << false << 1 << 1 << -1 << "click" << 0 << false;
+    QTest::newRow("off: typing shows nothing") << false << false << 1 << 1 << -1 << "type" << 0 << false;
 }
 
 // What was typed shows in the chosen corner of the pictures, as text.
@@ -464,7 +503,9 @@ void tst_PointerRecording::keystrokesInTheChosenPlace()
     QFETCH(int, vertical);
     QFETCH(int, horizontal);
     QFETCH(QString, action);
+    QFETCH(int, method);
     QFETCH(bool, shown);
+    scSetScreenCaptureMethod(method);
     scShowKeystrokes(keys);
     scShowMouseClickStatus(buttons);
     scSetKeystrokeSize(size);
@@ -485,6 +526,7 @@ void tst_PointerRecording::keystrokesInTheChosenPlace()
           });
     scShowKeystrokes(false);
     scShowMouseClickStatus(false);
+    scSetScreenCaptureMethod(0);
     QVERIFY(frames.size() > 10);
     QVERIFY(darkBounds(frames.first().image).isEmpty());
     const QImage &last = frames.last().image;
@@ -578,6 +620,55 @@ void tst_PointerRecording::whiteboardOnScreenAndInTheFile()
     // Gone from the screen with it.
     const QImage after = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 640, 480).toImage();
     QVERIFY(!white(after.pixelColor(board.center())));
+}
+
+void tst_PointerRecording::captureMethods_data()
+{
+    QTest::addColumn<int>("method"); // as the program numbers them
+    QTest::addColumn<bool>("window"); // a window recording, else an area
+    QTest::addColumn<QString>("named"); // in the log
+    QTest::addColumn<QColor>("covered"); // where another window covers it
+
+    const QColor kCover(0x20, 0xc0, 0x20), kOwn(0xc0, 0x20, 0xc0);
+    QTest::newRow("auto") << 0 << false << "shared memory" << kCover;
+    QTest::newRow("mode 2: shared memory") << 1 << false << "shared memory" << kCover;
+    QTest::newRow("mode 1: image reads") << 2 << false << "image reads" << kCover;
+    QTest::newRow("mode 1: a window, as the screen shows it") << 2 << true << "image reads" << kCover;
+    QTest::newRow("mode 3: a window, its own picture") << 3 << true << "window pictures" << kOwn;
+    QTest::newRow("mode 3: an area, from the screen") << 3 << false << "shared memory" << kCover;
+}
+
+// Each capture method reads the screen its own way: the log names it, the
+// pictures show the screen, and a window's own picture shows the window
+// also where another covers it.
+void tst_PointerRecording::captureMethods()
+{
+    QFETCH(int, method);
+    QFETCH(bool, window);
+    QFETCH(QString, named);
+    QFETCH(QColor, covered);
+    m_pBackdrop->setBands(false);
+    movePointer(700, 600);
+    Patch own(QRect(100, 100, 320, 240), QColor(0xc0, 0x20, 0xc0));
+    Patch cover(QRect(260, 100, 160, 240), QColor(0x20, 0xc0, 0x20));
+    VideoOption video = screenArea(100, 100, 420, 340);
+    if (window) {
+        video.source = CaptureSource_Window;
+        video.window = ScWindow(own.winId());
+    }
+    scSetScreenCaptureMethod(method);
+    QVector<MediaFrame> frames;
+    const QStringList lines = logLines(m_dir.filePath("methods.log"), [&] {
+        frames = record("methods", video, mouse(false, false), [](CVideoRecorder *) { runFor(600); });
+    });
+    scSetScreenCaptureMethod(0);
+    QVERIFY(frames.size() > 5);
+    QVERIFY2(lines.filter(QRegularExpression("screen capture method \\d: " + named + "$")).size() == 1,
+        qPrintable(lines.filter("screen capture").join('|')));
+    const QImage &last = frames.last().image;
+    QCOMPARE(last.size(), QSize(320, 240));
+    QVERIFY2(near(last.pixelColor(60, 120), QColor(0xc0, 0x20, 0xc0)), qPrintable(last.pixelColor(60, 120).name()));
+    QVERIFY2(near(last.pixelColor(260, 120), covered), qPrintable(last.pixelColor(260, 120).name()));
 }
 
 void tst_PointerRecording::clickSoundsAtTheClicks_data()
