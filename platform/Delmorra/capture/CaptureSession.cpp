@@ -97,7 +97,7 @@ bool CaptureSession::create(std::string &strError)
         return false;
     if (m_config.bVideo) {
         m_pCapture = std::make_unique<VideoCapture>(m_clock, m_config.video,
-            m_pVideoEncoder->context()->pix_fmt, m_eventsInner, m_config.synthetic.paint);
+            m_pVideoEncoder->pictureFormat(), m_eventsInner, m_config.synthetic.paint);
         if (!m_pCapture->prepare(strError))
             return false;
         m_pOverlay = m_pCapture->overlay();

@@ -3,6 +3,7 @@
 
 #include "MovingContent.h"
 #include "RecordingFixture.h"
+#include "Utility/Log.h"
 
 #include "MediaProbe.h"
 
@@ -22,6 +23,7 @@ private slots:
     void videoFormats();
     void tenBitColour_data();
     void tenBitColour();
+    void hardwareEncodingWithoutACard();
     void soundFormats_data();
     void soundFormats();
     void microphoneAndSystemSoundMixed();
@@ -230,6 +232,38 @@ void tst_RecorderFormats::tenBitColour()
         for (int x = 8; x < 320; x += 16)
             nBright += qGray(last.pixel(x, y)) > 64 ? 1 : 0;
     QVERIFY2(nBright > 10, qPrintable(QString::number(nBright)));
+}
+
+// Hardware encoding asked for on a machine without a render node: the
+// recording is encoded in software, and the log says which encoder and why.
+void tst_RecorderFormats::hardwareEncodingWithoutACard()
+{
+    if (QFileInfo::exists("/dev/dri"))
+        QSKIP("this machine has render nodes");
+    const QString file = m_dir.filePath("hardware.mp4");
+    const QString log = m_dir.filePath("hardware.log");
+    RecorderSpy spy;
+    scSetVideoEncoderType(2);
+    SetLogfile(log.toLocal8Bit().constData());
+    auto recorder = scCreateVideoRecorder(&spy, 0, MediaFormat_Mp4, path(file).get(),
+        screenArea(0, 0, 320, 240, VideoCodec_Hevc), sound(false, false), withCursor(), 0, false);
+    SetLogfile("");
+    scSetVideoEncoderType(1);
+    QVERIFY(recorder);
+    startRecording(recorder);
+    runFor(600);
+    recorder->Stop();
+    QVERIFY(waitUntil([&spy] { return spy.nQuit > 0; }, 20000));
+    recorder.reset();
+    QFile f(log);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n').filter("video encoder libx265 (software)");
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().endsWith("no VA-API render node in /dev/dri"), qPrintable(lines.first()));
+    const MediaProbeResult probe = MediaProbe::probe(file);
+    QVERIFY(probe.ok && probe.first("video"));
+    QCOMPARE(probe.first("video")->codec, QString("hevc"));
+    QVERIFY(MediaProbe::videoFrames(file).size() >= 8);
 }
 
 void tst_RecorderFormats::soundFormats_data()
