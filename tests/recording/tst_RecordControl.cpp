@@ -140,6 +140,9 @@ private slots:
 
     void testSeriesRunsAndCanBeStopped();
 
+    void clickSoundsReachTheEngineBeforeEachRecording_data();
+    void clickSoundsReachTheEngineBeforeEachRecording();
+
 private:
     void prepareAndStart(const VideoOption &setup = screenSetup());
 };
@@ -176,6 +179,54 @@ void tst_RecordControl::preparedVideoIsNamedByTheClock()
     QVERIFY(!RecordControl::instance()->isStarted());
     QVERIFY(m_pHost->events.contains("start_recorder"));
     QVERIFY(m_pHost->events.contains("record_source:Screen"));
+}
+
+void tst_RecordControl::clickSoundsReachTheEngineBeforeEachRecording_data()
+{
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QString>("leftCall");
+    QTest::addColumn<QString>("rightCall");
+
+    QTest::newRow("on") << true << "/snd/Ding.wav"
+                        << "/snd/Pop.wav"
+                        << "scSetLeftClickSound(\"/snd/Ding.wav\")"
+                        << "scSetRightClickSound(\"/snd/Pop.wav\")";
+    QTest::newRow("on, no right sound") << true << "/snd/Ding.wav"
+                                        << ""
+                                        << "scSetLeftClickSound(\"/snd/Ding.wav\")"
+                                        << "scSetRightClickSound(null)";
+    QTest::newRow("off") << false << "/snd/Ding.wav"
+                         << "/snd/Pop.wav"
+                         << "scSetLeftClickSound(null)"
+                         << "scSetRightClickSound(null)";
+    QTest::newRow("a path too long for the engine is not cut")
+        << true << "/" + QString(300, 'a') << "/snd/Pop.wav"
+        << "scSetLeftClickSound(null)"
+        << "scSetRightClickSound(\"/snd/Pop.wav\")";
+}
+
+// The click sounds stored from an earlier session reach the engine before
+// the recording is created, not only when Preferences are saved.
+void tst_RecordControl::clickSoundsReachTheEngineBeforeEachRecording()
+{
+    QFETCH(bool, on);
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(QString, leftCall);
+    QFETCH(QString, rightCall);
+    ParameterInfo *pInfo = ParameterInfo::instance();
+    pInfo->setClickSound(on);
+    pInfo->setLeftClickSound(left);
+    pInfo->setRightClickSound(right);
+    QVERIFY(RecordControl::instance()->initVideoRecord(nullptr, "Video", screenSetup(), bothSources()));
+    pInfo->setClickSound(false);
+    const QStringList calls = FakeEngine::instance().calls();
+    const int created = calls.indexOf(QRegularExpression("^scCreateVideoRecorder.*"));
+    QVERIFY(created > 0);
+    const QStringList sounds = calls.mid(0, created).filter("ClickSound");
+    QCOMPARE(sounds.mid(sounds.size() - 2), QStringList({leftCall, rightCall}));
 }
 
 void tst_RecordControl::oddAreaIsRecordedEven()
