@@ -35,6 +35,25 @@ private:
     std::unique_ptr<Tone> m_pTone;
 };
 
+namespace {
+
+// Records video alone for ms; whether it went without an error.
+bool recordWithoutSound(const QString &file, int format, const VideoOption &video, int ms)
+{
+    RecorderSpy spy;
+    auto recorder = scCreateVideoRecorder(&spy, 0, format, path(file).get(), video, sound(false, false),
+        withCursor(), 0, false);
+    if (!recorder || startRecording(recorder) != 0)
+        return false;
+    runFor(ms);
+    recorder->Stop();
+    const bool bQuit = waitUntil([&spy] { return spy.nQuit > 0; }, 20000);
+    recorder.reset();
+    return bQuit && spy.errors().isEmpty();
+}
+
+} // namespace
+
 void tst_RecorderFormats::initTestCase()
 {
     QVERIFY(m_dir.isValid());
@@ -202,18 +221,10 @@ void tst_RecorderFormats::tenBitColour()
     QFETCH(QString, pixels);
     QFETCH(QString, profile);
     const QString file = m_dir.filePath(QString("tenbit-%1-%2.%3").arg(videoCodec).arg(tenBit).arg(format));
-    RecorderSpy spy;
     scSetUse10Bit(tenBit);
-    auto recorder = scCreateVideoRecorder(&spy, 0, format, path(file).get(),
-        screenArea(0, 0, 320, 240, videoCodec), sound(false, false), withCursor(), 0, false);
+    const bool bRecorded = recordWithoutSound(file, format, screenArea(0, 0, 320, 240, videoCodec), 800);
     scSetUse10Bit(false);
-    QVERIFY(recorder);
-    startRecording(recorder);
-    runFor(800);
-    recorder->Stop();
-    QVERIFY(waitUntil([&spy] { return spy.nQuit > 0; }, 20000));
-    recorder.reset();
-    QVERIFY(spy.errors().isEmpty());
+    QVERIFY(bRecorded);
 
     const MediaProbeResult probe = MediaProbe::probe(file);
     QVERIFY2(probe.ok, qPrintable(probe.error));
@@ -242,19 +253,12 @@ void tst_RecorderFormats::hardwareEncodingWithoutACard()
         QSKIP("this machine has render nodes");
     const QString file = m_dir.filePath("hardware.mp4");
     const QString log = m_dir.filePath("hardware.log");
-    RecorderSpy spy;
     scSetVideoEncoderType(2);
     SetLogfile(log.toLocal8Bit().constData());
-    auto recorder = scCreateVideoRecorder(&spy, 0, MediaFormat_Mp4, path(file).get(),
-        screenArea(0, 0, 320, 240, VideoCodec_Hevc), sound(false, false), withCursor(), 0, false);
+    const bool bRecorded = recordWithoutSound(file, MediaFormat_Mp4, screenArea(0, 0, 320, 240, VideoCodec_Hevc), 600);
     SetLogfile("");
     scSetVideoEncoderType(1);
-    QVERIFY(recorder);
-    startRecording(recorder);
-    runFor(600);
-    recorder->Stop();
-    QVERIFY(waitUntil([&spy] { return spy.nQuit > 0; }, 20000));
-    recorder.reset();
+    QVERIFY(bRecorded);
     QFile f(log);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(f.readAll()).split('\n').filter("video encoder libx265 (software)");
