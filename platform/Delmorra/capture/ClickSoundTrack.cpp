@@ -65,7 +65,10 @@ void ClickSoundTrack::takePresses()
 
 int64_t ClickSoundTrack::heardNs() const
 {
-    return m_clock.isStarted() ? m_clock.mediaNow() - kLagNs : INT64_MIN;
+    if (!m_clock.isStarted())
+        return INT64_MIN;
+    // In a pause the media time stands still: what came before it is all in.
+    return m_clock.mediaNow() - (m_clock.isPaused() ? 0 : kLagNs);
 }
 
 int64_t ClickSoundTrack::endPos()
