@@ -140,6 +140,8 @@ private slots:
 
     void testSeriesRunsAndCanBeStopped();
 
+    void keystrokePlaceReachesTheEngine_data();
+    void keystrokePlaceReachesTheEngine();
     void clickSoundsReachTheEngineBeforeEachRecording_data();
     void clickSoundsReachTheEngineBeforeEachRecording();
 
@@ -179,6 +181,37 @@ void tst_RecordControl::preparedVideoIsNamedByTheClock()
     QVERIFY(!RecordControl::instance()->isStarted());
     QVERIFY(m_pHost->events.contains("start_recorder"));
     QVERIFY(m_pHost->events.contains("record_source:Screen"));
+}
+
+void tst_RecordControl::keystrokePlaceReachesTheEngine_data()
+{
+    QTest::addColumn<int>("position"); // the Preferences list's value
+    QTest::addColumn<int>("vertical");
+    QTest::addColumn<int>("horizontal");
+
+    QTest::newRow("Top-left") << 0 << -1 << -1;
+    QTest::newRow("Bottom-left") << 2 << 1 << -1;
+    QTest::newRow("Bottom-middle") << 5 << 1 << 0;
+    QTest::newRow("Top-right") << 6 << -1 << 1;
+    QTest::newRow("Middle-right") << 7 << 0 << 1;
+}
+
+// The place picked in Preferences is where the engine is told to show the
+// keystrokes.
+void tst_RecordControl::keystrokePlaceReachesTheEngine()
+{
+    QFETCH(int, position);
+    QFETCH(int, vertical);
+    QFETCH(int, horizontal);
+    ParameterInfo *pInfo = ParameterInfo::instance();
+    pInfo->setKeystrokeOptions(true, false, true, 1, position);
+    QVERIFY(RecordControl::instance()->initVideoRecord(nullptr, "Video", screenSetup(), bothSources()));
+    pInfo->setKeystrokeOptions(false, false, true, 1, 2);
+    QCOMPARE(FakeEngine::instance().callsStartingWith("scSetKeystrokeVerticalPosition").value(0),
+        QString("scSetKeystrokeVerticalPosition(%1)").arg(vertical));
+    QCOMPARE(FakeEngine::instance().callsStartingWith("scSetKeystrokeHorizontalPosition").value(0),
+        QString("scSetKeystrokeHorizontalPosition(%1)").arg(horizontal));
+    QCOMPARE(FakeEngine::instance().callsStartingWith("scShowKeystrokes").value(0), QString("scShowKeystrokes(true)"));
 }
 
 void tst_RecordControl::clickSoundsReachTheEngineBeforeEachRecording_data()
