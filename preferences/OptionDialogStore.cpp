@@ -37,23 +37,6 @@ QVariant stored(const char *pszKey, const QVariant &defaultValue)
     return YkSettings::instance()->applicationParam(pszKey, defaultValue);
 }
 
-// A zero-filled path buffer for the engine, or null for none.
-void setEngineClickSounds(bool bOn, const QString &strLeft, const QString &strRight)
-{
-    char16_t left[kScFilePathLen] = {};
-    char16_t right[kScFilePathLen] = {};
-    auto copy = [](const QString &strPath, char16_t *pBuffer) -> const char16_t * {
-        if (strPath.isEmpty())
-            return nullptr;
-        const int nLength = qMin(strPath.size(), int(kScFilePathLen) - 1);
-        for (int i = 0; i < nLength; ++i)
-            pBuffer[i] = char16_t(strPath.at(i).unicode());
-        return pBuffer;
-    };
-    scSetLeftClickSound(bOn ? copy(strLeft, left) : nullptr);
-    scSetRightClickSound(bOn ? copy(strRight, right) : nullptr);
-}
-
 // A stored index the list does not have selects its first item.
 void selectIndex(QComboBox *pCombo, int nIndex)
 {
@@ -284,7 +267,7 @@ void OptionDialog::saveMouse()
     pInfo->setClickSound(m_pChbMKEffect->isChecked());
     pInfo->setLeftClickSound(m_strLeftClickSound);
     pInfo->setRightClickSound(m_strRightClickSound);
-    setEngineClickSounds(pInfo->isClickSound(), m_strLeftClickSound, m_strRightClickSound);
+    pInfo->applyClickSounds();
     pInfo->setRegionMode(0);
 }
 

@@ -5,6 +5,7 @@
 #include "Framework/YkSettings.h"
 #include "engine/EngineApi.h"
 #include "engine/EngineColor.h"
+#include "engine/EngineString.h"
 #include "settings/DeviceQueries.h"
 
 // Construction reads the cached keys once, in a fixed order, with their
@@ -120,6 +121,22 @@ void ParameterInfo::readMouseAndKeystrokes()
     m_strRightClickSound = read("InputStatus/RMouseEffect", sound).toString();
     m_nKeystrokeSize = read("InputStatus/Size", 1).toInt();
     m_nKeystrokePos = read("InputStatus/MouseKeyPos", 2).toInt();
+}
+
+void ParameterInfo::applyClickSounds() const
+{
+    // A path that does not fit the engine's buffer would name another file
+    // when cut: that button makes no sound.
+    const auto hand = [this](const QString &strPath, void (*pSet)(const char16_t *)) {
+        if (!m_bClickSound || strPath.isEmpty() || !fitsEngineString(strPath, kScFilePathLen)) {
+            pSet(nullptr);
+            return;
+        }
+        const EngineString<kScFilePathLen> path(strPath);
+        pSet(path.data());
+    };
+    hand(m_strLeftClickSound, &scSetLeftClickSound);
+    hand(m_strRightClickSound, &scSetRightClickSound);
 }
 
 void ParameterInfo::readMouseColors()

@@ -155,6 +155,9 @@ public:
     QString getRightClickSound() const { return m_strRightClickSound; }
     void setLeftClickSound(const QString &strPath) { m_strLeftClickSound = strPath; }
     void setRightClickSound(const QString &strPath) { m_strRightClickSound = strPath; }
+    // Hands the click sounds to the engine: the two files while "Record
+    // sound of mouse clicks" is on, none otherwise.
+    void applyClickSounds() const;
 
     bool isShowMouseKeyAll() const { return m_bShowMouseKeyAll; }
     bool isShowMouseButton() const { return m_bShowMouseButton; }

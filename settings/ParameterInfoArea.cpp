@@ -176,20 +176,21 @@ void ParameterInfo::restoreRegionModes()
     std::swap(m_mouseOption.regionMode, m_nPrevRegionMode);
 }
 
+// The stored position is the Preferences list's value: column x 3 + row
+// ("Bottom-left" is 2, "Top-right" 6), so that what the user picked is
+// where the keystrokes show.
 int ParameterInfo::getKeystrokeRow() const
 {
-    if (m_nKeystrokePos >= 0 && m_nKeystrokePos <= 2)
-        return -1;
-    if (m_nKeystrokePos >= 6 && m_nKeystrokePos <= 8)
-        return 1;
-    return 0;
+    if (m_nKeystrokePos < 0 || m_nKeystrokePos > 8)
+        return 0;
+    return m_nKeystrokePos % 3 - 1;
 }
 
 int ParameterInfo::getKeystrokeColumn() const
 {
     if (m_nKeystrokePos < 0 || m_nKeystrokePos > 8)
         return 0;
-    return m_nKeystrokePos % 3 - 1;
+    return m_nKeystrokePos / 3 - 1;
 }
 
 QColor ParameterInfo::getMouseColor(int which) const

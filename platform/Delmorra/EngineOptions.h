@@ -15,7 +15,8 @@ namespace delmorra {
 
 struct EngineOptions
 {
-    int captureMethod = 2;
+    // 0 automatic, 1 shared memory, 2 plain image reads, 3 window pictures.
+    int captureMethod = 0;
     int videoEncoderType = 1; // 1 software, 2 graphics card
     bool use10Bit = false;
     int keyFrameIntervalSeconds = 0;

@@ -19,6 +19,21 @@ namespace {
 // Key frames every this many seconds when the program never said.
 constexpr int kDefaultKeyIntervalSec = 5;
 constexpr int kDefaultFps = 24;
+
+// The program's numbers of the capture methods.
+int captureMethod(int nMethod)
+{
+    switch (nMethod) {
+    case 1:
+        return capture::CaptureShm;
+    case 2:
+        return capture::CaptureGetImage;
+    case 3:
+        return capture::CaptureComposite;
+    default:
+        return capture::CaptureAuto;
+    }
+}
 } // namespace
 
 void RecorderSetup::applyAudio(const AudioOption &audio, capture::AudioSettings &a)
@@ -98,8 +113,12 @@ bool RecorderSetup::videoConfig(int mediaFormat, const char16_t *path, const Vid
     v.bCbr = video.cbr != 0;
     v.bCfr = video.cfr != 0;
     v.nBitRate = video.bitRate;
-    const int nKey = engineOptions().keyFrameIntervalSeconds;
-    v.nKeyIntervalSec = nKey > 0 ? nKey : kDefaultKeyIntervalSec;
+    const EngineOptions options = engineOptions();
+    v.nKeyIntervalSec = options.keyFrameIntervalSeconds > 0 ? options.keyFrameIntervalSeconds
+                                                            : kDefaultKeyIntervalSec;
+    v.bTenBit = options.use10Bit;
+    v.bHardware = options.videoEncoderType == 2;
+    v.nCaptureMethod = captureMethod(options.captureMethod);
     if (video.source == CaptureSource_Phone || video.source == CaptureSource_Camera) {
         // The phone's or camera's picture carries no pointer of this computer.
         applyAudio(audio, config.audio);
@@ -110,10 +129,13 @@ bool RecorderSetup::videoConfig(int mediaFormat, const char16_t *path, const Vid
     v.bCursor = mouse.recordCursor != 0;
     v.hiddenWindows = hiddenWindows;
     // Decoded and scaled once here, before the recording starts.
-    const EngineOptions options = engineOptions();
     v.watermark = WatermarkLoader::load(options.watermarkPath, options.watermarkRect);
     applyPointer(mouse, v.pointer);
     applyAudio(audio, config.audio);
+    // The clicks of this computer's pointer sound in a screen or window
+    // recording only.
+    config.audio.strLeftClickSound = engineUtf8(options.leftClickSound.c_str(), kScFilePathLen);
+    config.audio.strRightClickSound = engineUtf8(options.rightClickSound.c_str(), kScFilePathLen);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "EngineLog.h"
 #include "EngineOptions.h"
 #include "EngineText.h"
+#include "VideoEncoder.h"
 
 using namespace delmorra;
 
@@ -99,6 +100,9 @@ void scSetWatermark(const char16_t *path, int x, int y, int width, int height)
 
 int scIsHardwareEncoderAvailable(int codec)
 {
-    // No graphics-card encoder is used.
-    return 0;
+    // The graphics card's encoder through VA-API, where a render node is.
+    const AVCodecID id = codec == VideoCodec_H264 ? AV_CODEC_ID_H264
+        : codec == VideoCodec_Hevc                ? AV_CODEC_ID_HEVC
+                                                  : AV_CODEC_ID_NONE;
+    return id != AV_CODEC_ID_NONE && capture::VideoEncoder::choose(id, true, "/dev/dri").hardware() ? 1 : 0;
 }

@@ -6,11 +6,14 @@
 #include "DrawingCanvas.h"
 #include "EngineLog.h"
 #include "EngineText.h"
+#include "EngineOptions.h"
 #include "FrameLayerStack.h"
+#include "KeystrokeLayer.h"
 #include "RecorderSetup.h"
 #include "ScreenGrabber.h"
 #include "SnapshotWriter.h"
 #include "SoundDevices.h"
+#include "WhiteboardWindow.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -20,6 +23,7 @@ namespace delmorra {
 VideoRecorder::VideoRecorder(CRecoderCallback *callback, const capture::SessionConfig &config)
     : m_callbacks(callback)
     , m_pCanvas(std::make_shared<DrawingCanvas>(callback, m_callbacks.thread()))
+    , m_pWhiteboard(std::make_shared<capture::WhiteboardLayer>())
     , m_pSession(std::make_unique<capture::CaptureSession>(config, m_callbacks.events()))
 {
     m_pCanvas->setSize(QSize(config.video.nWidth, config.video.nHeight));
@@ -30,13 +34,41 @@ VideoRecorder::~VideoRecorder() = default;
 void VideoRecorder::attachCanvas()
 {
     const capture::VideoSettings &v = m_pSession->config().video;
+    const auto overlay = m_pSession->overlay();
+    if (!overlay)
+        return;
     // The webcam's picture where its hidden window lies goes under the
-    // drawing, as the window would on the screen.
-    if (const auto overlay = m_pSession->overlay()) {
-        overlay->setFrameLayer(std::make_shared<capture::FrameLayerStack>(
-            std::vector<std::shared_ptr<capture::FrameLayer>>{std::make_shared<CameraScreenLayer>(),
-                std::make_shared<CanvasFrameLayer>(*m_pCanvas, QPoint(v.x, v.y))}));
-    }
+    // whiteboard and the drawing, as the windows would on the screen; the
+    // keystrokes go over everything.
+    std::vector<std::shared_ptr<capture::FrameLayer>> vecLayers{std::make_shared<CameraScreenLayer>(),
+        m_pWhiteboard, std::make_shared<CanvasFrameLayer>(*m_pCanvas, QPoint(v.x, v.y))};
+    if (auto pKeys = keystrokeLayer())
+        vecLayers.push_back(std::move(pKeys));
+    overlay->setFrameLayer(std::make_shared<capture::FrameLayerStack>(std::move(vecLayers)));
+}
+
+std::shared_ptr<capture::FrameLayer> VideoRecorder::keystrokeLayer() const
+{
+    const EngineOptions options = engineOptions();
+    if (!options.showKeystrokes && !options.showMouseClicks)
+        return nullptr;
+    KeystrokeLayer::Settings settings;
+    settings.bKeys = options.showKeystrokes;
+    settings.bButtons = options.showMouseClicks;
+    settings.nSize = options.keystrokeSize;
+    settings.nVertical = options.keystrokeVertical;
+    settings.nHorizontal = options.keystrokeHorizontal;
+    engineLog("keystrokes shown: keys %d, buttons %d, size %d, place %d,%d", settings.bKeys, settings.bButtons,
+        settings.nSize, settings.nHorizontal, settings.nVertical);
+    auto pLayer = std::make_shared<KeystrokeLayer>(settings);
+    pLayer->start();
+    return pLayer;
+}
+
+capture::AreaRect VideoRecorder::recordedArea() const
+{
+    const capture::VideoSettings &v = m_pSession->config().video;
+    return {v.x, v.y, v.nWidth, v.nHeight};
 }
 
 CCanvas *VideoRecorder::GetCanvas()
@@ -74,6 +106,12 @@ void VideoRecorder::Release()
             delete m_pCanvasHost.data();
         else
             m_pCanvasHost->deleteLater();
+    }
+    if (m_pWhiteboardWindow) {
+        if (QThread::currentThread() == m_pWhiteboardWindow->thread())
+            delete m_pWhiteboardWindow.data();
+        else
+            m_pWhiteboardWindow->deleteLater();
     }
     delete this;
 }
@@ -176,10 +214,21 @@ void VideoRecorder::StopAudioMeter()
     m_pSession->setMeter(false);
 }
 
+// The board goes into the pictures from the next one on, and onto the
+// screen when called on the GUI thread (as the program does).
 void VideoRecorder::SetWhiteboard(int on)
 {
-    if (on)
-        engineLog("SetWhiteboard: not available");
+    engineLog("SetWhiteboard %d", on);
+    if (!m_pSession->overlay())
+        return;
+    const capture::AreaRect rc = capture::WhiteboardLayer::part(recordedArea(), on);
+    m_pWhiteboard->setBoard(rc);
+    if (!CanvasScreenHost::isPossible() || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    if (!m_pWhiteboardWindow && rc.nWidth > 0)
+        m_pWhiteboardWindow = new WhiteboardWindow();
+    if (m_pWhiteboardWindow)
+        m_pWhiteboardWindow->showOver(QRect(rc.x, rc.y, rc.nWidth, rc.nHeight));
 }
 
 } // namespace delmorra

@@ -8,6 +8,7 @@
 
 #include "CaptureSession.h"
 #include "RecorderCallbacks.h"
+#include "WhiteboardLayer.h"
 
 #include <QPointer>
 
@@ -17,6 +18,7 @@ namespace delmorra {
 
 class CanvasScreenHost;
 class DrawingCanvas;
+class WhiteboardWindow;
 
 class VideoRecorder : public CVideoRecorder
 {
@@ -50,10 +52,16 @@ private:
     // callback thread; the windows that show it come with the first
     // GetCanvas (on the GUI thread).
     void attachCanvas();
+    // The keystrokes and button presses the user chose to show; null for
+    // none.
+    std::shared_ptr<capture::FrameLayer> keystrokeLayer() const;
+    capture::AreaRect recordedArea() const;
 
     RecorderCallbacks m_callbacks; // first: the canvas and the session report through its thread
     std::shared_ptr<DrawingCanvas> m_pCanvas;
     QPointer<CanvasScreenHost> m_pCanvasHost;
+    std::shared_ptr<capture::WhiteboardLayer> m_pWhiteboard;
+    QPointer<WhiteboardWindow> m_pWhiteboardWindow;
     std::unique_ptr<capture::CaptureSession> m_pSession;
 };
 

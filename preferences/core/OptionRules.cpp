@@ -111,8 +111,11 @@ QStringList OptionRules::keyFrameIntervals()
 
 QStringList OptionRules::captureModes()
 {
-    // Mode 2 names what the capture engine does here: shared-memory grabs
-    // of the X server's screen.
+    // The capture engine reads the X screen a different way for each: Auto
+    // through shared memory where the server has it, else plain image
+    // reads; Mode 1 plain image reads (every server, also a remote one);
+    // Mode 2 shared memory; Mode 3 a window's own picture kept by the
+    // server (Composite) for window recordings, so covered parts still show.
     return {tr("Auto (Recommended)"), tr("Mode 1 (Common)"), tr("Mode 2 (X11 shared-memory capture)"),
         tr("Mode 3 (Preferred for Compatibility Version)")};
 }

@@ -224,6 +224,7 @@ void RecordControl::applyEngineOptions()
     pParam->setCaptureMode(pParam->getCaptureMode());
     scSetVideoEncoderType(pParam->getVideoEncoderType() == 1 ? 2 : 1);
     scSetUse10Bit(pParam->isUse10Bit());
+    pParam->applyClickSounds();
     scSetRecordingFrameColors(m_nRecordingLineColor, m_nRecordingFillColor);
     scSetPausedFrameColors(m_nPauseLineColor, m_nPauseFillColor);
     scSetKeyFrameInterval(pParam->getVideoKeyFrame());

@@ -140,6 +140,11 @@ private slots:
 
     void testSeriesRunsAndCanBeStopped();
 
+    void keystrokePlaceReachesTheEngine_data();
+    void keystrokePlaceReachesTheEngine();
+    void clickSoundsReachTheEngineBeforeEachRecording_data();
+    void clickSoundsReachTheEngineBeforeEachRecording();
+
 private:
     void prepareAndStart(const VideoOption &setup = screenSetup());
 };
@@ -176,6 +181,85 @@ void tst_RecordControl::preparedVideoIsNamedByTheClock()
     QVERIFY(!RecordControl::instance()->isStarted());
     QVERIFY(m_pHost->events.contains("start_recorder"));
     QVERIFY(m_pHost->events.contains("record_source:Screen"));
+}
+
+void tst_RecordControl::keystrokePlaceReachesTheEngine_data()
+{
+    QTest::addColumn<int>("position"); // the Preferences list's value
+    QTest::addColumn<int>("vertical");
+    QTest::addColumn<int>("horizontal");
+
+    QTest::newRow("Top-left") << 0 << -1 << -1;
+    QTest::newRow("Bottom-left") << 2 << 1 << -1;
+    QTest::newRow("Bottom-middle") << 5 << 1 << 0;
+    QTest::newRow("Top-right") << 6 << -1 << 1;
+    QTest::newRow("Middle-right") << 7 << 0 << 1;
+}
+
+// The place picked in Preferences is where the engine is told to show the
+// keystrokes.
+void tst_RecordControl::keystrokePlaceReachesTheEngine()
+{
+    QFETCH(int, position);
+    QFETCH(int, vertical);
+    QFETCH(int, horizontal);
+    ParameterInfo *pInfo = ParameterInfo::instance();
+    pInfo->setKeystrokeOptions(true, false, true, 1, position);
+    QVERIFY(RecordControl::instance()->initVideoRecord(nullptr, "Video", screenSetup(), bothSources()));
+    pInfo->setKeystrokeOptions(false, false, true, 1, 2);
+    QCOMPARE(FakeEngine::instance().callsStartingWith("scSetKeystrokeVerticalPosition").value(0),
+        QString("scSetKeystrokeVerticalPosition(%1)").arg(vertical));
+    QCOMPARE(FakeEngine::instance().callsStartingWith("scSetKeystrokeHorizontalPosition").value(0),
+        QString("scSetKeystrokeHorizontalPosition(%1)").arg(horizontal));
+    QCOMPARE(FakeEngine::instance().callsStartingWith("scShowKeystrokes").value(0), QString("scShowKeystrokes(true)"));
+}
+
+void tst_RecordControl::clickSoundsReachTheEngineBeforeEachRecording_data()
+{
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QString>("leftCall");
+    QTest::addColumn<QString>("rightCall");
+
+    QTest::newRow("on") << true << "/snd/Ding.wav"
+                        << "/snd/Pop.wav"
+                        << "scSetLeftClickSound(\"/snd/Ding.wav\")"
+                        << "scSetRightClickSound(\"/snd/Pop.wav\")";
+    QTest::newRow("on, no right sound") << true << "/snd/Ding.wav"
+                                        << ""
+                                        << "scSetLeftClickSound(\"/snd/Ding.wav\")"
+                                        << "scSetRightClickSound(null)";
+    QTest::newRow("off") << false << "/snd/Ding.wav"
+                         << "/snd/Pop.wav"
+                         << "scSetLeftClickSound(null)"
+                         << "scSetRightClickSound(null)";
+    QTest::newRow("a path too long for the engine is not cut")
+        << true << "/" + QString(300, 'a') << "/snd/Pop.wav"
+        << "scSetLeftClickSound(null)"
+        << "scSetRightClickSound(\"/snd/Pop.wav\")";
+}
+
+// The click sounds stored from an earlier session reach the engine before
+// the recording is created, not only when Preferences are saved.
+void tst_RecordControl::clickSoundsReachTheEngineBeforeEachRecording()
+{
+    QFETCH(bool, on);
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(QString, leftCall);
+    QFETCH(QString, rightCall);
+    ParameterInfo *pInfo = ParameterInfo::instance();
+    pInfo->setClickSound(on);
+    pInfo->setLeftClickSound(left);
+    pInfo->setRightClickSound(right);
+    QVERIFY(RecordControl::instance()->initVideoRecord(nullptr, "Video", screenSetup(), bothSources()));
+    pInfo->setClickSound(false);
+    const QStringList calls = FakeEngine::instance().calls();
+    const int created = calls.indexOf(QRegularExpression("^scCreateVideoRecorder.*"));
+    QVERIFY(created > 0);
+    const QStringList sounds = calls.mid(0, created).filter("ClickSound");
+    QCOMPARE(sounds.mid(sounds.size() - 2), QStringList({leftCall, rightCall}));
 }
 
 void tst_RecordControl::oddAreaIsRecordedEven()

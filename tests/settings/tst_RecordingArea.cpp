@@ -194,8 +194,10 @@ void TstRecordingArea::keystrokePosition_data()
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
-    const int rows[] = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
-    const int columns[] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
+    // As the Preferences list numbers them: column x 3 + row ("Bottom-left"
+    // is 2, "Top-right" 6).
+    const int rows[] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
+    const int columns[] = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
     for (int position = 0; position < 9; ++position)
         QTest::newRow(qPrintable(QString::number(position)))
             << position << rows[position] << columns[position];

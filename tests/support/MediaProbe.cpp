@@ -7,6 +7,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -136,6 +137,10 @@ MediaProbeResult MediaProbe::probe(const QString &path, bool readPackets)
         stream.codec = QString::fromUtf8(avcodec_get_name(par->codec_id));
         stream.width = par->width;
         stream.height = par->height;
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO && par->format >= 0)
+            stream.pixelFormat = QString::fromUtf8(av_get_pix_fmt_name(AVPixelFormat(par->format)));
+        if (const char *profile = avcodec_profile_name(par->codec_id, par->profile))
+            stream.profile = QString::fromUtf8(profile);
         if (avStream->avg_frame_rate.den > 0 && avStream->avg_frame_rate.num > 0)
             stream.frameRate = av_q2d(avStream->avg_frame_rate);
         stream.sampleRate = par->sample_rate;

@@ -13,6 +13,8 @@ struct MediaStreamInfo
     QString type; // "video", "audio", "subtitle", "data" or "other"
     QString codec; // decoder name, e.g. "h264", "aac"
     int width = 0, height = 0;
+    QString pixelFormat; // of a video stream, e.g. "yuv420p10le"
+    QString profile; // e.g. "Main 10", empty when the codec has none
     double frameRate = 0.0; // average, 0 when unknown
     int sampleRate = 0, channels = 0;
     qint64 durationUs = -1; // -1 when the container does not say

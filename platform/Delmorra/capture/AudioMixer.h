@@ -1,7 +1,8 @@
 #pragma once
 
 #include "AudioEncoder.h"
-#include "AudioSource.h"
+#include "CaptureTypes.h"
+#include "SoundInput.h"
 #include "MediaClock.h"
 
 #include <atomic>
@@ -22,7 +23,7 @@ class AudioMixer
 public:
     struct Input
     {
-        AudioSource *pSource;
+        SoundInput *pSource;
         std::function<float()> volume;
     };
 

@@ -4,6 +4,7 @@
 #include "MediaClock.h"
 #include "PitchShifter.h"
 #include "PulseStream.h"
+#include "SoundInput.h"
 #include "SoundTimeline.h"
 
 #include <atomic>
@@ -29,7 +30,7 @@ namespace capture {
 // follows. A stream that follows the default device moves to the new default
 // whenever it changes: onAudioReinitialize, then onAudioReinitializeOk once
 // the new device delivers (or onAudioDisconnected when it cannot be opened).
-class AudioSource
+class AudioSource : public SoundInput
 {
 public:
     enum Device { System = 0, Microphone = 1 };
@@ -44,7 +45,7 @@ public:
     // 48 kHz stereo, delivered in real time.
     AudioSource(MediaClock &clock, Device device, const decltype(SyntheticSources::sound) &sound,
         int nOutRate, int nOutChannels, const SessionEvents &events);
-    ~AudioSource();
+    ~AudioSource() override;
 
     // Opens the stream and starts reading at once ("armed"): samples before
     // the recording starts are read and thrown away, so the stream is past its
@@ -54,21 +55,17 @@ public:
     void stop();
 
     Device device() const { return m_device; }
-    // Timeline position (in output samples) up to which samples are there.
-    int64_t endPos() { return m_timeline.endPos(); }
-    // Media time up to which the device has delivered what it heard.
-    int64_t heardNs() const { return m_timeline.heardNs(); }
-    // Adds nCount samples from position nFrom, times fVolume, into pOut
-    // (interleaved); missing samples count as silence. Drops what was read.
-    void mixInto(int64_t nFrom, int nCount, float fVolume, float *pOut)
+    // The timeline of what the device delivered (SoundInput).
+    int64_t endPos() override { return m_timeline.endPos(); }
+    int64_t heardNs() const override { return m_timeline.heardNs(); }
+    void mixInto(int64_t nFrom, int nCount, float fVolume, float *pOut) override
     {
         m_timeline.mixInto(nFrom, nCount, fVolume, pOut);
     }
-    // Declares silence up to nPos when the stream has fallen silent.
-    void padTo(int64_t nPos) { m_timeline.padTo(nPos); }
+    void padTo(int64_t nPos) override { m_timeline.padTo(nPos); }
     // The device delivers nothing now (it is gone, or a new stream has not
     // delivered yet): its part of the sound is silence.
-    bool hasFailed() const { return m_bFailed; }
+    bool hasFailed() const override { return m_bFailed; }
     void setMeter(bool bOn) { m_bMeter = bOn; }
     // Moves the pitch of what is delivered (0: unchanged); before open().
     void setPitch(int nPitch);

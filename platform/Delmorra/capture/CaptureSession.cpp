@@ -2,6 +2,7 @@
 
 #include "FormatTable.h"
 #include "PulseDevices.h"
+#include "SoundFileReader.h"
 #include "ThreadName.h"
 #include "ThreadPriority.h"
 #include "Utility/Log.h"
@@ -69,7 +70,10 @@ bool CaptureSession::create(std::string &strError)
             return false;
     }
 
-    const bool bSound = (m_config.audio.bSystem || m_config.audio.bMic) && m_config.nFormat != FormatGif;
+    const bool bClicks = m_config.bVideo
+        && !(m_config.audio.strLeftClickSound.empty() && m_config.audio.strRightClickSound.empty());
+    const bool bSound
+        = (m_config.audio.bSystem || m_config.audio.bMic || bClicks) && m_config.nFormat != FormatGif;
     if (!m_config.bVideo && !bSound) {
         strError = "no sound source chosen";
         return false;
@@ -83,6 +87,8 @@ bool CaptureSession::create(std::string &strError)
         m_pAudioEncoder = std::make_unique<AudioEncoder>();
         if (!m_pAudioEncoder->open(id, m_config.audio, bGlobalHeader, strError))
             return false;
+        if (bClicks)
+            readClickSounds();
     }
     if (!MuxFile::accepts(*m_pSpec, m_pVideoEncoder ? m_pVideoEncoder->context()->codec_id : AV_CODEC_ID_NONE,
             m_pAudioEncoder ? m_pAudioEncoder->context()->codec_id : AV_CODEC_ID_NONE, strError))
@@ -91,7 +97,7 @@ bool CaptureSession::create(std::string &strError)
         return false;
     if (m_config.bVideo) {
         m_pCapture = std::make_unique<VideoCapture>(m_clock, m_config.video,
-            m_pVideoEncoder->context()->pix_fmt, m_eventsInner, m_config.synthetic.paint);
+            m_pVideoEncoder->pictureFormat(), m_eventsInner, m_config.synthetic.paint);
         if (!m_pCapture->prepare(strError))
             return false;
         m_pOverlay = m_pCapture->overlay();
@@ -127,11 +133,34 @@ bool CaptureSession::createAudio(std::string &strError)
         const int nDevice = source->device();
         inputs.push_back({source.get(), [volume, nDevice] { return volume ? volume(nDevice) : 1.0f; }});
     }
+    if (m_pClickSounds)
+        inputs.push_back({m_pClickSounds.get(), {}});
     m_pMixer = std::make_unique<AudioMixer>(
         m_clock, *m_pAudioEncoder, inputs,
         [this](std::vector<AVPacket *> &pkts) { return m_pWriter->pushAll(pkts, StreamAudio); },
         m_eventsInner);
     return true;
+}
+
+void CaptureSession::readClickSounds()
+{
+    // A click sound is short; a long file the user picked sounds its start.
+    const double kMaxSeconds = 3.0;
+    const int nRate = m_pAudioEncoder->rate(), nChannels = m_pAudioEncoder->channels();
+    std::vector<float> vecSounds[2];
+    const std::string *pPaths[2] = {&m_config.audio.strLeftClickSound, &m_config.audio.strRightClickSound};
+    for (int i = 0; i < 2; ++i) {
+        std::string strError;
+        if (!pPaths[i]->empty()
+            && !SoundFileReader::read(*pPaths[i], nRate, nChannels, kMaxSeconds, vecSounds[i], strError))
+            Log("Delmorra", 1, "click sound left out: %s", strError.c_str());
+    }
+    if (vecSounds[0].empty() && vecSounds[1].empty())
+        return;
+    Log("Delmorra", 1, "click sounds: left %s, right %s", vecSounds[0].empty() ? "none" : "on",
+        vecSounds[1].empty() ? "none" : "on");
+    m_pClickSounds = std::make_unique<ClickSoundTrack>(
+        m_clock, nRate, nChannels, std::move(vecSounds[0]), std::move(vecSounds[1]));
 }
 
 // The devices are looked up here, so that a device that does not exist
@@ -208,6 +237,9 @@ void CaptureSession::setUp()
             nError = ErrSoundDeviceLost;
         }
     }
+    std::string strClickError;
+    if (m_pClickSounds && !m_pClickSounds->start(strClickError))
+        Log("Delmorra", 1, "clicks make no sound: %s", strClickError.c_str());
     encoder.join();
     if (nError < 0 && nEncodeError >= 0) {
         nError = nEncodeError;
@@ -474,6 +506,8 @@ void CaptureSession::finishAll()
         m_pMixer->finish();
     for (auto &source : m_vecSources)
         source->stop();
+    if (m_pClickSounds)
+        m_pClickSounds->stop();
     m_pWriter->finish();
     Log("Delmorra", 1,
         "recording %s finished at %.3f s: %lld frames, %lld missed slots, %lld dropped, %lld samples",

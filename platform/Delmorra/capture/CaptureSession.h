@@ -4,6 +4,7 @@
 #include "AudioMixer.h"
 #include "AudioSource.h"
 #include "CaptureTypes.h"
+#include "ClickSoundTrack.h"
 #include "MediaClock.h"
 #include "MediaWriter.h"
 #include "VideoCapture.h"
@@ -127,6 +128,9 @@ public:
 
 private:
     bool createAudio(std::string &strError);
+    // Reads the click sounds at the sound encoder's rate; none when the
+    // recording has no pictures or the files give no sound.
+    void readClickSounds();
     bool createPulseSources(bool bSystem, bool bMic, std::string &strError);
     // The slow half of the set-up, on rec-setup.
     void setUp();
@@ -153,6 +157,7 @@ private:
     std::unique_ptr<VideoEncoder> m_pVideoEncoder;
     std::unique_ptr<AudioEncoder> m_pAudioEncoder;
     std::vector<std::unique_ptr<AudioSource>> m_vecSources;
+    std::unique_ptr<ClickSoundTrack> m_pClickSounds;
     std::unique_ptr<AudioMixer> m_pMixer;
     std::unique_ptr<MediaWriter> m_pWriter;
     std::thread m_threadEncode;

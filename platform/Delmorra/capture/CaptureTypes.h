@@ -64,6 +64,21 @@ enum SessionError {
 
 enum VideoSourceKind { SourceScreen = 1, SourceWindow = 2 };
 
+// How the X screen is read.
+enum CaptureMethod {
+    // Shared memory where the server offers it, else plain reads.
+    CaptureAuto = 0,
+    // Plain image reads (GetImage) through the X connection: slower, works
+    // with every server, also a remote one.
+    CaptureGetImage = 1,
+    // Shared-memory reads (MIT-SHM): the server writes into our memory.
+    CaptureShm = 2,
+    // Window pictures kept by the server (Composite): a window recording
+    // shows its window even where others cover it; a screen area is read
+    // like CaptureAuto.
+    CaptureComposite = 3,
+};
+
 // A rectangle in X root-window coordinates.
 struct AreaRect
 {
@@ -149,6 +164,14 @@ struct VideoSettings
     bool bCfr = false;
     int nKeyIntervalSec = 2;
     bool bCursor = true;
+    // 10-bit pictures (Main 10); HEVC and AV1 only, other codecs stay 8-bit.
+    bool bTenBit = false;
+    int nCaptureMethod = CaptureAuto;
+    // Encode on the graphics card (VA-API) where a render node is there,
+    // else in software.
+    bool bHardware = false;
+    // Where the render nodes are looked for (tests put in another folder).
+    std::string strRenderNodes = "/dev/dri";
     // Encoder tuning; empty / negative / 0 = chosen from the picture rate.
     std::string strPreset;
     int nCrf = -1;
@@ -181,6 +204,10 @@ struct AudioSettings
     // The sound server's devices as they are known now; unset = asked of
     // the server (a connection of its own, on the creating thread).
     std::function<PulseSnapshot()> devices;
+    // Sound files played into the recording at each press of the left or
+    // right pointer button (screen recordings); empty = none. With neither
+    // device chosen, the recording gets a sound track of the clicks alone.
+    std::string strLeftClickSound, strRightClickSound;
 };
 
 // Pictures and sound made up by the caller in place of the screen and the

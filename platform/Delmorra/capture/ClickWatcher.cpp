@@ -27,7 +27,7 @@ void ClickWatcher::selectEvents()
     // Raw events reach every client that asks, whoever holds a grab.
     unsigned char mask[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(mask, XI_RawButtonPress);
-    if (!m_vecKeysyms.empty())
+    if (!m_vecKeysyms.empty() || m_bAllKeys)
         XISetMask(mask, XI_RawKeyPress);
     XIEventMask eventMask;
     eventMask.deviceid = XIAllMasterDevices;
@@ -67,13 +67,15 @@ void ClickWatcher::readEvents()
             continue;
         const auto *raw = static_cast<const XIRawEvent *>(cookie->data);
         Click click;
+        const int nKeycode = raw->detail;
         if (cookie->evtype == XI_RawButtonPress)
             click.nButton = logicalButton(raw->detail);
         else if (cookie->evtype == XI_RawKeyPress)
             click.nKeysym = XkbKeycodeToKeysym(m_pDisplay, KeyCode(raw->detail), 0, 0);
         XFreeEventData(m_pDisplay, cookie);
         const bool bKey = click.nKeysym != 0;
-        if (bKey && std::find(m_vecKeysyms.begin(), m_vecKeysyms.end(), click.nKeysym) == m_vecKeysyms.end())
+        if (bKey && !m_bAllKeys
+            && std::find(m_vecKeysyms.begin(), m_vecKeysyms.end(), click.nKeysym) == m_vecKeysyms.end())
             continue;
         if (!bKey && click.nButton == 0)
             continue;
@@ -82,9 +84,13 @@ void ClickWatcher::readEvents()
         Window root = 0, child = 0;
         int wx = 0, wy = 0;
         unsigned int nMask = 0;
-        if (XQueryPointer(m_pDisplay, DefaultRootWindow(m_pDisplay), &root, &child, &click.x, &click.y, &wx,
+        if (!XQueryPointer(m_pDisplay, DefaultRootWindow(m_pDisplay), &root, &child, &click.x, &click.y, &wx,
                 &wy, &nMask))
-            keep(click);
+            continue;
+        click.nModifiers = nMask;
+        if (bKey)
+            click.nShownKeysym = XkbKeycodeToKeysym(m_pDisplay, KeyCode(nKeycode), 0, (nMask & ShiftMask) ? 1 : 0);
+        keep(click);
     }
 }
 

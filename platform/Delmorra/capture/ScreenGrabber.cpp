@@ -10,6 +10,7 @@
 #include <cstring>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/composite.h>
 #include <xcb/shm.h>
 
 namespace capture {
@@ -47,13 +48,14 @@ bool ScreenGrabber::connect(int nWidth, int nHeight, std::string &strError)
     m_nHeight = nHeight;
 
     xcb_shm_query_version_reply_t *shm
-        = xcb_shm_query_version_reply(m_pConn, xcb_shm_query_version(m_pConn), nullptr);
-    if (!shm) {
+        = m_nMethod == CaptureGetImage ? nullptr : xcb_shm_query_version_reply(m_pConn, xcb_shm_query_version(m_pConn), nullptr);
+    m_bShm = shm != nullptr;
+    free(shm);
+    if (!m_bShm && m_nMethod == CaptureShm) {
         strError = "the X server has no MIT-SHM";
         close();
         return false;
     }
-    free(shm);
     xcb_xfixes_query_version_reply_t *fixes = xcb_xfixes_query_version_reply(m_pConn,
         xcb_xfixes_query_version(m_pConn, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr);
     m_bXFixes = fixes != nullptr;
@@ -87,6 +89,16 @@ bool ScreenGrabber::createBuffers(int nBuffers, std::string &strError, bool bWar
 
 bool ScreenGrabber::createBuffer(size_t nBytes, Buffer &buf, bool bTouch, std::string &strError)
 {
+    if (!m_bShm) {
+        buf.pData = static_cast<uint8_t *>(std::malloc(std::max<size_t>(nBytes, 4)));
+        if (!buf.pData) {
+            strError = "out of memory for a screen buffer";
+            return false;
+        }
+        if (bTouch)
+            memset(buf.pData, 0, nBytes);
+        return true;
+    }
     int id = shmget(IPC_PRIVATE, nBytes, IPC_CREAT | 0600);
     if (id < 0) {
         strError = "cannot create a shared-memory buffer";
@@ -114,6 +126,11 @@ void ScreenGrabber::freeBuffer(Buffer &buf)
 {
     if (!buf.pData)
         return;
+    if (!buf.nSeg) {
+        std::free(buf.pData);
+        buf = Buffer();
+        return;
+    }
     if (m_pConn)
         xcb_shm_detach(m_pConn, buf.nSeg);
     shmdt(buf.pData);
@@ -128,6 +145,10 @@ void ScreenGrabber::close()
     freeBuffer(m_source);
     freeBuffer(m_scratch);
     m_nScratchBytes = 0;
+    if (m_pConn && m_nPicture)
+        xcb_free_pixmap(m_pConn, m_nPicture);
+    m_nPicture = 0;
+    m_nPictureWindow = 0;
     if (m_pConn) {
         xcb_flush(m_pConn);
         xcb_disconnect(m_pConn);
@@ -166,23 +187,14 @@ bool ScreenGrabber::grab(int nIndex, int x, int y, bool bCursor)
     x = std::max(0, std::min(x, m_nScreenWidth - m_nWidth));
     y = std::max(0, std::min(y, m_nScreenHeight - m_nHeight));
     const Buffer &buf = m_vecBuffers[nIndex];
-    const bool bHide = prepareHider();
-    xcb_shm_get_image_cookie_t ck = xcb_shm_get_image(m_pConn, m_nRoot, int16_t(x), int16_t(y),
-        uint16_t(m_nWidth), uint16_t(m_nHeight), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, buf.nSeg, 0);
-    m_nGrabSequence = ck.sequence;
-    xcb_xfixes_get_cursor_image_cookie_t ckCursor{};
+    // The window's own picture holds no other window: nothing to hide.
+    const bool bPicture = readPictureWindow(buf);
+    const bool bHide = !bPicture && prepareHider();
+    const bool bOk = bPicture || readInto(m_nRoot, AreaRect{x, y, m_nWidth, m_nHeight}, buf);
     const bool bWantCursor = bCursor && m_bXFixes;
-    if (bWantCursor)
-        ckCursor = xcb_xfixes_get_cursor_image(m_pConn);
-    xcb_generic_error_t *err = nullptr;
-    xcb_shm_get_image_reply_t *reply = xcb_shm_get_image_reply(m_pConn, ck, &err);
-    xcb_xfixes_get_cursor_image_reply_t *cursor
-        = bWantCursor ? xcb_xfixes_get_cursor_image_reply(m_pConn, ckCursor, nullptr) : nullptr;
-    const bool bOk = reply != nullptr;
-    if (!bOk)
-        Log("Delmorra", 1, "screen grab failed (error %d)", err ? err->error_code : -1);
-    free(err);
-    free(reply);
+    xcb_xfixes_get_cursor_image_reply_t *cursor = bWantCursor
+        ? xcb_xfixes_get_cursor_image_reply(m_pConn, xcb_xfixes_get_cursor_image(m_pConn), nullptr)
+        : nullptr;
     if (bOk && bHide)
         hideWindows(nIndex, FrameMapping{AreaRect{x, y, m_nWidth, m_nHeight}, m_nWidth, m_nHeight});
     if (bOk && cursor)
@@ -214,16 +226,81 @@ ScreenGrabber::CursorImage ScreenGrabber::cursorImage()
 
 bool ScreenGrabber::shmGrab(const Buffer &buf, const AreaRect &area)
 {
-    xcb_shm_get_image_cookie_t ck = xcb_shm_get_image(m_pConn, m_nRoot, int16_t(area.x), int16_t(area.y),
-        uint16_t(area.nWidth), uint16_t(area.nHeight), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, buf.nSeg, 0);
-    m_nGrabSequence = ck.sequence;
+    return readInto(m_nRoot, area, buf);
+}
+
+bool ScreenGrabber::readInto(xcb_drawable_t nDrawable, const AreaRect &area, const Buffer &buf, bool bLogFailure)
+{
     xcb_generic_error_t *err = nullptr;
-    xcb_shm_get_image_reply_t *reply = xcb_shm_get_image_reply(m_pConn, ck, &err);
-    if (!reply)
+    bool bOk = false;
+    if (m_bShm && buf.nSeg) {
+        xcb_shm_get_image_cookie_t ck = xcb_shm_get_image(m_pConn, nDrawable, int16_t(area.x), int16_t(area.y),
+            uint16_t(area.nWidth), uint16_t(area.nHeight), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, buf.nSeg, 0);
+        m_nGrabSequence = ck.sequence;
+        xcb_shm_get_image_reply_t *reply = xcb_shm_get_image_reply(m_pConn, ck, &err);
+        bOk = reply != nullptr && (reply->depth == 24 || reply->depth == 32);
+        free(reply);
+    } else {
+        xcb_get_image_cookie_t ck = xcb_get_image(m_pConn, XCB_IMAGE_FORMAT_Z_PIXMAP, nDrawable, int16_t(area.x),
+            int16_t(area.y), uint16_t(area.nWidth), uint16_t(area.nHeight), ~0u);
+        m_nGrabSequence = ck.sequence;
+        xcb_get_image_reply_t *reply = xcb_get_image_reply(m_pConn, ck, &err);
+        const size_t nBytes = size_t(area.nWidth) * size_t(area.nHeight) * 4;
+        bOk = reply != nullptr && (reply->depth == 24 || reply->depth == 32)
+            && size_t(xcb_get_image_data_length(reply)) >= nBytes;
+        if (bOk)
+            memcpy(buf.pData, xcb_get_image_data(reply), nBytes);
+        free(reply);
+    }
+    if (!bOk && bLogFailure)
         Log("Delmorra", 1, "screen grab failed (error %d)", err ? err->error_code : -1);
     free(err);
-    free(reply);
-    return reply != nullptr;
+    return bOk;
+}
+
+bool ScreenGrabber::setPictureWindow(uint64_t nWindow)
+{
+    xcb_composite_query_version_reply_t *version = xcb_composite_query_version_reply(
+        m_pConn, xcb_composite_query_version(m_pConn, 0, 2), nullptr);
+    const bool bComposite = version && (version->major_version > 0 || version->minor_version >= 2);
+    free(version);
+    if (!bComposite) {
+        Log("Delmorra", 1, "the X server has no Composite 0.2: the window is read from the screen");
+        return false;
+    }
+    m_nPictureWindow = xcb_window_t(nWindow);
+    // The server keeps the window's picture off the screen from now on (and
+    // still shows it as before); it ends with our connection.
+    xcb_composite_redirect_window(m_pConn, m_nPictureWindow, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    xcb_flush(m_pConn);
+    return true;
+}
+
+bool ScreenGrabber::readPictureWindow(const Buffer &buf)
+{
+    if (!m_nPictureWindow)
+        return false;
+    if (!m_nPicture) {
+        m_nPicture = xcb_generate_id(m_pConn);
+        xcb_composite_name_window_pixmap(m_pConn, m_nPictureWindow, m_nPicture);
+    }
+    if (readInto(m_nPicture, AreaRect{0, 0, m_nWidth, m_nHeight}, buf, false)) {
+        m_bPictureFailed = false;
+        return true;
+    }
+    // Unmapped, or another size than it had: named afresh next time, read
+    // from the screen meanwhile.
+    xcb_free_pixmap(m_pConn, m_nPicture);
+    m_nPicture = 0;
+    if (!m_bPictureFailed)
+        Log("Delmorra", 1, "the window's own picture cannot be read now: read from the screen");
+    m_bPictureFailed = true;
+    return false;
+}
+
+const char *ScreenGrabber::methodName() const
+{
+    return m_nPictureWindow ? "window pictures" : m_bShm ? "shared memory" : "image reads";
 }
 
 bool ScreenGrabber::grabSource(int nIndex, const AreaRect &source)
@@ -286,13 +363,10 @@ bool ScreenGrabber::readDrawable(
         }
         m_nScratchBytes = nBytes;
     }
-    xcb_shm_get_image_cookie_t ck = xcb_shm_get_image(m_pConn, nDrawable, int16_t(x), int16_t(y),
-        uint16_t(nWidth), uint16_t(nHeight), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_scratch.nSeg, 0);
-    xcb_generic_error_t *err = nullptr;
-    xcb_shm_get_image_reply_t *reply = xcb_shm_get_image_reply(m_pConn, ck, &err);
-    const bool bOk = reply != nullptr && (reply->depth == 24 || reply->depth == 32);
-    free(err);
-    free(reply);
+    const unsigned int nSequence = m_nGrabSequence;
+    const bool bOk = readInto(nDrawable, AreaRect{x, y, nWidth, nHeight}, m_scratch, false);
+    // The hider compares against the screen grab's request, not this one.
+    m_nGrabSequence = nSequence;
     if (!bOk)
         return false;
     for (int row = 0; row < nHeight; ++row)

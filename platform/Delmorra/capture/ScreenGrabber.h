@@ -15,9 +15,14 @@ namespace capture {
 
 class WindowHider;
 
-// Grabs an area of the X screen into a small pool of shared-memory buffers
-// (XShm) and draws the pointer into it (XFixes). Not thread-safe: one thread
-// grabs. Buffers are BGRX, 4 bytes per pixel, stride = width * 4.
+// Grabs an area of the X screen into a small pool of buffers and draws the
+// pointer into it (XFixes). How the pixels come over is the capture method
+// (CaptureMethod): shared memory (MIT-SHM, the buffers are shared with the
+// server), plain image reads through the connection, or, for a window
+// recording, the window's own picture that the server keeps off the screen
+// (Composite), which shows the window also where others cover it. Not
+// thread-safe: one thread grabs. Buffers are BGRX, 4 bytes per pixel,
+// stride = width * 4.
 class ScreenGrabber
 {
 public:
@@ -35,6 +40,15 @@ public:
     // is then slower: right for a single grab, where touching them first
     // would only add a pass over the memory and a grab.
     bool connect(int nWidth, int nHeight, std::string &strError);
+    // Before connect(): how the pixels are read (CaptureMethod); the default
+    // is shared memory where the server has it.
+    void setMethod(int nMethod) { m_nMethod = nMethod; }
+    // After connect(): grabs read nWindow's own picture (Composite) rather
+    // than the screen where it can; false (logged) when the server cannot.
+    bool setPictureWindow(uint64_t nWindow);
+    // What grabs do now, for the log: "shared memory", "image reads" or
+    // "window pictures".
+    const char *methodName() const;
     bool createBuffers(int nBuffers, std::string &strError, bool bWarm = true);
     void close();
 
@@ -86,6 +100,10 @@ private:
     bool createBuffer(size_t nBytes, Buffer &buf, bool bTouch, std::string &strError);
     void freeBuffer(Buffer &buf);
     bool shmGrab(const Buffer &buf, const AreaRect &area);
+    // A part of nDrawable into buf (rows packed), by the method's way.
+    bool readInto(xcb_drawable_t nDrawable, const AreaRect &area, const Buffer &buf, bool bLogFailure = true);
+    // The window's own picture into buf; false when it has none now.
+    bool readPictureWindow(const Buffer &buf);
     // Whether the next grab hides windows; then hideWindows() after it.
     bool prepareHider();
     void hideWindows(int nIndex, const FrameMapping &map);
@@ -95,6 +113,11 @@ private:
     int m_nScreenWidth = 0, m_nScreenHeight = 0;
     int m_nWidth = 0, m_nHeight = 0;
     bool m_bXFixes = false;
+    int m_nMethod = CaptureAuto;
+    bool m_bShm = false; // reads go through shared memory
+    xcb_window_t m_nPictureWindow = 0; // Composite: whose picture is read
+    uint32_t m_nPicture = 0; // its pixmap, named on first use
+    bool m_bPictureFailed = false; // logged once
     std::vector<Buffer> m_vecBuffers;
     Buffer m_source; // whole-screen grabs that are scaled (zoom)
     Buffer m_scratch; // parts of other drawables

@@ -71,8 +71,12 @@ bool VideoCapture::prepare(std::string &strError)
 {
     if (m_paint)
         return true;
+    m_grabber.setMethod(m_settings.nCaptureMethod);
     if (!m_grabber.connect(m_settings.nWidth, m_settings.nHeight, strError))
         return false;
+    if (m_settings.nSource == SourceWindow && m_settings.nCaptureMethod == CaptureComposite)
+        m_grabber.setPictureWindow(m_settings.nWindow);
+    Log("Delmorra", 1, "screen capture method %d: %s", m_settings.nCaptureMethod, m_grabber.methodName());
     m_pOverlay
         = std::make_shared<OverlayStage>(m_settings, m_grabber.screenWidth(), m_grabber.screenHeight());
     return true;

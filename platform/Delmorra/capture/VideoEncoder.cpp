@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <dirent.h>
 #include <thread>
+#include <vector>
 
 extern "C" {
+#include <libavutil/hwcontext.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 }
@@ -24,7 +27,9 @@ VideoEncoder::VideoEncoder(std::function<int()> cpus)
 
 VideoEncoder::~VideoEncoder()
 {
+    av_frame_free(&m_pUpload);
     avcodec_free_context(&m_pCtx);
+    av_buffer_unref(&m_pDevice);
     av_packet_free(&m_pPacket);
     av_dict_free(&m_pOpts);
 }
@@ -53,6 +58,35 @@ bool bitRateMode(const VideoSettings &s, AVCodecID id)
     return s.bCbr || s.nQuality == 5 || id == AV_CODEC_ID_MPEG2VIDEO;
 }
 
+// The first render node ("renderD128", ...) of the folder, as a path; empty
+// for none.
+std::string firstRenderNode(const std::string &strFolder)
+{
+    std::vector<std::string> vecNodes;
+    if (DIR *pDir = opendir(strFolder.c_str())) {
+        while (const dirent *pEntry = readdir(pDir))
+            if (std::strncmp(pEntry->d_name, "renderD", 7) == 0)
+                vecNodes.push_back(pEntry->d_name);
+        closedir(pDir);
+    }
+    if (vecNodes.empty())
+        return std::string();
+    std::sort(vecNodes.begin(), vecNodes.end());
+    return strFolder + "/" + vecNodes.front();
+}
+
+// 10-bit colour where asked and the codec has it (HEVC Main 10, AV1 Main);
+// any other codec stays 8-bit, and says so.
+AVPixelFormat softwareFormat(const VideoSettings &s, AVCodecID id)
+{
+    if (!s.bTenBit)
+        return AV_PIX_FMT_YUV420P;
+    if (id == AV_CODEC_ID_HEVC || id == AV_CODEC_ID_AV1)
+        return AV_PIX_FMT_YUV420P10LE;
+    Log("Delmorra", 1, "10-bit colour needs HEVC or AV1: %s records 8-bit", avcodec_get_name(id));
+    return AV_PIX_FMT_YUV420P;
+}
+
 } // namespace
 
 void VideoEncoder::configureQuality(const VideoSettings &s, AVDictionary **ppOpts)
@@ -74,6 +108,8 @@ void VideoEncoder::configureQuality(const VideoSettings &s, AVDictionary **ppOpt
             av_dict_set_int(ppOpts, "crf", s.nCrf >= 0 ? s.nCrf : crfFor(s.nQuality, id), 0);
         if (id == AV_CODEC_ID_HEVC)
             av_dict_set(ppOpts, "x265-params", "log-level=error:bframes=0", 0);
+        if (id == AV_CODEC_ID_HEVC && m_pCtx->pix_fmt == AV_PIX_FMT_YUV420P10LE)
+            av_dict_set(ppOpts, "profile", "main10", 0);
         const std::string strParams = id == AV_CODEC_ID_H264 ? choice.x264Params() : std::string();
         if (!strParams.empty())
             av_dict_set(ppOpts, "x264-params", strParams.c_str(), 0);
@@ -106,9 +142,110 @@ bool VideoEncoder::open(const VideoSettings &s, AVCodecID id, bool bGlobalHeader
     return prepare(s, id, bGlobalHeader, strError) && openCodec(strError);
 }
 
+VideoEncoder::Choice VideoEncoder::choose(AVCodecID id, bool bWantHardware, const std::string &strRenderNodes)
+{
+    const char *szSoftware = FormatTable::videoEncoderName(id);
+    Choice choice{szSoftware ? szSoftware : "", "", ""};
+    if (!bWantHardware) {
+        choice.strWhy = "hardware encoding is off";
+        return choice;
+    }
+    const char *szHardware = id == AV_CODEC_ID_H264 ? "h264_vaapi" : id == AV_CODEC_ID_HEVC ? "hevc_vaapi" : nullptr;
+    if (!szHardware) {
+        choice.strWhy = std::string("the graphics card has no encoder for ") + avcodec_get_name(id) + " here";
+        return choice;
+    }
+    if (!avcodec_find_encoder_by_name(szHardware)) {
+        choice.strWhy = std::string("this FFmpeg has no ") + szHardware;
+        return choice;
+    }
+    const std::string strNode = firstRenderNode(strRenderNodes);
+    if (strNode.empty()) {
+        choice.strWhy = "no VA-API render node in " + strRenderNodes;
+        return choice;
+    }
+    choice.strEncoder = szHardware;
+    choice.strRenderNode = strNode;
+    choice.strWhy = "hardware encoding is on and " + strNode + " is there";
+    return choice;
+}
+
+AVPixelFormat VideoEncoder::pictureFormat() const
+{
+    if (m_pCtx->pix_fmt == AV_PIX_FMT_VAAPI && m_pCtx->hw_frames_ctx)
+        return reinterpret_cast<AVHWFramesContext *>(m_pCtx->hw_frames_ctx->data)->sw_format;
+    return m_pCtx->pix_fmt;
+}
+
+bool VideoEncoder::prepareHardware(AVPixelFormat nSoftware, std::string &strWhy)
+{
+    int nRet = av_hwdevice_ctx_create(
+        &m_pDevice, AV_HWDEVICE_TYPE_VAAPI, m_choice.strRenderNode.c_str(), nullptr, 0);
+    if (nRet < 0) {
+        char msg[128];
+        av_strerror(nRet, msg, sizeof msg);
+        strWhy = "cannot open " + m_choice.strRenderNode + ": " + msg;
+        return false;
+    }
+    AVBufferRef *pFrames = av_hwframe_ctx_alloc(m_pDevice);
+    if (!pFrames) {
+        strWhy = "out of memory";
+        return false;
+    }
+    auto *pPool = reinterpret_cast<AVHWFramesContext *>(pFrames->data);
+    pPool->format = AV_PIX_FMT_VAAPI;
+    // The card takes 4:2:0 with interleaved chroma, 10-bit as P010.
+    pPool->sw_format = nSoftware == AV_PIX_FMT_YUV420P10LE ? AV_PIX_FMT_P010LE : AV_PIX_FMT_NV12;
+    pPool->width = m_pCtx->width;
+    pPool->height = m_pCtx->height;
+    pPool->initial_pool_size = 8;
+    nRet = av_hwframe_ctx_init(pFrames);
+    if (nRet < 0) {
+        av_buffer_unref(&pFrames);
+        strWhy = "the card has no pictures of " + std::to_string(m_pCtx->width) + "x" + std::to_string(m_pCtx->height);
+        return false;
+    }
+    m_pCtx->pix_fmt = AV_PIX_FMT_VAAPI;
+    m_pCtx->hw_frames_ctx = pFrames;
+    m_pUpload = av_frame_alloc();
+    return m_pUpload != nullptr;
+}
+
 bool VideoEncoder::prepare(const VideoSettings &s, AVCodecID id, bool bGlobalHeader, std::string &strError)
 {
-    const char *szName = FormatTable::videoEncoderName(id);
+    m_choice = choose(id, s.bHardware, s.strRenderNodes);
+    // The card's encoder is opened here already: one that will not open
+    // leaves the recording to the software encoder before the pictures'
+    // format is fixed.
+    if (m_choice.hardware()
+        && !(prepareEncoder(s, id, bGlobalHeader, strError) && openCodec(strError))) {
+        // The card would not take it: software, saying why.
+        const std::string strWhy = m_choice.strEncoder + " cannot be used: " + strError;
+        avcodec_free_context(&m_pCtx);
+        av_buffer_unref(&m_pDevice);
+        av_frame_free(&m_pUpload);
+        av_dict_free(&m_pOpts);
+        m_choice = choose(id, false, s.strRenderNodes);
+        m_choice.strWhy = strWhy;
+    } else if (m_choice.hardware()) {
+        logChoice();
+        return true;
+    }
+    if (!prepareEncoder(s, id, bGlobalHeader, strError))
+        return false;
+    logChoice();
+    return true;
+}
+
+void VideoEncoder::logChoice() const
+{
+    Log("Delmorra", 1, "video encoder %s (%s): %s", m_choice.strEncoder.c_str(),
+        m_choice.hardware() ? "graphics card" : "software", m_choice.strWhy.c_str());
+}
+
+bool VideoEncoder::prepareEncoder(const VideoSettings &s, AVCodecID id, bool bGlobalHeader, std::string &strError)
+{
+    const char *szName = m_choice.strEncoder.empty() ? nullptr : m_choice.strEncoder.c_str();
     m_pCodec = szName ? avcodec_find_encoder_by_name(szName) : nullptr;
     if (!m_pCodec) {
         strError = std::string("no encoder ") + (szName ? szName : "?");
@@ -123,7 +260,7 @@ bool VideoEncoder::prepare(const VideoSettings &s, AVCodecID id, bool bGlobalHea
     if (id == AV_CODEC_ID_GIF) {
         m_pCtx->pix_fmt = AV_PIX_FMT_RGB8;
     } else {
-        m_pCtx->pix_fmt = AV_PIX_FMT_YUV420P;
+        m_pCtx->pix_fmt = softwareFormat(s, id);
         // libyuv converts with BT.601 limited-range coefficients: say so, or
         // players assume BT.709 for HD pictures.
         m_pCtx->color_range = AVCOL_RANGE_MPEG;
@@ -131,19 +268,38 @@ bool VideoEncoder::prepare(const VideoSettings &s, AVCodecID id, bool bGlobalHea
         m_pCtx->color_primaries = AVCOL_PRI_SMPTE170M;
         m_pCtx->color_trc = AVCOL_TRC_SMPTE170M;
     }
+    if (m_choice.hardware() && !prepareHardware(m_pCtx->pix_fmt, strError))
+        return false;
     // No reordered pictures: every timestamp stays >= 0 (fragmented MP4 would
     // otherwise shift the whole track) and a segment cut is a plain split.
     m_pCtx->max_b_frames = 0;
     if (bGlobalHeader)
         m_pCtx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    configureQuality(s, &m_pOpts);
+    if (m_choice.hardware())
+        configureHardwareQuality(s);
+    else
+        configureQuality(s, &m_pOpts);
     if (id == AV_CODEC_ID_H264)
         av_dict_set(&m_pOpts, "forced-idr", "1", 0);
     return true;
 }
 
+void VideoEncoder::configureHardwareQuality(const VideoSettings &s)
+{
+    const AVCodecID id = m_pCtx->codec_id;
+    if (bitRateMode(s, id)) {
+        m_pCtx->bit_rate = s.nBitRate > 0 ? s.nBitRate : 8000000;
+        m_pCtx->rc_max_rate = m_pCtx->bit_rate;
+    } else {
+        // A constant quantiser close to the software encoder's quality.
+        m_pCtx->global_quality = crfFor(s.nQuality, id);
+    }
+}
+
 bool VideoEncoder::openCodec(std::string &strError)
 {
+    if (avcodec_is_open(m_pCtx))
+        return true;
     const int ret = avcodec_open2(m_pCtx, m_pCodec, &m_pOpts);
     av_dict_free(&m_pOpts);
     if (ret < 0) {
@@ -165,7 +321,7 @@ bool VideoEncoder::openCodec(std::string &strError)
 // the first real picture is a key frame that refers to none of them.
 void VideoEncoder::warmUp()
 {
-    if (m_pCtx->codec_id != AV_CODEC_ID_H264)
+    if (m_pCtx->codec_id != AV_CODEC_ID_H264 || m_choice.hardware())
         return;
     AVFrame *pBlack = PictureConverter(m_pCtx->width, m_pCtx->height, m_pCtx->pix_fmt).newPicture();
     if (!pBlack)
@@ -196,6 +352,16 @@ bool VideoEncoder::encode(AVFrame *pPicture, int64_t nPts, bool bKey, const Pack
 {
     bKey = bKey || m_bKeyPending;
     m_bKeyPending = false;
+    if (m_pUpload) {
+        // The picture goes to the card first.
+        av_frame_unref(m_pUpload);
+        if (av_hwframe_get_buffer(m_pCtx->hw_frames_ctx, m_pUpload, 0) < 0
+            || av_hwframe_transfer_data(m_pUpload, pPicture, 0) < 0) {
+            Log("Delmorra", 1, "the picture could not go to the graphics card");
+            return false;
+        }
+        pPicture = m_pUpload;
+    }
     pPicture->pts = nPts + m_nPtsShift;
     pPicture->pict_type = bKey ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     pPicture->key_frame = bKey ? 1 : 0;

@@ -2,12 +2,18 @@
 // a following area goes, what part of the screen a zoom shows, how long a
 // click ring lives and in which colour, and what lands in the picture.
 
+#include "ClickSoundTrack.h"
+#include "KeystrokeText.h"
 #include "MouseEffects.h"
 #include "OverlayStage.h"
 #include "RegionFollower.h"
+#include "SoundFileReader.h"
+#include "WhiteboardLayer.h"
 #include "ZoomState.h"
 
 #include <QColor>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QPoint>
 #include <QRect>
 #include <QTest>
@@ -111,6 +117,14 @@ private slots:
     void plainGrabWhileNothingIsOn_data();
     void plainGrabWhileNothingIsOn();
     void resetZoomRestoresTheStartingMode();
+    void keystrokesShown_data();
+    void keystrokesShown();
+    void keystrokesFadeAndButtonsShowBriefly();
+    void clickSoundLiesAtThePress();
+    void clickSoundFilesThatAreNotSound_data();
+    void clickSoundFilesThatAreNotSound();
+    void whiteboardParts_data();
+    void whiteboardParts();
 };
 
 void tst_PointerEffects::areaFollowsThePointer_data()
@@ -468,6 +482,186 @@ void tst_PointerEffects::resetZoomRestoresTheStartingMode()
     stage.resetZoom();
     QCOMPARE(stage.zoom(), 0);
     QCOMPARE(stage.followMode(), int(FollowCentred));
+}
+
+// X keysyms and modifier bits (X's own headers clash with Qt's).
+enum : unsigned long {
+    XK_space = 0x20, XK_exclam = 0x21, XK_1 = 0x31, XK_H = 0x48, XK_a = 0x61, XK_b = 0x62, XK_c = 0x63,
+    XK_h = 0x68, XK_i = 0x69, XK_x = 0x78, XK_ISO_Left_Tab = 0xfe20, XK_Tab = 0xff09, XK_Return = 0xff0d,
+    XK_F5 = 0xffc2, XK_Shift_L = 0xffe1, XK_Control_L = 0xffe3, XK_Delete = 0xffff,
+    ShiftMask = 1, ControlMask = 4, Mod1Mask = 8
+};
+
+// Keys as (unshifted keysym, keysym shown, modifiers), all pressed 100 ms
+// apart, and the text shown after the last.
+using KeyPresses = QVector<QVector<unsigned long>>;
+
+void tst_PointerEffects::keystrokesShown_data()
+{
+    QTest::addColumn<KeyPresses>("keys");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("typed text") << KeyPresses{{XK_a, XK_a, 0}, {XK_b, XK_b, 0}, {XK_c, XK_c, 0}} << "abc";
+    QTest::newRow("shifted letters and a space")
+        << KeyPresses{{XK_h, XK_H, ShiftMask}, {XK_i, XK_i, 0}, {XK_space, XK_space, 0}, {XK_1, XK_exclam, ShiftMask}}
+        << "Hi !";
+    QTest::newRow("modifier keys alone show nothing")
+        << KeyPresses{{XK_Shift_L, XK_Shift_L, 0}, {XK_Control_L, XK_Control_L, ControlMask}} << "";
+    QTest::newRow("a shortcut") << KeyPresses{{XK_a, XK_a, 0}, {XK_c, XK_c, ControlMask}} << "Ctrl + C";
+    QTest::newRow("typing after a shortcut starts afresh")
+        << KeyPresses{{XK_c, XK_c, ControlMask}, {XK_x, XK_x, 0}} << "x";
+    QTest::newRow("several modifiers") << KeyPresses{{XK_Delete, XK_Delete, ControlMask | Mod1Mask}}
+                                       << "Ctrl + Alt + Del";
+    QTest::newRow("a named key") << KeyPresses{{XK_Return, XK_Return, 0}} << "Enter";
+    QTest::newRow("shift and tab") << KeyPresses{{XK_Tab, XK_ISO_Left_Tab, ShiftMask}} << "Shift + Tab";
+    QTest::newRow("a function key") << KeyPresses{{XK_F5, XK_F5, 0}} << "F5";
+    QTest::newRow("a letter outside Latin-1") << KeyPresses{{0x01000416, 0x01000416, 0}} << QString::fromUtf8("\xd0\x96");
+    QTest::newRow("long text keeps its end")
+        << [] {
+               KeyPresses keys;
+               for (int i = 0; i < 30; ++i)
+                   keys.push_back({static_cast<unsigned long>(XK_a + i % 26), static_cast<unsigned long>(XK_a + i % 26), 0});
+               return keys;
+           }()
+        << "ghijklmnopqrstuvwxyzabcd";
+}
+
+void tst_PointerEffects::keystrokesShown()
+{
+    QFETCH(KeyPresses, keys);
+    QFETCH(QString, shown);
+    KeystrokeText text;
+    int64_t nAt = 1000 * kMs;
+    for (const QVector<unsigned long> &key : keys) {
+        text.addKey(key[0], key[1], unsigned(key[2]), nAt);
+        nAt += 100 * kMs;
+    }
+    QCOMPARE(QString::fromStdString(text.text(nAt)), shown);
+    QCOMPARE(text.isEmpty(nAt), shown.isEmpty());
+}
+
+void tst_PointerEffects::keystrokesFadeAndButtonsShowBriefly()
+{
+    KeystrokeText text;
+    QVERIFY(text.isEmpty(0));
+    text.addKey(XK_a, XK_a, 0, 1000 * kMs);
+    QCOMPARE(QString::fromStdString(text.text(1000 * kMs + KeystrokeText::kShowNs - 1)), QString("a"));
+    QVERIFY(text.isEmpty(1000 * kMs + KeystrokeText::kShowNs));
+    // Typing after the text went begins a new one.
+    text.addKey(XK_b, XK_b, 0, 4000 * kMs);
+    QCOMPARE(QString::fromStdString(text.text(4000 * kMs)), QString("b"));
+
+    text.addButton(3, 5000 * kMs);
+    QCOMPARE(text.button(5000 * kMs), 3);
+    QCOMPARE(text.button(5000 * kMs + KeystrokeText::kButtonNs), 0);
+    text.addButton(4, 6000 * kMs); // a wheel step is no press
+    QCOMPARE(text.button(6000 * kMs), 0);
+}
+
+// A press lands where its time falls on the media timeline; one in a pause
+// makes no sound; one heard after its place was mixed sounds whole at once.
+void tst_PointerEffects::clickSoundLiesAtThePress()
+{
+    const int kRate = 1000;
+    MediaClock clock;
+    clock.start(0);
+    ClickSoundTrack track(clock, kRate, 1, std::vector<float>(5, 0.5f), {});
+    auto mixed = [&track](int64_t nFrom, int nCount) {
+        std::vector<float> out(size_t(nCount), 0.0f);
+        track.mixInto(nFrom, nCount, 1.0f, out.data());
+        return out;
+    };
+    track.addPress(1, 100 * kMs); // sample 100
+    track.addPress(3, 150 * kMs); // right: no sound chosen
+    std::vector<float> out = mixed(0, 200);
+    for (int i = 0; i < 200; ++i)
+        QCOMPARE(out[size_t(i)], i >= 100 && i < 105 ? 0.5f : 0.0f);
+    clock.pause(300 * kMs);
+    track.addPress(1, 350 * kMs);
+    clock.resume(400 * kMs);
+    track.addPress(1, 180 * kMs); // heard late: sample 180, mixed already
+    out = mixed(200, 100);
+    for (int i = 0; i < 100; ++i)
+        QCOMPARE(out[size_t(i)], i < 5 ? 0.5f : 0.0f);
+    out = mixed(300, 200);
+    QCOMPARE(*std::max_element(out.begin(), out.end()), 0.0f);
+}
+
+void tst_PointerEffects::clickSoundFilesThatAreNotSound_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("read");
+
+    QByteArray wav("RIFF\x24\x08\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x80\xbb\0\0\0\x77\x01\0\x02\0\x10\0data\0\x08\0\0", 44);
+    QByteArray samples(2048, '\0');
+    for (int i = 0; i < samples.size(); i += 2)
+        samples[i + 1] = char(i % 64 < 32 ? 0x40 : 0xc0);
+    QTest::newRow("a short sound") << wav + samples << true;
+    QTest::newRow("cut short") << wav + samples.left(100) << true;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("text") << QByteArray("not a sound at all\n") << false;
+    QTest::newRow("a header only") << wav << false;
+    QByteArray channels = wav;
+    channels[22] = char(0xff); // 255 channels
+    channels[23] = char(0xff);
+    QTest::newRow("absurd channel count") << channels + samples << false;
+    QTest::newRow("noise") << QByteArray(4096, char(0xa5)) << false;
+}
+
+// A click sound the user picked is read whole, or refused; never a crash,
+// and never more than the few seconds a click may sound.
+void tst_PointerEffects::clickSoundFilesThatAreNotSound()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, read);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sound.wav");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    std::vector<float> vecSamples;
+    std::string strError;
+    const bool bRead = SoundFileReader::read(path.toStdString(), 48000, 2, 3.0, vecSamples, strError);
+    QCOMPARE(bRead, read);
+    QVERIFY(vecSamples.size() <= size_t(48000 * 2 * 3));
+    if (read)
+        QVERIFY(!vecSamples.empty() && vecSamples.size() % 2 == 0);
+    else
+        QVERIFY(!strError.empty());
+}
+
+void tst_PointerEffects::whiteboardParts_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QRect>("part");
+
+    QTest::newRow("none") << 0 << QRect();
+    QTest::newRow("full") << 1 << QRect(100, 50, 641, 480);
+    QTest::newRow("left") << 2 << QRect(100, 50, 320, 480);
+    QTest::newRow("right") << 3 << QRect(420, 50, 321, 480);
+    QTest::newRow("top") << 4 << QRect(100, 50, 641, 240);
+    QTest::newRow("bottom") << 5 << QRect(100, 290, 641, 240);
+    QTest::newRow("unknown") << 6 << QRect();
+}
+
+void tst_PointerEffects::whiteboardParts()
+{
+    QFETCH(int, choice);
+    QFETCH(QRect, part);
+    const AreaRect rc = WhiteboardLayer::part({100, 50, 641, 480}, choice);
+    QCOMPARE(rc.nWidth > 0 ? rect(rc) : QRect(), part);
+    // Drawn white there and nowhere else.
+    WhiteboardLayer layer;
+    layer.setBoard(rc);
+    QCOMPARE(layer.isEmpty(), part.isEmpty());
+    const FrameMapping map{{100, 50, 641, 480}, 641, 480};
+    std::vector<uint8_t> frame(size_t(641) * 480 * 4, 0x40);
+    layer.draw(frame.data(), 641 * 4, map);
+    for (const QPoint &p : {QPoint(110, 60), QPoint(700, 60), QPoint(110, 500), QPoint(700, 500)}) {
+        const uint8_t v = frame[(size_t(p.y() - 50) * 641 + size_t(p.x() - 100)) * 4];
+        QCOMPARE(v == 0xff, part.contains(p));
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_PointerEffects)

@@ -3,6 +3,7 @@
 
 #include "MovingContent.h"
 #include "RecordingFixture.h"
+#include "Utility/Log.h"
 
 #include "MediaProbe.h"
 
@@ -20,6 +21,9 @@ private slots:
     void cleanupTestCase();
     void videoFormats_data();
     void videoFormats();
+    void tenBitColour_data();
+    void tenBitColour();
+    void hardwareEncodingWithoutACard();
     void soundFormats_data();
     void soundFormats();
     void microphoneAndSystemSoundMixed();
@@ -30,6 +34,25 @@ private:
     std::unique_ptr<MovingContent> m_pContent;
     std::unique_ptr<Tone> m_pTone;
 };
+
+namespace {
+
+// Records video alone for ms; whether it went without an error.
+bool recordWithoutSound(const QString &file, int format, const VideoOption &video, int ms)
+{
+    RecorderSpy spy;
+    auto recorder = scCreateVideoRecorder(&spy, 0, format, path(file).get(), video, sound(false, false),
+        withCursor(), 0, false);
+    if (!recorder || startRecording(recorder) != 0)
+        return false;
+    runFor(ms);
+    recorder->Stop();
+    const bool bQuit = waitUntil([&spy] { return spy.nQuit > 0; }, 20000);
+    recorder.reset();
+    return bQuit && spy.errors().isEmpty();
+}
+
+} // namespace
 
 void tst_RecorderFormats::initTestCase()
 {
@@ -170,6 +193,81 @@ void tst_RecorderFormats::videoFormats()
         QCOMPARE(probe.first("audio")->codec, audioName);
         QVERIFY2(d.audioPeak > 0.05, qPrintable(QString::number(d.audioPeak)));
     }
+}
+
+void tst_RecorderFormats::tenBitColour_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("videoCodec");
+    QTest::addColumn<bool>("tenBit");
+    QTest::addColumn<QString>("pixels");
+    QTest::addColumn<QString>("profile"); // empty: not looked at
+
+    QTest::newRow("hevc 10-bit") << 1 << 2 << true << "yuv420p10le"
+                                 << "Main 10";
+    QTest::newRow("hevc 8-bit") << 1 << 2 << false << "yuv420p"
+                                << "Main";
+    QTest::newRow("av1 10-bit") << 15 << 4 << true << "yuv420p10le"
+                                << "";
+    QTest::newRow("h264 has no 10-bit here") << 1 << 1 << true << "yuv420p"
+                                             << "";
+}
+
+void tst_RecorderFormats::tenBitColour()
+{
+    QFETCH(int, format);
+    QFETCH(int, videoCodec);
+    QFETCH(bool, tenBit);
+    QFETCH(QString, pixels);
+    QFETCH(QString, profile);
+    const QString file = m_dir.filePath(QString("tenbit-%1-%2.%3").arg(videoCodec).arg(tenBit).arg(format));
+    scSetUse10Bit(tenBit);
+    const bool bRecorded = recordWithoutSound(file, format, screenArea(0, 0, 320, 240, videoCodec), 800);
+    scSetUse10Bit(false);
+    QVERIFY(bRecorded);
+
+    const MediaProbeResult probe = MediaProbe::probe(file);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    const MediaStreamInfo *v = probe.first("video");
+    QVERIFY(v);
+    QCOMPARE(v->pixelFormat, pixels);
+    if (!profile.isEmpty())
+        QCOMPARE(v->profile, profile);
+    // The pictures decode, and show the screen rather than black.
+    const QVector<MediaFrame> frames = MediaProbe::videoFrames(file);
+    QVERIFY2(frames.size() >= 10, qPrintable(QString::number(frames.size())));
+    const QImage &last = frames.last().image;
+    QCOMPARE(last.size(), QSize(320, 240));
+    int nBright = 0;
+    for (int y = 8; y < 240; y += 16)
+        for (int x = 8; x < 320; x += 16)
+            nBright += qGray(last.pixel(x, y)) > 64 ? 1 : 0;
+    QVERIFY2(nBright > 10, qPrintable(QString::number(nBright)));
+}
+
+// Hardware encoding asked for on a machine without a render node: the
+// recording is encoded in software, and the log says which encoder and why.
+void tst_RecorderFormats::hardwareEncodingWithoutACard()
+{
+    if (QFileInfo::exists("/dev/dri"))
+        QSKIP("this machine has render nodes");
+    const QString file = m_dir.filePath("hardware.mp4");
+    const QString log = m_dir.filePath("hardware.log");
+    scSetVideoEncoderType(2);
+    SetLogfile(log.toLocal8Bit().constData());
+    const bool bRecorded = recordWithoutSound(file, MediaFormat_Mp4, screenArea(0, 0, 320, 240, VideoCodec_Hevc), 600);
+    SetLogfile("");
+    scSetVideoEncoderType(1);
+    QVERIFY(bRecorded);
+    QFile f(log);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n').filter("video encoder libx265 (software)");
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().endsWith("no VA-API render node in /dev/dri"), qPrintable(lines.first()));
+    const MediaProbeResult probe = MediaProbe::probe(file);
+    QVERIFY(probe.ok && probe.first("video"));
+    QCOMPARE(probe.first("video")->codec, QString("hevc"));
+    QVERIFY(MediaProbe::videoFrames(file).size() >= 8);
 }
 
 void tst_RecorderFormats::soundFormats_data()

@@ -7,6 +7,7 @@
 #include "LibavWarnings.h"
 #include "PictureConverter.h"
 #include "VideoEncoder.h"
+#include "Utility/Log.h"
 
 #include <QtTest>
 #include <vector>
@@ -88,6 +89,9 @@ class tst_VideoEncoder : public QObject
 private slots:
     void warmedEncoderGivesOnlyRealPictures_data();
     void warmedEncoderGivesOnlyRealPictures();
+    void hardwareChoice_data();
+    void hardwareChoice();
+    void renderNodeThatDoesNotOpenFallsBackToSoftware();
 };
 
 void tst_VideoEncoder::warmedEncoderGivesOnlyRealPictures_data()
@@ -148,6 +152,97 @@ void tst_VideoEncoder::warmedEncoderGivesOnlyRealPictures()
     QVERIFY2(warnings.taken().isEmpty(), qPrintable(warnings.taken().join('\n')));
     QCOMPARE(decodeAll(encoder.context(), packets, bErrors), kFrames);
     QVERIFY(!bErrors);
+}
+
+void tst_VideoEncoder::hardwareChoice_data()
+{
+    QTest::addColumn<bool>("wanted");
+    QTest::addColumn<bool>("node"); // a render node in the folder
+    QTest::addColumn<int>("codec");
+    QTest::addColumn<QString>("encoder");
+    QTest::addColumn<QString>("why");
+
+    QTest::newRow("off") << false << true << int(AV_CODEC_ID_H264) << "libx264"
+                         << "hardware encoding is off";
+    QTest::newRow("no render node") << true << false << int(AV_CODEC_ID_H264) << "libx264"
+                                    << "no VA-API render node in ";
+    QTest::newRow("h264 on the card") << true << true << int(AV_CODEC_ID_H264) << "h264_vaapi"
+                                      << "hardware encoding is on and ";
+    QTest::newRow("hevc on the card") << true << true << int(AV_CODEC_ID_HEVC) << "hevc_vaapi"
+                                      << "hardware encoding is on and ";
+    QTest::newRow("av1 has no card encoder") << true << true << int(AV_CODEC_ID_AV1) << "libsvtav1"
+                                             << "the graphics card has no encoder for av1";
+}
+
+// Which encoder a recording takes, with and without a render node (a file
+// of that name stands in for the device).
+void tst_VideoEncoder::hardwareChoice()
+{
+    QFETCH(bool, wanted);
+    QFETCH(bool, node);
+    QFETCH(int, codec);
+    QFETCH(QString, encoder);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile(dir.filePath("card0")).open(QIODevice::WriteOnly);
+    if (node) {
+        QFile(dir.filePath("renderD129")).open(QIODevice::WriteOnly);
+        QFile(dir.filePath("renderD128")).open(QIODevice::WriteOnly);
+    }
+    const capture::VideoEncoder::Choice choice
+        = capture::VideoEncoder::choose(AVCodecID(codec), wanted, dir.path().toStdString());
+    QCOMPARE(QString::fromStdString(choice.strEncoder), encoder);
+    QVERIFY2(QString::fromStdString(choice.strWhy).startsWith(why), choice.strWhy.c_str());
+    QCOMPARE(choice.hardware(), encoder.endsWith("_vaapi"));
+    if (choice.hardware())
+        QCOMPARE(QString::fromStdString(choice.strRenderNode), dir.filePath("renderD128"));
+}
+
+// A render node that is no graphics card: the recording is encoded in
+// software, and the log says so and why, once.
+void tst_VideoEncoder::renderNodeThatDoesNotOpenFallsBackToSoftware()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile(dir.filePath("renderD128")).open(QIODevice::WriteOnly);
+    capture::VideoSettings settings;
+    settings.nWidth = kWidth;
+    settings.nHeight = kHeight;
+    settings.bHardware = true;
+    settings.strRenderNodes = dir.path().toStdString();
+    const QString log = dir.filePath("log");
+    SetLogfile(log.toLocal8Bit().constData());
+    capture::VideoEncoder encoder;
+    std::string strError;
+    const bool bOpened = encoder.open(settings, AV_CODEC_ID_H264, true, strError);
+    SetLogfile("");
+    QVERIFY2(bOpened, strError.c_str());
+    QCOMPARE(QString(encoder.context()->codec->name), QString("libx264"));
+    QCOMPARE(encoder.pictureFormat(), AV_PIX_FMT_YUV420P);
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n').filter("video encoder libx264 (software)");
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().contains("h264_vaapi cannot be used: cannot open " + dir.filePath("renderD128")),
+        qPrintable(lines.first()));
+
+    // It encodes.
+    Packets packets;
+    capture::PictureConverter converter(kWidth, kHeight, encoder.pictureFormat());
+    AVFrame *pPicture = converter.newPicture();
+    const std::vector<uint8_t> bgrx = picture(0);
+    QVERIFY(converter.convert(bgrx.data(), kWidth * 4, pPicture));
+    QVERIFY(encoder.encode(pPicture, 0, false, [&packets](AVPacket *pkt) {
+        packets.list.push_back(pkt);
+        return true;
+    }));
+    av_frame_free(&pPicture);
+    QVERIFY(encoder.flush([&packets](AVPacket *pkt) {
+        packets.list.push_back(pkt);
+        return true;
+    }));
+    QCOMPARE(int(packets.list.size()), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_VideoEncoder)
