@@ -44,16 +44,17 @@ void DlgMirrorRecorder::setAndroidTexts()
     label("labAndroidConnectFailed4")->setText(tr("4. Give us <a href=\"%1\">feedback</a> to solve your problem.").arg("#"));
     label("labUSBRemind2")->setText(strLink.arg(tr("Connected, device not recognized?")));
     label("lblWifiGuid8_2")->setText(strLink.arg(tr("Can not connect?")));
+    label("labPCName")->setText(QHostInfo::localHostName());
+    m_pBtnCast->setChecked(true);
+    m_pStkAndroidWays->setCurrentIndex(0);
+    // The pairing page draws this wizard's PIN: the digits are read after it.
+    showWiFiPage();
     const QString strPin = MirrorManager::pinCode;
     if (strPin.size() > 3) {
         const char *const digits[4] = {"labPinCode21", "labPinCode22", "labPinCode23", "labPinCode24"};
         for (int i = 0; i < 4; ++i)
             label(digits[i])->setText(strPin.mid(i, 1));
     }
-    label("labPCName")->setText(QHostInfo::localHostName());
-    m_pBtnCast->setChecked(true);
-    m_pStkAndroidWays->setCurrentIndex(0);
-    showWiFiPage();
 }
 
 // ---- Wi-Fi ------------------------------------------------------------------------

@@ -197,6 +197,12 @@ void DlgMirrorStreamToolbar::buildForm()
     m_pBtnRecordContent = new QPushButton(pOther);
     m_pBtnRecordContent->setObjectName(QStringLiteral("btnRecordContent"));
     pForm->addRow(label("label_2", tr("Recording Content:")), m_pBtnRecordContent);
+    // Shown when the phone is mirrored without an app: why there is no
+    // phone sound.
+    m_pLblPhoneSound = label("lblPhoneSound", QString());
+    m_pLblPhoneSound->setWordWrap(true);
+    m_pLblPhoneSound->hide();
+    pForm->addRow(m_pLblPhoneSound);
     pForm->addRow(QString(), m_pBtnHistory);
     pSettingLayout->addWidget(pOther);
     pLayout->addWidget(m_pSettingCon);
@@ -305,8 +311,23 @@ void DlgMirrorStreamToolbar::setVideoMode(bool bVideo)
         pManager->setRecordContent(1);
     }
     showSummary();
+    showPhoneSoundNote();
     if (!pManager->isAndroid() && (pManager->getAudioSource() == 1 || pManager->getRecordContent() == 1))
         pManager->setMirrorAudioMute(true);
+}
+
+void DlgMirrorStreamToolbar::showPhoneSoundNote()
+{
+    const MirrorManager *pManager = manager();
+    const int nSdk = pManager->isAndroid() ? pManager->pictureOnlySdk() : -1;
+    m_pLblPhoneSound->setVisible(nSdk >= 0);
+    if (nSdk < 0)
+        return;
+    // Android 11 (API level 30) is the first that lets an app record the
+    // phone's sound; screenrecord itself records none.
+    m_pLblPhoneSound->setText(nSdk >= 30
+            ? tr("Phone sound needs Android 11 or later with an app on the phone; this connection mirrors the picture only.")
+            : tr("Phone sound is not available: it needs Android 11 or later with an app on the phone."));
 }
 
 void DlgMirrorStreamToolbar::showSummary()

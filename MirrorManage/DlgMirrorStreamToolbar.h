@@ -85,6 +85,7 @@ private:
     void connectAll();
     void initToolbar();
     void showSummary();
+    void showPhoneSoundNote();
     bool askToQuit();
     void switchToRecording();
     QRect getVideoRect() const;
@@ -109,6 +110,7 @@ private:
     QPushButton *m_pBtnRecordContent = nullptr;
     QLabel *m_pLblLength = nullptr;
     QLabel *m_pLblSize = nullptr;
+    QLabel *m_pLblPhoneSound = nullptr;
     QComboBox *m_pCmbStreamInfo = nullptr;
     QComboBox *m_pCmbOutRes = nullptr;
     QMovie *m_pGifMovie = nullptr;

@@ -122,6 +122,8 @@ void MirrorManager::connectAndroidReports()
     connect(pLink, &DC::AndroidHelper::sgDisconnected, this, &MirrorManager::sgDisconnected, queued);
     connect(pLink, &DC::AndroidHelper::sgConnectMirrorStep, this, &MirrorManager::setConnectMirrorStep, queued);
     connect(
+        pLink, &DC::AndroidHelper::sgPictureOnly, this, [this](int nSdk) { m_nPictureOnlySdk = nSdk; }, queued);
+    connect(
         pLink, &DC::AndroidHelper::sgUSBConnectRequestTaken, this, [this] { setUSBConnectPending(false); }, queued);
 }
 
