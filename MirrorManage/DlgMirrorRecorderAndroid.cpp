@@ -10,6 +10,7 @@
 #include "MirrorManage/FrmCGAndroidAppInstall.h"
 #include "MirrorManage/FrmCGAndroidTurnOnDeveloper.h"
 #include "MirrorManage/MirrorManager.h"
+#include "MirrorManage/WindowPlace.h"
 #include "MirrorManage/dlgUSBTransferFiles.h"
 #include "Utility/Log.h"
 
@@ -245,6 +246,7 @@ void DlgMirrorRecorder::slShowAndroidApkInstallHelp(QLabel *pLabel)
 {
     if (!pLabel)
         return;
+    WindowPlace::syncWithServer(this, "DlgMirrorRecorder");
     const int nBottom = int(YkResourceMgr::getZoomDPI() * pLabel->contentsMargins().bottom());
     const QPoint at = pLabel->mapToGlobal(QPoint(pLabel->width() / 2, pLabel->height() - nBottom));
     QPointer<DlgAndroidInstallHelp> pHelp = new DlgAndroidInstallHelp(this);

@@ -12,7 +12,7 @@
 #include "MirrorManage/RecordContentDlg.h"
 #include "Utility/Log.h"
 #include "devices/DeviceManager.h"
-#include "os/WindowSystem.h"
+#include "MirrorManage/WindowPlace.h"
 #include "recording/core/RecordHost.h"
 #include "recording/ui/FrmRecSegment.h"
 #include "recording/ui/RecordControl.h"
@@ -167,10 +167,18 @@ void DlgMirrorStreamToolbar::buildForm()
     m_pBtnShowSetting->setMinimumWidth(
         std::max(metrics.horizontalAdvance(tr("Hide Settings")), metrics.horizontalAdvance(tr("Show Settings"))) + 24);
     pBarLayout->addWidget(pShowSet);
-    m_pBtnHistory = new QPushButton(tr("Recording History"), pBar);
+    pLayout->addWidget(pBar);
+    // The history on a row of its own under the toolbar: reachable after a
+    // recording whether the settings are shown or not.
+    QFrame *pHistoryRow = addFrame(pClient, "frmHistory");
+    auto *pHistoryLayout = new QHBoxLayout(pHistoryRow);
+    pHistoryLayout->setContentsMargins(8, 0, 8, 0);
+    pHistoryLayout->addStretch(1);
+    m_pBtnHistory = new QPushButton(tr("Recording History"), pHistoryRow);
     m_pBtnHistory->setObjectName(QStringLiteral("btnHistory"));
     m_pBtnHistory->setCursor(Qt::PointingHandCursor);
-    pLayout->addWidget(pBar);
+    pHistoryLayout->addWidget(m_pBtnHistory);
+    pLayout->addWidget(pHistoryRow);
     pLayout->addWidget(m_pFileInfo);
 
     m_pRecSegment = new FrmRecSegment(pClient);
@@ -203,7 +211,6 @@ void DlgMirrorStreamToolbar::buildForm()
     m_pLblPhoneSound->setWordWrap(true);
     m_pLblPhoneSound->hide();
     pForm->addRow(m_pLblPhoneSound);
-    pForm->addRow(QString(), m_pBtnHistory);
     pSettingLayout->addWidget(pOther);
     pLayout->addWidget(m_pSettingCon);
 }
@@ -792,8 +799,7 @@ bool DlgMirrorStreamToolbar::event(QEvent *pEvent)
     }
     // The window manager's answers to the first map can come late.
     if (pEvent->type() == QEvent::Show) {
-        for (int nDelay : {400, 1500})
-            QTimer::singleShot(nDelay, this, &DlgMirrorStreamToolbar::syncPlaceWithServer);
+        WindowPlace::syncAfterShow(this, "MirrorToolbar");
     }
     // Shown by the single-instance guard (a second start) while hidden to
     // the tray: as the tray's Show would.
@@ -808,18 +814,6 @@ bool DlgMirrorStreamToolbar::event(QEvent *pEvent)
             MirrorHost::instance()->traySetFloatPanelHidden(pEvent->type() == QEvent::Hide);
     }
     return bResult;
-}
-
-void DlgMirrorStreamToolbar::syncPlaceWithServer()
-{
-    if (!isVisible() || isMaximized() || isFullScreen())
-        return;
-    const QRect rcServer = WindowSystem::instance()->frameGeometry(winId());
-    if (!rcServer.isEmpty() && rcServer.topLeft() != frameGeometry().topLeft()) {
-        Log("MirrorToolbar", 1, "place resynced from %d,%d to %d,%d", frameGeometry().x(), frameGeometry().y(),
-            rcServer.x(), rcServer.y());
-        move(rcServer.topLeft());
-    }
 }
 
 bool DlgMirrorStreamToolbar::eventFilter(QObject *pWatched, QEvent *pEvent)

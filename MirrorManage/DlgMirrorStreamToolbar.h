@@ -77,10 +77,6 @@ protected:
     void closeEvent(QCloseEvent *pEvent) override;
 
 private:
-    // Qt's idea of the window's place can stay at where the window manager
-    // first mapped it while the window really is where it was placed; the
-    // render area's place (and pop-ups) follow Qt's idea.
-    void syncPlaceWithServer();
     void buildForm();
     void connectAll();
     void initToolbar();
