@@ -842,7 +842,11 @@ void tst_MirrorWizard::helpAddresses()
         QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), 10000);
         auto *pPopup = qobject_cast<DlgAndroidInstallHelp *>(QApplication::activePopupWidget());
         QVERIFY(pPopup);
-        QVERIFY(pPopup->findChild<QLabel *>("labInfo")->text().contains("\"Marlove Mirror\""));
+        // What the phone needs, with no address that leads nowhere.
+        QVERIFY(pPopup->findChild<QLabel *>("labInfo")->text().contains("\"USB debugging\""));
+        QVERIFY(pPopup->findChild<QLabel *>("labInfo2")->text().contains("USB cable"));
+        for (const QLabel *pText : pPopup->findChildren<QLabel *>())
+            QVERIFY2(!pText->text().contains("href"), qPrintable(pText->text()));
         bInstallSeen = true;
         pPopup->close();
     });
