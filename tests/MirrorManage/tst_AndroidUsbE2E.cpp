@@ -208,11 +208,16 @@ QImage grabArea(const QRect &rc)
     return QGuiApplication::primaryScreen()->grabWindow(0, rc.x(), rc.y(), rc.width(), rc.height()).toImage();
 }
 
-// The test picture's colour bars: the middle of the area is not black.
+// The test picture's colour bars: across the middle of the area, not black.
 bool showsPicture(const QRect &rc)
 {
     const QImage image = grabArea(rc);
-    return !image.isNull() && qGray(image.pixel(image.width() / 2, image.height() / 2)) > 20;
+    if (image.isNull())
+        return false;
+    int nLit = 0;
+    for (int nCol = 1; nCol < 8; ++nCol)
+        nLit += qGray(image.pixel(image.width() * nCol / 8, image.height() / 2)) > 20 ? 1 : 0;
+    return nLit >= 5;
 }
 
 // The time of the log's line holding strText, or an invalid one.
@@ -280,11 +285,15 @@ void tst_AndroidUsbE2E::screenRecordMirrorsAndRecords()
     QVERIFY(QTest::qWaitFor([&] { return showsPicture(pToolbar->getRenderRect()); }, 10000));
     QLabel *pNote = pToolbar->findChild<QLabel *>("lblPhoneSound");
     QVERIFY(pNote && pNote->isVisible());
-    QVERIFY2(pNote->text().contains("Android 11 or later with an app"), qPrintable(pNote->text()));
+    QCOMPARE(pNote->text(), QString("No phone sound: it needs an app on the phone."));
+    QVERIFY(pNote->toolTip().contains("Android 11 or later with an app"));
+    QVERIFY(pToolbar->rect().contains(QRect(pNote->mapTo(pToolbar, QPoint(0, 0)), pNote->size())));
     int nWidth = 0;
     int nHeight = 0;
     QVERIFY(pManager->getVideoSize(&nWidth, &nHeight));
     QCOMPARE(QSize(nWidth, nHeight), QSize(720, 1280));
+    if (qEnvironmentVariableIsSet("RECORDER_SHOTS_DIR"))
+        grabArea(pToolbar->frameGeometry()).save(qEnvironmentVariable("RECORDER_SHOTS_DIR") + "/phone_usb.png");
 
     // Recorded across at least two ends of the phone's stream.
     const int nRunsBefore = adb.callLines().filter("screenrecord").size();
@@ -292,7 +301,9 @@ void tst_AndroidUsbE2E::screenRecordMirrorsAndRecords()
     QVERIFY(pStart && pStart->isVisible());
     QTest::mouseClick(pStart, Qt::LeftButton);
     QVERIFY(RecordControl::instance()->isStarted());
-    // The window keeps a picture all along, restarts included.
+    // Once the window has taken its recording shape, it keeps a picture all
+    // along, restarts included.
+    QVERIFY(QTest::qWaitFor([&] { return showsPicture(pToolbar->getRenderRect()); }, 5000));
     QElapsedTimer limit;
     limit.start();
     int nLooks = 0;
@@ -366,9 +377,12 @@ void tst_AndroidUsbE2E::screenRecordMirrorsAndRecords()
     QTRY_VERIFY_WITH_TIMEOUT(pManager->getVideoSize(&nWidth, &nHeight) && QSize(nWidth, nHeight) == QSize(1280, 720),
         20000);
     QVERIFY(QTest::qWaitFor([&] { return showsPicture(pToolbar->getRenderRect()); }, 10000));
+    if (qEnvironmentVariableIsSet("RECORDER_SHOTS_DIR")) {
+        QTest::qWait(500);
+        grabArea(pToolbar->frameGeometry()).save(qEnvironmentVariable("RECORDER_SHOTS_DIR") + "/phone_usb_turned.png");
+    }
 
     pManager->closeMirror();
-    QTRY_VERIFY_WITH_TIMEOUT(adb.callLines().filter("screenrecord").size() > 0, 1000);
     MirrorManager::release();
     MemoryInfo::setInstance(nullptr);
     RecordHost::setInstance(nullptr);
