@@ -330,13 +330,9 @@ void DlgMirrorStreamToolbar::showPhoneSoundNote()
     const bool bWasShown = !m_pLblPhoneSound->isHidden();
     m_pLblPhoneSound->setVisible(nSdk >= 0);
     if (nSdk >= 0) {
-        // Android 11 (API level 30) is the first that lets an app record the
-        // phone's sound; screenrecord itself records none.
         m_pLblPhoneSound->setText(nSdk >= 30 ? tr("No phone sound: it needs an app on the phone.")
                                              : tr("No phone sound: it needs Android 11 or later."));
-        m_pLblPhoneSound->setToolTip(
-            tr("Phone sound needs Android 11 or later with an app on the phone; this connection mirrors the picture "
-               "only."));
+        m_pLblPhoneSound->setToolTip(MirrorManager::pictureOnlyReason());
     }
     if (bWasShown != (nSdk >= 0))
         adjustSize();

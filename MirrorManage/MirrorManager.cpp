@@ -181,6 +181,14 @@ bool MirrorManager::hasPCMicrophone() const
     return m_bPcMicrophone && scGetAudioCaptureDeviceCount() != 0;
 }
 
+QString MirrorManager::pictureOnlyReason()
+{
+    // Android 11 (API level 30) is the first that lets an app record the
+    // phone's sound; screenrecord itself records none.
+    return tr("Phone sound needs Android 11 or later with an app on the phone; this connection mirrors the picture "
+              "only.");
+}
+
 int MirrorManager::getAndroidDeviceCount() const
 {
     return m_pAndroidHelper->connectedDeviceCount();

@@ -85,6 +85,8 @@ public:
     // The phone is mirrored by its own screenrecord, picture only: its
     // Android API level (0 unknown); -1 when the phone's agent sends it.
     int pictureOnlySdk() const { return m_nPictureOnlySdk; }
+    // Why such a phone sends no sound, for the windows that offer it.
+    static QString pictureOnlyReason();
     bool isPhoneAudioAllowed() const { return !m_bIsAndroid || m_bAndroidAudioPermission; }
     int getRecordContent() const { return m_nRecordContent; }
     void setRecordContent(int nContent) { m_nRecordContent = nContent; }

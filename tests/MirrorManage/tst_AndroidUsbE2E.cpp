@@ -13,6 +13,7 @@
 #include "MirrorManage/DlgMirrorStreamToolbar.h"
 #include "MirrorManage/LinkTimer.h"
 #include "MirrorManage/MirrorManager.h"
+#include "MirrorManage/RecordContentDlg.h"
 #include "support/FakeAdb.h"
 #include "support/FakeAgent.h"
 #include "support/XdoWidget.h"
@@ -26,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
@@ -288,6 +290,13 @@ void tst_AndroidUsbE2E::screenRecordMirrorsAndRecords()
     QCOMPARE(pNote->text(), QString("No phone sound: it needs an app on the phone."));
     QVERIFY(pNote->toolTip().contains("Android 11 or later with an app"));
     QVERIFY(pToolbar->rect().contains(QRect(pNote->mapTo(pToolbar, QPoint(0, 0)), pNote->size())));
+    {
+        // The sound choices offer no phone sound to ask the phone for.
+        RecordContentDlg choices(true, pToolbar);
+        QVERIFY(!choices.findChild<QRadioButton *>("rdPhoneMicrophone")->isEnabled());
+        QVERIFY(!choices.findChild<QRadioButton *>("rdAllSpeaker")->isEnabled());
+        QVERIFY(choices.findChild<QRadioButton *>("rdPCSpeaker")->isEnabled());
+    }
     int nWidth = 0;
     int nHeight = 0;
     QVERIFY(pManager->getVideoSize(&nWidth, &nHeight));
