@@ -172,7 +172,7 @@ void DlgMirrorStreamToolbar::buildForm()
     // recording whether the settings are shown or not.
     QFrame *pHistoryRow = addFrame(pClient, "frmHistory");
     auto *pHistoryLayout = new QHBoxLayout(pHistoryRow);
-    pHistoryLayout->setContentsMargins(8, 0, 8, 0);
+    pHistoryLayout->setContentsMargins(8, 0, 8, 6);
     pHistoryLayout->addStretch(1);
     m_pBtnHistory = new QPushButton(tr("Recording History"), pHistoryRow);
     m_pBtnHistory->setObjectName(QStringLiteral("btnHistory"));
