@@ -6,6 +6,7 @@
 #include "JdManager/JdTrackDevices.h"
 #include "JdManager/JdUsbWatch.h"
 #include "MirrorManage/ASocketClient.h"
+#include "MirrorManage/AdbScreenStream.h"
 #include "MirrorManage/AgentCommand.h"
 #include "MirrorManage/AndroidLinkRules.h"
 #include "MirrorManage/LinkTimer.h"
@@ -62,6 +63,7 @@ AndroidHelper::AndroidHelper(QObject *parent)
 AndroidHelper::~AndroidHelper()
 {
     m_bShuttingDown = true;
+    closeScreenStream();
     // No device callback can come once the listeners have ended.
     delete m_pTrack;
     delete m_pUsbWatch;
@@ -240,7 +242,7 @@ void AndroidHelper::slotUSBConnectAndroid()
         emit sgAndroidUSBConnect(nPort, nPort + 1);
         return;
     }
-    if (m_pClient)
+    if (m_pClient || m_pScreen)
         return;
     if (m_bPreparing) {
         // One preparation at a time: a second would run inside the first one's waits.
@@ -291,6 +293,12 @@ void AndroidHelper::slPrepare(const QString &strSerial)
     m_bClosing = false;
     if (!m_pAdb) {
         endPreparation();
+        return;
+    }
+    // Without the agent beside the program the phone's own screenrecord
+    // serves the picture: nothing to install.
+    if (!agentPresent()) {
+        prepareScreenStream(strSerial);
         return;
     }
     m_pAdb->logcat(strSerial, logcatPath(YkResourceMgr::instance()->productDataDir(), strSerial),
@@ -407,6 +415,42 @@ void AndroidHelper::onControlDisconnected(ASocketClient *pClient)
     emit sgDisconnected();
 }
 
+// ---- The phone's own screenrecord ----
+
+void AndroidHelper::prepareScreenStream(const QString &strSerial)
+{
+    emit sgAndroidUSBConnecting();
+    closeScreenStream();
+    m_pScreen = new AdbScreenStream(m_pAdb->program(), strSerial, this);
+    const bool bOpen = m_pScreen->open();
+    endPreparation();
+    if (!bOpen || m_bClosing) {
+        closeScreenStream();
+        if (!bOpen)
+            emit sgCurAndroidUsbEvents(EventLinkFailed);
+        return;
+    }
+    connect(m_pScreen, &AdbScreenStream::sgEnded, this, [this](bool bShown) {
+        closeScreenStream();
+        // A phone that never showed a picture: the wizard offers remedies.
+        if (!bShown)
+            emit sgCurAndroidUsbEvents(EventLinkFailed);
+    });
+    emit sgPictureOnly(m_pScreen->sdkLevel());
+    emit sgConnectMirrorStep(2);
+    emit sgAndroidUSBConnect(m_pScreen->videoPort(), m_pScreen->audioPort());
+}
+
+void AndroidHelper::closeScreenStream()
+{
+    if (!m_pScreen)
+        return;
+    m_pScreen->stop();
+    m_pScreen->disconnect(this);
+    m_pScreen->deleteLater();
+    m_pScreen = nullptr;
+}
+
 // ---- The agent ----
 
 QString AndroidHelper::agentFile(const char *szName) const
@@ -438,11 +482,15 @@ void AndroidHelper::loadAgentDescriptor()
         Log("AndroidHelper", 1, "adagent.json names no usable package");
 }
 
-int AndroidHelper::installApk(const QString &strSerial)
+bool AndroidHelper::agentPresent()
 {
     loadAgentDescriptor();
-    // Without the agent's files there is nothing to install or start.
-    if (m_strAppId.isEmpty() || !QFileInfo::exists(agentFile("adagent.apk")))
+    return !m_strAppId.isEmpty() && QFileInfo::exists(agentFile("adagent.apk"));
+}
+
+int AndroidHelper::installApk(const QString &strSerial)
+{
+    if (!agentPresent())
         return InstallFailed;
     QByteArray dump;
     if (!m_pAdb->dumpsysPackage(strSerial, m_strAppId, dump))
@@ -494,6 +542,10 @@ void AndroidHelper::slotConnected()
 
 void AndroidHelper::slotResolutionChanged(int nWidth, int nHeight)
 {
+    if (m_pScreen) {
+        m_pScreen->setVideoSize(nWidth, nHeight);
+        return;
+    }
     sendCommand(AgentCommand::resolution(nWidth, nHeight));
 }
 
@@ -523,6 +575,7 @@ void AndroidHelper::slotClose()
 {
     Log("AndroidHelper", 1, "slotClose");
     sendCommand(AgentCommand::close());
+    closeScreenStream();
     m_bClosing = true;
     emit sgConnectMirrorStep(0);
 }

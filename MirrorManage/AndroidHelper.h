@@ -11,6 +11,7 @@
 #include <atomic>
 
 class ASocketClient;
+class AdbScreenStream;
 class JdAdb;
 class JdTrackDevices;
 class JdUsbWatch;
@@ -86,6 +87,9 @@ signals:
     // The manager's connection step and USB connect-request flag, set on
     // its own thread.
     void sgConnectMirrorStep(int nStep);
+    // The phone is mirrored without an agent (its own screenrecord): the
+    // picture only. nSdkLevel: the phone's Android API level, 0 unknown.
+    void sgPictureOnly(int nSdkLevel);
     void sgUSBConnectRequestTaken();
 
 private:
@@ -94,6 +98,9 @@ private:
     void onDevOffDelay();
     int installApk(const QString &strSerial);
     bool launchApk(const QString &strSerial);
+    bool agentPresent();
+    void prepareScreenStream(const QString &strSerial);
+    void closeScreenStream();
     void loadAgentDescriptor();
     bool waitMs(int nMs);
     bool openControl(int nPort);
@@ -108,6 +115,7 @@ private:
     QString m_strPendingDeveloper;
     QString m_strPendingOff;
     ASocketClient *m_pClient = nullptr;
+    AdbScreenStream *m_pScreen = nullptr;
     std::atomic<bool> m_bClosing{false};
     std::atomic<bool> m_bShuttingDown{false};
     std::atomic<int> m_nKind{0};

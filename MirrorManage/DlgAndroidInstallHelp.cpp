@@ -1,6 +1,5 @@
 #include "MirrorManage/DlgAndroidInstallHelp.h"
 
-#include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
 #include "MirrorManage/GuideForm.h"
 
@@ -25,23 +24,19 @@ DlgAndroidInstallHelp::DlgAndroidInstallHelp(QWidget *parent)
     QFrame *pRow1 = GuideForm::frame(pClient, pRows, "frmAndroidInstallHelp");
     pRow1->setFrameShape(QFrame::NoFrame);
     auto *pRow1Layout = GuideForm::layout<QHBoxLayout>(pRow1, true);
-    YkProductInfo *pProduct = YkProductInfo::instance();
+    // No app needs installing: the phone mirrors through Android's own
+    // screen stream over USB. The pop-up says what the phone needs.
     GuideForm::label(pRow1, pRow1Layout, "labInfo",
-        tr("1. Please search for \"%1\" in Google Play to download and install it, or scan the QR code to go to "
-           "Google Play directly.")
-            .arg(pProduct->extendParam(QStringLiteral("PhoneApp"), QString()).toHtmlEscaped()),
+        tr("1. No app is needed: turn on \"USB debugging\" in the phone's Developer options (tap \"Build number\" "
+           "in About phone seven times to show them)."),
         Qt::AlignLeft | Qt::AlignVCenter);
-    GuideForm::label(pRow1, pRow1Layout, "lblQRicon", QString(), Qt::AlignCenter, false);
     QFrame *pRow2 = GuideForm::frame(pClient, pRows, "frmAndroidInstallHelp2");
     pRow2->setFrameShape(QFrame::NoFrame);
     auto *pRow2Layout = GuideForm::layout<QHBoxLayout>(pRow2, true);
-    GuideForm::label(pRow2, pRow2Layout, "lblQRicon2", QString(), Qt::AlignCenter, false);
-    QLabel *pInfo2 = GuideForm::label(pRow2, pRow2Layout, "labInfo2",
-        tr("2. You also can download it from our official website. <a href=\"%1\">Click here</a> or scan the QR code "
-           "to enter the page for downloading.")
-            .arg(pProduct->pageUrlOf(QStringLiteral("PhoneAppPage")).toString(QUrl::FullyEncoded).toHtmlEscaped()),
+    GuideForm::label(pRow2, pRow2Layout, "labInfo2",
+        tr("2. Connect the phone to this computer with a USB cable, choose \"USB\" above and allow this computer "
+           "when the phone asks. The picture is mirrored; phone sound needs Android 11 or later with an app."),
         Qt::AlignLeft | Qt::AlignVCenter);
-    pInfo2->setOpenExternalLinks(true);
     ensurePolished();
 }
 

@@ -9,6 +9,7 @@
 #include "MirrorManage/FrmCGAndroidTurnOnDeveloper.h"
 #include "MirrorManage/MirrorHost.h"
 #include "MirrorManage/MirrorManager.h"
+#include "MirrorManage/WindowPlace.h"
 #include "Utility/Log.h"
 #include "recording/ui/RecordControl.h"
 #include "uikit/ProgressDialog.h"
@@ -389,6 +390,7 @@ void DlgMirrorRecorder::showConnectHelp()
     auto *pLabel = qobject_cast<QLabel *>(sender());
     if (!pLabel)
         return;
+    WindowPlace::syncWithServer(this, "DlgMirrorRecorder");
     const QPoint anchor = pLabel->mapToGlobal(QPoint(pLabel->width(), pLabel->height() / 2));
     QPointer<DlgMirrorHelp> pHelp = new DlgMirrorHelp(this);
     const int nType = recordType();
@@ -440,6 +442,9 @@ bool DlgMirrorRecorder::eventFilter(QObject *pWatched, QEvent *pEvent)
         pEvent->accept();
         MirrorManager::instance()->closeMirror();
     }
+    // Its lists and pop-ups open where Qt thinks the wizard is.
+    if (pWatched == this && pEvent->type() == QEvent::Show)
+        WindowPlace::syncAfterShow(this, "DlgMirrorRecorder");
     return YkDialogBase::eventFilter(pWatched, pEvent);
 }
 

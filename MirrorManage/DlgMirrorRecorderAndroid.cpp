@@ -10,6 +10,7 @@
 #include "MirrorManage/FrmCGAndroidAppInstall.h"
 #include "MirrorManage/FrmCGAndroidTurnOnDeveloper.h"
 #include "MirrorManage/MirrorManager.h"
+#include "MirrorManage/WindowPlace.h"
 #include "MirrorManage/dlgUSBTransferFiles.h"
 #include "Utility/Log.h"
 
@@ -45,16 +46,17 @@ void DlgMirrorRecorder::setAndroidTexts()
     label("labAndroidConnectFailed4")->setText(tr("4. Give us <a href=\"%1\">feedback</a> to solve your problem.").arg("#"));
     label("labUSBRemind2")->setText(strLink.arg(tr("Connected, device not recognized?")));
     label("lblWifiGuid8_2")->setText(strLink.arg(tr("Can not connect?")));
+    label("labPCName")->setText(QHostInfo::localHostName());
+    m_pBtnCast->setChecked(true);
+    m_pStkAndroidWays->setCurrentIndex(0);
+    // The pairing page draws this wizard's PIN: the digits are read after it.
+    showWiFiPage();
     const QString strPin = MirrorManager::pinCode;
     if (strPin.size() > 3) {
         const char *const digits[4] = {"labPinCode21", "labPinCode22", "labPinCode23", "labPinCode24"};
         for (int i = 0; i < 4; ++i)
             label(digits[i])->setText(strPin.mid(i, 1));
     }
-    label("labPCName")->setText(QHostInfo::localHostName());
-    m_pBtnCast->setChecked(true);
-    m_pStkAndroidWays->setCurrentIndex(0);
-    showWiFiPage();
 }
 
 // ---- Wi-Fi ------------------------------------------------------------------------
@@ -245,6 +247,7 @@ void DlgMirrorRecorder::slShowAndroidApkInstallHelp(QLabel *pLabel)
 {
     if (!pLabel)
         return;
+    WindowPlace::syncWithServer(this, "DlgMirrorRecorder");
     const int nBottom = int(YkResourceMgr::getZoomDPI() * pLabel->contentsMargins().bottom());
     const QPoint at = pLabel->mapToGlobal(QPoint(pLabel->width() / 2, pLabel->height() - nBottom));
     QPointer<DlgAndroidInstallHelp> pHelp = new DlgAndroidInstallHelp(this);

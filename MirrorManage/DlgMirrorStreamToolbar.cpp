@@ -12,7 +12,7 @@
 #include "MirrorManage/RecordContentDlg.h"
 #include "Utility/Log.h"
 #include "devices/DeviceManager.h"
-#include "os/WindowSystem.h"
+#include "MirrorManage/WindowPlace.h"
 #include "recording/core/RecordHost.h"
 #include "recording/ui/FrmRecSegment.h"
 #include "recording/ui/RecordControl.h"
@@ -167,10 +167,18 @@ void DlgMirrorStreamToolbar::buildForm()
     m_pBtnShowSetting->setMinimumWidth(
         std::max(metrics.horizontalAdvance(tr("Hide Settings")), metrics.horizontalAdvance(tr("Show Settings"))) + 24);
     pBarLayout->addWidget(pShowSet);
-    m_pBtnHistory = new QPushButton(tr("Recording History"), pBar);
+    pLayout->addWidget(pBar);
+    // The history on a row of its own under the toolbar: reachable after a
+    // recording whether the settings are shown or not.
+    QFrame *pHistoryRow = addFrame(pClient, "frmHistory");
+    auto *pHistoryLayout = new QHBoxLayout(pHistoryRow);
+    pHistoryLayout->setContentsMargins(8, 0, 8, 6);
+    pHistoryLayout->addStretch(1);
+    m_pBtnHistory = new QPushButton(tr("Recording History"), pHistoryRow);
     m_pBtnHistory->setObjectName(QStringLiteral("btnHistory"));
     m_pBtnHistory->setCursor(Qt::PointingHandCursor);
-    pLayout->addWidget(pBar);
+    pHistoryLayout->addWidget(m_pBtnHistory);
+    pLayout->addWidget(pHistoryRow);
     pLayout->addWidget(m_pFileInfo);
 
     m_pRecSegment = new FrmRecSegment(pClient);
@@ -197,7 +205,12 @@ void DlgMirrorStreamToolbar::buildForm()
     m_pBtnRecordContent = new QPushButton(pOther);
     m_pBtnRecordContent->setObjectName(QStringLiteral("btnRecordContent"));
     pForm->addRow(label("label_2", tr("Recording Content:")), m_pBtnRecordContent);
-    pForm->addRow(QString(), m_pBtnHistory);
+    // Shown when the phone is mirrored without an app: why there is no
+    // phone sound.
+    m_pLblPhoneSound = label("lblPhoneSound", QString());
+    m_pLblPhoneSound->setWordWrap(true);
+    m_pLblPhoneSound->hide();
+    pForm->addRow(m_pLblPhoneSound);
     pSettingLayout->addWidget(pOther);
     pLayout->addWidget(m_pSettingCon);
 }
@@ -305,8 +318,24 @@ void DlgMirrorStreamToolbar::setVideoMode(bool bVideo)
         pManager->setRecordContent(1);
     }
     showSummary();
+    showPhoneSoundNote();
     if (!pManager->isAndroid() && (pManager->getAudioSource() == 1 || pManager->getRecordContent() == 1))
         pManager->setMirrorAudioMute(true);
+}
+
+void DlgMirrorStreamToolbar::showPhoneSoundNote()
+{
+    const MirrorManager *pManager = manager();
+    const int nSdk = pManager->isAndroid() ? pManager->pictureOnlySdk() : -1;
+    const bool bWasShown = !m_pLblPhoneSound->isHidden();
+    m_pLblPhoneSound->setVisible(nSdk >= 0);
+    if (nSdk >= 0) {
+        m_pLblPhoneSound->setText(nSdk >= 30 ? tr("No phone sound: it needs an app on the phone.")
+                                             : tr("No phone sound: it needs Android 11 or later."));
+        m_pLblPhoneSound->setToolTip(MirrorManager::pictureOnlyReason());
+    }
+    if (bWasShown != (nSdk >= 0))
+        adjustSize();
 }
 
 void DlgMirrorStreamToolbar::showSummary()
@@ -771,8 +800,7 @@ bool DlgMirrorStreamToolbar::event(QEvent *pEvent)
     }
     // The window manager's answers to the first map can come late.
     if (pEvent->type() == QEvent::Show) {
-        for (int nDelay : {400, 1500})
-            QTimer::singleShot(nDelay, this, &DlgMirrorStreamToolbar::syncPlaceWithServer);
+        WindowPlace::syncAfterShow(this, "MirrorToolbar");
     }
     // Shown by the single-instance guard (a second start) while hidden to
     // the tray: as the tray's Show would.
@@ -787,18 +815,6 @@ bool DlgMirrorStreamToolbar::event(QEvent *pEvent)
             MirrorHost::instance()->traySetFloatPanelHidden(pEvent->type() == QEvent::Hide);
     }
     return bResult;
-}
-
-void DlgMirrorStreamToolbar::syncPlaceWithServer()
-{
-    if (!isVisible() || isMaximized() || isFullScreen())
-        return;
-    const QRect rcServer = WindowSystem::instance()->frameGeometry(winId());
-    if (!rcServer.isEmpty() && rcServer.topLeft() != frameGeometry().topLeft()) {
-        Log("MirrorToolbar", 1, "place resynced from %d,%d to %d,%d", frameGeometry().x(), frameGeometry().y(),
-            rcServer.x(), rcServer.y());
-        move(rcServer.topLeft());
-    }
 }
 
 bool DlgMirrorStreamToolbar::eventFilter(QObject *pWatched, QEvent *pEvent)

@@ -77,14 +77,11 @@ protected:
     void closeEvent(QCloseEvent *pEvent) override;
 
 private:
-    // Qt's idea of the window's place can stay at where the window manager
-    // first mapped it while the window really is where it was placed; the
-    // render area's place (and pop-ups) follow Qt's idea.
-    void syncPlaceWithServer();
     void buildForm();
     void connectAll();
     void initToolbar();
     void showSummary();
+    void showPhoneSoundNote();
     bool askToQuit();
     void switchToRecording();
     QRect getVideoRect() const;
@@ -109,6 +106,7 @@ private:
     QPushButton *m_pBtnRecordContent = nullptr;
     QLabel *m_pLblLength = nullptr;
     QLabel *m_pLblSize = nullptr;
+    QLabel *m_pLblPhoneSound = nullptr;
     QComboBox *m_pCmbStreamInfo = nullptr;
     QComboBox *m_pCmbOutRes = nullptr;
     QMovie *m_pGifMovie = nullptr;

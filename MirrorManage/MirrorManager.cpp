@@ -122,6 +122,8 @@ void MirrorManager::connectAndroidReports()
     connect(pLink, &DC::AndroidHelper::sgDisconnected, this, &MirrorManager::sgDisconnected, queued);
     connect(pLink, &DC::AndroidHelper::sgConnectMirrorStep, this, &MirrorManager::setConnectMirrorStep, queued);
     connect(
+        pLink, &DC::AndroidHelper::sgPictureOnly, this, [this](int nSdk) { m_nPictureOnlySdk = nSdk; }, queued);
+    connect(
         pLink, &DC::AndroidHelper::sgUSBConnectRequestTaken, this, [this] { setUSBConnectPending(false); }, queued);
 }
 
@@ -177,6 +179,14 @@ void MirrorManager::setPhoneAudioWanted(bool bWanted)
 bool MirrorManager::hasPCMicrophone() const
 {
     return m_bPcMicrophone && scGetAudioCaptureDeviceCount() != 0;
+}
+
+QString MirrorManager::pictureOnlyReason()
+{
+    // Android 11 (API level 30) is the first that lets an app record the
+    // phone's sound; screenrecord itself records none.
+    return tr("Phone sound needs Android 11 or later with an app on the phone; this connection mirrors the picture "
+              "only.");
 }
 
 int MirrorManager::getAndroidDeviceCount() const

@@ -82,6 +82,11 @@ public:
     bool isMirroring() const { return m_bMirrorShown && !m_bWaitingFirstPicture; }
     bool hasReceiver() const { return bool(m_pReceiver); }
     bool isConnected() const { return m_bConnected; }
+    // The phone is mirrored by its own screenrecord, picture only: its
+    // Android API level (0 unknown); -1 when the phone's agent sends it.
+    int pictureOnlySdk() const { return m_nPictureOnlySdk; }
+    // Why such a phone sends no sound, for the windows that offer it.
+    static QString pictureOnlyReason();
     bool isPhoneAudioAllowed() const { return !m_bIsAndroid || m_bAndroidAudioPermission; }
     int getRecordContent() const { return m_nRecordContent; }
     void setRecordContent(int nContent) { m_nRecordContent = nContent; }
@@ -206,6 +211,7 @@ private:
     bool m_bRestarting = false;
     bool m_bIsAndroid = false;
     bool m_bAndroidAudioPermission = false;
+    int m_nPictureOnlySdk = -1;
     bool m_bWaitingFirstPicture = false;
     int m_nDeviceWidth = 0;
     int m_nDeviceHeight = 0;

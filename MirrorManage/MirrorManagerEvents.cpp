@@ -227,6 +227,7 @@ void MirrorManager::setMirrorAudioMute(bool bMute)
 
 void MirrorManager::releaseReceiver()
 {
+    m_nPictureOnlySdk = -1;
     m_pReceiver.reset();
 }
 

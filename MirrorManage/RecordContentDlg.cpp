@@ -68,6 +68,13 @@ RecordContentDlg::RecordContentDlg(bool bShowScreenOption, QWidget *parent)
     m_pFrmSpeakerAudio->setType(0);
     m_pFrmMicAudio->setType(1);
     retranslate();
+    // A phone mirrored without an app sends no sound: nothing to ask it for.
+    if (manager()->isAndroid() && manager()->pictureOnlySdk() >= 0) {
+        for (QRadioButton *pPhone : {m_pRdPhoneMicrophone, m_pRdAllSpeaker}) {
+            pPhone->setEnabled(false);
+            pPhone->setToolTip(MirrorManager::pictureOnlyReason());
+        }
+    }
 }
 
 void RecordContentDlg::buildForm()

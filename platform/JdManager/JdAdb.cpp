@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <cctype>
+
 namespace {
 
 QStringList withSerial(const QString &strSerial, const QStringList &args)
@@ -240,4 +242,148 @@ bool JdAdb::killServer()
     stopLogcat();
     const Result result = run({QStringLiteral("kill-server")}, kShortMs);
     return result.bRan && result.nExit == 0;
+}
+
+// ---- The screen stream and its queries ----
+
+namespace {
+
+// A rotation word: "0" to "3" quarter turns, or degrees at its end
+// ("ROTATION_90", "Rotation270"); -1 when neither.
+int rotationWord(const QByteArray &word)
+{
+    bool bOk = false;
+    const int nValue = word.toInt(&bOk);
+    if (bOk)
+        return nValue >= 0 && nValue <= 3 ? nValue : -1;
+    for (int nQuarter = 3; nQuarter >= 0; --nQuarter) {
+        const QByteArray degrees = QByteArray::number(nQuarter * 90);
+        if (word.endsWith(degrees) && (word.size() == degrees.size() || !std::isdigit(static_cast<unsigned char>(
+                                            word.at(word.size() - degrees.size() - 1)))))
+            return nQuarter;
+    }
+    return -1;
+}
+
+// The word after strKey on the line, up to a space, comma or bracket.
+QByteArray valueAfter(const QByteArray &line, const QByteArray &key)
+{
+    const int nAt = line.indexOf(key);
+    if (nAt < 0)
+        return {};
+    int nStart = nAt + key.size();
+    while (nStart < line.size() && line.at(nStart) == ' ')
+        ++nStart;
+    int nEnd = nStart;
+    while (nEnd < line.size() && nEnd - nStart < 32
+        && (std::isalnum(static_cast<unsigned char>(line.at(nEnd))) || line.at(nEnd) == '_'))
+        ++nEnd;
+    return line.mid(nStart, nEnd - nStart);
+}
+
+} // namespace
+
+QProcess *JdAdb::startProcess(const QStringList &args) const
+{
+    auto *pProcess = new QProcess;
+    pProcess->setProcessChannelMode(QProcess::SeparateChannels);
+    pProcess->setStandardErrorFile(QProcess::nullDevice());
+    pProcess->start(m_strProgram, args, QIODevice::ReadOnly);
+    if (!pProcess->waitForStarted(kShortMs)) {
+        Log("JdManager", 2, "adb did not start: %s", qPrintable(m_strProgram));
+        delete pProcess;
+        return nullptr;
+    }
+    return pProcess;
+}
+
+QStringList JdAdb::screenRecordArgs(int nWidth, int nHeight, int nBitRate)
+{
+    QStringList args{QStringLiteral("exec-out"), QStringLiteral("screenrecord"), QStringLiteral("--output-format=h264")};
+    if (nWidth > 0 && nHeight > 0)
+        args << QStringLiteral("--size") << QStringLiteral("%1x%2").arg(nWidth).arg(nHeight);
+    if (nBitRate > 0)
+        args << QStringLiteral("--bit-rate") << QString::number(nBitRate);
+    // "-": the stream goes to standard output.
+    args << QStringLiteral("-");
+    return args;
+}
+
+QProcess *JdAdb::startScreenRecord(const QString &strSerial, int nWidth, int nHeight, int nBitRate) const
+{
+    return startQuery(strSerial, screenRecordArgs(nWidth, nHeight, nBitRate));
+}
+
+QProcess *JdAdb::startQuery(const QString &strSerial, const QStringList &args) const
+{
+    if (!isValidSerial(strSerial)) {
+        Log("JdManager", 2, "refused a device serial adb does not use");
+        return nullptr;
+    }
+    return startProcess(withSerial(strSerial, args));
+}
+
+bool JdAdb::parseScreenSize(const QByteArray &output, int &nWidth, int &nHeight)
+{
+    // "Physical size: 1080x2340", then "Override size: 720x1560" when set.
+    static const QRegularExpression s_re(QStringLiteral("^(Physical|Override) size: *([0-9]{1,5})x([0-9]{1,5}) *$"),
+        QRegularExpression::MultilineOption);
+    bool bFound = false;
+    QRegularExpressionMatchIterator it = s_re.globalMatch(QString::fromLatin1(output.left(4096)));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const int nW = match.captured(2).toInt();
+        const int nH = match.captured(3).toInt();
+        if (nW < 16 || nH < 16 || nW > 16384 || nH > 16384)
+            continue;
+        if (bFound && match.captured(1) == QLatin1String("Physical"))
+            continue;
+        nWidth = nW;
+        nHeight = nH;
+        bFound = true;
+    }
+    return bFound;
+}
+
+bool JdAdb::screenSize(const QString &strSerial, int &nWidth, int &nHeight) const
+{
+    QByteArray out;
+    return runFor(strSerial, {"shell", "wm", "size"}, kShortMs, &out) && parseScreenSize(out, nWidth, nHeight);
+}
+
+int JdAdb::parseSdkLevel(const QByteArray &output)
+{
+    bool bOk = false;
+    const int nLevel = output.trimmed().toInt(&bOk);
+    return bOk && nLevel > 0 && nLevel < 1000 ? nLevel : 0;
+}
+
+int JdAdb::sdkLevel(const QString &strSerial) const
+{
+    QByteArray out;
+    if (!runFor(strSerial, {"shell", "getprop", "ro.build.version.sdk"}, kShortMs, &out))
+        return 0;
+    return parseSdkLevel(out);
+}
+
+QStringList JdAdb::orientationQuery()
+{
+    return {QStringLiteral("shell"), QStringLiteral("dumpsys"), QStringLiteral("input")};
+}
+
+int JdAdb::parseOrientation(const QByteArray &output)
+{
+    // The built-in display's viewport first ("Viewport INTERNAL: ...,
+    // orientation=1, ..."), else the touch screen's "SurfaceOrientation".
+    int nSurface = -1;
+    for (const QByteArray &line : output.left(kMaxOutput).split('\n')) {
+        if (line.contains("Viewport INTERNAL") || line.contains("Viewport DISPLAY_TYPE_INTERNAL")) {
+            const int nValue = rotationWord(valueAfter(line, "orientation="));
+            if (nValue >= 0)
+                return nValue;
+        }
+        if (nSurface < 0 && line.contains("SurfaceOrientation:"))
+            nSurface = rotationWord(valueAfter(line, "SurfaceOrientation:"));
+    }
+    return nSurface;
 }

@@ -53,6 +53,29 @@ public:
     bool reconnect(const QString &strSerial);
     bool killServer();
 
+    // The phone's screen as a raw H.264 stream on standard output, from
+    // Android's own screenrecord (no app on the phone): started with the
+    // same program and surroundings as every other run, and left running
+    // for the caller, who owns the process. screenrecord ends by itself
+    // at its time limit. Null when the serial is refused or adb did not
+    // start.
+    QProcess *startScreenRecord(const QString &strSerial, int nWidth, int nHeight, int nBitRate) const;
+    // One query run in the background (the caller owns the process and
+    // reads it when it ends); null when refused or not started.
+    QProcess *startQuery(const QString &strSerial, const QStringList &args) const;
+    static QStringList screenRecordArgs(int nWidth, int nHeight, int nBitRate);
+    // "wm size": the display's size in its natural orientation (an
+    // override the user set wins over the physical size).
+    bool screenSize(const QString &strSerial, int &nWidth, int &nHeight) const;
+    static bool parseScreenSize(const QByteArray &output, int &nWidth, int &nHeight);
+    // The Android API level ("getprop ro.build.version.sdk"); 0 unknown.
+    int sdkLevel(const QString &strSerial) const;
+    static int parseSdkLevel(const QByteArray &output);
+    // The display's rotation from "dumpsys input" (0 to 3 quarter turns);
+    // -1 when the output names none.
+    static QStringList orientationQuery();
+    static int parseOrientation(const QByteArray &output);
+
     // One run: the arguments as given, at most nTimeoutMs, output cut at
     // kMaxOutput bytes.
     Result run(const QStringList &args, int nTimeoutMs) const;
@@ -62,6 +85,7 @@ public:
     static constexpr int kInstallMs = 180000;
 
 private:
+    QProcess *startProcess(const QStringList &args) const;
     bool runFor(const QString &strSerial, const QStringList &args, int nTimeoutMs, QByteArray *pOut = nullptr) const;
 
     QString m_strProgram;

@@ -1,18 +1,23 @@
 // The Android USB link against the fake adb program and the fake agent's
 // control channel, on a stepped clock: what the wizard hears for each
 // device report, the adb runs of a connection in order, the failures and
-// their codes, hostile serials, and the commands once connected.
+// their codes, hostile serials, and the commands once connected; without
+// the agent, the phone's own screenrecord framed for the receiver, started
+// again at its time limit and at a turn of the display.
 
 #include "JdManager/JdAdb.h"
+#include "MirrorManage/AdbScreenStream.h"
 #include "MirrorManage/AndroidHelper.h"
 #include "MirrorManage/AgentCommand.h"
 #include "MirrorManage/LinkTimer.h"
 #include "support/FakeAdb.h"
 #include "support/FakeAgent.h"
+#include "engine/MirrorWire.h"
 
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
 
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <atomic>
@@ -30,6 +35,47 @@ struct Reports : QObject {
     int nDisconnected = 0;
     QList<int> steps;
     QList<QPair<int, int>> connects;
+    QList<int> pictureOnly;
+};
+
+// The framed stream as the receiver reads it: packet types and the sizes
+// each stream info names.
+struct FramedReader : QObject {
+    QTcpSocket socket;
+    QByteArray buffer;
+    int nMedia = 0;
+    QList<QSize> infos;
+    int nMediaAtLastInfo = 0;
+
+    explicit FramedReader(quint16 nPort)
+    {
+        connect(&socket, &QTcpSocket::readyRead, this, [this] { read(); });
+        socket.connectToHost(QHostAddress::LocalHost, nPort);
+    }
+    void read()
+    {
+        buffer += socket.readAll();
+        while (buffer.size() >= int(mirrorwire::kHeaderSize)) {
+            const auto *pRaw = reinterpret_cast<const std::uint8_t *>(buffer.constData());
+            QVERIFY(mirrorwire::headerAcceptable(pRaw));
+            const mirrorwire::Header header = mirrorwire::readHeader(pRaw);
+            if (buffer.size() < int(mirrorwire::kHeaderSize + header.length))
+                return;
+            const auto *pPayload = pRaw + mirrorwire::kHeaderSize;
+            if (header.type == mirrorwire::PacketStreamInfo) {
+                const mirrorwire::StreamInfo info = mirrorwire::readStreamInfo(pPayload);
+                QVERIFY(mirrorwire::videoInfoAcceptable(info));
+                infos << QSize(int(info.first), int(info.second));
+                nMediaAtLastInfo = nMedia;
+            } else if (header.type == mirrorwire::PacketMedia) {
+                // Each payload is one picture, from a start code on.
+                QVERIFY(QByteArray::fromRawData(reinterpret_cast<const char *>(pPayload), 4).startsWith(
+                    QByteArray("\0\0", 2)));
+                ++nMedia;
+            }
+            buffer.remove(0, int(mirrorwire::kHeaderSize + header.length));
+        }
+    }
 };
 
 } // namespace
@@ -53,6 +99,8 @@ private slots:
     void hostileSerials();
     void agentAlreadyInFront();
     void adbOutputBoundedAndTimed();
+    void screenRecordWithoutAgent();
+    void screenRecordGivesNoPicture();
 
 private:
     void startLink();
@@ -96,6 +144,7 @@ void tst_AndroidHelper::cleanup()
     m_pAdb.reset();
     delete m_pReports;
     delete m_pAgentDir;
+    qunsetenv("FAKE_ADB_SCREENRECORD_SECONDS");
     LinkClock::hold(false);
 }
 
@@ -127,6 +176,7 @@ void tst_AndroidHelper::startLink()
     connect(
         m_pLink, &DC::AndroidHelper::sgAndroidUSBConnect, r, [r](int a, int b) { r->connects << qMakePair(a, b); },
         queued);
+    connect(m_pLink, &DC::AndroidHelper::sgPictureOnly, r, [r](int n) { r->pictureOnly << n; }, queued);
     m_pThread = new QThread;
     m_pLink->moveToThread(m_pThread);
     m_pThread->start();
@@ -448,6 +498,87 @@ void tst_AndroidHelper::adbOutputBoundedAndTimed()
     // A run that does not end is ended at its time limit and counts as failed.
     QVERIFY(!stuck.bRan);
     QVERIFY(nStuckMs.load() >= 1000 && nStuckMs.load() < 10000);
+}
+
+// No agent beside the program: no install, no start; the phone's own
+// screenrecord (cut at one second here, as it is at three minutes on a
+// phone) is framed for the receiver on one connection, started again at
+// each end and at a turn of the display.
+void tst_AndroidHelper::screenRecordWithoutAgent()
+{
+    QVERIFY(QFile::remove(m_pAgentDir->filePath("adagent.apk")));
+    qputenv("FAKE_ADB_SCREENRECORD_SECONDS", "1");
+    std::atomic<int> nRotation{0};
+    m_pAdb->on("wm size", FakeAdb::Reply{"Physical size: 720x1280\n"});
+    m_pAdb->on("getprop ro.build.version.sdk", FakeAdb::Reply{"29\n"});
+    m_pAdb->on("dumpsys input", [&](const QStringList &) {
+        return FakeAdb::Reply{"  Viewport INTERNAL: displayId=0, orientation=" + QByteArray::number(nRotation.load())
+            + ", logicalFrame=[0, 0, 720, 1280]\n"};
+    });
+    FakeAdb::Reply screen;
+    screen.bScreen = true;
+    m_pAdb->on("exec-out screenrecord", screen);
+    startLink();
+    connectReady("R58M");
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->connects.size(), 1, 20000);
+    QCOMPARE(m_pReports->pictureOnly, QList<int>{29});
+    QCOMPARE(m_pReports->steps, QList<int>{2});
+    QCOMPARE(m_pReports->events, QList<int>{});
+    QCOMPARE(adbWords(), (QStringList{"shell wm size", "shell getprop ro.build.version.sdk"}));
+
+    // The sound port takes its connection and ends it.
+    QTcpSocket sound;
+    sound.connectToHost(QHostAddress::LocalHost, quint16(m_pReports->connects.first().second));
+    QTRY_COMPARE_WITH_TIMEOUT(sound.state(), QAbstractSocket::UnconnectedState, 10000);
+
+    FramedReader reader(quint16(m_pReports->connects.first().first));
+    QTRY_VERIFY_WITH_TIMEOUT(reader.nMedia > 5, 20000);
+    QCOMPARE(reader.infos, QList<QSize>{QSize(720, 1280)});
+    const QStringList first = m_pAdb->callLines().filter("screenrecord");
+    QCOMPARE(first, QStringList{"-s R58M exec-out screenrecord --output-format=h264 --size 720x1280 --bit-rate 2700000 -"});
+    // The run ends at its limit: a new one on the same connection.
+    QTRY_VERIFY_WITH_TIMEOUT(reader.infos.size() >= 2 && reader.nMedia > reader.nMediaAtLastInfo + 5, 20000);
+    QCOMPARE(reader.infos.at(1), QSize(720, 1280));
+    QCOMPARE(m_pAdb->callLines().filter("screenrecord").at(1), first.first());
+    // A second connection to the picture port is refused.
+    QTcpSocket intruder;
+    intruder.connectToHost(QHostAddress::LocalHost, quint16(m_pReports->connects.first().first));
+    QVERIFY(!intruder.waitForConnected(1000) || !intruder.waitForReadyRead(500));
+
+    // The display turns: the stream starts again at the turned size.
+    nRotation = 1;
+    QTRY_VERIFY_WITH_TIMEOUT(reader.infos.contains(QSize(1280, 720)), 20000);
+    QVERIFY(m_pAdb->callLines().filter("--size 1280x720").size() >= 1);
+    // A smaller size asked for, as the mirror window's list does.
+    QMetaObject::invokeMethod(m_pLink, "slotResolutionChanged", Qt::QueuedConnection, Q_ARG(int, 640), Q_ARG(int, 360));
+    QTRY_VERIFY_WITH_TIMEOUT(reader.infos.contains(QSize(640, 360)), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(reader.nMedia > reader.nMediaAtLastInfo + 3, 20000);
+
+    // Closed by the manager: the stream ends.
+    QMetaObject::invokeMethod(m_pLink, "slotClose", Qt::QueuedConnection);
+    QTRY_COMPARE_WITH_TIMEOUT(reader.socket.state(), QAbstractSocket::UnconnectedState, 10000);
+    QCOMPARE(m_pReports->events, QList<int>{});
+}
+
+// A phone whose screenrecord never gives a picture (an encoder that
+// refuses every size): three tries, smaller after the first, then the
+// receiver's connection ends and the wizard hears the link failed.
+void tst_AndroidHelper::screenRecordGivesNoPicture()
+{
+    QVERIFY(QFile::remove(m_pAgentDir->filePath("adagent.apk")));
+    m_pAdb->on("wm size", FakeAdb::Reply{"Physical size: 1440x3200\n"});
+    m_pAdb->on("exec-out screenrecord", FakeAdb::Reply{"ERROR: unable to configure video/avc codec\n", 1});
+    startLink();
+    connectReady("R58M");
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->connects.size(), 1, 20000);
+    FramedReader reader(quint16(m_pReports->connects.first().first));
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->events, QList<int>{25}, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(reader.socket.state(), QAbstractSocket::UnconnectedState, 10000);
+    QCOMPARE(reader.nMedia, 0);
+    const QStringList runs = m_pAdb->callLines().filter("screenrecord");
+    QCOMPARE(runs.size(), AdbScreenStream::kMaxFailedRuns);
+    QVERIFY2(runs.first().contains("--size 864x1920"), qPrintable(runs.first()));
+    QVERIFY2(runs.last().contains("--size 576x1280"), qPrintable(runs.last()));
 }
 
 QTEST_MAIN(tst_AndroidHelper)

@@ -1,12 +1,17 @@
 // The USB link's decisions without a phone: agent versions, adb's install
 // output, events for device states, forced vendor ids, the phone database,
-// the phone log's name and adb's device list.
+// the phone log's name and adb's device list; the phone's answers the
+// screenrecord way reads (screen size, API level, rotation), the sizes it
+// asks for, and the cutting of a raw H.264 stream into pictures.
 
 #include "JdManager/JdAdb.h"
 #include "JdManager/JdTrackParser.h"
+#include "MirrorManage/AdbScreenStream.h"
 #include "MirrorManage/AndroidLinkRules.h"
+#include "MirrorManage/H264Splitter.h"
 #include "MirrorManage/PhoneDatabase.h"
 
+#include <QProcess>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -32,6 +37,13 @@ private slots:
     void serials();
     void trackList_data();
     void trackList();
+    void screenAnswers_data();
+    void screenAnswers();
+    void streamSizes_data();
+    void streamSizes();
+    void splitsFfmpegStream_data();
+    void splitsFfmpegStream();
+    void splitterHostileInput();
 };
 
 void tst_AndroidLinkRules::versions_data()
@@ -254,6 +266,171 @@ void tst_AndroidLinkRules::trackList()
         for (const JdTrackParser::Device &device : got.last())
             devices << device.first + "=" + device.second;
         QCOMPARE(devices, last);
+    }
+}
+
+void tst_AndroidLinkRules::screenAnswers_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QSize>("size"); // invalid: none read
+    QTest::addColumn<int>("sdk");
+    QTest::addColumn<int>("rotation");
+    QTest::newRow("physical size") << QByteArray("Physical size: 1080x2340\n") << QSize(1080, 2340) << 0 << -1;
+    QTest::newRow("override wins") << QByteArray("Physical size: 1440x3200\nOverride size: 1080x2400\n")
+                                   << QSize(1080, 2400) << 0 << -1;
+    QTest::newRow("api level") << QByteArray("30\r\n") << QSize() << 30 << -1;
+    QTest::newRow("api level not a number") << QByteArray("thirty\n") << QSize() << 0 << -1;
+    QTest::newRow("huge size refused") << QByteArray("Physical size: 99999x2\n") << QSize() << 0 << -1;
+    QTest::newRow("size in other text") << QByteArray("error: Physical size: 10x10 x\n") << QSize() << 0 << -1;
+    QTest::newRow("viewport quarter turn")
+        << QByteArray("  Viewport INTERNAL: displayId=0, uniqueId=local:0, port=0, orientation=1, logicalFrame=[0]\n")
+        << QSize() << 0 << 1;
+    QTest::newRow("viewport in words") << QByteArray("Viewport INTERNAL: displayId=0, orientation=ROTATION_270, x\n")
+                                       << QSize() << 0 << 3;
+    QTest::newRow("touch screen") << QByteArray("    SurfaceOrientation: 2\n") << QSize() << 0 << 2;
+    QTest::newRow("viewport before touch screen")
+        << QByteArray("    SurfaceOrientation: 0\nViewport INTERNAL: orientation=3\n") << QSize() << 0 << 3;
+    QTest::newRow("out of range") << QByteArray("SurfaceOrientation: 7\n") << QSize() << 0 << -1;
+    QTest::newRow("external display skipped") << QByteArray("Viewport EXTERNAL: orientation=1\n") << QSize() << 0 << -1;
+    QTest::newRow("truncated") << QByteArray("SurfaceOrientation:") << QSize() << 0 << -1;
+    QTest::newRow("binary") << QByteArray("\\x00\\xff\\x01SurfaceOrientation: \\x00") << QSize() << 0 << -1;
+}
+
+void tst_AndroidLinkRules::screenAnswers()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(QSize, size);
+    QFETCH(int, sdk);
+    QFETCH(int, rotation);
+    int nWidth = -1;
+    int nHeight = -1;
+    QCOMPARE(JdAdb::parseScreenSize(output, nWidth, nHeight), size.isValid());
+    if (size.isValid())
+        QCOMPARE(QSize(nWidth, nHeight), size);
+    QCOMPARE(JdAdb::parseSdkLevel(output), sdk);
+    QCOMPARE(JdAdb::parseOrientation(output), rotation);
+}
+
+void tst_AndroidLinkRules::streamSizes_data()
+{
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QSize>("asked");
+    QTest::addColumn<int>("bitRate");
+    QTest::newRow("phone") << QSize(1080, 2340) << QSize(1080, 2336) << 7500000;
+    QTest::newRow("small preset") << QSize(498, 1080) << QSize(496, 1080) << 1600000;
+    QTest::newRow("tiny") << QSize(20, 30) << QSize(16, 24) << 1500000;
+    QTest::newRow("larger than the wire") << QSize(3200, 7000) << QSize(1872, 4096) << 16000000;
+}
+
+void tst_AndroidLinkRules::streamSizes()
+{
+    QFETCH(QSize, wanted);
+    QFETCH(QSize, asked);
+    QFETCH(int, bitRate);
+    const QSize got = AdbScreenStream::streamSize(wanted);
+    QCOMPARE(got, asked);
+    QVERIFY(qint64(got.width()) * got.height() <= 4096 * 2400);
+    QCOMPARE(AdbScreenStream::bitRateFor(got), bitRate);
+    QCOMPARE(JdAdb::screenRecordArgs(got.width(), got.height(), bitRate),
+        (QStringList{"exec-out", "screenrecord", "--output-format=h264", "--size",
+            QString("%1x%2").arg(got.width()).arg(got.height()), "--bit-rate", QString::number(bitRate), "-"}));
+}
+
+namespace {
+
+// A raw H.264 stream of nFrames moving pictures, made by ffmpeg.
+QByteArray ffmpegStream(int nFrames, int nSlices)
+{
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-loglevel", "error", "-f", "lavfi", "-i", "testsrc2=size=176x144:rate=30", "-frames:v",
+                               QString::number(nFrames), "-c:v", "libx264", "-preset", "ultrafast", "-g", "10",
+                               "-x264-params", QString("slices=%1:scenecut=0").arg(nSlices), "-f", "h264", "-"});
+    if (!ffmpeg.waitForFinished(60000))
+        return {};
+    return ffmpeg.readAllStandardOutput();
+}
+
+int unitCount(H264Splitter &splitter, const QByteArray &bytes, int nChunk, int *pKeys = nullptr)
+{
+    int nUnits = 0;
+    QList<H264Splitter::AccessUnit> units;
+    for (int i = 0; i < bytes.size(); i += nChunk)
+        units += splitter.feed(bytes.mid(i, nChunk));
+    H264Splitter::AccessUnit last;
+    if (splitter.flush(last))
+        units.append(last);
+    for (const H264Splitter::AccessUnit &unit : units) {
+        ++nUnits;
+        if (pKeys && unit.bKey)
+            ++*pKeys;
+        // Every unit starts with a start code.
+        if (!unit.data.startsWith(QByteArray("\0\0\1", 3)) && !unit.data.startsWith(QByteArray("\0\0\0\1", 4)))
+            return -1;
+    }
+    return nUnits;
+}
+
+} // namespace
+
+void tst_AndroidLinkRules::splitsFfmpegStream_data()
+{
+    QTest::addColumn<int>("slices");
+    QTest::addColumn<int>("chunk");
+    QTest::newRow("one slice, whole") << 1 << (1 << 30);
+    QTest::newRow("one slice, byte by byte") << 1 << 1;
+    QTest::newRow("four slices, odd chunks") << 4 << 7;
+}
+
+void tst_AndroidLinkRules::splitsFfmpegStream()
+{
+    QFETCH(int, slices);
+    QFETCH(int, chunk);
+    const QByteArray stream = ffmpegStream(25, slices);
+    QVERIFY(stream.size() > 1000);
+    H264Splitter splitter;
+    int nKeys = 0;
+    // One unit per picture, the key pictures every tenth.
+    QCOMPARE(unitCount(splitter, stream, chunk, &nKeys), 25);
+    QCOMPARE(nKeys, 3);
+    // Nothing held once flushed.
+    H264Splitter::AccessUnit unit;
+    QVERIFY(!splitter.flush(unit));
+}
+
+void tst_AndroidLinkRules::splitterHostileInput()
+{
+    const QByteArray stream = ffmpegStream(12, 1);
+    QVERIFY(!stream.isEmpty());
+    {
+        // Bytes before the stream are skipped.
+        H264Splitter splitter;
+        QCOMPARE(unitCount(splitter, QByteArray(5000, '\x7f') + stream, 333), 12);
+    }
+    {
+        // A stream cut inside its last picture: the earlier ones come out.
+        H264Splitter splitter;
+        const int nUnits = unitCount(splitter, stream.left(stream.size() - 40), 1000);
+        QVERIFY(nUnits >= 11 && nUnits <= 12);
+    }
+    {
+        // No start code at all: nothing, and nothing kept.
+        H264Splitter splitter;
+        QCOMPARE(unitCount(splitter, QByteArray(1 << 20, '\x01'), 65536), 0);
+    }
+    {
+        // A picture larger than the limit is dropped, and the stream goes on
+        // from its next key picture only.
+        H264Splitter splitter;
+        QByteArray huge = QByteArray("\0\0\1\x65\x88", 5) + QByteArray(H264Splitter::kMaxAccessUnit + 10, '\x55');
+        QCOMPARE(unitCount(splitter, huge + stream, 1 << 20), 12);
+    }
+    {
+        // Start codes without pictures (parameter sets only) make no unit.
+        H264Splitter splitter;
+        QByteArray sets;
+        for (int i = 0; i < 10000; ++i)
+            sets += QByteArray("\0\0\1\x67\x42\0\0\1\x68\xce", 10);
+        QCOMPARE(unitCount(splitter, sets, 4096), 0);
     }
 }
 

@@ -1,7 +1,10 @@
 // A phone on USB from adb's device list to its picture in the mirror
 // window: the mirror manager over the real engine, its USB link over the
 // fake adb (whose "track-devices" run the test feeds) and the fake agent
-// (the control channel on P + 2, picture and sound on P and P + 1).
+// (the control channel on P + 2, picture and sound on P and P + 1); and a
+// phone without the agent, mirrored and recorded through its own
+// screenrecord (the fake adb streams what ffmpeg makes of a moving test
+// picture, cut at two seconds as a phone cuts it at three minutes).
 
 #include "RecordTestHost.h"
 
@@ -10,11 +13,21 @@
 #include "MirrorManage/DlgMirrorStreamToolbar.h"
 #include "MirrorManage/LinkTimer.h"
 #include "MirrorManage/MirrorManager.h"
+#include "MirrorManage/RecordContentDlg.h"
 #include "support/FakeAdb.h"
 #include "support/FakeAgent.h"
 #include "support/XdoWidget.h"
+#include "Utility/Log.h"
+#include "MediaProbe.h"
+#include "Framework/YkSettings.h"
+#include "settings/ParameterInfo.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
@@ -60,6 +73,7 @@ class tst_AndroidUsbE2E : public QObject
 private slots:
     void readyPhoneShows();
     void wizardLeadsToThePhone();
+    void screenRecordMirrorsAndRecords();
 };
 
 void tst_AndroidUsbE2E::readyPhoneShows()
@@ -187,6 +201,202 @@ void tst_AndroidUsbE2E::wizardLeadsToThePhone()
     MirrorManager::release();
     RecordHost::setInstance(nullptr);
     LinkClock::hold(false);
+}
+
+namespace {
+
+QImage grabArea(const QRect &rc)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, rc.x(), rc.y(), rc.width(), rc.height()).toImage();
+}
+
+// The test picture's colour bars: across the middle of the area, not black.
+bool showsPicture(const QRect &rc)
+{
+    const QImage image = grabArea(rc);
+    if (image.isNull())
+        return false;
+    int nLit = 0;
+    for (int nCol = 1; nCol < 8; ++nCol)
+        nLit += qGray(image.pixel(image.width() * nCol / 8, image.height() / 2)) > 20 ? 1 : 0;
+    return nLit >= 5;
+}
+
+// The time of the log's line holding strText, or an invalid one.
+QDateTime logStamp(const QString &strLog, const QString &strText)
+{
+    QFile file(strLog);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QString &strLine : QString::fromUtf8(file.readAll()).split('\n')) {
+        if (strLine.contains(strText))
+            return QDateTime::fromString(strLine.left(23), "yyyy-MM-dd hh:mm:ss.zzz");
+    }
+    return {};
+}
+
+} // namespace
+
+// A phone without the agent: no "Installing" page, its own screenrecord
+// shows in the window, the window says why there is no phone sound, and a
+// recording across the stream's restarts is one file as long as the wall
+// clock says, with a picture in every frame; a turn of the display turns
+// the picture.
+void tst_AndroidUsbE2E::screenRecordMirrorsAndRecords()
+{
+    // A loaded machine may make the engine's frame clock skip slots (a
+    // third of a second is seen here), never a second.
+    constexpr qint64 kLongestStepUs = 1000000;
+    // The log says when the recording really started (the engine's set-up
+    // runs in the background after Record).
+    QTemporaryDir logDir;
+    SetLogfile(QFile::encodeName(logDir.filePath("log.txt")).constData());
+    qunsetenv("RECORDER_TEST_AGENT_DIR");
+    QTemporaryDir emptyDir;
+    qputenv("RECORDER_TEST_AGENT_DIR", emptyDir.path().toLocal8Bit());
+    qputenv("FAKE_ADB_SCREENRECORD_SECONDS", "2");
+    std::atomic<int> nRotation{0};
+    FakeAdb adb;
+    adb.on("track-devices", FakeAdb::Reply{FakeAdb::trackList({{"R58M", "device"}}), 0, true});
+    adb.on("wm size", FakeAdb::Reply{"Physical size: 720x1280\n"});
+    adb.on("getprop ro.build.version.sdk", FakeAdb::Reply{"30\n"});
+    adb.on("dumpsys input", [&](const QStringList &) {
+        return FakeAdb::Reply{"    SurfaceOrientation: " + QByteArray::number(nRotation.load()) + "\n"};
+    });
+    FakeAdb::Reply screen;
+    screen.bScreen = true;
+    adb.on("exec-out screenrecord", screen);
+
+    RecordTestHost host;
+    RecordHost::setInstance(&host);
+    TestMemoryInfo memory;
+    MemoryInfo::setInstance(&memory);
+    ParameterInfo::instance()->setAutoSave(true);
+    MirrorManager *pManager = MirrorManager::instance();
+    pManager->setMirrorRecordType(MirrorManager::RecordTypeAndroidUSB);
+    pManager->setAndroid(true);
+    QTRY_COMPARE_WITH_TIMEOUT(pManager->getAndroidDeviceCount(), 1, 20000);
+    QSignalSpy events(pManager, &MirrorManager::sgCurAndroidUsbEvents);
+    QSignalSpy connected(pManager, &MirrorManager::connected);
+    emit pManager->sgUSBConnectAndroid();
+    QVERIFY(connected.wait(30000));
+    for (const QList<QVariant> &event : events)
+        QVERIFY2(event.first().toInt() != 21, "the app-install page was shown");
+    DlgMirrorStreamToolbar *pToolbar = pManager->toolbar();
+    QVERIFY(QTest::qWaitForWindowExposed(pToolbar));
+    QVERIFY(QTest::qWaitFor([&] { return showsPicture(pToolbar->getRenderRect()); }, 10000));
+    QLabel *pNote = pToolbar->findChild<QLabel *>("lblPhoneSound");
+    QVERIFY(pNote && pNote->isVisible());
+    QCOMPARE(pNote->text(), QString("No phone sound: it needs an app on the phone."));
+    QVERIFY(pNote->toolTip().contains("Android 11 or later with an app"));
+    QVERIFY(pToolbar->rect().contains(QRect(pNote->mapTo(pToolbar, QPoint(0, 0)), pNote->size())));
+    {
+        // The sound choices offer no phone sound to ask the phone for.
+        RecordContentDlg choices(true, pToolbar);
+        QVERIFY(!choices.findChild<QRadioButton *>("rdPhoneMicrophone")->isEnabled());
+        QVERIFY(!choices.findChild<QRadioButton *>("rdAllSpeaker")->isEnabled());
+        QVERIFY(choices.findChild<QRadioButton *>("rdPCSpeaker")->isEnabled());
+    }
+    int nWidth = 0;
+    int nHeight = 0;
+    QVERIFY(pManager->getVideoSize(&nWidth, &nHeight));
+    QCOMPARE(QSize(nWidth, nHeight), QSize(720, 1280));
+    if (qEnvironmentVariableIsSet("RECORDER_SHOTS_DIR"))
+        grabArea(pToolbar->frameGeometry()).save(qEnvironmentVariable("RECORDER_SHOTS_DIR") + "/phone_usb.png");
+
+    // Recorded across at least two ends of the phone's stream.
+    const int nRunsBefore = adb.callLines().filter("screenrecord").size();
+    QPushButton *pStart = pToolbar->findChild<QPushButton *>("btnStart");
+    QVERIFY(pStart && pStart->isVisible());
+    QTest::mouseClick(pStart, Qt::LeftButton);
+    QVERIFY(RecordControl::instance()->isStarted());
+    // Once the window has taken its recording shape, it keeps a picture all
+    // along, restarts included.
+    QVERIFY(QTest::qWaitFor([&] { return showsPicture(pToolbar->getRenderRect()); }, 5000));
+    QElapsedTimer limit;
+    limit.start();
+    int nLooks = 0;
+    while (adb.callLines().filter("screenrecord").size() < nRunsBefore + 2 && limit.elapsed() < 20000) {
+        if (!showsPicture(pToolbar->getRenderRect())) {
+            const QString strDir = qEnvironmentVariable("RECORDER_SHOTS_DIR");
+            if (!strDir.isEmpty())
+                grabArea(pToolbar->getRenderRect()).save(strDir + "/phone_lost.png");
+            QFAIL(qPrintable(QString("the window lost the phone's picture %1 ms into the recording, after %2 runs")
+                                 .arg(limit.elapsed())
+                                 .arg(adb.callLines().filter("screenrecord").size())));
+        }
+        ++nLooks;
+        QTest::qWait(50);
+    }
+    QVERIFY(nLooks > 10);
+    QTest::qWait(600);
+    QPushButton *pStop = pToolbar->findChild<QPushButton *>("btnStop");
+    QTRY_VERIFY_WITH_TIMEOUT(pStop->isEnabled(), 5000);
+    const QDateTime stopAsked = QDateTime::currentDateTime();
+    QTest::mouseClick(pStop, Qt::LeftButton);
+    SetLogfile(nullptr);
+    if (qEnvironmentVariableIsSet("RECORDER_KEEP_LOG"))
+        QFile::copy(logDir.filePath("log.txt"), qEnvironmentVariable("RECORDER_KEEP_LOG"));
+    QVERIFY(!RecordControl::instance()->isStarted());
+
+    const QStringList files = QDir(host.m_strVideo).entryList({"Phone_*.mp4"}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const QString strPath = host.m_strVideo + "/" + files.first();
+    // From the engine's start to the stop the window asked for.
+    const QDateTime started = logStamp(logDir.filePath("log.txt"), files.first() + " started");
+    const QDateTime stopped = logStamp(logDir.filePath("log.txt"), "[MirrorManager] [1] stopRecord");
+    QVERIFY(started.isValid() && stopped.isValid());
+    QVERIFY(stopped >= stopAsked.addMSecs(-1));
+    const double fWall = started.msecsTo(stopped) / 1000.0;
+    const MediaProbeResult probe = MediaProbe::probe(strPath, true);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    const MediaStreamInfo *pVideo = probe.first("video");
+    QVERIFY(pVideo);
+    QCOMPARE(QSize(pVideo->width, pVideo->height), QSize(720, 1280));
+    const double fFrame = 1.0 / pVideo->frameRate;
+    qInfo("recorded %.3f s by the wall clock, %.3f s in the file (pictures from %.3f to %.3f s), %lld pictures at "
+          "%.2f/s",
+        fWall, probe.durationSeconds(), pVideo->firstPtsUs / 1e6, pVideo->lastPtsUs / 1e6, pVideo->packets,
+        pVideo->frameRate);
+    QVERIFY2(qAbs(probe.durationSeconds() - fWall) <= fFrame,
+        qPrintable(QString("file %1 s, wall clock %2 s").arg(probe.durationSeconds()).arg(fWall)));
+    // No gap: the pictures follow each other across the stream's restarts
+    // (the window and the recording keep the last picture meanwhile), each
+    // of them the phone's picture, never black.
+    const QVector<MediaFrame> frames = MediaProbe::videoFrames(strPath);
+    QCOMPARE(qint64(frames.size()), pVideo->packets);
+    qint64 nLongestStepUs = 0;
+    qint64 nLongestAtUs = 0;
+    for (int i = 0; i < frames.size(); ++i) {
+        const MediaFrame &frame = frames.at(i);
+        QVERIFY2(qGray(frame.image.pixel(frame.image.width() / 2, frame.image.height() / 2)) > 20,
+            qPrintable(QString("black picture at %1 us").arg(frame.ptsUs)));
+        if (i > 0 && frame.ptsUs - frames.at(i - 1).ptsUs > nLongestStepUs) {
+            nLongestStepUs = frame.ptsUs - frames.at(i - 1).ptsUs;
+            nLongestAtUs = frame.ptsUs;
+        }
+    }
+    qInfo("longest step between pictures: %lld ms, to %.3f s", nLongestStepUs / 1000, nLongestAtUs / 1e6);
+    QVERIFY2(nLongestStepUs < kLongestStepUs, qPrintable(QString("%1 us without a picture").arg(nLongestStepUs)));
+    // The last picture is a newer one than the first.
+    QVERIFY(frames.first().image != frames.last().image);
+
+    // The display turns: the picture follows.
+    nRotation = 1;
+    QTRY_VERIFY_WITH_TIMEOUT(pManager->getVideoSize(&nWidth, &nHeight) && QSize(nWidth, nHeight) == QSize(1280, 720),
+        20000);
+    QVERIFY(QTest::qWaitFor([&] { return showsPicture(pToolbar->getRenderRect()); }, 10000));
+    if (qEnvironmentVariableIsSet("RECORDER_SHOTS_DIR")) {
+        QTest::qWait(500);
+        grabArea(pToolbar->frameGeometry()).save(qEnvironmentVariable("RECORDER_SHOTS_DIR") + "/phone_usb_turned.png");
+    }
+
+    pManager->closeMirror();
+    MirrorManager::release();
+    MemoryInfo::setInstance(nullptr);
+    RecordHost::setInstance(nullptr);
+    qunsetenv("FAKE_ADB_SCREENRECORD_SECONDS");
+    qunsetenv("RECORDER_TEST_AGENT_DIR");
 }
 
 QTEST_MAIN(tst_AndroidUsbE2E)

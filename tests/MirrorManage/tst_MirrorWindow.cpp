@@ -312,8 +312,15 @@ void tst_MirrorWindow::afterTheStop()
     QVERIFY(!RecordControl::instance()->isStarted());
     QCOMPARE(handedOn.size(), task ? 1 : 0);
     QCOMPARE(pManager->hasReceiver(), connected);
-    if (connected)
+    if (connected) {
         QTRY_VERIFY(pToolbar && pToolbar->isVisible());
+        // The history stays at hand after the stop, inside the window.
+        QPushButton *pHistoryButton = pToolbar->findChild<QPushButton *>("btnHistory");
+        QTRY_VERIFY(pHistoryButton->isVisible());
+        const QRect rcButton(pHistoryButton->mapTo(pToolbar, QPoint(0, 0)), pHistoryButton->size());
+        QVERIFY(pToolbar->rect().contains(rcButton));
+        QVERIFY(pHistoryButton->width() >= pHistoryButton->sizeHint().width());
+    }
     ParameterInfo::instance()->setCompletedTask(0);
 }
 

@@ -98,6 +98,7 @@ private slots:
     void installHelpPlacement();
     void helpAddresses();
     void helpFromTheUsbPage();
+    void secondWizard();
 
 private:
     DlgMirrorRecorder *openWizard();
@@ -841,7 +842,11 @@ void tst_MirrorWizard::helpAddresses()
         QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), 10000);
         auto *pPopup = qobject_cast<DlgAndroidInstallHelp *>(QApplication::activePopupWidget());
         QVERIFY(pPopup);
-        QVERIFY(pPopup->findChild<QLabel *>("labInfo")->text().contains("\"Marlove Mirror\""));
+        // What the phone needs, with no address that leads nowhere.
+        QVERIFY(pPopup->findChild<QLabel *>("labInfo")->text().contains("\"USB debugging\""));
+        QVERIFY(pPopup->findChild<QLabel *>("labInfo2")->text().contains("USB cable"));
+        for (const QLabel *pText : pPopup->findChildren<QLabel *>())
+            QVERIFY2(!pText->text().contains("href"), qPrintable(pText->text()));
         bInstallSeen = true;
         pPopup->close();
     });
@@ -887,6 +892,64 @@ void tst_MirrorWizard::helpFromTheUsbPage()
     QTRY_COMPARE_WITH_TIMEOUT(page(), QString("pageConnectAndroid"), 10000);
     QCOMPARE(pManager->getMirrorRecordType(), 2);
     QVERIFY(m_pWizard->findChild<QToolButton *>("btnWifi")->isChecked());
+}
+
+// A wizard opened after another one: its PIN is the one its pairing page
+// drew (never the last wizard's, never empty), and the "Can not connect?"
+// popup opens beside its link where the X server has the wizard, though Qt
+// may still hold the window manager's first place for it.
+void tst_MirrorWizard::secondWizard()
+{
+    QStringList pins;
+    for (int nOpen = 0; nOpen < 2; ++nOpen) {
+        m_pWizard.reset();
+        m_pWizard = std::make_unique<DlgMirrorRecorder>(nullptr);
+        m_pWizard->move(QGuiApplication::primaryScreen()->geometry().topLeft() + QPoint(200 + 400 * nOpen, 120 + 200 * nOpen));
+        m_pWizard->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pWizard.get()));
+        QString strDigits;
+        for (const char *szDigit : {"labPinCode21", "labPinCode22", "labPinCode23", "labPinCode24"})
+            strDigits += m_pWizard->findChild<QLabel *>(szDigit)->text();
+        QVERIFY2(QRegularExpression("^[0-9]{4}$").match(strDigits).hasMatch(), qPrintable(strDigits));
+        QCOMPARE(strDigits, MirrorManager::pinCode);
+        pins << strDigits;
+    }
+    choose("btnAndroidSelect");
+    QTRY_COMPARE_WITH_TIMEOUT(page(), QString("pageConnectAndroid"), 10000);
+    auto *pLink = m_pWizard->findChild<QLabel *>("lblWifiGuid8_2");
+    QVERIFY(pLink && pLink->isVisible());
+    QPoint at;
+    QPoint expected;
+    bool bShown = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *pHelp = qobject_cast<DlgMirrorHelp *>(QApplication::activePopupWidget());
+        if (!pHelp || !pHelp->isVisible())
+            return;
+        poll.stop();
+        bShown = true;
+        // Where the link really is: the wizard's place on the X server.
+        const QPoint anchor = serverOrigin(m_pWizard.get())
+            + pLink->mapTo(m_pWizard.get(), QPoint(pLink->width(), pLink->height() / 2));
+        at = serverOrigin(pHelp);
+        expected = DlgMirrorHelp::placeFor(
+            anchor, pHelp->size(), YkResourceMgr::getZoomDPI(), DlgMirrorHelp::displayWidthAt(anchor));
+        pHelp->reject();
+    });
+    poll.start(20);
+    // On the link's own words.
+    const int nWords = pLink->fontMetrics().horizontalAdvance(pLink->text().remove(QRegularExpression("<[^>]*>")));
+    const QRect rcText = pLink->contentsRect();
+    const int nX = (pLink->alignment() & Qt::AlignHCenter) ? rcText.center().x()
+        : (pLink->alignment() & Qt::AlignRight)            ? rcText.right() - nWords / 2
+                                                           : rcText.left() + pLink->margin() + nWords / 2;
+    for (int i = 0; i < 3 && !bShown; ++i) {
+        QVERIFY(clickAt(pLink, QPoint(nX, rcText.center().y())));
+        QTest::qWaitFor([&] { return bShown; }, 3000);
+    }
+    QVERIFY(bShown);
+    QVERIFY2((at - expected).manhattanLength() <= 2,
+        qPrintable(QString("popup at %1,%2, beside its link %3,%4").arg(at.x()).arg(at.y()).arg(expected.x()).arg(expected.y())));
 }
 
 QTEST_MAIN(tst_MirrorWizard)

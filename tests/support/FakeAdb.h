@@ -30,6 +30,9 @@ public:
         QByteArray out;
         int nExit = 0;
         bool bHold = false; // keep the run going (pushes reach it)
+        // The run streams the phone's screen as screenrecord does (made by
+        // ffmpeg, see fake_adb.cpp).
+        bool bScreen = false;
     };
     using Handler = std::function<Reply(const QStringList &args)>;
 
@@ -125,6 +128,10 @@ private:
             m_calls << args;
         }
         const Reply reply = answer(args);
+        if (reply.bScreen) {
+            send(pSocket, QJsonObject{{QStringLiteral("screen"), true}});
+            return;
+        }
         if (!reply.out.isEmpty())
             send(pSocket, QJsonObject{{QStringLiteral("out"), QString::fromLatin1(reply.out.toBase64())}});
         if (reply.bHold) {

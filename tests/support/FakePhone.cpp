@@ -1,6 +1,6 @@
 #include "FakePhone.h"
 
-#include "mirror/MirrorWire.h"
+#include "engine/MirrorWire.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,7 +1,12 @@
 // The adb program for tests: hands its arguments to the test that runs it
 // (a local socket named by FAKE_ADB_SOCKET, see FakeAdb.h) and answers as
 // the test says: standard output bytes, then an exit code. Without a test
-// to ask it behaves as adb with no phone attached.
+// to ask it behaves as adb with no phone attached. A reply may instead ask
+// for a phone's screen ("exec-out screenrecord --output-format=h264"):
+// then this program becomes ffmpeg writing a raw H.264 stream of a moving
+// test picture at the "--size" asked (720x1280 without one), paced in real
+// time, which ends as screenrecord does at its time limit:
+// FAKE_ADB_SCREENRECORD_SECONDS (180 without it).
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -11,6 +16,38 @@
 #include <QLocalSocket>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Replaces this program with ffmpeg streaming the screen; returns only
+// when ffmpeg could not be started.
+int streamScreen(const QStringList &args)
+{
+    QString strSize = QStringLiteral("720x1280");
+    const int nSize = args.indexOf(QStringLiteral("--size"));
+    if (nSize >= 0)
+        strSize = args.value(nSize + 1);
+    const int nRate = args.indexOf(QStringLiteral("--bit-rate"));
+    const QString strRate = nRate >= 0 ? args.value(nRate + 1) : QStringLiteral("4000000");
+    const QByteArray seconds = qgetenv("FAKE_ADB_SCREENRECORD_SECONDS");
+    std::vector<std::string> words{"ffmpeg", "-loglevel", "error", "-nostdin", "-re", "-f", "lavfi", "-i",
+        "testsrc2=size=" + strSize.toStdString() + ":rate=30", "-t", seconds.isEmpty() ? "180" : seconds.toStdString(),
+        "-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency", "-threads", "1", "-g", "60", "-bf", "0",
+        "-b:v", strRate.toStdString(), "-pix_fmt", "yuv420p", "-f", "h264", "-"};
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execvp("ffmpeg", argv.data());
+    std::fputs("error: ffmpeg did not start\n", stderr);
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -43,6 +80,10 @@ int main(int argc, char **argv)
             const QByteArray out = QByteArray::fromBase64(reply.value(QStringLiteral("out")).toString().toLatin1());
             std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
             std::fflush(stdout);
+        }
+        if (reply.value(QStringLiteral("screen")).toBool()) {
+            socket.disconnectFromServer();
+            return streamScreen(app.arguments().mid(1));
         }
         if (reply.contains(QStringLiteral("exit")))
             return reply.value(QStringLiteral("exit")).toInt();

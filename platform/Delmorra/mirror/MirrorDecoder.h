@@ -4,7 +4,7 @@
 // sound) with libavcodec. Pictures larger than the wire's limit are refused
 // by the decoder itself, so a forged size never allocates its picture.
 
-#include "MirrorWire.h"
+#include "engine/MirrorWire.h"
 
 #include <cstdint>
 #include <functional>

@@ -5,7 +5,7 @@
 // (MirrorWire.h), refusing what the rules do not allow. Every wait is short
 // and checks the stop flag, so the thread that reads can always be ended.
 
-#include "MirrorWire.h"
+#include "engine/MirrorWire.h"
 
 #include <atomic>
 #include <cstdint>

@@ -13,7 +13,9 @@
 // Media payloads are one H.264 access unit (Annex B), one AAC frame (ADTS)
 // or interleaved signed 16-bit little-endian samples. Events are compact
 // JSON objects: {"event": name, "value": bool or int}, names below.
-// Shared by the engine and the test phone, so both read the same rules.
+// Shared by the engine, the program (which frames streams it receives
+// itself, such as a phone's screenrecord output) and the test phone, so all
+// read the same rules.
 
 #include <cstddef>
 #include <cstdint>
