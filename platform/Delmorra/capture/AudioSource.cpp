@@ -95,6 +95,24 @@ void AudioSource::stop()
             (long long)m_timeline.cutSamples());
 }
 
+bool AudioSource::waitFirstSound(int64_t nDeadlineNs)
+{
+    std::unique_lock<std::mutex> lock(m_stopMutex);
+    const int64_t nWait = std::max<int64_t>(0, nDeadlineNs - MediaClock::nowNs());
+    return m_stopCv.wait_for(
+        lock, std::chrono::nanoseconds(nWait), [this] { return m_bDelivered || m_bWaitEnded || m_bStop.load(); })
+        && m_bDelivered;
+}
+
+void AudioSource::endFirstSoundWait()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_stopMutex);
+        m_bWaitEnded = true;
+    }
+    m_stopCv.notify_all();
+}
+
 bool AudioSource::sleepFor(int ms)
 {
     std::unique_lock<std::mutex> lock(m_stopMutex);
@@ -180,7 +198,7 @@ void AudioSource::deliver(const float *pSamples, int nFrames, int64_t nLatency)
         // timeline places them that much earlier.
         m_pPitch->process(pSamples, nFrames, m_vecPitched);
         pSamples = m_vecPitched.data();
-        if (nLatency >= 0)
+        if (nLatency != PulseStream::kUnknownLatency)
             nLatency += m_pPitch->latencyNs();
     }
     const int64_t nRead = MediaClock::nowNs();
@@ -208,6 +226,15 @@ void AudioSource::deliver(const float *pSamples, int nFrames, int64_t nLatency)
         m_fPeak = 0;
     }
     m_timeline.add(pSamples, nFrames, nRead, nLatency);
+    // The stream is ready for the start once it tells where its sound is.
+    if (!m_bFirstTold && nLatency != PulseStream::kUnknownLatency) {
+        m_bFirstTold = true;
+        {
+            std::lock_guard<std::mutex> lock(m_stopMutex);
+            m_bDelivered = true;
+        }
+        m_stopCv.notify_all();
+    }
 }
 
 std::string AudioSource::currentDefault()

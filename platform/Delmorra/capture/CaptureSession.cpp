@@ -8,6 +8,11 @@
 
 namespace capture {
 
+namespace {
+// A sound server gives a player at most two seconds of buffer by default.
+const int64_t kFirstSoundWaitNs = 2500000000LL;
+} // namespace
+
 CaptureSession::CaptureSession(const SessionConfig &config, const SessionEvents &events)
     : m_config(config)
     , m_events(events)
@@ -208,6 +213,8 @@ void CaptureSession::setUp()
             nError = ErrSoundDeviceLost;
         }
     }
+    if (nError < 0)
+        waitFirstSound();
     encoder.join();
     if (nError < 0 && nEncodeError >= 0) {
         nError = nEncodeError;
@@ -229,6 +236,23 @@ void CaptureSession::setUp()
     }
     if (bStart && !startNow() && m_onLateStartFailed)
         m_onLateStartFailed();
+}
+
+void CaptureSession::waitFirstSound()
+{
+    // The recording starts once every sound stream delivers: the sound
+    // playing then is in the file from its first moment. A silent device
+    // (one that delivers nothing at all) is given up on after the longest
+    // buffer a sound server gives a player.
+    const int64_t nSince = MediaClock::nowNs();
+    const int64_t nDeadline = nSince + kFirstSoundWaitNs;
+    for (auto &source : m_vecSources) {
+        if (!source->waitFirstSound(nDeadline))
+            Log("Delmorra", 1, "sound device %d delivered nothing yet; the recording starts without it",
+                source->device());
+    }
+    if (!m_vecSources.empty())
+        Log("Delmorra", 1, "first sound after %lld ms", (long long)((MediaClock::nowNs() - nSince) / 1000000));
 }
 
 bool CaptureSession::waitSetUp() const
@@ -442,6 +466,9 @@ void CaptureSession::encodeLoop()
 
 void CaptureSession::finishAll()
 {
+    // A stop during the set-up does not wait for the first sound.
+    for (auto &source : m_vecSources)
+        source->endFirstSoundWait();
     waitSetUp();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
