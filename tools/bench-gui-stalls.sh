@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # How long the program's GUI thread is held on the main road: the real
 # program (build/bin, a fresh home) on the test X display with the system
-# sound playing, its home window pinged with _NET_WM_PING every 5 ms
+# sound playing, its window pinged with _NET_WM_PING every 5 ms
 # (tools/gui-ping.c) while a recording is started with the start/stop hotkey,
 # runs and is stopped. Prints, for each run, the longest answer in each phase
 # and then the median and worst over the runs:
@@ -10,7 +10,8 @@
 #   stop       from the stop key until the window after the recording is
 #              shown, plus a second
 # Answers take a little time even on an idle thread (the X server and the
-# pinger's 5 ms beat): a stall is the longest answer.
+# pinger's 5 ms beat): a stall is the longest answer. Pings lost (unanswered
+# for a second: the window hidden or remade) are counted apart.
 #
 #   tools/bench-gui-stalls.sh [-r runs] [-n cpus]
 # -n 2,3 pins the program, the X server and the sound server to the CPUs
@@ -50,7 +51,10 @@ wait_log() { # text count timeout_s
   done
 }
 # The longest answer among those sent between two wall-clock times (ms).
-worst() { awk -v a="$2" -v b="$3" '$1 >= a && $1 <= b && $2 > m { m = $2 } END { printf "%.1f", m + 0 }' "$1"; }
+worst() {
+  awk -v a="$2" -v b="$3" '$1 >= a && $1 <= b && $3 == "" && $2 > m { m = $2 }
+    $1 >= a && $1 <= b && $3 != "" { lost++ } END { printf "%.1f%s", m + 0, lost ? "(" lost " lost)" : "" }' "$1"
+}
 
 results="$ENV_WORK/results"
 : >"$results"
@@ -65,15 +69,8 @@ for run in $(seq "$runs"); do
   "${pin[@]}" "$bin/loader" >"$home/out.log" 2>&1 &
   program=$!
   wait_log "endTime" 0 60 || { echo "run $run: the program did not start" >&2; kill "$program"; continue; }
-  window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --pid "$program" --name '^Tessaryn$' 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || { echo "run $run: no home window" >&2; kill "$program"; continue; }
   sleep 1
-  "$ENV_WORK/gui-ping" "$window" 60 >"$home/answers" &
+  "$ENV_WORK/gui-ping" "$program" 60 >"$home/answers" &
   pinger=$!
   sleep 0.5
   t0=$(now_ms)
@@ -95,7 +92,7 @@ for run in $(seq "$runs"); do
   echo "$s $r $p" >>"$results"
   echo "run $run: start $s ms, recording $r ms, stop $p ms (longest answers; load $(cut -d' ' -f1 /proc/loadavg))"
 done
-stat() { sort -n | awk '{ v[NR] = $1 } END { if (NR) printf "median %.1f ms, worst %.1f ms", v[int((NR + 1) / 2)], v[NR] }'; }
+stat() { sed 's/(.*//' | sort -n | awk '{ v[NR] = $1 } END { if (NR) printf "median %.1f ms, worst %.1f ms", v[int((NR + 1) / 2)], v[NR] }'; }
 echo "start:     $(cut -d' ' -f1 "$results" | stat)"
 echo "recording: $(cut -d' ' -f2 "$results" | stat)"
 echo "stop:      $(cut -d' ' -f3 "$results" | stat)"

@@ -3,9 +3,11 @@
  * alive" message, which Qt answers on its GUI thread) every 5 ms and writes
  * one line per answer: the wall-clock time the ping was sent (ms since the
  * epoch) and how long the answer took (ms). A ping still unanswered when the
- * next is due is not sent again: the time to the answer is the stall.
+ * next is due is not sent again: the time to the answer is the stall. One
+ * unanswered for a second is written as lost, and the pinging goes on to the
+ * window the program shows then (a program hides and remakes its windows).
  *
- *   gui-ping WINDOW_ID SECONDS >answers.txt
+ *   gui-ping PID SECONDS >answers.txt
  *
  * Built on the fly by tools/bench-gui-stalls.sh (cc gui-ping.c -lxcb).
  */
@@ -39,13 +41,40 @@ static xcb_atom_t atom(xcb_connection_t *c, const char *name)
     return a;
 }
 
+static uint32_t cardinal(xcb_connection_t *c, xcb_window_t w, xcb_atom_t a)
+{
+    xcb_get_property_reply_t *r
+        = xcb_get_property_reply(c, xcb_get_property(c, 0, w, a, XCB_ATOM_CARDINAL, 0, 1), NULL);
+    uint32_t v = r && xcb_get_property_value_length(r) >= 4 ? *(uint32_t *)xcb_get_property_value(r) : 0;
+    free(r);
+    return v;
+}
+
+/* The last window the window manager lists (the newest) that the process
+ * owns, 0 for none. */
+static xcb_window_t windowOf(xcb_connection_t *c, xcb_window_t root, uint32_t pid)
+{
+    const xcb_atom_t list = atom(c, "_NET_CLIENT_LIST"), pidAtom = atom(c, "_NET_WM_PID");
+    xcb_get_property_reply_t *r
+        = xcb_get_property_reply(c, xcb_get_property(c, 0, root, list, XCB_ATOM_WINDOW, 0, 4096), NULL);
+    xcb_window_t found = 0;
+    if (r) {
+        const xcb_window_t *w = xcb_get_property_value(r);
+        for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i)
+            if (cardinal(c, w[i], pidAtom) == pid)
+                found = w[i];
+        free(r);
+    }
+    return found;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        fprintf(stderr, "usage: gui-ping WINDOW_ID SECONDS\n");
+        fprintf(stderr, "usage: gui-ping PID SECONDS\n");
         return 2;
     }
-    const xcb_window_t window = (xcb_window_t)strtoul(argv[1], NULL, 0);
+    const uint32_t pid = (uint32_t)strtoul(argv[1], NULL, 0);
     const int64_t endUs = nowUs() + (int64_t)(atof(argv[2]) * 1e6);
     int screenNumber = 0;
     xcb_connection_t *c = xcb_connect(NULL, &screenNumber);
@@ -64,11 +93,22 @@ int main(int argc, char **argv)
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(c);
+    xcb_window_t window = windowOf(c, root, pid);
 
     uint32_t serial = 0, waiting = 0;
     int64_t sentUs = 0, sentWall = 0, nextUs = nowUs();
     while (nowUs() < endUs) {
         const int64_t now = nowUs();
+        if (waiting && now - sentUs > 1000000) {
+            printf("%lld %.1f lost\n", (long long)sentWall, (now - sentUs) / 1000.0);
+            fflush(stdout);
+            waiting = 0;
+            window = windowOf(c, root, pid);
+        }
+        if (!waiting && now >= nextUs && !window) {
+            window = windowOf(c, root, pid);
+            nextUs = now + 5000;
+        }
         if (!waiting && now >= nextUs) {
             xcb_client_message_event_t ev;
             memset(&ev, 0, sizeof ev);
@@ -93,6 +133,11 @@ int main(int argc, char **argv)
             struct timespec pause = {0, 200000};
             nanosleep(&pause, NULL);
             continue;
+        }
+        if (e->response_type == 0 && ((xcb_generic_error_t *)e)->error_code == XCB_WINDOW) {
+            /* The window went: the ping is asked again of another. */
+            waiting = 0;
+            window = windowOf(c, root, pid);
         }
         if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
             const xcb_client_message_event_t *m = (const xcb_client_message_event_t *)e;
