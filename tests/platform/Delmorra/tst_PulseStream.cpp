@@ -475,18 +475,19 @@ void tst_PulseStream::recordsThePlayersSoundFromTheStart()
     session.release();
     qputenv("PULSE_LATENCY_MSEC", latency);
     QCOMPARE(nErrors.load(), 0);
-    // The first beep that began after the start is in the file at its time
-    // (looked for from half-way between it and the one before, which may
-    // have been cut by the start).
+    // The first beep that began a little after the start (sound lost at the
+    // start would take it away) is in the file at its time, looked for from
+    // half-way between it and the one before. The server's account of its
+    // output's timing is good to a few tens of ms (now and then 80 ms on a
+    // loaded machine): a beep too close to the start could be placed before
+    // it, and sound lost at the start moves the beep found by 190 ms or more.
     const int64_t nStart = session.startedNs();
-    const double expected = (player.beepAfter(nStart) - nStart) / 1e9;
+    const double expected = (player.beepAfter(nStart + 100000000LL) - nStart) / 1e9;
     const double found = firstSoundAt(QString::fromStdString(config.strPath), 0.1f,
-        std::max(0.0, expected - BeepPlayer::kBeepEveryMs / 2000.0));
+        expected - BeepPlayer::kBeepEveryMs / 2000.0);
     qInfo("first beep expected at %.3f s, found at %.3f s", expected, found);
     QVERIFY(found >= 0);
-    // Within a chunk of the sound stream: the server's account of its
-    // output's timing is good to that, give or take.
-    QVERIFY2(std::abs(found - expected) <= 0.040, qPrintable(QString("%1 s off").arg(found - expected)));
+    QVERIFY2(std::abs(found - expected) <= 0.100, qPrintable(QString("%1 s off").arg(found - expected)));
 }
 
 QTEST_GUILESS_MAIN(tst_PulseStream)
