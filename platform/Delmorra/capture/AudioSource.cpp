@@ -72,6 +72,7 @@ bool AudioSource::open(std::string &strError)
         [this](const float *pSamples, int nFrames, int64_t nLatency) { deliver(pSamples, nFrames, nLatency); });
     if (!m_synthetic && !openStream(m_strPulseName, strError))
         return false;
+    m_bOutputPlaying = m_synthetic || m_stream.monitorsPlayingOutput(kReopenTimeoutMs);
     m_nSeenChanges = m_stream.serverChanges();
     m_thread = std::thread(&AudioSource::run, this);
     return true;

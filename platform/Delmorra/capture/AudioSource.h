@@ -59,6 +59,11 @@ public:
     // (most players) sends nothing new until it has played that: sound from
     // before the first chunk cannot be had by anyone.
     bool waitFirstSound(int64_t nDeadlineNs);
+    // Whether sound can be lost before the first chunk: the source is an
+    // output's monitor and the output played something when it was opened
+    // (an idle output's first chunk may take its whole buffer to come, and
+    // holds silence).
+    bool mayMissSound() const { return m_bOutputPlaying; }
     // Ends that wait now (the recording is stopped before it began); from
     // any thread.
     void endFirstSoundWait();
@@ -135,6 +140,7 @@ private:
     std::atomic<bool> m_bMeter{false};
     bool m_bDelivered = false; // under m_stopMutex
     bool m_bWaitEnded = false; // under m_stopMutex
+    bool m_bOutputPlaying = false; // set by open()
     bool m_bFirstTold = false; // on the delivering thread
     std::mutex m_stopMutex;
     std::condition_variable m_stopCv;

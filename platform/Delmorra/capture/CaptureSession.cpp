@@ -240,14 +240,15 @@ void CaptureSession::setUp()
 
 void CaptureSession::waitFirstSound()
 {
-    // The recording starts once every sound stream delivers: the sound
-    // playing then is in the file from its first moment. A silent device
-    // (one that delivers nothing at all) is given up on after the longest
-    // buffer a sound server gives a player.
+    // The recording starts once every output that plays something
+    // delivers: the sound playing then is in the file from its first
+    // moment. (An idle output is not waited for: all it can miss is
+    // silence.) One that delivers nothing at all is given up on after the
+    // longest buffer a sound server gives a player.
     const int64_t nSince = MediaClock::nowNs();
     const int64_t nDeadline = nSince + kFirstSoundWaitNs;
     for (auto &source : m_vecSources) {
-        if (!source->waitFirstSound(nDeadline))
+        if (source->mayMissSound() && !source->waitFirstSound(nDeadline))
             Log("Delmorra", 1, "sound device %d delivered nothing yet; the recording starts without it",
                 source->device());
     }

@@ -356,6 +356,47 @@ int64_t PulseStream::latencyLocked()
         - int64_t(nTaken / m_nFrameBytes) * 1000000000LL / m_nRate;
 }
 
+bool PulseStream::monitorsPlayingOutput(int nTimeoutMs)
+{
+    if (!m_pStream)
+        return false;
+    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    struct Query
+    {
+        PulseStream *self;
+        uint32_t nSink;
+        bool bRunning;
+    } q{this, PA_INVALID_INDEX, false};
+    pa_operation *op = nullptr;
+    {
+        LoopLock lock(m_pLoop);
+        op = pa_context_get_source_info_by_index(
+            m_pContext, pa_stream_get_device_index(m_pStream),
+            [](pa_context *, const pa_source_info *info, int eol, void *user) {
+                Query *pq = static_cast<Query *>(user);
+                if (!eol && info)
+                    pq->nSink = info->monitor_of_sink;
+                pq->self->signal();
+            },
+            &q);
+    }
+    if (!waitOperation(op, deadline) || q.nSink == PA_INVALID_INDEX)
+        return false;
+    {
+        LoopLock lock(m_pLoop);
+        op = pa_context_get_sink_info_by_index(
+            m_pContext, q.nSink,
+            [](pa_context *, const pa_sink_info *info, int eol, void *user) {
+                Query *pq = static_cast<Query *>(user);
+                if (!eol && info)
+                    pq->bRunning = info->state == PA_SINK_RUNNING;
+                pq->self->signal();
+            },
+            &q);
+    }
+    return waitOperation(op, deadline) && q.bRunning;
+}
+
 bool PulseStream::waitOperation(pa_operation *op, Deadline deadline)
 {
     if (!op)

@@ -67,6 +67,10 @@ public:
     // the default input when it is a real input; empty when there is none
     // or the server does not answer within nTimeoutMs.
     std::string defaultSource(bool bOutputMonitor, int nTimeoutMs);
+    // Whether the open stream is an output's monitor and that output plays
+    // something now (a stream of some player runs on it); false for an
+    // input, or when the server does not answer within nTimeoutMs.
+    bool monitorsPlayingOutput(int nTimeoutMs);
     // Grows whenever the server's settings (its defaults among them) change.
     uint64_t serverChanges() const { return m_nServerChanges; }
 
