@@ -194,6 +194,11 @@ void AudioSource::deliver(const float *pSamples, int nFrames, int64_t nLatency)
     if (!bRaised)
         ThreadPriority::raiseForClock(m_device == System ? "system sound reader" : "microphone reader");
     bRaised = true;
+    // Only an output's monitor has its sound ahead of hearing it; an input
+    // told so (a made-up source that sent a backlog faster than real time)
+    // heard it just now.
+    if (m_device == Microphone && nLatency < 0 && nLatency != PulseStream::kUnknownLatency)
+        nLatency = 0;
     if (m_pPitch) {
         // As many frames come out as went in, a fixed time late: the
         // timeline places them that much earlier.
