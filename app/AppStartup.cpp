@@ -444,6 +444,9 @@ int AppStartup::runShell(MainWindowBase &shell)
 
 void AppStartup::teardown()
 {
+    // The windows are gone: a start from now on opens the program anew
+    // rather than asking this one, which is on its way out, to come forward.
+    YkSingleInstance::release();
     YKGA::instance()->stopService();
     PersetRecord::setEventSender(nullptr);
     PersetRecord::setViewFactory(nullptr);
@@ -465,7 +468,6 @@ void AppStartup::teardown()
     refreshTrayIconArea();
     editwrapper::uninitCore();
     Log("Close", 1, "Uninited editwrapper");
-    YkSingleInstance::release();
     Framework::uninit();
     Log("Close", 1, "Uninited Framework");
 }

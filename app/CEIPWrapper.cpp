@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSysInfo>
-#include <QThread>
 
 #include "settings/ParameterInfo.h"
 
@@ -83,7 +82,10 @@ CEIPWrapper *CEIPWrapper::instance()
 
 void CEIPWrapper::release()
 {
-    QThread::msleep(1000);
+    // The events go to a local file as they come; one still being written
+    // by another thread is waited for, never longer than a second.
+    const int kWriteWaitMs = 1000;
+    YKGA::instance()->waitWritten(kWriteWaitMs);
     delete s_pInstance;
     s_pInstance = nullptr;
 }

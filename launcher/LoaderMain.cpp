@@ -11,7 +11,6 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTime>
 #include <memory>
 
@@ -24,7 +23,6 @@ namespace {
 
 const char *const kCategory = "main_application_loader";
 const char *const kMainLibraryName = "/libmain.so";
-const int kCloseDelayMs = 3000;
 
 using MainEntryFn = int (*)(int, char **);
 
@@ -113,7 +111,8 @@ int loaderMain(int &argc, char **argv)
     }
 
     loaderEvent("end");
-    QThread::msleep(kCloseDelayMs);
+    // The events are in their local file once written; closing waits for a
+    // write still under way (bounded by the library).
     statisticsClose();
     // Destroying the QLibrary object leaves the main library loaded: objects
     // it created may still be torn down with the application object.

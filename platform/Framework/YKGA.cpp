@@ -65,6 +65,15 @@ void YKGA::CEIP(const QString &category, const QString &action, int type, const 
     appendLine(line);
 }
 
+bool YKGA::waitWritten(int nTimeoutMs)
+{
+    // Every write holds the lock until its line is in the file.
+    if (!m_mutex.tryLock(nTimeoutMs))
+        return false;
+    m_mutex.unlock();
+    return true;
+}
+
 void YKGA::appendLine(const QString &line)
 {
     QMutexLocker locker(&m_mutex);

@@ -25,6 +25,9 @@ public:
     void CEIP(const QString &category, const QString &action, int type, const QString &label, int value);
 
     QString logFilePath() const;
+    // Waits until an event being written (on another thread) is in the
+    // file, at most nTimeoutMs; false when the write did not end in time.
+    bool waitWritten(int nTimeoutMs);
 
 private:
     YKGA() = default;

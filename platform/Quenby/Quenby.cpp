@@ -1,6 +1,7 @@
 #include "Quenby/Quenby.h"
 #include "Utility/LocalTimeStamp.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,7 +13,9 @@
 
 namespace {
 
-std::mutex g_mutex;
+std::timed_mutex g_mutex;
+// Closing waits this long at most for an event still being written.
+const auto kCloseWait = std::chrono::seconds(3);
 FILE *g_file = nullptr;
 
 std::string eventsFilePath()
@@ -65,13 +68,13 @@ void QuenbyInitialize(const char *credential, int reserved1, int reserved2)
     (void)credential; // identifies the sender to a server; nothing is sent, so it is not kept
     (void)reserved1;
     (void)reserved2;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::timed_mutex> lock(g_mutex);
     openEvents();
 }
 
 void QuenbyCoreEvent(const char *category, const char *action, const char *label, int value)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::timed_mutex> lock(g_mutex);
     FILE *file = openEvents();
     if (!file)
         return;
@@ -83,7 +86,9 @@ void QuenbyCoreEvent(const char *category, const char *action, const char *label
 
 void QuenbyClose()
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::unique_lock<std::timed_mutex> lock(g_mutex, std::defer_lock);
+    if (!lock.try_lock_for(kCloseWait))
+        return; // a write that hangs (a stuck disk) does not hold the exit
     if (g_file)
         fclose(g_file);
     g_file = nullptr;

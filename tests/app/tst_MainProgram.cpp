@@ -2,6 +2,7 @@
 // splash program in a folder of their own, as a user starts them. Every
 // program a test starts is ended by it.
 #include "Framework/YkSettings.h"
+#include "support/TimeBounds.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -281,6 +282,42 @@ private slots:
             QVERIFY2(at < log.size(), qPrintable("missing or out of order: " + step + "\n" + log.join('\n')));
             ++at;
         }
+    }
+
+    // A quit ends the process with its windows: the statistics it keeps are
+    // written by then, and a start right after it opens the program (it is
+    // not taken for a second copy of the one on its way out).
+    void quitEndsWithItsWindowsAndAStartRightAfterOpens()
+    {
+        QVERIFY(install(realMain()));
+        QProcess *first = start({"D", "quit-test"});
+        QVERIFY(waitFor([&] { return logHas("endTime"); }, 30000));
+        QVERIFY(waitFor([&] { return !windowsOf(first->processId(), true).isEmpty(); }, 5000));
+        const qint64 pid = first->processId();
+        first->terminate();
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(waitFor([&] { return windowsOf(pid, true).isEmpty(); }, 20000));
+        const qint64 nGoneMs = timer.elapsed();
+        QProcess *second = start({});
+        QVERIFY(first->waitForFinished(20000));
+        const qint64 nEndedMs = timer.elapsed();
+        qInfo("windows gone %lld ms after the quit, the process %lld ms after them", nGoneMs,
+            nEndedMs - nGoneMs);
+        QCOMPARE(first->exitCode(), 0);
+        VERIFY_TIME_BOUND(nEndedMs - nGoneMs <= 300, qPrintable(QString("%1 ms").arg(nEndedMs - nGoneMs)));
+        // The launcher's own last event is in the statistics file.
+        bool bEndWritten = false;
+        for (const QString &line : fileLines(m_pDirInstall->path() + "/events.log")) {
+            const QStringList fields = line.split('\t');
+            bEndWritten |= fields.value(1) == QString::number(pid) && fields.value(3) == "end";
+        }
+        QVERIFY(bEndWritten);
+
+        QVERIFY(waitFor([&] { return !windowsOf(second->processId(), true).isEmpty(); }, 30000));
+        QCOMPARE(second->state(), QProcess::Running);
+        QVERIFY(end(second));
+        QCOMPARE(second->exitCode(), 0);
     }
 
     void taskRunsInARelaunchedProgram()

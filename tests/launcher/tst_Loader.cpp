@@ -156,11 +156,8 @@ private slots:
     {
         auto install = makeInstall(EntryLib, true);
         QVERIFY(install);
-        QElapsedTimer timer;
-        timer.start();
         auto process = runLoader(*install, "741once", {"-autoRun", "-Task", "{x}", "D", "7"});
         QCOMPARE(process->exitStatus(), QProcess::NormalExit);
-        QVERIFY(timer.elapsed() >= 3000);
         QCOMPARE(process->exitCode(), 10000 & 0xff); // the system keeps only the low 8 bits
         QCOMPARE(resultsByPid(install->path("results.txt")).value(pidOf(*process)), QString("10000"));
 
@@ -212,7 +209,7 @@ private slots:
 
     void otherResultsPassUnchanged()
     {
-        // Each launcher waits three seconds before it ends, so the cases run side by side.
+        // The cases run side by side.
         const QList<QByteArray> results = {"0", "3", "-5", "742", "-1"};
         std::vector<std::unique_ptr<Install>> installs;
         std::vector<std::unique_ptr<QProcess>> processes;
@@ -258,10 +255,7 @@ private slots:
     {
         auto install = makeInstall(EntryLib, false);
         QVERIFY(install);
-        QElapsedTimer timer;
-        timer.start();
         auto process = runLoader(*install, "741once", {"-autoRun"});
-        QVERIFY(timer.elapsed() >= 3000);
         QCOMPARE(resultsByPid(install->path("results.txt")).value(pidOf(*process)), QString("10000"));
         QVERIFY(waitForLines(install->path("results.txt"), 2, 20000));
         QCOMPARE(

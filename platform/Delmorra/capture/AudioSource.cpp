@@ -72,6 +72,7 @@ bool AudioSource::open(std::string &strError)
         [this](const float *pSamples, int nFrames, int64_t nLatency) { deliver(pSamples, nFrames, nLatency); });
     if (!m_synthetic && !openStream(m_strPulseName, strError))
         return false;
+    m_bOutputPlaying = m_synthetic || m_stream.monitorsPlayingOutput(kReopenTimeoutMs);
     m_nSeenChanges = m_stream.serverChanges();
     m_thread = std::thread(&AudioSource::run, this);
     return true;
@@ -93,6 +94,24 @@ void AudioSource::stop()
         Log("Delmorra", 1, "sound stream %s: %lld samples added by drift correction, %lld of gaps, %lld cut",
             m_strCurrent.c_str(), (long long)m_timeline.driftCorrected(), (long long)m_timeline.gapSamples(),
             (long long)m_timeline.cutSamples());
+}
+
+bool AudioSource::waitFirstSound(int64_t nDeadlineNs)
+{
+    std::unique_lock<std::mutex> lock(m_stopMutex);
+    const int64_t nWait = std::max<int64_t>(0, nDeadlineNs - MediaClock::nowNs());
+    return m_stopCv.wait_for(
+        lock, std::chrono::nanoseconds(nWait), [this] { return m_bDelivered || m_bWaitEnded || m_bStop.load(); })
+        && m_bDelivered;
+}
+
+void AudioSource::endFirstSoundWait()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_stopMutex);
+        m_bWaitEnded = true;
+    }
+    m_stopCv.notify_all();
 }
 
 bool AudioSource::sleepFor(int ms)
@@ -175,12 +194,17 @@ void AudioSource::deliver(const float *pSamples, int nFrames, int64_t nLatency)
     if (!bRaised)
         ThreadPriority::raiseForClock(m_device == System ? "system sound reader" : "microphone reader");
     bRaised = true;
+    // Only an output's monitor has its sound ahead of hearing it; an input
+    // told so (a made-up source that sent a backlog faster than real time)
+    // heard it just now.
+    if (m_device == Microphone && nLatency < 0 && nLatency != PulseStream::kUnknownLatency)
+        nLatency = 0;
     if (m_pPitch) {
         // As many frames come out as went in, a fixed time late: the
         // timeline places them that much earlier.
         m_pPitch->process(pSamples, nFrames, m_vecPitched);
         pSamples = m_vecPitched.data();
-        if (nLatency >= 0)
+        if (nLatency != PulseStream::kUnknownLatency)
             nLatency += m_pPitch->latencyNs();
     }
     const int64_t nRead = MediaClock::nowNs();
@@ -208,6 +232,15 @@ void AudioSource::deliver(const float *pSamples, int nFrames, int64_t nLatency)
         m_fPeak = 0;
     }
     m_timeline.add(pSamples, nFrames, nRead, nLatency);
+    // The stream is ready for the start once it tells where its sound is.
+    if (!m_bFirstTold && nLatency != PulseStream::kUnknownLatency) {
+        m_bFirstTold = true;
+        {
+            std::lock_guard<std::mutex> lock(m_stopMutex);
+            m_bDelivered = true;
+        }
+        m_stopCv.notify_all();
+    }
 }
 
 std::string AudioSource::currentDefault()

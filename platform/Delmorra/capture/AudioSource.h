@@ -53,6 +53,21 @@ public:
     bool open(std::string &strError);
     // Ends the thread; never waits long for a device that does not answer.
     void stop();
+    // Waits until the stream has handed out its first sound, at most until
+    // nDeadlineNs (monotonic); whether it has. An output's monitor hands out
+    // only what the output renders after the stream was opened, and an
+    // output that renders seconds ahead for a player with a large buffer
+    // (most players) sends nothing new until it has played that: sound from
+    // before the first chunk cannot be had by anyone.
+    bool waitFirstSound(int64_t nDeadlineNs);
+    // Whether sound can be lost before the first chunk: the source is an
+    // output's monitor and the output played something when it was opened
+    // (an idle output's first chunk may take its whole buffer to come, and
+    // holds silence).
+    bool mayMissSound() const { return m_bOutputPlaying; }
+    // Ends that wait now (the recording is stopped before it began); from
+    // any thread.
+    void endFirstSoundWait();
 
     Device device() const { return m_device; }
     // The timeline of what the device delivered (SoundInput).
@@ -120,6 +135,10 @@ private:
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bFailed{false};
     std::atomic<bool> m_bMeter{false};
+    bool m_bDelivered = false; // under m_stopMutex
+    bool m_bWaitEnded = false; // under m_stopMutex
+    bool m_bOutputPlaying = false; // set by open()
+    bool m_bFirstTold = false; // on the delivering thread
     std::mutex m_stopMutex;
     std::condition_variable m_stopCv;
 };

@@ -9,6 +9,11 @@
 
 namespace capture {
 
+namespace {
+// A sound server gives a player at most two seconds of buffer by default.
+const int64_t kFirstSoundWaitNs = 2500000000LL;
+} // namespace
+
 CaptureSession::CaptureSession(const SessionConfig &config, const SessionEvents &events)
     : m_config(config)
     , m_events(events)
@@ -240,6 +245,8 @@ void CaptureSession::setUp()
     std::string strClickError;
     if (m_pClickSounds && !m_pClickSounds->start(strClickError))
         Log("Delmorra", 1, "clicks make no sound: %s", strClickError.c_str());
+    if (nError < 0)
+        waitFirstSound();
     encoder.join();
     if (nError < 0 && nEncodeError >= 0) {
         nError = nEncodeError;
@@ -261,6 +268,24 @@ void CaptureSession::setUp()
     }
     if (bStart && !startNow() && m_onLateStartFailed)
         m_onLateStartFailed();
+}
+
+void CaptureSession::waitFirstSound()
+{
+    // The recording starts once every output that plays something
+    // delivers: the sound playing then is in the file from its first
+    // moment. (An idle output is not waited for: all it can miss is
+    // silence.) One that delivers nothing at all is given up on after the
+    // longest buffer a sound server gives a player.
+    const int64_t nSince = MediaClock::nowNs();
+    const int64_t nDeadline = nSince + kFirstSoundWaitNs;
+    for (auto &source : m_vecSources) {
+        if (source->mayMissSound() && !source->waitFirstSound(nDeadline))
+            Log("Delmorra", 1, "sound device %d delivered nothing yet; the recording starts without it",
+                source->device());
+    }
+    if (!m_vecSources.empty())
+        Log("Delmorra", 1, "first sound after %lld ms", (long long)((MediaClock::nowNs() - nSince) / 1000000));
 }
 
 bool CaptureSession::waitSetUp() const
@@ -474,6 +499,9 @@ void CaptureSession::encodeLoop()
 
 void CaptureSession::finishAll()
 {
+    // A stop during the set-up does not wait for the first sound.
+    for (auto &source : m_vecSources)
+        source->endFirstSoundWait();
     waitSetUp();
     {
         std::lock_guard<std::mutex> lock(m_mutex);

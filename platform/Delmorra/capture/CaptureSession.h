@@ -120,6 +120,9 @@ public:
     int64_t capturedFrames() const { return m_pCapture ? m_pCapture->capturedFrames() : 0; }
     int64_t encodedFrames() const { return m_nEncoded; }
     int64_t firstFrameDelayNs() const { return m_nFirstFrameNs; }
+    // The monotonic time at which the recording began (its media time 0), 0
+    // before.
+    int64_t startedNs() const { return m_nStartRealNs; }
     // Media time from the start to the stop, once stopped.
     int64_t lengthNs() const { return m_nLengthNs; }
     // After a failed create() or start(): the sound device (0 system, 1
@@ -134,6 +137,8 @@ private:
     bool createPulseSources(bool bSystem, bool bMic, std::string &strError);
     // The slow half of the set-up, on rec-setup.
     void setUp();
+    // Waits (bounded) until every sound source has delivered.
+    void waitFirstSound();
     // Joins rec-setup once; whether the set-up succeeded.
     bool waitSetUp() const;
     // The start itself, once the set-up is done (on rec-setup or after
@@ -185,7 +190,7 @@ private:
     std::atomic<bool> m_bEncodeFailed{false};
     int64_t m_nSegmentStartNs = 0;
     std::atomic<int> m_nFailedDevice{-1};
-    int64_t m_nStartRealNs = 0;
+    std::atomic<int64_t> m_nStartRealNs{0};
     std::atomic<int64_t> m_nEncoded{0};
     std::atomic<int64_t> m_nFirstFrameNs{-1};
     std::atomic<int64_t> m_nLengthNs{0};

@@ -73,6 +73,25 @@ void PulseStream::deliverTo(int nFrames, ChunkFn fn)
 void PulseStream::pushChunks()
 {
     const size_t nNeed = size_t(m_nChunkFrames) * m_nFrameBytes;
+    if (m_nTiming == TimingNone) {
+        // The timing the server sent when the stream opened is from before
+        // its first sound: a monitor that waited for its output's next
+        // burst is told hundreds of ms late. Asked anew now that the sound
+        // flows, the latency is right; until the answer it is unknown.
+        m_nTiming = TimingAsked;
+        pa_operation *op = pa_stream_update_timing_info(
+            m_pStream,
+            [](pa_stream *, int bSuccess, void *user) {
+                PulseStream *self = static_cast<PulseStream *>(user);
+                if (self->m_nTiming == TimingAsked)
+                    self->m_nTiming = bSuccess ? TimingFresh : TimingNone;
+            },
+            this);
+        if (op)
+            pa_operation_unref(op);
+        else
+            m_nTiming = TimingFresh; // no way to ask: what the server tells anyway
+    }
     // Everything there is goes out at once: one wake-up of this thread for
     // all the fragments the server sent since the last.
     while (fillChunk(nNeed) && m_nChunkFill == nNeed) {
@@ -204,9 +223,13 @@ bool PulseStream::open(const std::string &strDevice, int nRate, int nChannels, i
     memset(&attr, 0xff, sizeof attr);
     attr.fragsize = uint32_t(pa_usec_to_bytes(pa_usec_t(nFragmentMs) * 1000, &sampleFormat));
     // The stream must not follow the server elsewhere when its device goes:
-    // it fails, and the recording takes that as the device lost.
+    // it fails, and the recording takes that as the device lost. Its clock
+    // may go back: kept from going back, the interpolated time runs on
+    // while a monitor waits for its output's next burst, then stands still
+    // once the sound comes, and the latency told is hundreds of ms off for
+    // the first half second.
     const pa_stream_flags_t flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_ADJUST_LATENCY
-        | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_DONT_MOVE);
+        | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_DONT_MOVE | PA_STREAM_NOT_MONOTONIC);
     {
         LoopLock lock(m_pLoop);
         m_bDelivering = false;
@@ -238,6 +261,7 @@ bool PulseStream::open(const std::string &strDevice, int nRate, int nChannels, i
                 // A chunk's size in bytes follows the stream's format.
                 m_vecChunk.resize(size_t(m_nChunkFrames) * m_nFrameBytes);
                 m_nChunkFill = 0;
+                m_nTiming = TimingNone;
                 m_nOpenedNs = MediaClock::nowNs();
                 // What came before is handed out with the next fragment.
                 m_bDelivering = bool(m_fnChunk);
@@ -259,6 +283,7 @@ void PulseStream::close()
     {
         LoopLock lock(m_pLoop);
         m_bDelivering = false;
+        m_nTiming = TimingNone; // an answer still on its way is for this stream
         pa_stream_set_state_callback(m_pStream, nullptr, nullptr);
         pa_stream_set_read_callback(m_pStream, nullptr, nullptr);
         pa_stream_disconnect(m_pStream);
@@ -321,14 +346,55 @@ int64_t PulseStream::latencyLocked()
 {
     pa_usec_t nLatency = 0;
     int bNegative = 0;
-    if (pa_stream_get_latency(m_pStream, &nLatency, &bNegative) < 0)
-        return -1;
-    if (bNegative)
-        nLatency = 0;
-    // What the server handed over but we have not passed on yet is older
-    // still.
-    const size_t nUnread = (m_pPeek ? m_nPeekLen - m_nPeekIndex : 0) + m_nChunkFill;
-    return int64_t(nLatency) * 1000 + int64_t(nUnread / m_nFrameBytes) * 1000000000LL / m_nRate;
+    if (m_nTiming != TimingFresh || pa_stream_get_latency(m_pStream, &nLatency, &bNegative) < 0)
+        return kUnknownLatency;
+    // The latency is that of the first sample the library still holds: the
+    // start of the fragment in hand (it counts as read once dropped), of
+    // which the part taken is younger by its length.
+    const size_t nTaken = m_pPeek ? m_nPeekIndex : 0;
+    return (bNegative ? -1 : 1) * int64_t(nLatency) * 1000
+        - int64_t(nTaken / m_nFrameBytes) * 1000000000LL / m_nRate;
+}
+
+bool PulseStream::monitorsPlayingOutput(int nTimeoutMs)
+{
+    if (!m_pStream)
+        return false;
+    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    struct Query
+    {
+        PulseStream *self;
+        uint32_t nSink;
+        bool bRunning;
+    } q{this, PA_INVALID_INDEX, false};
+    pa_operation *op = nullptr;
+    {
+        LoopLock lock(m_pLoop);
+        op = pa_context_get_source_info_by_index(
+            m_pContext, pa_stream_get_device_index(m_pStream),
+            [](pa_context *, const pa_source_info *info, int eol, void *user) {
+                Query *pq = static_cast<Query *>(user);
+                if (!eol && info)
+                    pq->nSink = info->monitor_of_sink;
+                pq->self->signal();
+            },
+            &q);
+    }
+    if (!waitOperation(op, deadline) || q.nSink == PA_INVALID_INDEX)
+        return false;
+    {
+        LoopLock lock(m_pLoop);
+        op = pa_context_get_sink_info_by_index(
+            m_pContext, q.nSink,
+            [](pa_context *, const pa_sink_info *info, int eol, void *user) {
+                Query *pq = static_cast<Query *>(user);
+                if (!eol && info)
+                    pq->bRunning = info->state == PA_SINK_RUNNING;
+                pq->self->signal();
+            },
+            &q);
+    }
+    return waitOperation(op, deadline) && q.bRunning;
 }
 
 bool PulseStream::waitOperation(pa_operation *op, Deadline deadline)

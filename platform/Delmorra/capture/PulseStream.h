@@ -29,9 +29,13 @@ namespace capture {
 class PulseStream
 {
 public:
-    // nFrames frames, and how long ago the sound after them was heard (-1:
-    // the server has not told yet). Called under the connection's lock: it
-    // must not call the stream.
+    // The latency of a stream whose server has not told it yet.
+    static constexpr int64_t kUnknownLatency = INT64_MIN;
+    // nFrames frames, and how long ago the first of them was heard; negative
+    // when it is still to be heard (an output's monitor hands out what the
+    // output will play that much later), kUnknownLatency when the server
+    // has not told yet. Called under the connection's lock: it must not
+    // call the stream.
     using ChunkFn = std::function<void(const float *pSamples, int nFrames, int64_t nLatencyNs)>;
 
     PulseStream();
@@ -63,6 +67,10 @@ public:
     // the default input when it is a real input; empty when there is none
     // or the server does not answer within nTimeoutMs.
     std::string defaultSource(bool bOutputMonitor, int nTimeoutMs);
+    // Whether the open stream is an output's monitor and that output plays
+    // something now (a stream of some player runs on it); false for an
+    // input, or when the server does not answer within nTimeoutMs.
+    bool monitorsPlayingOutput(int nTimeoutMs);
     // Grows whenever the server's settings (its defaults among them) change.
     uint64_t serverChanges() const { return m_nServerChanges; }
 
@@ -92,7 +100,8 @@ private:
     bool fillChunk(size_t nNeed);
     void pushChunks();
     // Under the mainloop's lock: how long ago the first sample not yet
-    // handed out was heard, or -1 when the server has not told yet.
+    // handed out was heard (negative: how long until it is), or
+    // kUnknownLatency when the server has not told yet.
     int64_t latencyLocked();
 
     pa_threaded_mainloop *m_pLoop = nullptr;
@@ -106,6 +115,10 @@ private:
     // (there is someone to hand it to).
     bool m_bDelivering = false;
     int64_t m_nOpenedNs = 0;
+    // Under the mainloop's lock: whether the server's timing is from after
+    // the first sound (asked for when it came).
+    enum Timing { TimingNone, TimingAsked, TimingFresh };
+    Timing m_nTiming = TimingNone;
 
     // The fragment being read, handed out by the server.
     const uint8_t *m_pPeek = nullptr;

@@ -38,6 +38,10 @@ const int kMaxCorrectionDiv = 20;
 // A stream opened anew hands over its backlog within this time; what it says
 // it heard before it was opened is dropped meanwhile.
 const int64_t kBacklogWindowNs = kNsPerSec;
+// Sound read before the start is kept this long: a monitor hands out what
+// its output plays a little later, so the last chunk before the start may
+// be heard after it.
+const int64_t kKeptNs = 250000000LL;
 // A stalled mixer must not make us hoard sound for ever.
 const int64_t kMaxBufferedSec = 10;
 } // namespace
@@ -82,9 +86,12 @@ void SoundTimeline::add(const float *pSamples, int nFrames, int64_t nReadNs, int
 {
     if (nFrames <= 0)
         return;
-    if (nLatencyNs >= 0 && nLatencyNs <= kMaxLatencyNs) {
+    if (nLatencyNs >= -kMaxLatencyNs && nLatencyNs <= kMaxLatencyNs) {
         m_nLatencyNs = nLatencyNs;
-    } else if (!m_bLatencyWarned) {
+        m_bLatencyKnown = true;
+    } else if (!m_bLatencyWarned && (m_bLatencyKnown || nLatencyNs != INT64_MIN)) {
+        // (A stream's first sound comes before its server has told the
+        // latency: no news.)
         m_bLatencyWarned = true;
         Log("Delmorra", 1, "sound device gave no usable latency (%lld ns); the last good one is used",
             (long long)nLatencyNs);
@@ -102,8 +109,12 @@ void SoundTimeline::add(const float *pSamples, int nFrames, int64_t nReadNs, int
     uint8_t *pOut = reinterpret_cast<uint8_t *>(m_vecConverted.data());
     const uint8_t *pIn = reinterpret_cast<const uint8_t *>(pSamples);
     const int nOut = swr_convert(m_pSwr, &pOut, nMax, &pIn, nFrames);
-    if (nOut > 0)
+    if (nOut > 0 && !m_clock.isStarted()) {
+        keepBeforeStart(m_vecConverted.data(), nOut, nReadNs - int64_t(nFrames) * kNsPerSec / m_nDeviceRate);
+    } else if (nOut > 0) {
+        placeKept();
         place(m_vecConverted.data(), nOut, nCapture);
+    }
     // Told only once the chunk is in place: whoever reads it may end the
     // track there.
     if (m_clock.isStarted()) {
@@ -190,6 +201,28 @@ void SoundTimeline::place(const float *pSamples, int nCount, int64_t nCaptureNs)
         m_vecBuf.erase(m_vecBuf.begin(), m_vecBuf.begin() + nDrop * m_nOutChannels);
         m_nBase += int64_t(nDrop);
     }
+}
+
+void SoundTimeline::keepBeforeStart(const float *pSamples, int nCount, int64_t nReadNs)
+{
+    m_dequeKept.push_back({std::vector<float>(pSamples, pSamples + size_t(nCount) * m_nOutChannels), nReadNs});
+    m_nKeptSamples += nCount;
+    while (m_nKeptSamples - int64_t(m_dequeKept.front().vecSamples.size() / m_nOutChannels)
+        >= kKeptNs * m_nOutRate / kNsPerSec) {
+        m_nKeptSamples -= int64_t(m_dequeKept.front().vecSamples.size() / m_nOutChannels);
+        m_dequeKept.pop_front();
+    }
+}
+
+void SoundTimeline::placeKept()
+{
+    // Placed by the latency known now: the first chunks of a stream come
+    // before its server has told it.
+    for (const Kept &kept : m_dequeKept)
+        place(kept.vecSamples.data(), int(kept.vecSamples.size() / m_nOutChannels),
+            kept.nReadNs - m_nLatencyNs + m_nDelayNs);
+    m_dequeKept.clear();
+    m_nKeptSamples = 0;
 }
 
 bool SoundTimeline::skipBacklog(const float *&pSamples, int &nFrames, int64_t &nCaptureNs)

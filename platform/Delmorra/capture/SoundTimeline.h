@@ -3,6 +3,7 @@
 #include "MediaClock.h"
 
 #include <atomic>
+#include <deque>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -44,7 +45,8 @@ public:
 
     // nFrames interleaved float samples at the device's rate, read from the
     // device at nReadNs (monotonic clock) with nLatencyNs still inside the
-    // device (negative: the device could not tell).
+    // device (negative: still to be heard, as an output's monitor tells;
+    // beyond ten seconds either way: the device could not tell).
     void add(const float *pSamples, int nFrames, int64_t nReadNs, int64_t nLatencyNs);
 
     // The stream was opened anew at nOpenedNs (its device came back, or
@@ -74,6 +76,11 @@ public:
 
 private:
     void place(const float *pSamples, int nCount, int64_t nCaptureNs);
+    // Before the start: keeps the newest converted chunks (nReadNs: the
+    // read time less the chunk's length); once started, places them ahead
+    // of the first chunk after the start.
+    void keepBeforeStart(const float *pSamples, int nCount, int64_t nReadNs);
+    void placeKept();
     // After a restart: drops what was heard before the stream was opened;
     // false when nothing of the chunk is left.
     bool skipBacklog(const float *&pSamples, int &nFrames, int64_t &nCaptureNs);
@@ -93,6 +100,7 @@ private:
     std::vector<float> m_vecConverted;
     int64_t m_nLatencyNs = 0; // the last good one
     bool m_bLatencyWarned = false;
+    bool m_bLatencyKnown = false;
 
     // Steering, on the adding thread.
     int m_nOutliers = 0;
@@ -117,6 +125,15 @@ private:
     int m_nLossChunks = 0;
 
     std::atomic<int64_t> m_nHeardNs{INT64_MIN};
+
+    // Chunks read before the start, on the adding thread.
+    struct Kept
+    {
+        std::vector<float> vecSamples;
+        int64_t nReadNs;
+    };
+    std::deque<Kept> m_dequeKept;
+    int64_t m_nKeptSamples = 0;
 
     std::mutex m_mutex;
     std::vector<float> m_vecBuf; // interleaved, starting at m_nBase

@@ -13,10 +13,16 @@ namespace capture {
 
 namespace {
 // Converted pictures waiting for the encoder ride out a slow key frame or a
-// busy moment of the machine: at least a little over an eighth of a second
-// of them, and six of small ones; a 1080p picture is 3 MB.
+// busy moment of the machine: a little over an eighth of a second of small
+// ones, at least six. Large ones (a 1080p picture is 3 MB) start at what the
+// steady flow needs whatever the rate (one being filled, one being encoded,
+// two waiting): every picture made is resident from then on, and the pool
+// grows by itself, within its bound, when the encoder falls behind. Made up
+// front by the rate, a 60 fps recording kept twice the pictures of a 30 fps
+// one for the whole recording.
 const int kMaxPictures = 8;
 const int kSmallPictures = 6;
+const int kLargePictures = 4;
 const size_t kLargeFrameBytes = 6u << 20;
 // When the encoder falls behind (its thread kept from the CPU for a while
 // on a busy machine) the pool grows, picture by picture, up to this much
@@ -27,9 +33,10 @@ const int kMostPictures = 12;
 int pictureCount(const VideoSettings &settings)
 {
     const size_t nFrameBytes = size_t(settings.nWidth) * settings.nHeight * 4;
+    if (nFrameBytes >= kLargeFrameBytes)
+        return kLargePictures;
     const int nForTime = (std::max(1, settings.nFps) * 2 + 14) / 15;
-    const int nLeast = nFrameBytes >= kLargeFrameBytes ? 4 : kSmallPictures;
-    return std::max(nLeast, std::min(kMaxPictures, nForTime));
+    return std::max(kSmallPictures, std::min(kMaxPictures, nForTime));
 }
 
 int pictureLimit(const VideoSettings &settings)

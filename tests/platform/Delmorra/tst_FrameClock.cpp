@@ -29,7 +29,7 @@ void TstFrameClock::stalledEncoderGrowsThePoolBeforeDropping_data()
     // Small pictures: the count bounds the pool; large ones: the memory
     // (32 MB of 3 MB pictures).
     QTest::newRow("small") << 64 << 48 << 100 << 8 << 12;
-    QTest::newRow("1080p") << 1920 << 1080 << 100 << 8 << 10;
+    QTest::newRow("1080p") << 1920 << 1080 << 100 << 4 << 10;
 }
 
 void TstFrameClock::stalledEncoderGrowsThePoolBeforeDropping()

@@ -2,16 +2,28 @@
 // comes on a thread of its own, in whole chunks of the stream's format; its
 // watch never waits beyond its bound (and a stop cuts a wait short); it fails
 // when its device goes instead of moving to another one, and opens again
-// once the device is back; it names the defaults.
+// once the device is back; it names the defaults. A recording of the system
+// sound holds what a player with a large buffer plays from its first moment.
 
+#include "CaptureSession.h"
 #include "PulseStream.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
 #include <QTest>
 #include <cmath>
+#include <cstring>
 #include <mutex>
+#include <pulse/pulseaudio.h>
 #include <thread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 using capture::PulseStream;
 
@@ -64,7 +76,7 @@ public:
         bool bOnCaller = false;
         float fPeak = 0;
         // Chunks with the latency told (the server may not have told it
-        // yet: -1). A new sine source sends a backlog of seconds first, so
+        // yet). A new sine source sends a backlog of seconds first, so
         // the value itself says little here.
         int nLatencies = 0;
     };
@@ -83,7 +95,7 @@ public:
             // format would be found by the sanitizers.
             for (int i = 0; i < nFrames * nChannels; ++i)
                 m_seen.fPeak = std::max(m_seen.fPeak, std::abs(pSamples[i]));
-            m_seen.nLatencies += nLatency >= 0;
+            m_seen.nLatencies += nLatency != PulseStream::kUnknownLatency;
         });
     }
     Seen seen() const
@@ -113,6 +125,164 @@ bool failsWithin(PulseStream &stream, int ms)
     return false;
 }
 
+// A player of the test's own on the system sound output, at the sound
+// server's default buffering (as most players ask for: seconds of sound
+// ahead). It plays a short beep every kBeepEveryMs and knows, from the
+// server's account of how far it has played, when each beep sounds.
+class BeepPlayer
+{
+public:
+    static const int kRate = 48000;
+    static const int kBeepEveryMs = 250;
+    static const int kBeepMs = 20;
+
+    BeepPlayer()
+    {
+        m_pLoop = pa_threaded_mainloop_new();
+        m_pContext = pa_context_new(pa_threaded_mainloop_get_api(m_pLoop), "beeps");
+        pa_context_set_state_callback(m_pContext, &BeepPlayer::wake, this);
+        pa_threaded_mainloop_lock(m_pLoop);
+        pa_context_connect(m_pContext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
+        pa_threaded_mainloop_start(m_pLoop);
+        while (pa_context_get_state(m_pContext) != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(pa_context_get_state(m_pContext)))
+            pa_threaded_mainloop_wait(m_pLoop);
+        if (pa_context_get_state(m_pContext) == PA_CONTEXT_READY) {
+            const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kRate, 2};
+            m_pStream = pa_stream_new(m_pContext, "beeps", &spec, nullptr);
+            pa_stream_set_state_callback(m_pStream, &BeepPlayer::wakeStream, this);
+            pa_stream_set_write_callback(m_pStream, &BeepPlayer::write, this);
+            // No latency asked for: two seconds of sound ahead, what a
+            // player at its default latency gets from the server.
+            pa_buffer_attr attr;
+            memset(&attr, 0xff, sizeof attr);
+            attr.tlength = uint32_t(2 * kRate * 8);
+            pa_stream_connect_playback(m_pStream, "rec_sink", &attr,
+                pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE
+                    | PA_STREAM_NOT_MONOTONIC),
+                nullptr, nullptr);
+            while (pa_stream_get_state(m_pStream) == PA_STREAM_CREATING)
+                pa_threaded_mainloop_wait(m_pLoop);
+            m_bPlaying = pa_stream_get_state(m_pStream) == PA_STREAM_READY;
+        }
+        pa_threaded_mainloop_unlock(m_pLoop);
+    }
+    ~BeepPlayer()
+    {
+        pa_threaded_mainloop_stop(m_pLoop);
+        if (m_pStream) {
+            pa_stream_disconnect(m_pStream);
+            pa_stream_unref(m_pStream);
+        }
+        pa_context_disconnect(m_pContext);
+        pa_context_unref(m_pContext);
+        pa_threaded_mainloop_free(m_pLoop);
+    }
+    bool isPlaying() const { return m_bPlaying; }
+    // The server's buffer for the player, in ms.
+    int bufferMs()
+    {
+        pa_threaded_mainloop_lock(m_pLoop);
+        const pa_buffer_attr *attr = pa_stream_get_buffer_attr(m_pStream);
+        const int ms = attr ? int(attr->tlength / 8 * 1000 / kRate) : 0;
+        pa_threaded_mainloop_unlock(m_pLoop);
+        return ms;
+    }
+    // Notes where the player is now (monotonic ns, minus the position
+    // being played); called often, the median is taken.
+    void sample()
+    {
+        pa_usec_t nPlayed = 0;
+        pa_threaded_mainloop_lock(m_pLoop);
+        const bool ok = pa_stream_get_time(m_pStream, &nPlayed) == 0;
+        const int64_t nNow = capture::MediaClock::nowNs();
+        pa_threaded_mainloop_unlock(m_pLoop);
+        if (ok && nPlayed > 0)
+            m_vecOffsets.push_back(nNow - int64_t(nPlayed) * 1000);
+    }
+    // When the first beep at or after nNs sounds (monotonic ns).
+    int64_t beepAfter(int64_t nNs)
+    {
+        std::sort(m_vecOffsets.begin(), m_vecOffsets.end());
+        const int64_t nZero = m_vecOffsets[m_vecOffsets.size() / 2];
+        const int64_t nEvery = int64_t(kBeepEveryMs) * 1000000;
+        const int64_t k = (nNs - nZero + nEvery - 1) / nEvery;
+        return nZero + k * nEvery;
+    }
+
+private:
+    static void wake(pa_context *, void *self) { pa_threaded_mainloop_signal(static_cast<BeepPlayer *>(self)->m_pLoop, 0); }
+    static void wakeStream(pa_stream *, void *self)
+    {
+        pa_threaded_mainloop_signal(static_cast<BeepPlayer *>(self)->m_pLoop, 0);
+    }
+    static void write(pa_stream *stream, size_t nBytes, void *user)
+    {
+        BeepPlayer *self = static_cast<BeepPlayer *>(user);
+        const int64_t nEvery = int64_t(kRate) * kBeepEveryMs / 1000, nBeep = int64_t(kRate) * kBeepMs / 1000;
+        while (nBytes >= 8) {
+            void *pData = nullptr;
+            size_t nLen = nBytes;
+            if (pa_stream_begin_write(stream, &pData, &nLen) < 0 || nLen < 8)
+                return;
+            float *p = static_cast<float *>(pData);
+            const size_t nFrames = nLen / 8;
+            for (size_t i = 0; i < nFrames; ++i, ++self->m_nWritten) {
+                const int64_t nIn = self->m_nWritten % nEvery;
+                p[2 * i] = p[2 * i + 1] = nIn < nBeep ? float(0.5 * std::sin(2 * M_PI * 1000 * nIn / kRate)) : 0.0f;
+            }
+            pa_stream_write(stream, pData, nFrames * 8, nullptr, 0, PA_SEEK_RELATIVE);
+            nBytes -= nFrames * 8;
+        }
+    }
+
+    pa_threaded_mainloop *m_pLoop = nullptr;
+    pa_context *m_pContext = nullptr;
+    pa_stream *m_pStream = nullptr;
+    bool m_bPlaying = false;
+    int64_t m_nWritten = 0;
+    std::vector<int64_t> m_vecOffsets;
+};
+
+// Where the first sound louder than fLevel at or after fromSec is in a
+// recording's sound track, in seconds of media time; -1 when there is none.
+double firstSoundAt(const QString &file, float fLevel, double fromSec)
+{
+    double at = -1;
+    AVFormatContext *fmt = nullptr;
+    if (avformat_open_input(&fmt, file.toLocal8Bit().constData(), nullptr, nullptr) < 0)
+        return at;
+    const int nStream = avformat_find_stream_info(fmt, nullptr) < 0
+        ? -1
+        : av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const AVCodec *codec = nStream < 0 ? nullptr : avcodec_find_decoder(fmt->streams[nStream]->codecpar->codec_id);
+    AVCodecContext *ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (ctx && (avcodec_parameters_to_context(ctx, fmt->streams[nStream]->codecpar) < 0 || avcodec_open2(ctx, codec, nullptr) < 0))
+        avcodec_free_context(&ctx);
+    AVPacket *pkt = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    while (ctx && at < 0 && av_read_frame(fmt, pkt) >= 0) {
+        if (pkt->stream_index == nStream && avcodec_send_packet(ctx, pkt) >= 0) {
+            while (at < 0 && avcodec_receive_frame(ctx, frame) >= 0) {
+                const double t = frame->best_effort_timestamp * av_q2d(fmt->streams[nStream]->time_base);
+                if (frame->format != AV_SAMPLE_FMT_FLT)
+                    break;
+                // Interleaved floats: the first channel is every nth.
+                const float *p = reinterpret_cast<const float *>(frame->extended_data[0]);
+                const int n = frame->ch_layout.nb_channels;
+                for (int i = 0; i < frame->nb_samples && at < 0; ++i)
+                    if (std::abs(p[i * n]) > fLevel && t + double(i) / frame->sample_rate >= fromSec)
+                        at = t + double(i) / frame->sample_rate;
+            }
+        }
+        av_packet_unref(pkt);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avcodec_free_context(&ctx);
+    avformat_close_input(&fmt);
+    return at;
+}
+
 } // namespace
 
 class tst_PulseStream : public QObject
@@ -126,6 +296,7 @@ private slots:
     void silentDeviceIsWatchedToItsBoundAndStopCutsTheWaitShort();
     void goneDeviceFailsTheStreamUntilItIsBack();
     void namesTheDefaults();
+    void recordsThePlayersSoundFromTheStart();
 };
 
 void tst_PulseStream::handsOutSoundAsItComes_data()
@@ -264,6 +435,59 @@ void tst_PulseStream::namesTheDefaults()
     pactl({"set-default-source", "fake_mic"});
     QVERIFY(bCounted);
     QCOMPARE(QString::fromStdString(input), QString());
+}
+
+void tst_PulseStream::recordsThePlayersSoundFromTheStart()
+{
+    // The test sound server's low-latency setting is for the players of the
+    // other tests: here the player and the recording choose their own
+    // buffering, as on a user's machine.
+    const QByteArray latency = qgetenv("PULSE_LATENCY_MSEC");
+    qunsetenv("PULSE_LATENCY_MSEC");
+    BeepPlayer player;
+    QVERIFY(player.isPlaying());
+    qInfo("the player's buffer: %d ms", player.bufferMs());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    capture::SessionConfig config;
+    // Samples as they were mixed, with no encoder's delay or smearing.
+    config.nFormat = capture::FormatWav;
+    config.audio.nCodec = capture::ACodecPcmFloat;
+    config.bVideo = false;
+    config.strPath = (dir.path() + "/sound.wav").toStdString();
+    config.audio.bSystem = true;
+    config.audio.strSinkName = "rec_sink";
+    std::atomic<int> nErrors{0};
+    capture::SessionEvents events;
+    events.onError = [&nErrors](int) { ++nErrors; };
+    // The player is well under way: its server has the next seconds of its
+    // sound in hand.
+    QTest::qWait(1500);
+    capture::CaptureSession session(config, events);
+    std::string error;
+    QVERIFY2(session.create(error), error.c_str());
+    QVERIFY(session.start());
+    QVERIFY(QTest::qWaitFor([&] { return session.startedNs() > 0; }, 10000));
+    for (int i = 0; i < 200; ++i) {
+        player.sample();
+        QTest::qWait(5);
+    }
+    session.release();
+    qputenv("PULSE_LATENCY_MSEC", latency);
+    QCOMPARE(nErrors.load(), 0);
+    // The first beep that began a little after the start (sound lost at the
+    // start would take it away) is in the file at its time, looked for from
+    // half-way between it and the one before. The server's account of its
+    // output's timing is good to a few tens of ms (now and then 80 ms on a
+    // loaded machine): a beep too close to the start could be placed before
+    // it, and sound lost at the start moves the beep found by 190 ms or more.
+    const int64_t nStart = session.startedNs();
+    const double expected = (player.beepAfter(nStart + 100000000LL) - nStart) / 1e9;
+    const double found = firstSoundAt(QString::fromStdString(config.strPath), 0.1f,
+        expected - BeepPlayer::kBeepEveryMs / 2000.0);
+    qInfo("first beep expected at %.3f s, found at %.3f s", expected, found);
+    QVERIFY(found >= 0);
+    QVERIFY2(std::abs(found - expected) <= 0.100, qPrintable(QString("%1 s off").arg(found - expected)));
 }
 
 QTEST_GUILESS_MAIN(tst_PulseStream)

@@ -30,7 +30,7 @@ struct Card
     // stretch of reports.
     int nFailEvery = 0;
     int nFailFrom = -1, nFailCount = 0;
-    int64_t nFailValue = -1;
+    int64_t nFailValue = INT64_MIN; // what a stream tells before its server has
     double fGapAt = -1, fGapSec = 0; // seconds of sound the card loses
     // The reads stall for a while; the card keeps the sound meanwhile and
     // hands it over at once (its latency report says how old it is).
@@ -194,6 +194,12 @@ void tst_SoundTimeline::trackFollowsTheClockWithoutGaps_data()
     card = Card();
     card.nFailEvery = 1;
     QTest::newRow("latency never known") << card << 20.0;
+    // An output's monitor hands out what the output plays a little later:
+    // its sound goes where it is heard, not where it was read.
+    card = Card();
+    card.nJitterMs = 4;
+    card.nLatencyMs = -40;
+    QTest::newRow("monitor ahead of its output") << card << 20.0;
     card = Card();
     card.nJitterMs = 4;
     card.fStallAt = 5.0;

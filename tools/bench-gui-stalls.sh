@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# How long the program's GUI thread is held on the main road: the real
+# program (build/bin, a fresh home) on the test X display with the system
+# sound playing, its window pinged with _NET_WM_PING every 5 ms
+# (tools/gui-ping.c) while a recording is started with the start/stop hotkey,
+# runs and is stopped. Prints, for each run, the longest answer in each phase
+# and then the median and worst over the runs:
+#   start      from the start key until the recording runs, plus a second
+#   recording  three seconds of the running recording
+#   stop       from the stop key until the window after the recording is
+#              shown, plus a second
+# Answers take a little time even on an idle thread (the X server and the
+# pinger's 5 ms beat): a stall is the longest answer. Pings lost (unanswered
+# for a second: the window hidden or remade) are counted apart.
+#
+#   tools/bench-gui-stalls.sh [-r runs] [-n cpus]
+# -n 2,3 pins the program, the X server and the sound server to the CPUs
+#    named (a taskset list); the machine's load is printed beside the figures.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=5 cpus=""
+while getopts "r:n:" opt; do
+  case $opt in
+    r) runs=$OPTARG ;; n) cpus=$OPTARG ;;
+    *) sed -n '2,17p' "$0"; exit 2 ;;
+  esac
+done
+bin=${BUILD_DIR:-$root/build}/bin
+[ -x "$bin/loader" ] || { echo "build first: $bin/loader is missing" >&2; exit 1; }
+source "$root/tools/test-env.sh"
+start_x_server 1920x1080
+start_sound_server
+pin=()
+if [ -n "$cpus" ]; then
+  pin=(taskset -c "$cpus")
+  for pid in "${ENV_PIDS[@]}"; do taskset -a -p -c "$cpus" "$pid" >/dev/null 2>&1 || true; done
+fi
+cc -O2 -o "$ENV_WORK/gui-ping" "$root/tools/gui-ping.c" -lxcb
+ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=5:sample_rate=48000" -ac 2 "$ENV_WORK/tone.wav"
+sh -c "while :; do paplay --latency-msec=20 --device=rec_sink '$ENV_WORK/tone.wav'; done" &
+ENV_PIDS+=($!)
+
+now_ms() { date +%s%3N; }
+# Lines of the program's log with that text so far.
+log_count() { cat "$XDG_DATA_HOME"/Tessaryn/logs/mg_log.log 2>/dev/null | grep -c -- "$1" || true; }
+wait_log() { # text count timeout_s
+  local end=$(($(date +%s) + $3))
+  while [ "$(log_count "$1")" -le "$2" ]; do
+    [ "$(date +%s)" -lt "$end" ] || return 1
+    sleep 0.05
+  done
+}
+# The longest answer among those sent between two wall-clock times (ms).
+worst() {
+  awk -v a="$2" -v b="$3" '$1 >= a && $1 <= b && $3 == "" && $2 > m { m = $2 }
+    $1 >= a && $1 <= b && $3 != "" { lost++ } END { printf "%.1f%s", m + 0, lost ? "(" lost " lost)" : "" }' "$1"
+}
+
+results="$ENV_WORK/results"
+: >"$results"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)${cpus:+; pinned to CPUs $cpus}"
+for run in $(seq "$runs"); do
+  home="$ENV_WORK/home$run"
+  mkdir -p "$home/config/Tessaryn" "$home/data" "$home/videos"
+  # No questions at the start, no countdown before the recording.
+  printf '# Tessaryn settings: key=value, plain text\nSkinChoose=true\nCountdown=false\nRecToolBar=false\nRemind/DWMClose=false\nPath/VideoFolder=%s\n' \
+    "$home/videos" >"$home/config/Tessaryn/Tessaryn.conf"
+  export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
+  "${pin[@]}" "$bin/loader" >"$home/out.log" 2>&1 &
+  program=$!
+  wait_log "endTime" 0 60 || { echo "run $run: the program did not start" >&2; kill "$program"; continue; }
+  sleep 1
+  "$ENV_WORK/gui-ping" "$program" 60 >"$home/answers" &
+  pinger=$!
+  sleep 0.5
+  t0=$(now_ms)
+  xdotool key alt+s
+  wait_log "onStartRecord----" 0 30 || true
+  t1=$(($(now_ms) + 1000))
+  sleep 4
+  t2=$(now_ms)
+  shown=$(log_count "EndRecord shown")
+  xdotool key alt+s
+  wait_log "EndRecord shown" "$shown" 30 || true
+  t3=$(($(now_ms) + 1000))
+  sleep 1.5
+  kill "$pinger" 2>/dev/null || true
+  wait "$pinger" 2>/dev/null || true
+  kill "$program" 2>/dev/null || true
+  wait "$program" 2>/dev/null || true
+  s=$(worst "$home/answers" "$t0" "$t1") r=$(worst "$home/answers" "$t1" "$t2") p=$(worst "$home/answers" "$t2" "$t3")
+  echo "$s $r $p" >>"$results"
+  echo "run $run: start $s ms, recording $r ms, stop $p ms (longest answers; load $(cut -d' ' -f1 /proc/loadavg))"
+done
+stat() { sed 's/(.*//' | sort -n | awk '{ v[NR] = $1 } END { if (NR) printf "median %.1f ms, worst %.1f ms", v[int((NR + 1) / 2)], v[NR] }'; }
+echo "start:     $(cut -d' ' -f1 "$results" | stat)"
+echo "recording: $(cut -d' ' -f2 "$results" | stat)"
+echo "stop:      $(cut -d' ' -f3 "$results" | stat)"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
