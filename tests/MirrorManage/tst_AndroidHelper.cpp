@@ -4,6 +4,9 @@
 // their codes, hostile serials, and the commands once connected.
 
 #include "JdManager/JdAdb.h"
+#include "JdManager/JdAdbProcess.h"
+#include "JdManager/JdDeviceSink.h"
+#include "JdManager/JdTrackDevices.h"
 #include "MirrorManage/AndroidHelper.h"
 #include "MirrorManage/AgentCommand.h"
 #include "MirrorManage/LinkTimer.h"
@@ -19,6 +22,15 @@
 #include <memory>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 // What the link reported, collected on the test's thread.
@@ -31,6 +43,107 @@ struct Reports : QObject {
     QList<int> steps;
     QList<QPair<int, int>> connects;
 };
+
+// The devices a listener reported, from its thread.
+struct DeviceLog : JdDeviceSink {
+    void cbDevAdded(const QString &strSerial) override { add(strSerial); }
+    void cbDevRemoved(const QString &) override {}
+    bool cbDevIsPhone(int, int) override { return false; }
+    bool cbDevAttached(const QString &) override { return true; }
+    bool cbDevDebugOff(const QString &) override { return true; }
+    bool cbDevConnecting(const QString &) override { return true; }
+    void cbDevChanged(const QString &, int) override {}
+    void add(const QString &strSerial)
+    {
+        QMutexLocker lock(&mutex);
+        serials << strSerial;
+    }
+    QStringList seen()
+    {
+        QMutexLocker lock(&mutex);
+        return serials;
+    }
+    QMutex mutex;
+    QStringList serials;
+};
+
+// An adb stand-in that ignores SIGTERM and never ends; each run adds its
+// process id to "pids" in its folder.
+QString writeStuckAdb(const QTemporaryDir &dir)
+{
+    const QString strPath = dir.filePath("adb");
+    QFile script(strPath);
+    if (!script.open(QIODevice::WriteOnly))
+        return QString();
+    script.write("#!/bin/sh\necho $$ >> \"$(dirname \"$0\")/pids\"\ntrap '' TERM\nexec sleep 1000\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return strPath;
+}
+
+QList<qint64> pidsIn(const QTemporaryDir &dir)
+{
+    QFile file(dir.filePath("pids"));
+    QList<qint64> pids;
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (!line.isEmpty())
+                pids << line.toLongLong();
+        }
+    }
+    return pids;
+}
+
+// Whether a process still runs (a zombie counts as ended).
+bool isRunning(qint64 nPid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(nPid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    return !text.mid(text.lastIndexOf(')') + 2, 1).startsWith('Z');
+}
+
+// An adb server of another user on 127.0.0.1:5037, in a child process
+// that drops to "nobody": answers the version query as adb 1.0.41 does
+// and any other request with a device list of one phone, "FOREIGN1".
+// Each connection it takes writes one byte to the pipe. 0 when it cannot
+// be had (not root, or the port is taken).
+pid_t startForeignAdbServer(int nPipe)
+{
+    const int nListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(5037);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(nListen, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(nListen, 8) != 0) {
+        ::close(nListen);
+        return 0;
+    }
+    const pid_t pid = ::fork();
+    if (pid != 0) {
+        ::close(nListen);
+        return pid;
+    }
+    // The child: another user, plain system calls only.
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+        ::_exit(1);
+    for (;;) {
+        const int nPeer = ::accept(nListen, nullptr, nullptr);
+        if (nPeer < 0)
+            continue;
+        ::write(nPipe, "c", 1);
+        char request[1024] = {};
+        const ssize_t nRead = ::read(nPeer, request, sizeof request - 1);
+        const bool bVersion = nRead > 4 && std::strstr(request + 4, "host:version");
+        const char *szReply = bVersion ? "OKAY00040029" : "OKAY"
+                                                          "000fFOREIGN1\tdevice\n";
+        ::write(nPeer, szReply, std::strlen(szReply));
+        if (!bVersion)
+            ::sleep(2);
+        ::close(nPeer);
+    }
+}
 
 } // namespace
 
@@ -53,9 +166,15 @@ private slots:
     void hostileSerials();
     void agentAlreadyInFront();
     void adbOutputBoundedAndTimed();
+    void adbOnlyForUsbMode();
+    void stuckAdbEndsQuickly();
+    void adbEndsWithItsThread();
+    void foreignServerNotTrusted();
+    void serverOwnerFromSocketTable_data();
+    void serverOwnerFromSocketTable();
 
 private:
-    void startLink();
+    void startLink(bool bWatch = false, int nKind = 3);
     void agentFiles(const QString &strVersion);
     // The ports of "am broadcast ... START" arguments; 0 when not one.
     static int videoPort(const QStringList &args);
@@ -109,13 +228,13 @@ void tst_AndroidHelper::agentFiles(const QString &strVersion)
     apk.write("PK");
 }
 
-void tst_AndroidHelper::startLink()
+void tst_AndroidHelper::startLink(bool bWatch, int nKind)
 {
     m_pLink = new DC::AndroidHelper;
     m_pLink->setAdbProgram(FakeAdb::program());
-    m_pLink->setWatchDevices(false);
+    m_pLink->setWatchDevices(bWatch);
     m_pLink->setAgentFolder(m_pAgentDir->path());
-    m_pLink->setConnectionKind(3);
+    m_pLink->setConnectionKind(nKind);
     Reports *r = m_pReports;
     const auto queued = Qt::QueuedConnection;
     connect(m_pLink, &DC::AndroidHelper::sgCurAndroidUsbEvents, r, [r](int n) { r->events << n; }, queued);
@@ -448,6 +567,134 @@ void tst_AndroidHelper::adbOutputBoundedAndTimed()
     // A run that does not end is ended at its time limit and counts as failed.
     QVERIFY(!stuck.bRan);
     QVERIFY(nStuckMs.load() >= 1000 && nStuckMs.load() < 10000);
+}
+
+void tst_AndroidHelper::adbOnlyForUsbMode()
+{
+    m_pAdb->on("track-devices", FakeAdb::Reply{FakeAdb::trackList({}), 0, true});
+    startLink(true, 2);
+    QMetaObject::invokeMethod(m_pLink, [] {}, Qt::BlockingQueuedConnection);
+    // Two listeners of the test's own, one after the other, started after
+    // the link's set-up: by the time both reached adb, a listener the link
+    // started at its set-up would have too.
+    DeviceLog sink;
+    for (int nRun = 1; nRun <= 2; ++nRun) {
+        JdTrackDevices control(FakeAdb::program(), &sink, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_pAdb->callLines().count("track-devices"), nRun, 20000);
+    }
+    QCOMPARE(m_pAdb->callLines(), QStringList({"track-devices", "track-devices"}));
+    // The phone over USB is asked for: now adb's device list is followed.
+    m_pLink->setConnectionKind(3);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pAdb->callLines().count("track-devices"), 3, 20000);
+}
+
+void tst_AndroidHelper::stuckAdbEndsQuickly()
+{
+    // An adb that ignores SIGTERM and never answers: ending the link (the
+    // program's end) takes a short while and leaves no adb running.
+    QTemporaryDir adbDir;
+    const QString strAdb = writeStuckAdb(adbDir);
+    QVERIFY(!strAdb.isEmpty());
+    startLink(true, 3);
+    m_pLink->setAdbProgram(strAdb);
+    QTRY_VERIFY_WITH_TIMEOUT(!pidsIn(adbDir).isEmpty(), 20000);
+    QElapsedTimer clock;
+    clock.start();
+    QMetaObject::invokeMethod(m_pLink, "stopAdb", Qt::BlockingQueuedConnection);
+    const qint64 nStopMs = clock.elapsed();
+    QVERIFY2(nStopMs < JdAdb::kKillServerMs + 3 * JdAdbProcess::kGraceMs + 1500, qPrintable(QString::number(nStopMs)));
+    const QList<qint64> pids = pidsIn(adbDir);
+    QVERIFY(pids.size() >= 2); // the listener and "kill-server"
+    for (qint64 nPid : pids)
+        QTRY_VERIFY_WITH_TIMEOUT(!isRunning(nPid), 5000);
+}
+
+void tst_AndroidHelper::adbEndsWithItsThread()
+{
+    // A thread that ends (the program's end among them) takes its adb with
+    // it, even one that ignores SIGTERM and was never stopped.
+    QTemporaryDir adbDir;
+    const QString strAdb = writeStuckAdb(adbDir);
+    std::thread starter([&] {
+        auto *pProcess = new JdAdbProcess; // left behind on purpose
+        pProcess->launch(strAdb, {"logcat"});
+        pProcess->waitForStarted(10000);
+    });
+    starter.join();
+    QTRY_VERIFY_WITH_TIMEOUT(!pidsIn(adbDir).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!isRunning(pidsIn(adbDir).first()), 10000);
+}
+
+void tst_AndroidHelper::foreignServerNotTrusted()
+{
+    // Another user took adb's usual port first. Our adb runs against our
+    // own server on a private socket: the other user's phone is never
+    // listed and his server never asked.
+    const QString strAdb = QStandardPaths::findExecutable("adb");
+    if (strAdb.isEmpty())
+        QSKIP("adb is not installed");
+    if (::geteuid() != 0)
+        QSKIP("another user's server needs root to be made");
+    int pipeEnds[2];
+    QVERIFY(::pipe2(pipeEnds, O_CLOEXEC) == 0);
+    const pid_t nForeign = startForeignAdbServer(pipeEnds[1]);
+    if (nForeign <= 0)
+        QSKIP("port 5037 is taken on this computer");
+    ::close(pipeEnds[1]);
+    QTemporaryDir socketDir;
+    qputenv("RECORDER_ADB_SOCKET_DIR", socketDir.path().toLocal8Bit());
+    QVERIFY(!JdAdbProcess::usersOwnServerOnPort());
+
+    DeviceLog sink;
+    JdAdb::Result listed;
+    {
+        JdTrackDevices listener(strAdb, &sink, 5000);
+        JdAdb adb;
+        adb.setProgram(strAdb);
+        listed = adb.run({"devices"}, 20000);
+        adb.killServer();
+    }
+    ::kill(nForeign, SIGKILL);
+    ::waitpid(nForeign, nullptr, 0);
+    qunsetenv("RECORDER_ADB_SOCKET_DIR");
+    char taken = 0;
+    const ssize_t nTaken = ::read(pipeEnds[0], &taken, 1);
+    ::close(pipeEnds[0]);
+    QVERIFY2(listed.bRan, listed.out.constData());
+    QVERIFY2(!listed.out.contains("FOREIGN1"), listed.out.constData());
+    QVERIFY(QFileInfo(socketDir.filePath("adb.sock")).exists() || listed.out.contains("List of devices"));
+    QVERIFY(!sink.seen().contains("FOREIGN1"));
+    QCOMPARE(nTaken, ssize_t(0)); // the other user's server was never asked
+}
+
+void tst_AndroidHelper::serverOwnerFromSocketTable_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<bool>("own");
+    const QByteArray uid = QByteArray::number(::geteuid());
+    const QByteArray other = QByteArray::number(::geteuid() + 1);
+    const QByteArray tail = " 00000000:0000 0A 00000000:00000000 00:00000000 00000000 ";
+    QTest::newRow("ours on loopback") << "0: 0100007F:13AD" + tail + uid + " 0 1" << true;
+    QTest::newRow("ours on any address") << "0: 00000000:13AD" + tail + uid + " 0 1" << true;
+    QTest::newRow("another user's") << "0: 0100007F:13AD" + tail + other + " 0 1" << false;
+    QTest::newRow("ours, not listening")
+        << "0: 0100007F:13AD 00000000:0000 01 00000000:00000000 00:00000000 00000000 " + uid << false;
+    QTest::newRow("ours, another port") << "0: 0100007F:13AE" + tail + uid + " 0 1" << false;
+    QTest::newRow("cut row") << QByteArray("0: 0100007F:13AD 00000000:0000 0A") << false;
+    QTest::newRow("junk") << QByteArray(5000, 'x') << false;
+}
+
+void tst_AndroidHelper::serverOwnerFromSocketTable()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(bool, own);
+    QTemporaryDir dir;
+    QFile table(dir.filePath("tcp"));
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    table.write("  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n");
+    table.write(row + '\n');
+    table.close();
+    QCOMPARE(JdAdbProcess::usersOwnServerOnPort(table.fileName()), own);
 }
 
 QTEST_MAIN(tst_AndroidHelper)
