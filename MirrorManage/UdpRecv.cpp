@@ -253,8 +253,13 @@ bool UdpRecv::provesPin(const QString &strProof, const QStringList &parts)
         m_strPinOfWrong = MirrorManager::pinCode;
         m_nWrongProofs = 0;
     }
-    if (m_nWrongProofs >= kMaxWrongProofs)
+    if (m_nWrongProofs >= kMaxWrongProofs) {
+        int nLeftOut = 0;
+        if (m_log.pass("refused", nLeftOut))
+            Log("UdpRecv", 1, "answer refused: too many wrong PINs for this one (%d more since the last line)",
+                nLeftOut);
         return false;
+    }
     if (sameProof(strProof.toLatin1(), proof(MirrorManager::pinCode, parts).toLatin1()))
         return true;
     if (++m_nWrongProofs == kMaxWrongProofs)

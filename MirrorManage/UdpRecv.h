@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "Utility/LogLimiter.h"
+
 class QTimer;
 class QUdpSocket;
 
@@ -72,4 +74,5 @@ private:
     QStringList m_nonces;
     QString m_strPinOfWrong;
     int m_nWrongProofs = 0;
+    LogLimiter m_log;
 };

@@ -49,7 +49,9 @@ struct Unfinished {
 QList<Unfinished> readUnfinished()
 {
     QList<Unfinished> lst;
-    for (const QString &strEntry : YkSettings::instance()->applicationParam(kUnfinishedKey, QString()).toStringList()) {
+    // Read as stored: a list, or the single path an earlier version kept.
+    const QVariant stored = YkSettings::instance()->applicationParam(kUnfinishedKey, QVariant());
+    for (const QString &strEntry : stored.toStringList()) {
         const bool bKind = strEntry.startsWith(QLatin1String("1:")) || strEntry.startsWith(QLatin1String("2:"));
         const QString strPath = bKind ? strEntry.mid(2) : strEntry;
         if (!strPath.isEmpty())

@@ -104,30 +104,31 @@ bool isRunning(qint64 nPid)
     return !text.mid(text.lastIndexOf(')') + 2, 1).startsWith('Z');
 }
 
-// An adb server of another user on 127.0.0.1:5037, in a child process
-// that drops to "nobody": answers the version query as adb 1.0.41 does
-// and any other request with a device list of one phone, "FOREIGN1".
-// Each connection it takes writes one byte to the pipe. 0 when it cannot
-// be had (not root, or the port is taken).
+// An adb server of another user on 127.0.0.1:5037: a child process that
+// drops to "nobody" and then listens (the socket is the other user's),
+// answers the version query as adb 1.0.41 does and any other request with
+// a device list of one phone, "FOREIGN1". It writes "L" to the pipe once it
+// listens ("-" when it cannot) and "c" for each connection it takes.
 pid_t startForeignAdbServer(int nPipe)
 {
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    // The child: plain system calls only.
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+        ::write(nPipe, "-", 1);
+        ::_exit(1);
+    }
     const int nListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_port = htons(5037);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::bind(nListen, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(nListen, 8) != 0) {
-        ::close(nListen);
-        return 0;
-    }
-    const pid_t pid = ::fork();
-    if (pid != 0) {
-        ::close(nListen);
-        return pid;
-    }
-    // The child: another user, plain system calls only.
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+        ::write(nPipe, "-", 1);
         ::_exit(1);
+    }
+    ::write(nPipe, "L", 1);
     for (;;) {
         const int nPeer = ::accept(nListen, nullptr, nullptr);
         if (nPeer < 0)
@@ -174,7 +175,7 @@ private slots:
     void serverOwnerFromSocketTable();
 
 private:
-    void startLink(bool bWatch = false, int nKind = 3);
+    void startLink(bool bWatch = false, int nKind = 3, const QString &strAdb = FakeAdb::program());
     void agentFiles(const QString &strVersion);
     // The ports of "am broadcast ... START" arguments; 0 when not one.
     static int videoPort(const QStringList &args);
@@ -228,10 +229,10 @@ void tst_AndroidHelper::agentFiles(const QString &strVersion)
     apk.write("PK");
 }
 
-void tst_AndroidHelper::startLink(bool bWatch, int nKind)
+void tst_AndroidHelper::startLink(bool bWatch, int nKind, const QString &strAdb)
 {
     m_pLink = new DC::AndroidHelper;
-    m_pLink->setAdbProgram(FakeAdb::program());
+    m_pLink->setAdbProgram(strAdb);
     m_pLink->setWatchDevices(bWatch);
     m_pLink->setAgentFolder(m_pAgentDir->path());
     m_pLink->setConnectionKind(nKind);
@@ -365,19 +366,25 @@ void tst_AndroidHelper::readyDeviceConnects()
     LinkClock::advance(DC::AndroidHelper::kLaunchWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_pReports->connects.size(), 1, 20000);
 
-    const QStringList calls = m_pAdb->callLines();
-    QVERIFY2(calls.first().startsWith("-s R58M logcat"), qPrintable(calls.first()));
-    QVERIFY(calls.first().contains("Wibbert:V"));
-    QCOMPARE(adbWords(),
-        (QStringList{"logcat", "shell dumpsys package", "uninstall", "install", "shell pidof com.example.agent",
+    // The phone's log runs alongside: it is started first, but its fake adb
+    // may reach the test after the next run's does.
+    const QStringList logcat = m_pAdb->callLines().filter(QRegularExpression("^-s R58M logcat "));
+    QCOMPARE(logcat.size(), 1);
+    QVERIFY(logcat.first().contains("Wibbert:V"));
+    QStringList words = adbWords();
+    QCOMPARE(words.removeAll("logcat"), 1);
+    QStringList calls = m_pAdb->callLines();
+    calls.removeAll(logcat.first());
+    QCOMPARE(words,
+        (QStringList{"shell dumpsys package", "uninstall", "install", "shell pidof com.example.agent",
             "shell am start", "shell am broadcast", "shell am broadcast", "forward", "forward", "forward"}));
     const int nPort = m_pReports->connects.first().first;
     QVERIFY(nPort >= 20000 && nPort <= 36383);
     QCOMPARE(m_pReports->connects.first().second, nPort + 1);
-    QVERIFY(calls.at(6).contains(".STOP"));
-    QVERIFY(calls.at(7).contains(QStringLiteral("video %1 --ei audio %2 --ei control %3").arg(nPort).arg(nPort + 1).arg(nPort + 2)));
+    QVERIFY(calls.at(5).contains(".STOP"));
+    QVERIFY(calls.at(6).contains(QStringLiteral("video %1 --ei audio %2 --ei control %3").arg(nPort).arg(nPort + 1).arg(nPort + 2)));
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(calls.at(8 + i), QStringLiteral("-s R58M forward tcp:%1 tcp:%1").arg(nPort + i));
+        QCOMPARE(calls.at(7 + i), QStringLiteral("-s R58M forward tcp:%1 tcp:%1").arg(nPort + i));
     QCOMPARE(m_pReports->events, QList<int>{21});
     QCOMPARE(m_pReports->steps, QList<int>{2});
     QCOMPARE(m_pReports->nConnecting, 2);
@@ -595,8 +602,7 @@ void tst_AndroidHelper::stuckAdbEndsQuickly()
     QTemporaryDir adbDir;
     const QString strAdb = writeStuckAdb(adbDir);
     QVERIFY(!strAdb.isEmpty());
-    startLink(true, 3);
-    m_pLink->setAdbProgram(strAdb);
+    startLink(true, 3, strAdb);
     QTRY_VERIFY_WITH_TIMEOUT(!pidsIn(adbDir).isEmpty(), 20000);
     QElapsedTimer clock;
     clock.start();
@@ -604,7 +610,7 @@ void tst_AndroidHelper::stuckAdbEndsQuickly()
     const qint64 nStopMs = clock.elapsed();
     QVERIFY2(nStopMs < JdAdb::kKillServerMs + 3 * JdAdbProcess::kGraceMs + 1500, qPrintable(QString::number(nStopMs)));
     const QList<qint64> pids = pidsIn(adbDir);
-    QVERIFY(pids.size() >= 2); // the listener and "kill-server"
+    QVERIFY(!pids.isEmpty()); // the listener, and "kill-server" when our own server is used
     for (qint64 nPid : pids)
         QTRY_VERIFY_WITH_TIMEOUT(!isRunning(nPid), 5000);
 }
@@ -619,9 +625,13 @@ void tst_AndroidHelper::adbEndsWithItsThread()
         auto *pProcess = new JdAdbProcess; // left behind on purpose
         pProcess->launch(strAdb, {"logcat"});
         pProcess->waitForStarted(10000);
+        QElapsedTimer clock;
+        clock.start();
+        while (pidsIn(adbDir).isEmpty() && clock.elapsed() < 20000)
+            QThread::msleep(20);
     });
     starter.join();
-    QTRY_VERIFY_WITH_TIMEOUT(!pidsIn(adbDir).isEmpty(), 20000);
+    QCOMPARE(pidsIn(adbDir).size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(!isRunning(pidsIn(adbDir).first()), 10000);
 }
 
@@ -630,17 +640,42 @@ void tst_AndroidHelper::foreignServerNotTrusted()
     // Another user took adb's usual port first. Our adb runs against our
     // own server on a private socket: the other user's phone is never
     // listed and his server never asked.
-    const QString strAdb = QStandardPaths::findExecutable("adb");
+    // The system's adb (the tests' PATH starts with the fake one).
+    const QString strAdb = QStandardPaths::findExecutable("adb", {"/usr/bin", "/usr/local/bin", "/bin"});
     if (strAdb.isEmpty())
         QSKIP("adb is not installed");
     if (::geteuid() != 0)
         QSKIP("another user's server needs root to be made");
+    // In a network namespace of its own where it can be had: port 5037 of
+    // this computer may be in use.
+    if (!qEnvironmentVariableIsSet("RECORDER_TEST_NETNS") && !QStandardPaths::findExecutable("unshare").isEmpty()
+        && !QStandardPaths::findExecutable("ip").isEmpty()) {
+        QProcess inner;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("RECORDER_TEST_NETNS", "1");
+        inner.setProcessEnvironment(env);
+        inner.setProcessChannelMode(QProcess::MergedChannels);
+        inner.start("unshare", {"-n", "sh", "-c", "ip link set lo up && exec \"$0\" foreignServerNotTrusted",
+                                   QCoreApplication::applicationFilePath()});
+        QVERIFY(inner.waitForFinished(60000));
+        const QByteArray out = inner.readAll();
+        if (inner.exitCode() != 0 && out.contains("Operation not permitted"))
+            QSKIP("no network namespace here");
+        QVERIFY2(inner.exitCode() == 0 && out.contains("PASS   : tst_AndroidHelper::foreignServerNotTrusted()"),
+            out.constData());
+        return;
+    }
     int pipeEnds[2];
     QVERIFY(::pipe2(pipeEnds, O_CLOEXEC) == 0);
     const pid_t nForeign = startForeignAdbServer(pipeEnds[1]);
-    if (nForeign <= 0)
-        QSKIP("port 5037 is taken on this computer");
+    QVERIFY(nForeign > 0);
     ::close(pipeEnds[1]);
+    char listening = 0;
+    if (::read(pipeEnds[0], &listening, 1) != 1 || listening != 'L') {
+        ::waitpid(nForeign, nullptr, 0);
+        ::close(pipeEnds[0]);
+        QSKIP("port 5037 is taken on this computer");
+    }
     QTemporaryDir socketDir;
     qputenv("RECORDER_ADB_SOCKET_DIR", socketDir.path().toLocal8Bit());
     QVERIFY(!JdAdbProcess::usersOwnServerOnPort());

@@ -6,6 +6,7 @@
 #include "FakeWifiPhone.h"
 #include "MirrorManage/MirrorManager.h"
 #include "MirrorManage/UdpRecv.h"
+#include "Utility/Log.h"
 
 #include <QElapsedTimer>
 #include <QHostInfo>
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -244,7 +246,17 @@ void tst_WifiDiscovery::lanPeerCannotPair()
         m_pPhone->send(FakeWifiDiscovery::answerTo(m_pPhone->lastNonce(), QString(32, '1'), strGuess,
             QStringLiteral("127.0.0.2"), 1, 2, 3));
     }
+    QTemporaryDir logDir;
+    const QString strLog = logDir.filePath("discovery.log");
+    SetLogfile(QFile::encodeName(strLog).constData());
     m_pPhone->send(m_pPhone->answer(kPin, QStringLiteral("127.0.0.2"), 7, 8, 9));
+    const auto logged = [&strLog] {
+        QFile log(strLog);
+        return log.open(QIODevice::ReadOnly) && log.readAll().contains("answer refused: too many wrong PINs");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(logged(), kWaitMs);
+    SetLogfile(nullptr);
+    QCOMPARE(device.count(), 0);
     // A new PIN (the user refreshed the page) is taken again.
     MirrorManager::pinCode = QStringLiteral("5180");
     m_pPhone->send(m_pPhone->answer(QStringLiteral("5180"), QStringLiteral("127.0.0.2"), 4, 5, 6));

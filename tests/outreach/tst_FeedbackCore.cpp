@@ -366,15 +366,15 @@ void TstFeedbackCore::attachmentsTakenAsNamed()
 {
     const QString strFolder = m_pDir->path() + "/chosen";
     QVERIFY(QDir().mkpath(strFolder + "/sub"));
-    for (const QString &strName : {"*", "?.txt", "-r", "@list", "a.txt", "b.txt", "sub/deep.txt"})
-        QVERIFY(writeFile(strFolder + "/" + strName, "attachment " + QFile::encodeName(strName)));
+    for (const char *szName : {"*", "?.txt", "-r", "@list", "a.txt", "b.txt", "sub/deep.txt"})
+        QVERIFY(writeFile(strFolder + "/" + szName, QByteArray("attachment ") + szName));
     QVERIFY(writeFile(strFolder + "/list", QFile::encodeName(strFolder + "/b.txt\n")));
     QVERIFY(::mkfifo(QFile::encodeName(strFolder + "/pipe").constData(), 0600) == 0);
     QVERIFY(writeFile(strFolder + "/big1", QByteArray(10 << 20, 'x')));
     QVERIFY(writeFile(strFolder + "/big2", QByteArray(10 << 20, 'y')));
     QStringList lstAttachments;
-    for (const QString &strName : {"*", "?.txt", "-r", "@list", "sub", "pipe", "big1", "big2"})
-        lstAttachments << strFolder + "/" + strName;
+    for (const char *szName : {"*", "?.txt", "-r", "@list", "sub", "pipe", "big1", "big2"})
+        lstAttachments << strFolder + "/" + szName;
 
     const QString strArchive = FeedbackBundle(m_places, lstAttachments, false).pack();
     QCOMPARE(strArchive, m_places.strMainLog + ".7z");

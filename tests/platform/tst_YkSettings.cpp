@@ -448,9 +448,8 @@ void TstYkSettings::copiesOfCutWritesAreRemoved()
     const QString strStore = dir.filePath("s.conf");
     const auto make = [&dir](const QString &strName, int nAgeSeconds) {
         QFile file(dir.filePath(strName));
-        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(4096, 'k')) != 4096)
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(4096, 'k')) != 4096 || !file.flush())
             return false;
-        file.close();
         const QDateTime when = QDateTime::currentDateTime().addSecs(-nAgeSeconds);
         return file.setFileTime(when, QFileDevice::FileModificationTime);
     };

@@ -339,7 +339,10 @@ void tst_WatermarkManage::hugePictureRefusedWithinMemory()
     QVERIFY(ui->frmShow->getItemImage().isNull());
     UiScript script;
     script.add("change picture", [ui]() { return clickOn(ui->btnPicBrowse); });
-    answerFileDialog(script, strHuge);
+    // Another such file: the row's own one counts as no change.
+    const QString strChosen = m_dir.filePath("huge-too.png");
+    QVERIFY(QFile::copy(strHuge, strChosen));
+    answerFileDialog(script, strChosen);
     QString strWarning;
     script.add("warning", [&strWarning]() {
         YkMessageBox *pBox = shownTopLevel<YkMessageBox>();
