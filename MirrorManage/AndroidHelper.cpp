@@ -82,15 +82,17 @@ void AndroidHelper::init()
     Log("JdManager", 1, "adb: %s", qUtf8Printable(m_pAdb->program()));
     if (m_bWatchDevices)
         m_pUsbWatch = new JdUsbWatch(this);
-    if (m_nKind == 3)
+    if (m_nKind == 2 || m_nKind == 3)
         watchDevices();
 }
 
 void AndroidHelper::setConnectionKind(int nKind)
 {
     m_nKind = nKind;
-    // adb runs only once a phone over USB is asked for, never at every start.
-    if (nKind == 3)
+    // adb runs only once an Android phone is asked for (over USB, or over
+    // Wi-Fi, where a phone on the cable takes the user to the USB way),
+    // never at every start.
+    if (nKind == 2 || nKind == 3)
         QMetaObject::invokeMethod(this, "watchDevices", Qt::QueuedConnection);
 }
 

@@ -39,7 +39,8 @@ public:
     // The folder of "adagent.json" and "adagent.apk"; default the program's.
     void setAgentFolder(const QString &strFolder) { m_strAgentFolder = strFolder; }
     // The mirror manager's connection kind (3 Android over USB); any thread.
-    // adb's device list is followed from the first time kind 3 is set.
+    // adb's device list is followed from the first time kind 2 or 3 (an
+    // Android phone) is set.
     void setConnectionKind(int nKind);
 
     Q_INVOKABLE void init();

@@ -167,7 +167,7 @@ private slots:
     void hostileSerials();
     void agentAlreadyInFront();
     void adbOutputBoundedAndTimed();
-    void adbOnlyForUsbMode();
+    void adbOnlyForAnAndroidPhone();
     void stuckAdbEndsQuickly();
     void adbEndsWithItsThread();
     void foreignServerNotTrusted();
@@ -576,10 +576,10 @@ void tst_AndroidHelper::adbOutputBoundedAndTimed()
     QVERIFY(nStuckMs.load() >= 1000 && nStuckMs.load() < 10000);
 }
 
-void tst_AndroidHelper::adbOnlyForUsbMode()
+void tst_AndroidHelper::adbOnlyForAnAndroidPhone()
 {
     m_pAdb->on("track-devices", FakeAdb::Reply{FakeAdb::trackList({}), 0, true});
-    startLink(true, 2);
+    startLink(true, 1);
     QMetaObject::invokeMethod(m_pLink, [] {}, Qt::BlockingQueuedConnection);
     // Two listeners of the test's own, one after the other, started after
     // the link's set-up: by the time both reached adb, a listener the link
@@ -590,8 +590,8 @@ void tst_AndroidHelper::adbOnlyForUsbMode()
         QTRY_COMPARE_WITH_TIMEOUT(m_pAdb->callLines().count("track-devices"), nRun, 20000);
     }
     QCOMPARE(m_pAdb->callLines(), QStringList({"track-devices", "track-devices"}));
-    // The phone over USB is asked for: now adb's device list is followed.
-    m_pLink->setConnectionKind(3);
+    // An Android phone is asked for: now adb's device list is followed.
+    m_pLink->setConnectionKind(2);
     QTRY_COMPARE_WITH_TIMEOUT(m_pAdb->callLines().count("track-devices"), 3, 20000);
 }
 
