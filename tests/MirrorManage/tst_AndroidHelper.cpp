@@ -10,6 +10,7 @@
 #include "MirrorManage/AndroidHelper.h"
 #include "MirrorManage/AgentCommand.h"
 #include "MirrorManage/LinkTimer.h"
+#include "Utility/Log.h"
 #include "support/FakeAdb.h"
 #include "support/FakeAgent.h"
 
@@ -170,6 +171,7 @@ private slots:
     void adbOnlyForAnAndroidPhone();
     void stuckAdbEndsQuickly();
     void adbEndsWithItsThread();
+    void junkDeviceListsLogLittle();
     void foreignServerNotTrusted();
     void serverOwnerFromSocketTable_data();
     void serverOwnerFromSocketTable();
@@ -633,6 +635,38 @@ void tst_AndroidHelper::adbEndsWithItsThread()
     starter.join();
     QCOMPARE(pidsIn(adbDir).size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(!isRunning(pidsIn(adbDir).first()), 10000);
+}
+
+// adb's device lists are outside input: a stream of junk serials writes a
+// line now and then, not one per serial.
+void tst_AndroidHelper::junkDeviceListsLogLittle()
+{
+    QTemporaryDir logDir;
+    const QString strLog = logDir.filePath("adb.log");
+    SetLogfile(QFile::encodeName(strLog).constData());
+    m_pAdb->on("track-devices", FakeAdb::Reply{FakeAdb::trackList({}), 0, true});
+    DeviceLog sink;
+    {
+        JdTrackDevices listener(FakeAdb::program(), &sink, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_pAdb->callLines().count("track-devices"), 1, 20000);
+        QList<QPair<QString, QString>> junk;
+        for (int i = 0; i < 200; ++i)
+            junk.append({QStringLiteral("-junk%1").arg(i), "device"});
+        QByteArray burst;
+        for (int n = 0; n < 200; ++n)
+            burst += FakeAdb::trackList(junk);
+        m_pAdb->push(burst);
+        // A last list with a phone shows that all before it was read.
+        m_pAdb->push(FakeAdb::trackList({{"END1", "device"}}));
+        QTRY_VERIFY_WITH_TIMEOUT(sink.seen().contains("END1"), 30000);
+    }
+    SetLogfile(nullptr);
+    QFile log(strLog);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    const int nLines = text.count("not usable");
+    QVERIFY2(nLines >= 1 && nLines <= 2, qPrintable(QString::number(nLines)));
+    QVERIFY2(text.size() < 64 * 1024, qPrintable(QString::number(text.size())));
 }
 
 void tst_AndroidHelper::foreignServerNotTrusted()
