@@ -105,6 +105,19 @@ bool isRunning(qint64 nPid)
     return !text.mid(text.lastIndexOf(')') + 2, 1).startsWith('Z');
 }
 
+// The adb servers running on a socket path.
+int serversOn(const QString &strSocket)
+{
+    int nCount = 0;
+    for (const QString &strPid : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile cmdline("/proc/" + strPid + "/cmdline");
+        if (strPid.toInt() > 0 && cmdline.open(QIODevice::ReadOnly)
+            && cmdline.readAll().contains(("localfilesystem:" + strSocket).toUtf8()))
+            ++nCount;
+    }
+    return nCount;
+}
+
 // An adb server of another user on 127.0.0.1:5037: a child process that
 // drops to "nobody" and then listens (the socket is the other user's),
 // answers the version query as adb 1.0.41 does and any other request with
@@ -610,7 +623,9 @@ void tst_AndroidHelper::stuckAdbEndsQuickly()
     clock.start();
     QMetaObject::invokeMethod(m_pLink, "stopAdb", Qt::BlockingQueuedConnection);
     const qint64 nStopMs = clock.elapsed();
-    QVERIFY2(nStopMs < JdAdb::kKillServerMs + 3 * JdAdbProcess::kGraceMs + 1500, qPrintable(QString::number(nStopMs)));
+    // At most: the listener's end; "kill-server" and its end.
+    const qint64 nBoundMs = JdAdb::kKillServerMs + 3 * JdAdbProcess::kGraceMs + 1500;
+    QVERIFY2(nStopMs < nBoundMs, qPrintable(QString::number(nStopMs)));
     const QList<qint64> pids = pidsIn(adbDir);
     QVERIFY(!pids.isEmpty()); // the listener, and "kill-server" when our own server is used
     for (qint64 nPid : pids)
@@ -703,6 +718,10 @@ void tst_AndroidHelper::foreignServerNotTrusted()
     QVERIFY(::pipe2(pipeEnds, O_CLOEXEC) == 0);
     const pid_t nForeign = startForeignAdbServer(pipeEnds[1]);
     QVERIFY(nForeign > 0);
+    auto endForeign = qScopeGuard([nForeign] {
+        ::kill(nForeign, SIGKILL);
+        ::waitpid(nForeign, nullptr, 0);
+    });
     ::close(pipeEnds[1]);
     char listening = 0;
     if (::read(pipeEnds[0], &listening, 1) != 1 || listening != 'L') {
@@ -717,12 +736,18 @@ void tst_AndroidHelper::foreignServerNotTrusted()
     DeviceLog sink;
     JdAdb::Result listed;
     {
-        JdTrackDevices listener(strAdb, &sink, 5000);
+        // One run first: it starts our server (two runs that start one at
+        // the same moment would each start one on the same path).
         JdAdb adb;
         adb.setProgram(strAdb);
         listed = adb.run({"devices"}, 20000);
+        JdTrackDevices listener(strAdb, &sink, 5000);
+        QVERIFY(adb.run({"devices"}, 20000).bRan);
         adb.killServer();
     }
+    // The one server our runs started is gone with kill-server.
+    QTRY_COMPARE_WITH_TIMEOUT(serversOn(socketDir.filePath("adb.sock")), 0, 10000);
+    endForeign.dismiss();
     ::kill(nForeign, SIGKILL);
     ::waitpid(nForeign, nullptr, 0);
     qunsetenv("RECORDER_ADB_SOCKET_DIR");
