@@ -82,10 +82,26 @@ void AndroidHelper::init()
     if (!m_strAdbProgram.isEmpty())
         m_pAdb->setProgram(m_strAdbProgram);
     Log("JdManager", 1, "adb: %s", qUtf8Printable(m_pAdb->program()));
-    if (m_bWatchDevices) {
-        m_pTrack = new JdTrackDevices(m_pAdb->program(), this, kListenerRetryMs);
+    if (m_bWatchDevices)
         m_pUsbWatch = new JdUsbWatch(this);
-    }
+    if (m_nKind == 2 || m_nKind == 3)
+        watchDevices();
+}
+
+void AndroidHelper::setConnectionKind(int nKind)
+{
+    m_nKind = nKind;
+    // adb runs only once an Android phone is asked for (over USB, or over
+    // Wi-Fi, where a phone on the cable takes the user to the USB way),
+    // never at every start.
+    if (nKind == 2 || nKind == 3)
+        QMetaObject::invokeMethod(this, "watchDevices", Qt::QueuedConnection);
+}
+
+void AndroidHelper::watchDevices()
+{
+    if (m_pAdb && m_bWatchDevices && !m_pTrack && !m_bShuttingDown)
+        m_pTrack = new JdTrackDevices(m_pAdb->program(), this, kListenerRetryMs);
 }
 
 int AndroidHelper::connectedDeviceCount() const
@@ -202,7 +218,10 @@ void AndroidHelper::cbDevChanged(const QString &strSerial, int nStatus)
 {
     if (m_bShuttingDown)
         return;
-    Log("AndroidHelper", 1, "cbDevChanged %s:%d", qUtf8Printable(strSerial), nStatus);
+    int nLeftOut = 0;
+    if (m_log.pass("cbDevChanged", nLeftOut))
+        Log("AndroidHelper", 1, "cbDevChanged %s:%d (%d more since the last line)", qUtf8Printable(strSerial), nStatus,
+            nLeftOut);
     QMutexLocker lock(&m_mutex);
     if (nStatus == 1) {
         m_devices[strSerial] = StateReady;

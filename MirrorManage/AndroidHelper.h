@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JdManager/JdDeviceSink.h"
+#include "Utility/LogLimiter.h"
 
 #include <QList>
 #include <QMap>
@@ -39,9 +40,12 @@ public:
     // The folder of "adagent.json" and "adagent.apk"; default the program's.
     void setAgentFolder(const QString &strFolder) { m_strAgentFolder = strFolder; }
     // The mirror manager's connection kind (3 Android over USB); any thread.
-    void setConnectionKind(int nKind) { m_nKind = nKind; }
+    // adb's device list is followed from the first time kind 2 or 3 (an
+    // Android phone) is set.
+    void setConnectionKind(int nKind);
 
     Q_INVOKABLE void init();
+    Q_INVOKABLE void watchDevices();
     // Number of devices known; any thread.
     int connectedDeviceCount() const;
     Q_INVOKABLE void stopAdb();
@@ -121,6 +125,7 @@ private:
     std::atomic<int> m_nKind{0};
     bool m_bPreparing = false;
     bool m_bWatchDevices = true;
+    LogLimiter m_log;
     QString m_strAdbProgram;
     QString m_strAgentFolder;
     LinkTimer *m_pDeveloperTimer;

@@ -171,7 +171,16 @@ void MirrorManager::OnErrorOccurred(int hr)
 {
     Log("MirrorManager", 1, "OnErrorOccurred");
     closeMirror();
-    showErrorBox(tr("Some errors occurred (error code: %1).<br / >").arg(qint32(hr)));
+    // The code as the engine's results are written (0x8007000D), not as a
+    // negative number; the broken stream, the one the receiver reports,
+    // said in words.
+    const QString strCode = "0x" + QString::number(quint32(hr), 16).toUpper().rightJustified(8, '0');
+    if (quint32(hr) == 0x8007000Du)
+        showErrorBox(tr("The phone's picture could not be read: its stream broke off or held data that is not a "
+                        "picture. Please connect the phone again (error code: %1).<br / >")
+                         .arg(strCode));
+    else
+        showErrorBox(tr("Some errors occurred (error code: %1).<br / >").arg(strCode));
 }
 
 void MirrorManager::OnDisconnected()

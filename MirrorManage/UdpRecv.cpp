@@ -5,6 +5,9 @@
 #include "Utility/Log.h"
 
 #include <QHostInfo>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkDatagram>
@@ -36,6 +39,31 @@ bool waitingForPhone()
 QByteArray compact(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// 16 bytes from the system's random source, as 32 lower-case hex digits.
+QString freshNonce()
+{
+    QByteArray bytes(16, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), 4);
+    return QString::fromLatin1(bytes.toHex());
+}
+
+bool isNonce(const QString &strText)
+{
+    static const QRegularExpression s_re(QStringLiteral("^[0-9a-f]{32}$"));
+    return s_re.match(strText).hasMatch();
+}
+
+// Equal texts, in a time that does not depend on where they differ.
+bool sameProof(const QByteArray &left, const QByteArray &right)
+{
+    if (left.size() != right.size())
+        return false;
+    int nDiff = 0;
+    for (int i = 0; i < left.size(); ++i)
+        nDiff |= left.at(i) ^ right.at(i);
+    return nDiff == 0;
 }
 
 } // namespace
@@ -128,11 +156,23 @@ void UdpRecv::onPeriod()
     closeBroadcast();
 }
 
+QString UdpRecv::proof(const QString &strPin, const QStringList &parts)
+{
+    return QString::fromLatin1(
+        QMessageAuthenticationCode::hash(parts.join(QLatin1Char('\n')).toUtf8(), strPin.toUtf8(), QCryptographicHash::Sha256)
+            .toHex());
+}
+
 void UdpRecv::announceOnce()
 {
-    const QJsonObject announcement{{QStringLiteral("deviceId"), MirrorManager::pinCode},
-        {QStringLiteral("deviceName"), QHostInfo::localHostName()}, {QStringLiteral("platform"), QStringLiteral("pc")},
-        {QStringLiteral("protocolVersion"), QStringLiteral("3")}};
+    // No secret goes out: only a fresh challenge the phone answers with a
+    // proof that it knows the PIN the user sees.
+    m_nonces.append(freshNonce());
+    while (m_nonces.size() > kNoncesKept)
+        m_nonces.removeFirst();
+    const QJsonObject announcement{{QStringLiteral("deviceName"), QHostInfo::localHostName()},
+        {QStringLiteral("nonce"), m_nonces.last()}, {QStringLiteral("platform"), QStringLiteral("pc")},
+        {QStringLiteral("protocolVersion"), QStringLiteral("4")}};
     writeAll(compact(announcement), true);
 }
 
@@ -142,7 +182,8 @@ void UdpRecv::closeBroadcast()
         return;
     m_bBroadcasting = false;
     m_pPeriod->stop();
-    const QJsonObject offline{{QStringLiteral("deviceId"), MirrorManager::pinCode}, {QStringLiteral("online"), QStringLiteral("-1")}};
+    const QJsonObject offline{{QStringLiteral("deviceName"), QHostInfo::localHostName()},
+        {QStringLiteral("online"), QStringLiteral("-1")}};
     writeAll(compact(offline), false);
     m_bOfflineSent = true;
 }
@@ -178,8 +219,9 @@ bool UdpRecv::acceptAnswer(const QByteArray &payload, const QHostAddress &sender
         Log("UdpRecv", 1, "datagram dropped: not a message (%d bytes)", int(payload.size()));
         return false;
     }
-    const QJsonValue token = answer.value(QStringLiteral("t"));
-    if (!token.isString() || token.toString() != MirrorManager::pinCode || MirrorManager::pinCode.isEmpty())
+    const QString strNonce = answer.value(QStringLiteral("nonce")).toString();
+    const QString strPhoneNonce = answer.value(QStringLiteral("pnonce")).toString();
+    if (!m_nonces.contains(strNonce) || !isNonce(strPhoneNonce) || MirrorManager::pinCode.isEmpty())
         return false;
     const QString strIP = answer.value(QStringLiteral("ip")).toString();
     const QHostAddress phone(strIP);
@@ -187,10 +229,40 @@ bool UdpRecv::acceptAnswer(const QByteArray &payload, const QHostAddress &sender
         Log("UdpRecv", 1, "answer dropped: not from the LAN address it names");
         return false;
     }
+    const int nPort = answer.value(QStringLiteral("port")).toInt();
+    const int nPortVideo = answer.value(QStringLiteral("portVideo")).toInt();
+    const int nPortAudio = answer.value(QStringLiteral("portAudio")).toInt();
+    if (!provesPin(answer.value(QStringLiteral("proof")).toString(),
+            {QStringLiteral("phone"), strNonce, strPhoneNonce, strIP, QString::number(nPort), QString::number(nPortVideo),
+                QString::number(nPortAudio)}))
+        return false;
+    // A challenge answers once; the agent then checks our proof in turn.
+    m_nonces.removeAll(strNonce);
     Log("UdpRecv", 1, "answer from %s", qPrintable(strIP));
     manager()->setConnectMirrorStep(MirrorManager::StepPhoneFound);
-    emit sgDevice(token.toString(), strIP, answer.value(QStringLiteral("port")).toInt(),
-        answer.value(QStringLiteral("portVideo")).toInt(), answer.value(QStringLiteral("portAudio")).toInt(),
-        answer.value(QStringLiteral("platform")).toString());
+    emit sgDevice(proof(MirrorManager::pinCode, {QStringLiteral("pc"), strNonce, strPhoneNonce}), strIP, nPort,
+        nPortVideo, nPortAudio, answer.value(QStringLiteral("platform")).toString());
     return true;
+}
+
+bool UdpRecv::provesPin(const QString &strProof, const QStringList &parts)
+{
+    // Guessing the 4 digits by answering is cut off after a few wrong
+    // proofs, until a new PIN is drawn.
+    if (m_strPinOfWrong != MirrorManager::pinCode) {
+        m_strPinOfWrong = MirrorManager::pinCode;
+        m_nWrongProofs = 0;
+    }
+    if (m_nWrongProofs >= kMaxWrongProofs) {
+        int nLeftOut = 0;
+        if (m_log.pass("refused", nLeftOut))
+            Log("UdpRecv", 1, "answer refused: too many wrong PINs for this one (%d more since the last line)",
+                nLeftOut);
+        return false;
+    }
+    if (sameProof(strProof.toLatin1(), proof(MirrorManager::pinCode, parts).toLatin1()))
+        return true;
+    if (++m_nWrongProofs == kMaxWrongProofs)
+        Log("UdpRecv", 2, "%d answers with a wrong PIN: no more answers taken for this PIN", kMaxWrongProofs);
+    return false;
 }

@@ -4,15 +4,22 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include "Utility/LogLimiter.h"
 
 class QTimer;
 class QUdpSocket;
 
 // LAN discovery of an Android phone: while announcing is on it broadcasts
-// the computer's name and pairing PIN every 2000 ms from each local IPv4
-// address the mirror manager reports, and at all times it listens for a
-// phone's answer carrying that PIN. An answer counts only when it comes
-// from the LAN address it names. Runs on the GUI thread.
+// the computer's name and a fresh challenge (nonce) every 2000 ms from
+// each local IPv4 address the mirror manager reports, and listens for a
+// phone's answer. The PIN the user sees never travels: an answer counts
+// only when it proves the PIN (an HMAC-SHA256 keyed with it over a recent
+// challenge, the phone's own nonce, its address and ports) and comes from
+// the LAN address it names; the token handed on to the agent's link is
+// the computer's proof in turn (HMAC over "pc", both nonces), which the
+// agent checks before it accepts. Runs on the GUI thread.
 class UdpRecv : public QObject
 {
     Q_OBJECT
@@ -20,6 +27,12 @@ public:
     static constexpr quint16 kPort = 23457;
     static constexpr int kPeriodMs = 2000;
     static constexpr int kMaxDatagramBytes = 4096;
+    static constexpr int kNoncesKept = 4; // answers to the last 8 s count
+    static constexpr int kMaxWrongProofs = 20;
+
+    // Lower-case hex HMAC-SHA256 keyed with the PIN over the parts joined
+    // by line feeds.
+    static QString proof(const QString &strPin, const QStringList &parts);
 
     explicit UdpRecv(QObject *pParent = nullptr);
     ~UdpRecv() override;
@@ -52,9 +65,14 @@ private:
     void onPeriod();
     void writeAll(const QByteArray &message, bool bLogErrors);
     bool acceptAnswer(const QByteArray &payload, const QHostAddress &sender);
+    bool provesPin(const QString &strProof, const QStringList &parts);
 
     QList<QUdpSocket *> m_sockets;
     bool m_bBroadcasting = false;
     bool m_bOfflineSent = false;
     QTimer *m_pPeriod = nullptr;
+    QStringList m_nonces;
+    QString m_strPinOfWrong;
+    int m_nWrongProofs = 0;
+    LogLimiter m_log;
 };

@@ -5,7 +5,10 @@
 #include "annotation/DlgEmoji.h"
 #include "annotation/ShadowRecord.h"
 #include "annotation/GwColorForm.h"
+#include "Framework/YkPicture.h"
+#include "Framework/YkProductInfo.h"
 #include "Framework/YkSettings.h"
+#include "Framework/ui/YkMessageBox.h"
 #include "engine/EngineObjects.h"
 #include "uikit/ShadowSetDlg.h"
 #include "uikit/PopupPlacement.h"
@@ -109,6 +112,12 @@ bool GwColor::pickPictureFile(const QString &strFilter, const QString &strKey, c
     m_bFileDialogClosed = true;
     if (strChoice.isEmpty() || strChoice == m_strPicturePath || !QFileInfo(strChoice).isFile())
         return false;
+    const YkPicture::Result result = YkPicture::check(strChoice);
+    if (result != YkPicture::Read) {
+        YkMessageBox::warning(nullptr, YkProductInfo::instance()->productName(QString()), YkPicture::message(result),
+            QMessageBox::Ok);
+        return false;
+    }
     takePicturePath(strChoice);
     YkSettings::instance()->setApplicationParam(strKey, strChoice);
     return true;

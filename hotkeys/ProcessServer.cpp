@@ -169,6 +169,12 @@ ProcessServer::~ProcessServer()
     }
 }
 
+QString ProcessServer::storeNoticePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + "/Tessaryn/Ferrowen/tasks.json.notice";
+}
+
 void ProcessServer::startScheduler()
 {
     const QString strProgram

@@ -52,6 +52,9 @@ public:
     // The program started as the scheduler; by default "Ferrowen" beside
     // the running program. Takes effect at the next instance().
     static void setSchedulerProgram(const QString &strProgram);
+    // Where the scheduling program leaves word that it set its tasks file
+    // aside (beside that file, in the user's data folder).
+    static QString storeNoticePath();
     // "cmd*len*payload" with the fields joined by "*".
     static QString frame(const QString &strCommand, const QStringList &lstFields);
 

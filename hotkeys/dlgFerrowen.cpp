@@ -4,6 +4,7 @@
 
 #include "Framework/Framework.h"
 #include "Framework/YkProductInfo.h"
+#include "Framework/YkRegularFile.h"
 #include "Framework/YkResourceMgr.h"
 #include "Framework/ui/YkInputDialog.h"
 #include "Framework/ui/YkMessageBox.h"
@@ -15,7 +16,10 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QFile>
 #include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +31,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -79,6 +84,27 @@ dlgFerrowen::dlgFerrowen(QWidget *pParent)
     if (const QScreen *pScreen = QGuiApplication::primaryScreen())
         size = size.boundedTo(pScreen->availableGeometry().size());
     resize(size);
+    QTimer::singleShot(0, this, &dlgFerrowen::showStoreNotice);
+}
+
+void dlgFerrowen::showStoreNotice()
+{
+    // Left by the scheduling program when its tasks file could not be read
+    // whole; told once, then removed.
+    const QString strNotice = ProcessServer::storeNoticePath();
+    QByteArray data;
+    if (!YkRegularFile::read(strNotice, 64 * 1024, &data))
+        return;
+    QFile::remove(strNotice);
+    const QJsonObject notice = QJsonDocument::fromJson(data).object();
+    const QString strAside = notice.value("setAside").toString();
+    if (strAside.isEmpty())
+        return;
+    Log(kTag, 1, "the tasks file was set aside; told the user");
+    showFailure(tr("The scheduled tasks file could not be read whole. %1 whole task(s) from it were kept; the file "
+                   "itself was kept as %2.")
+                    .arg(notice.value("kept").toInt())
+                    .arg(strAside));
 }
 
 dlgFerrowen::~dlgFerrowen()

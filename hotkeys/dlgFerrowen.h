@@ -101,6 +101,7 @@ private:
     // Returns true when the page may be left (the event goes on).
     bool leaveSettingPage();
     void showFailure(const QString &strText);
+    void showStoreNotice();
 
     QButtonGroup *m_pStopGroup = nullptr;
     bool m_bNewTask = false;

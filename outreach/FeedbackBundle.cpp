@@ -1,6 +1,7 @@
 #include "outreach/FeedbackBundle.h"
 
 #include "Utility/Log.h"
+#include "outreach/FeedbackRules.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -94,21 +95,41 @@ void FeedbackBundle::removeOldArchive()
     Log("FeedBack", 1, "Remove Last 7z File: %d", bRemoved ? 1 : 0);
 }
 
+// The attachments that go: each a regular file (never a folder, which the
+// archiver would pack whole, nor a pipe or device), each once (7-Zip
+// refuses the same name twice), and together within the size the dialog
+// allows, counted now, as they are packed (a file may have grown since it
+// was chosen); one that no longer fits is left out.
+QStringList FeedbackBundle::packedAttachments() const
+{
+    QStringList lstPacked;
+    QSet<QString> setNamed;
+    qint64 nTotal = 0;
+    for (const QString &strAttachment : m_lstAttachments) {
+        struct stat st = {};
+        if (setNamed.contains(strAttachment) || ::stat(QFile::encodeName(strAttachment).constData(), &st) != 0
+            || !S_ISREG(st.st_mode) || nTotal + st.st_size > FeedbackRules::kMaxAttachmentBytes) {
+            Log("FeedBack", 1, "attachment left out: not a file, named twice or past the size allowed");
+            continue;
+        }
+        setNamed.insert(strAttachment);
+        nTotal += st.st_size;
+        lstPacked << strAttachment;
+    }
+    return lstPacked;
+}
+
 // "a", the archive, the copies that were made (7-Zip ends with a warning,
 // and the archive counts as failed, when a named file is missing), then the
-// attachments, each file once (7-Zip refuses the same name twice).
+// attachments. Every name is taken as it is: "-spd" keeps "*" and "?" in a
+// name from matching other files, "--" keeps a name from reading as a
+// switch or an "@" list file.
 QStringList FeedbackBundle::archiverArguments() const
 {
-    QStringList lstArguments{"a", archivePath()};
+    QStringList lstArguments{"a", "-spd", "--", archivePath()};
     if (m_bIncludeLogs)
         lstArguments << m_lstMadeCopies;
-    QSet<QString> setNamed;
-    for (const QString &strAttachment : m_lstAttachments) {
-        if (!setNamed.contains(strAttachment))
-            lstArguments << strAttachment;
-        setNamed.insert(strAttachment);
-    }
-    return lstArguments;
+    return lstArguments + packedAttachments();
 }
 
 // True when the archiver ran to its end and exited with 0. One that is

@@ -29,6 +29,7 @@ private:
     void makeCopies();
     void removeCopies();
     void removeOldArchive();
+    QStringList packedAttachments() const;
     QStringList archiverArguments() const;
     bool runArchiver(const QStringList &lstArguments);
 

@@ -1,5 +1,7 @@
 #include "uikit/ThumbFrame.h"
 
+#include "Framework/YkPicture.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -16,8 +18,9 @@ void ThumbFrame::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     if (m_strImagePath.isEmpty())
         return;
-    const QImage image(m_strImagePath);
-    if (image.isNull())
+    // A sticker folder is the user's to fill: decoded only within the limit.
+    QImage image;
+    if (YkPicture::read(m_strImagePath, &image) != YkPicture::Read)
         return;
     const QRect area = rect().adjusted(m_nLeftMargin, 0, -m_nRightMargin, 0);
     QSize target = image.size().scaled(area.size(), Qt::KeepAspectRatio);

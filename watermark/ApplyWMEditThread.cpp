@@ -1,5 +1,7 @@
 #include "watermark/ApplyWMEditThread.h"
 
+#include "Framework/YkPicture.h"
+
 #include "watermark/WaterMarkDataManage.h"
 
 #include "Framework/YkRegularFile.h"
@@ -32,20 +34,9 @@ void ApplyWMEditThread::setSaveImage(const QImage &image)
 
 QImage ApplyWMEditThread::loadPicture(const QString &strPath)
 {
-    if (!YkRegularFile::isRegular(strPath)) {
-        Log("WaterMarkDataManage", 1, "picture [%s] is no file", qPrintable(strPath));
-        return QImage();
-    }
-    QImageReader reader(strPath);
-    const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > kMostPixels) {
-        Log("WaterMarkDataManage", 1, "picture [%s] unreadable or too large (%dx%d)", qPrintable(strPath),
-            size.width(), size.height());
-        return QImage();
-    }
     QImage image;
-    if (!reader.read(&image))
-        Log("WaterMarkDataManage", 1, "picture [%s]: %s", qPrintable(strPath), qPrintable(reader.errorString()));
+    if (YkPicture::read(strPath, &image) != YkPicture::Read)
+        Log("WaterMarkDataManage", 1, "picture [%s] not a file, unreadable or too large", qPrintable(strPath));
     return image;
 }
 

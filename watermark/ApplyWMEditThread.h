@@ -23,10 +23,8 @@ public:
     void setSavePath(const QString &strPath) { m_strSavePath = strPath; }
     QImage getImage() const { return m_image; }
 
-    // Largest picture decoded: a logo, not a poster.
-    static const qint64 kMostPixels = 16LL * 1024 * 1024;
     // Reads a picture file, refusing what is not a regular file or larger
-    // than kMostPixels; null (logged) when it cannot.
+    // than the pictures limit (YkPicture); null (logged) when it cannot.
     static QImage loadPicture(const QString &strPath);
 
 protected:

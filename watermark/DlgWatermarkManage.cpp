@@ -6,6 +6,7 @@
 #include "watermark/WaterMarkDataManage.h"
 #include "watermark/WatermarkEditorFrame.h"
 
+#include "Framework/YkPicture.h"
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
@@ -576,10 +577,10 @@ bool DlgWatermarkManage::choosePicture(const QString &strFilter, const QString &
     const QString strPath = QFileDialog::getOpenFileName(this, tr("Select File(s)"), strStart, strFilter);
     if (strPath.isEmpty() || strPath == strOld || !QFileInfo::exists(strPath))
         return false;
-    QImage image;
-    if (!image.load(strPath)) {
-        YkMessageBox::warning(this, YkProductInfo::instance()->productName(QString()),
-            tr("Failed to load the picture. Please check whether the picture is standard."), QMessageBox::Ok);
+    const YkPicture::Result result = YkPicture::check(strPath);
+    if (result != YkPicture::Read) {
+        YkMessageBox::warning(this, YkProductInfo::instance()->productName(QString()), YkPicture::message(result),
+            QMessageBox::Ok);
         return false;
     }
     WaterMarkDataManage *pLibrary = WaterMarkDataManage::instance();

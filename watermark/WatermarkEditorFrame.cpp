@@ -1,5 +1,7 @@
 #include "watermark/WatermarkEditorFrame.h"
 
+#include "Framework/YkPicture.h"
+
 #include "watermark/WaterMarkDataManage.h"
 
 #include "Framework/YkResourceMgr.h"
@@ -48,8 +50,9 @@ void WatermarkEditorFrame::loadItemImage(const QString &strPath, WaterMarkInfo *
         update();
         return;
     }
+    // A stored record may name any file: decoded only within the limit.
     QImage image;
-    if (!image.load(strPath)) {
+    if (YkPicture::read(strPath, &image) != YkPicture::Read) {
         m_imgItem = QImage();
         return;
     }

@@ -1,5 +1,6 @@
 #include "history/ui/FrmId3Setting.h"
 
+#include "Framework/YkPicture.h"
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkSettings.h"
 #include "Framework/ui/YkMessageBox.h"
@@ -362,9 +363,13 @@ void FrmId3Setting::onBtnAddArtwork()
         = QFileDialog::getOpenFileName(this, YkProductInfo::instance()->productName(), strStart, strFilter);
     if (strFile.isEmpty())
         return;
-    QImageReader reader(strFile);
-    const QImage image = reader.read();
-    if (image.isNull()) {
+    QImage image;
+    const YkPicture::Result result = YkPicture::read(strFile, &image);
+    if (result == YkPicture::TooLarge) {
+        YkMessageBox::warning(this, YkProductInfo::instance()->productName(), YkPicture::message(result));
+        return;
+    }
+    if (result != YkPicture::Read) {
         YkMessageBox::warning(this, YkProductInfo::instance()->productName(), tr("Failed to edit metadata!"));
         return;
     }

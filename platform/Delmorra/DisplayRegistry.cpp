@@ -88,6 +88,11 @@ DisplayRegistry &DisplayRegistry::instance()
     return registry;
 }
 
+DisplayRegistry::~DisplayRegistry()
+{
+    stopWatching();
+}
+
 std::vector<DisplayInfo> DisplayRegistry::queryDisplays(xcb_connection_t *connection, xcb_window_t root)
 {
     std::vector<DisplayInfo> displays;

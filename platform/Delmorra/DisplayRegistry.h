@@ -48,6 +48,10 @@ public:
 
 private:
     DisplayRegistry() = default;
+    // The program can end without the engine's shut-down (the X server gone:
+    // the toolkit calls exit()); the watcher is stopped then too, never left
+    // joinable, which would abort the program.
+    ~DisplayRegistry();
 
     struct Change
     {

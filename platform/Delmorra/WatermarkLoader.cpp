@@ -1,6 +1,7 @@
 #include "WatermarkLoader.h"
 
 #include "EngineLog.h"
+#include "Utility/PictureLimit.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -13,7 +14,6 @@ namespace delmorra {
 namespace {
 // A watermark is a logo or a line of text: anything beyond these is refused
 // before it is decoded, so that a crafted file cannot take the memory.
-constexpr qint64 kMostSourcePixels = 16LL * 1024 * 1024;
 constexpr int kMostSide = 8192;
 } // namespace
 
@@ -29,7 +29,7 @@ std::shared_ptr<const capture::WatermarkPicture> WatermarkLoader::load(const std
     }
     QImageReader reader(file);
     const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > kMostSourcePixels) {
+    if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPicturePixels) {
         engineLog("watermark \"%s\": no picture or too large (%dx%d)", qPrintable(file), size.width(),
             size.height());
         return nullptr;

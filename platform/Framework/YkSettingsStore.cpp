@@ -5,8 +5,10 @@
 #include "Utility/Log.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -53,6 +55,7 @@ bool YkSettingsStore::Stamp::operator==(const Stamp &other) const
 YkSettingsStore::YkSettingsStore(const QString &strPath)
     : m_strPath(strPath)
 {
+    removeStaleTemps();
     load();
     m_writer = std::thread(&YkSettingsStore::writerLoop, this);
 }
@@ -65,6 +68,29 @@ YkSettingsStore::~YkSettingsStore()
     }
     m_cvWork.notify_all();
     m_writer.join();
+}
+
+// A write killed between making its whole new file and renaming it leaves
+// that file (as large as the store) beside the store. Such files of this
+// user, older than any write takes, are removed: a write of another
+// program that shares the store is never in the way.
+void YkSettingsStore::removeStaleTemps()
+{
+    const QFileInfo store(m_strPath);
+    const QDir folder = store.absoluteDir();
+    const QRegularExpression tempName(
+        "^" + QRegularExpression::escape(store.fileName()) + "\\.[A-Za-z0-9]{6}$");
+    const QDateTime oldest = QDateTime::currentDateTime().addSecs(-kStaleTempSeconds);
+    const QStringList lstNames = folder.entryList({store.fileName() + ".??????"}, QDir::Files | QDir::Hidden);
+    for (const QString &strName : lstNames.mid(0, 1000)) {
+        const QByteArray path = QFile::encodeName(folder.filePath(strName));
+        struct stat st;
+        if (!tempName.match(strName).hasMatch() || ::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)
+            || st.st_uid != ::geteuid() || QDateTime::fromSecsSinceEpoch(st.st_mtime) > oldest)
+            continue;
+        if (::unlink(path.constData()) == 0)
+            Log(kTag, 1, "removed %s, left by a write that was cut off", path.constData());
+    }
 }
 
 YkSettingsStore::Stamp YkSettingsStore::stampOf(const QString &strPath)

@@ -31,6 +31,8 @@ public:
     // About 250,000 history records of usual paths; reading that many takes
     // seconds, so a larger file is not read.
     static const qint64 kMaxBytes = 32 * 1024 * 1024;
+    // A temporary copy older than this is left from a write cut off.
+    static const int kStaleTempSeconds = 60;
     static const int kMaxKeys = 100000;
 
     explicit YkSettingsStore(const QString &strPath);
@@ -82,6 +84,7 @@ private:
     static void decodeEntry(const QString &strKey, Entry *pEntry);
     Entry *findDecoded(const QString &strKey);
     // Reads the file into memory, keeping the changes not yet written.
+    void removeStaleTemps();
     void load();
     void refreshIfChanged();
     void moveAside(const QString &strWhy);

@@ -1,5 +1,7 @@
 #include "JdManager/JdAdb.h"
 
+#include "JdManager/JdAdbProcess.h"
+
 #include "Utility/Log.h"
 
 #include <QCoreApplication>
@@ -66,10 +68,9 @@ bool JdAdb::isValidPackage(const QString &strAppId)
 JdAdb::Result JdAdb::run(const QStringList &args, int nTimeoutMs) const
 {
     Result result;
-    QProcess process;
+    JdAdbProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(m_strProgram, args, QIODevice::ReadOnly);
-    if (!process.waitForStarted(nTimeoutMs)) {
+    if (!process.launch(m_strProgram, args) || !process.waitForStarted(nTimeoutMs)) {
         Log("JdManager", 2, "adb did not start: %s", qPrintable(m_strProgram));
         return result;
     }
@@ -87,8 +88,7 @@ JdAdb::Result JdAdb::run(const QStringList &args, int nTimeoutMs) const
     }
     if (process.state() != QProcess::NotRunning) {
         Log("JdManager", 2, "adb %s took longer than %d ms", qPrintable(args.value(2, args.value(0))), nTimeoutMs);
-        process.kill();
-        process.waitForFinished(3000);
+        process.stop();
         return result;
     }
     const QByteArray rest = process.readAll();
@@ -117,26 +117,20 @@ bool JdAdb::logcat(const QString &strSerial, const QString &strFile, const QStri
     if (!isValidSerial(strSerial) || !s_reTag.match(strTag).hasMatch())
         return false;
     stopLogcat();
-    m_pLogcat = new QProcess;
+    m_pLogcat = new JdAdbProcess;
     m_pLogcat->setStandardOutputFile(strFile, QIODevice::Append);
     m_pLogcat->setStandardErrorFile(QProcess::nullDevice());
-    m_pLogcat->start(m_strProgram,
-        withSerial(strSerial, {QStringLiteral("logcat"), QStringLiteral("-v"), QStringLiteral("time"), strTag + ":V",
-                                  QStringLiteral("*:S")}));
-    return m_pLogcat->waitForStarted(kShortMs);
+    return m_pLogcat->launch(m_strProgram,
+               withSerial(strSerial, {QStringLiteral("logcat"), QStringLiteral("-v"), QStringLiteral("time"),
+                                         strTag + ":V", QStringLiteral("*:S")}))
+        && m_pLogcat->waitForStarted(kShortMs);
 }
 
 void JdAdb::stopLogcat()
 {
     if (!m_pLogcat)
         return;
-    if (m_pLogcat->state() != QProcess::NotRunning) {
-        m_pLogcat->terminate();
-        if (!m_pLogcat->waitForFinished(2000)) {
-            m_pLogcat->kill();
-            m_pLogcat->waitForFinished(2000);
-        }
-    }
+    m_pLogcat->stop();
     delete m_pLogcat;
     m_pLogcat = nullptr;
 }
@@ -240,7 +234,11 @@ bool JdAdb::reconnect(const QString &strSerial)
 bool JdAdb::killServer()
 {
     stopLogcat();
-    const Result result = run({QStringLiteral("kill-server")}, kShortMs);
+    // A server the user runs himself stays; ours ends, or is left after a
+    // short wait (the program's end must not wait on a stuck adb).
+    if (!JdAdbProcess::usesPrivateServer())
+        return true;
+    const Result result = run({QStringLiteral("kill-server")}, kKillServerMs);
     return result.bRan && result.nExit == 0;
 }
 
@@ -285,11 +283,12 @@ QByteArray valueAfter(const QByteArray &line, const QByteArray &key)
 
 QProcess *JdAdb::startProcess(const QStringList &args) const
 {
-    auto *pProcess = new QProcess;
+    // Through the one launcher, so that the stream talks to this user's own
+    // adb server and ends with the program.
+    auto *pProcess = new JdAdbProcess;
     pProcess->setProcessChannelMode(QProcess::SeparateChannels);
     pProcess->setStandardErrorFile(QProcess::nullDevice());
-    pProcess->start(m_strProgram, args, QIODevice::ReadOnly);
-    if (!pProcess->waitForStarted(kShortMs)) {
+    if (!pProcess->launch(m_strProgram, args, QIODevice::ReadOnly) || !pProcess->waitForStarted(kShortMs)) {
         Log("JdManager", 2, "adb did not start: %s", qPrintable(m_strProgram));
         delete pProcess;
         return nullptr;

@@ -4,13 +4,14 @@
 #include <QString>
 #include <QStringList>
 
-class QProcess;
+class JdAdbProcess;
 
 // The phone operations the USB link needs, each one run of the adb program
 // with a fixed argument list (never a shell line on this computer), a time
 // limit and a bound on the output kept. Serials and package names are
 // checked before they reach an argument list; a bad one fails the call.
-// One object per thread: the runs block the calling thread.
+// One object per thread: the runs block the calling thread. Every run goes
+// through JdAdbProcess (this user's own adb server, no adb left behind).
 class JdAdb
 {
 public:
@@ -83,11 +84,12 @@ public:
     static constexpr int kMaxOutput = 1 << 20;
     static constexpr int kShortMs = 15000;
     static constexpr int kInstallMs = 180000;
+    static constexpr int kKillServerMs = 2000;
 
 private:
     QProcess *startProcess(const QStringList &args) const;
     bool runFor(const QString &strSerial, const QStringList &args, int nTimeoutMs, QByteArray *pOut = nullptr) const;
 
     QString m_strProgram;
-    QProcess *m_pLogcat = nullptr;
+    JdAdbProcess *m_pLogcat = nullptr;
 };

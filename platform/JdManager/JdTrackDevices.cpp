@@ -1,6 +1,7 @@
 #include "JdManager/JdTrackDevices.h"
 
 #include "JdManager/JdAdb.h"
+#include "JdManager/JdAdbProcess.h"
 #include "JdManager/JdDeviceSink.h"
 #include "Utility/Log.h"
 
@@ -36,7 +37,7 @@ void JdTrackDevices::startAdb()
         m_pRetry->setSingleShot(true);
         connect(m_pRetry, &QTimer::timeout, this, &JdTrackDevices::startAdb);
     }
-    m_pProcess = new QProcess(this);
+    m_pProcess = new JdAdbProcess(this);
     m_pProcess->setStandardErrorFile(QProcess::nullDevice());
     connect(m_pProcess, &QProcess::readyReadStandardOutput, this, &JdTrackDevices::onOutput);
     connect(m_pProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, &JdTrackDevices::onEnded);
@@ -45,7 +46,8 @@ void JdTrackDevices::startAdb()
             onEnded();
     });
     m_parser = JdTrackParser();
-    m_pProcess->start(m_strProgram, {QStringLiteral("track-devices")}, QIODevice::ReadOnly);
+    if (!m_pProcess->launch(m_strProgram, {QStringLiteral("track-devices")}))
+        QMetaObject::invokeMethod(this, &JdTrackDevices::onEnded, Qt::QueuedConnection);
 }
 
 void JdTrackDevices::stopAdb()
@@ -55,8 +57,7 @@ void JdTrackDevices::stopAdb()
     if (!m_pProcess)
         return;
     m_pProcess->disconnect(this);
-    m_pProcess->kill();
-    m_pProcess->waitForFinished(3000);
+    m_pProcess->stop();
     delete m_pProcess;
     m_pProcess = nullptr;
 }
@@ -75,7 +76,10 @@ void JdTrackDevices::onEnded()
 {
     if (!m_pProcess)
         return;
-    Log("JdManager", 1, "adb track-devices ended; again in %d ms", m_nRetryMs);
+    int nLeftOut = 0;
+    if (m_log.pass("ended", nLeftOut))
+        Log("JdManager", 1, "adb track-devices ended; again in %d ms (%d more ends since the last line)", m_nRetryMs,
+            nLeftOut);
     m_pProcess->disconnect(this);
     m_pProcess->deleteLater();
     m_pProcess = nullptr;
@@ -102,7 +106,7 @@ void JdTrackDevices::apply(const JdTrackParser::Devices &devices)
         if (JdAdb::isValidSerial(device.first))
             now.insert(device.first, device.second);
         else
-            Log("JdManager", 2, "a device serial adb listed is not usable; left out");
+            logUnusable();
     }
     for (auto it = m_known.cbegin(); it != m_known.cend(); ++it) {
         if (!now.contains(it.key()))
@@ -116,4 +120,12 @@ void JdTrackDevices::apply(const JdTrackParser::Devices &devices)
             tell(m_pSink, it.key(), it.value());
     }
     m_known = now;
+}
+
+void JdTrackDevices::logUnusable()
+{
+    int nLeftOut = 0;
+    if (m_log.pass("serial", nLeftOut))
+        Log("JdManager", 2, "a device serial adb listed is not usable; left out (%d more since the last line)",
+            nLeftOut);
 }

@@ -65,8 +65,9 @@ public:
     bool requestVadInstall();
     int showMessage(const QString &strText, bool bWithCancel);
 
-    // The history record of a recording that was cut off (the program ended
-    // while it ran) gets the length and size of its file as it was left.
+    // The files of a recording that was cut off (the program ended while it
+    // ran, also at a segment switch) are listed with the length and size
+    // they were left with.
     static void completeUnfinishedRecord();
 
     // ---- Running ----
@@ -76,8 +77,9 @@ public:
     void EncNextSegment();
     // bQuiet: no final signal; bSuccess: sigRecCompleted (else sigErrorOccur).
     void onStopRecord(bool bQuiet, bool bSuccess);
-    // At start-up: removes the file of a recording that ended (the program
-    // killed) before the history listed it, in its first seconds.
+    // At start-up: lists what a recording cut off left (as
+    // completeUnfinishedRecord) and removes a file it left without a
+    // playable picture.
     static void removeUnfinishedRecording();
 
     // ---- Queries ----
@@ -174,7 +176,8 @@ private:
     bool handleCreationFailure(bool bVideo);
     QString buildOutputPath(const QString &strPrefix, const QString &strExtension) const;
     bool refuseLongPath(const QString &strPath);
-    void markUnfinished(const QString &strPath);
+    void markUnfinished(const QString &strPath, const QStringList &lstFinishing = QStringList());
+    static bool completeUnfinishedFile(const QString &strPath, int nKind);
     QString finishedSegmentPath(const QString &strReported);
     QString takeSnapshot(int nFormat, const QString &strPrefix, const QString &strStamp, const QString &strExtension);
     bool useSegmentNames() const;

@@ -36,9 +36,42 @@
 
 namespace {
 constexpr int kTickMs = 500;
-// The recording being written, until it stops in order (see
-// markUnfinished()).
+// The files being written, until each is finished in order (see
+// markUnfinished()): "<kind>:<path>", kind 1 video, 2 sound. A plain path
+// (as stored before segments were kept) is a video.
 const char *const kUnfinishedKey = "Path/RecordingInProgress";
+
+struct Unfinished {
+    int nKind = 1;
+    QString strPath;
+};
+
+QList<Unfinished> readUnfinished()
+{
+    QList<Unfinished> lst;
+    // Read as stored: a list, or the single path an earlier version kept.
+    const QVariant stored = YkSettings::instance()->applicationParam(kUnfinishedKey, QVariant());
+    for (const QString &strEntry : stored.toStringList()) {
+        const bool bKind = strEntry.startsWith(QLatin1String("1:")) || strEntry.startsWith(QLatin1String("2:"));
+        const QString strPath = bKind ? strEntry.mid(2) : strEntry;
+        if (!strPath.isEmpty())
+            lst.append({bKind ? strEntry.left(1).toInt() : 1, strPath});
+    }
+    return lst;
+}
+
+void writeUnfinished(const QList<Unfinished> &lst)
+{
+    YkSettings *pSettings = YkSettings::instance();
+    if (lst.isEmpty()) {
+        pSettings->removeApplicationParam(kUnfinishedKey);
+        return;
+    }
+    QStringList lstEntries;
+    for (const Unfinished &item : lst)
+        lstEntries << QString::number(item.nKind) + ':' + item.strPath;
+    pSettings->setApplicationParam(kUnfinishedKey, lstEntries);
+}
 
 // The length of a finished file, as the engine reads it. Its path reaches the
 // engine in 256 characters: a longer one is never cut (cut, it names another
@@ -210,7 +243,7 @@ void RecordControl::EncNextSegment()
             onStopRecord(false, false);
             return;
         }
-        markUnfinished(strNext);
+        markUnfinished(strNext, m_lstFinishing + QStringList{strFinishing});
         const EngineString<kScMediaPathLen> path(strNext);
         if (m_pVideoRecorder)
             nResult = m_pVideoRecorder->NextSegment(m_pSegmentCallback->engineInterface(), path.data());
@@ -257,28 +290,42 @@ void RecordControl::writeFinishedRecord(const QString &strPath, qint64 nDuration
         m_historyInfo = record;
 }
 
-// The history record of the recording the program was writing when it
-// ended (killed, or quit while recording) gets the length and size of its
-// file as it was left. A file the history does not list yet is left for the
-// next start (removeUnfinishedRecording()).
+// The files the program was writing when it ended (killed, or quit while
+// recording; a segment switch leaves two: the one finishing and the next)
+// get the length and size their files were left with, probed: a listed one
+// is corrected, one not listed yet is listed when it holds a playable
+// picture (or sound). A file with none stays marked, for the next start to
+// remove (removeUnfinishedRecording()).
 void RecordControl::completeUnfinishedRecord()
 {
-    YkSettings *pSettings = YkSettings::instance();
-    const QString strPath = pSettings->applicationParam(kUnfinishedKey, QString()).toString();
-    if (strPath.isEmpty() || !HistoryFileUtils::contains(strPath))
-        return;
-    pSettings->removeApplicationParam(kUnfinishedKey);
-    HistoryFileUtils::HistoryFileInfo record = HistoryFileUtils::find(strPath);
+    QList<Unfinished> lstLeft;
+    for (const Unfinished &item : readUnfinished()) {
+        if (!completeUnfinishedFile(item.strPath, item.nKind))
+            lstLeft << item;
+    }
+    writeUnfinished(lstLeft);
+}
+
+// True when the file is dealt with (listed with its length, or gone).
+bool RecordControl::completeUnfinishedFile(const QString &strPath, int nKind)
+{
     const QFileInfo file(strPath);
     if (!file.exists())
-        return;
+        return true;
+    const bool bListed = HistoryFileUtils::contains(strPath);
     const qint64 nSeconds = mediaDurationSeconds(strPath, 0);
+    if (!bListed && nSeconds <= 0)
+        return false;
+    HistoryFileUtils::HistoryFileInfo record
+        = bListed ? HistoryFileUtils::find(strPath)
+                  : HistoryFileUtils::add(strPath, nKind, QString(), QString(), QString(), nKind == 1 ? QString() : "2");
     if (nSeconds > 0)
         record.duration = QString::number(nSeconds * 1000000);
     record.size = RecordRules::historySizeText(file.size());
     HistoryFileUtils::update(strPath, record);
-    Log("RecordControl", 1, "unfinished recording %s: %lld s, %s", qUtf8Printable(strPath),
-        static_cast<long long>(nSeconds), qUtf8Printable(record.size));
+    Log("RecordControl", 1, "unfinished recording %s: %lld s, %s%s", qUtf8Printable(strPath),
+        static_cast<long long>(nSeconds), qUtf8Printable(record.size), bListed ? "" : ", listed now");
+    return true;
 }
 
 // The engine names a finished segment in 260 characters: a longer path
@@ -317,6 +364,7 @@ void RecordControl::onPreSegmentCompleted(const QString &strReported, int nError
     Log("onStopRecord", 1, "CurFilePath:%s,  duration:%ld ", qUtf8Printable(strFile), long(nSeconds));
     const qint64 nBytes = QFileInfo(strFile).exists() ? QFileInfo(strFile).size() : nSize;
     writeFinishedRecord(strFile, nSeconds * 1000000, nBytes);
+    markUnfinished(m_strCurPath, m_lstFinishing);
 }
 
 void RecordControl::OnRecorderErr(int nCode)
@@ -509,24 +557,30 @@ void RecordControl::fallBackToDefaultDevices()
 
 // ---- A recording ended in its first seconds ---------------------------------
 
-// The file being written: its path is kept in the settings until the
-// recording stops in order. The history takes a recording only after its
+// The files being written: their paths are kept in the settings until the
+// recording stops in order; a segment that is finishing stays until the
+// engine reports it done. The history takes a recording only after its
 // first two seconds, so a recording ended before then (the program killed
-// or crashed) leaves a file that nothing lists and that holds no playable
-// picture; one ended later is listed with the length it had then.
-void RecordControl::markUnfinished(const QString &strPath)
+// or crashed) leaves a file that nothing lists: the next start lists it
+// when it holds a playable picture, and removes it when it holds none.
+void RecordControl::markUnfinished(const QString &strPath, const QStringList &lstFinishing)
 {
     if (m_bTestActive)
         return;
     if (strPath.isEmpty()) {
-        YkSettings::instance()->removeApplicationParam(kUnfinishedKey);
+        writeUnfinished({});
         return;
     }
     // On disk before the engine creates the file: killed at once, the next
-    // start still knows the file is ours to remove. The store writes in the
+    // start still knows the file is ours. The store writes in the
     // background, so wait for it here (bounded: a stuck disk delays the
     // start of the recording, never stops it).
-    YkSettings::instance()->setApplicationParam(kUnfinishedKey, strPath);
+    const int nKind = m_bVideo ? 1 : 2;
+    QList<Unfinished> lst;
+    for (const QString &strFinishing : lstFinishing)
+        lst.append({nKind, strFinishing});
+    lst.append({nKind, strPath});
+    writeUnfinished(lst);
     if (!YkSettings::instance()->flush(1000))
         Log("RecordControl", 1, "the path of the recording did not reach the settings file in time");
 }
@@ -536,18 +590,19 @@ void RecordControl::markUnfinished(const QString &strPath)
 // listed one gets its real length and size.
 void RecordControl::removeUnfinishedRecording()
 {
-    YkSettings *pSettings = YkSettings::instance();
-    const QString strPath = pSettings->applicationParam(kUnfinishedKey, QString()).toString();
-    if (strPath.isEmpty())
-        return;
-    if (HistoryFileUtils::contains(strPath)) {
-        completeUnfinishedRecord();
-        return;
+    completeUnfinishedRecord();
+    const QList<Unfinished> lstLeft = readUnfinished();
+    writeUnfinished({});
+    for (const Unfinished &item : lstLeft) {
+        const QString &strPath = item.strPath;
+        if (HistoryFileUtils::contains(strPath))
+            continue;
+        struct stat st;
+        if (::lstat(QFile::encodeName(strPath).constData(), &st) != 0 || !S_ISREG(st.st_mode)
+            || st.st_uid != ::geteuid())
+            continue;
+        if (QFile::remove(strPath))
+            Log("RecordControl", 1, "removed %s: its recording ended before it held a picture",
+                qUtf8Printable(strPath));
     }
-    pSettings->removeApplicationParam(kUnfinishedKey);
-    struct stat st;
-    if (::lstat(QFile::encodeName(strPath).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-        return;
-    if (QFile::remove(strPath))
-        Log("RecordControl", 1, "removed %s: its recording ended in its first seconds", qUtf8Printable(strPath));
 }

@@ -185,7 +185,13 @@ QString RecordControl::takeSnapshot(
         if (!NewFile::isTaken(strPath))
             break;
     }
+    // A folder that cannot be written (read-only, gone, a file in its
+    // place) loses the picture: the user hears of it, not only the log.
     Log("onSnapshot", 1, "the snapshot could not be written");
+    showMessage(tr("The snapshot was not saved: the screenshots folder \"%1\" cannot be written. Please choose "
+                   "another screenshots folder.")
+                    .arg(QDir::toNativeSeparators(strFolder)),
+        false);
     return QString();
 }
 

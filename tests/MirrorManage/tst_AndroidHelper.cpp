@@ -7,9 +7,13 @@
 
 #include "JdManager/JdAdb.h"
 #include "MirrorManage/AdbScreenStream.h"
+#include "JdManager/JdAdbProcess.h"
+#include "JdManager/JdDeviceSink.h"
+#include "JdManager/JdTrackDevices.h"
 #include "MirrorManage/AndroidHelper.h"
 #include "MirrorManage/AgentCommand.h"
 #include "MirrorManage/LinkTimer.h"
+#include "Utility/Log.h"
 #include "support/FakeAdb.h"
 #include "support/FakeAgent.h"
 #include "engine/MirrorWire.h"
@@ -23,6 +27,15 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +91,121 @@ struct FramedReader : QObject {
     }
 };
 
+// The devices a listener reported, from its thread.
+struct DeviceLog : JdDeviceSink {
+    void cbDevAdded(const QString &strSerial) override { add(strSerial); }
+    void cbDevRemoved(const QString &) override {}
+    bool cbDevIsPhone(int, int) override { return false; }
+    bool cbDevAttached(const QString &) override { return true; }
+    bool cbDevDebugOff(const QString &) override { return true; }
+    bool cbDevConnecting(const QString &) override { return true; }
+    void cbDevChanged(const QString &, int) override {}
+    void add(const QString &strSerial)
+    {
+        QMutexLocker lock(&mutex);
+        serials << strSerial;
+    }
+    QStringList seen()
+    {
+        QMutexLocker lock(&mutex);
+        return serials;
+    }
+    QMutex mutex;
+    QStringList serials;
+};
+
+// An adb stand-in that ignores SIGTERM and never ends; each run adds its
+// process id to "pids" in its folder.
+QString writeStuckAdb(const QTemporaryDir &dir)
+{
+    const QString strPath = dir.filePath("adb");
+    QFile script(strPath);
+    if (!script.open(QIODevice::WriteOnly))
+        return QString();
+    script.write("#!/bin/sh\necho $$ >> \"$(dirname \"$0\")/pids\"\ntrap '' TERM\nexec sleep 1000\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return strPath;
+}
+
+QList<qint64> pidsIn(const QTemporaryDir &dir)
+{
+    QFile file(dir.filePath("pids"));
+    QList<qint64> pids;
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (!line.isEmpty())
+                pids << line.toLongLong();
+        }
+    }
+    return pids;
+}
+
+// Whether a process still runs (a zombie counts as ended).
+bool isRunning(qint64 nPid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(nPid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    return !text.mid(text.lastIndexOf(')') + 2, 1).startsWith('Z');
+}
+
+// The adb servers running on a socket path.
+int serversOn(const QString &strSocket)
+{
+    int nCount = 0;
+    for (const QString &strPid : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile cmdline("/proc/" + strPid + "/cmdline");
+        if (strPid.toInt() > 0 && cmdline.open(QIODevice::ReadOnly)
+            && cmdline.readAll().contains(("localfilesystem:" + strSocket).toUtf8()))
+            ++nCount;
+    }
+    return nCount;
+}
+
+// An adb server of another user on 127.0.0.1:5037: a child process that
+// drops to "nobody" and then listens (the socket is the other user's),
+// answers the version query as adb 1.0.41 does and any other request with
+// a device list of one phone, "FOREIGN1". It writes "L" to the pipe once it
+// listens ("-" when it cannot) and "c" for each connection it takes.
+pid_t startForeignAdbServer(int nPipe)
+{
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    // The child: plain system calls only.
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+        ::write(nPipe, "-", 1);
+        ::_exit(1);
+    }
+    const int nListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(5037);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(nListen, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(nListen, 8) != 0) {
+        ::write(nPipe, "-", 1);
+        ::_exit(1);
+    }
+    ::write(nPipe, "L", 1);
+    for (;;) {
+        const int nPeer = ::accept(nListen, nullptr, nullptr);
+        if (nPeer < 0)
+            continue;
+        ::write(nPipe, "c", 1);
+        char request[1024] = {};
+        const ssize_t nRead = ::read(nPeer, request, sizeof request - 1);
+        const bool bVersion = nRead > 4 && std::strstr(request + 4, "host:version");
+        const char *szReply = bVersion ? "OKAY00040029" : "OKAY"
+                                                          "000fFOREIGN1\tdevice\n";
+        ::write(nPeer, szReply, std::strlen(szReply));
+        if (!bVersion)
+            ::sleep(2);
+        ::close(nPeer);
+    }
+}
+
 } // namespace
 
 class tst_AndroidHelper : public QObject
@@ -101,9 +229,16 @@ private slots:
     void adbOutputBoundedAndTimed();
     void screenRecordWithoutAgent();
     void screenRecordGivesNoPicture();
+    void adbOnlyForAnAndroidPhone();
+    void stuckAdbEndsQuickly();
+    void adbEndsWithItsThread();
+    void junkDeviceListsLogLittle();
+    void foreignServerNotTrusted();
+    void serverOwnerFromSocketTable_data();
+    void serverOwnerFromSocketTable();
 
 private:
-    void startLink();
+    void startLink(bool bWatch = false, int nKind = 3, const QString &strAdb = FakeAdb::program());
     void agentFiles(const QString &strVersion);
     // The ports of "am broadcast ... START" arguments; 0 when not one.
     static int videoPort(const QStringList &args);
@@ -158,13 +293,13 @@ void tst_AndroidHelper::agentFiles(const QString &strVersion)
     apk.write("PK");
 }
 
-void tst_AndroidHelper::startLink()
+void tst_AndroidHelper::startLink(bool bWatch, int nKind, const QString &strAdb)
 {
     m_pLink = new DC::AndroidHelper;
-    m_pLink->setAdbProgram(FakeAdb::program());
-    m_pLink->setWatchDevices(false);
+    m_pLink->setAdbProgram(strAdb);
+    m_pLink->setWatchDevices(bWatch);
     m_pLink->setAgentFolder(m_pAgentDir->path());
-    m_pLink->setConnectionKind(3);
+    m_pLink->setConnectionKind(nKind);
     Reports *r = m_pReports;
     const auto queued = Qt::QueuedConnection;
     connect(m_pLink, &DC::AndroidHelper::sgCurAndroidUsbEvents, r, [r](int n) { r->events << n; }, queued);
@@ -296,19 +431,25 @@ void tst_AndroidHelper::readyDeviceConnects()
     LinkClock::advance(DC::AndroidHelper::kLaunchWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_pReports->connects.size(), 1, 20000);
 
-    const QStringList calls = m_pAdb->callLines();
-    QVERIFY2(calls.first().startsWith("-s R58M logcat"), qPrintable(calls.first()));
-    QVERIFY(calls.first().contains("Wibbert:V"));
-    QCOMPARE(adbWords(),
-        (QStringList{"logcat", "shell dumpsys package", "uninstall", "install", "shell pidof com.example.agent",
+    // The phone's log runs alongside: it is started first, but its fake adb
+    // may reach the test after the next run's does.
+    const QStringList logcat = m_pAdb->callLines().filter(QRegularExpression("^-s R58M logcat "));
+    QCOMPARE(logcat.size(), 1);
+    QVERIFY(logcat.first().contains("Wibbert:V"));
+    QStringList words = adbWords();
+    QCOMPARE(words.removeAll("logcat"), 1);
+    QStringList calls = m_pAdb->callLines();
+    calls.removeAll(logcat.first());
+    QCOMPARE(words,
+        (QStringList{"shell dumpsys package", "uninstall", "install", "shell pidof com.example.agent",
             "shell am start", "shell am broadcast", "shell am broadcast", "forward", "forward", "forward"}));
     const int nPort = m_pReports->connects.first().first;
     QVERIFY(nPort >= 20000 && nPort <= 36383);
     QCOMPARE(m_pReports->connects.first().second, nPort + 1);
-    QVERIFY(calls.at(6).contains(".STOP"));
-    QVERIFY(calls.at(7).contains(QStringLiteral("video %1 --ei audio %2 --ei control %3").arg(nPort).arg(nPort + 1).arg(nPort + 2)));
+    QVERIFY(calls.at(5).contains(".STOP"));
+    QVERIFY(calls.at(6).contains(QStringLiteral("video %1 --ei audio %2 --ei control %3").arg(nPort).arg(nPort + 1).arg(nPort + 2)));
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(calls.at(8 + i), QStringLiteral("-s R58M forward tcp:%1 tcp:%1").arg(nPort + i));
+        QCOMPARE(calls.at(7 + i), QStringLiteral("-s R58M forward tcp:%1 tcp:%1").arg(nPort + i));
     QCOMPARE(m_pReports->events, QList<int>{21});
     QCOMPARE(m_pReports->steps, QList<int>{2});
     QCOMPARE(m_pReports->nConnecting, 2);
@@ -579,6 +720,206 @@ void tst_AndroidHelper::screenRecordGivesNoPicture()
     QCOMPARE(runs.size(), AdbScreenStream::kMaxFailedRuns);
     QVERIFY2(runs.first().contains("--size 864x1920"), qPrintable(runs.first()));
     QVERIFY2(runs.last().contains("--size 576x1280"), qPrintable(runs.last()));
+}
+
+void tst_AndroidHelper::adbOnlyForAnAndroidPhone()
+{
+    m_pAdb->on("track-devices", FakeAdb::Reply{FakeAdb::trackList({}), 0, true});
+    startLink(true, 1);
+    QMetaObject::invokeMethod(m_pLink, [] {}, Qt::BlockingQueuedConnection);
+    // Two listeners of the test's own, one after the other, started after
+    // the link's set-up: by the time both reached adb, a listener the link
+    // started at its set-up would have too.
+    DeviceLog sink;
+    for (int nRun = 1; nRun <= 2; ++nRun) {
+        JdTrackDevices control(FakeAdb::program(), &sink, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_pAdb->callLines().count("track-devices"), nRun, 20000);
+    }
+    QCOMPARE(m_pAdb->callLines(), QStringList({"track-devices", "track-devices"}));
+    // An Android phone is asked for: now adb's device list is followed.
+    m_pLink->setConnectionKind(2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pAdb->callLines().count("track-devices"), 3, 20000);
+}
+
+void tst_AndroidHelper::stuckAdbEndsQuickly()
+{
+    // An adb that ignores SIGTERM and never answers: ending the link (the
+    // program's end) takes a short while and leaves no adb running.
+    QTemporaryDir adbDir;
+    const QString strAdb = writeStuckAdb(adbDir);
+    QVERIFY(!strAdb.isEmpty());
+    startLink(true, 3, strAdb);
+    QTRY_VERIFY_WITH_TIMEOUT(!pidsIn(adbDir).isEmpty(), 20000);
+    QElapsedTimer clock;
+    clock.start();
+    QMetaObject::invokeMethod(m_pLink, "stopAdb", Qt::BlockingQueuedConnection);
+    const qint64 nStopMs = clock.elapsed();
+    // At most: the listener's end; "kill-server" and its end.
+    const qint64 nBoundMs = JdAdb::kKillServerMs + 3 * JdAdbProcess::kGraceMs + 1500;
+    QVERIFY2(nStopMs < nBoundMs, qPrintable(QString::number(nStopMs)));
+    const QList<qint64> pids = pidsIn(adbDir);
+    QVERIFY(!pids.isEmpty()); // the listener, and "kill-server" when our own server is used
+    for (qint64 nPid : pids)
+        QTRY_VERIFY_WITH_TIMEOUT(!isRunning(nPid), 5000);
+}
+
+void tst_AndroidHelper::adbEndsWithItsThread()
+{
+    // A thread that ends (the program's end among them) takes its adb with
+    // it, even one that ignores SIGTERM and was never stopped.
+    QTemporaryDir adbDir;
+    const QString strAdb = writeStuckAdb(adbDir);
+    std::thread starter([&] {
+        auto *pProcess = new JdAdbProcess; // left behind on purpose
+        pProcess->launch(strAdb, {"logcat"});
+        pProcess->waitForStarted(10000);
+        QElapsedTimer clock;
+        clock.start();
+        while (pidsIn(adbDir).isEmpty() && clock.elapsed() < 20000)
+            QThread::msleep(20);
+    });
+    starter.join();
+    QCOMPARE(pidsIn(adbDir).size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!isRunning(pidsIn(adbDir).first()), 10000);
+}
+
+// adb's device lists are outside input: a stream of junk serials writes a
+// line now and then, not one per serial.
+void tst_AndroidHelper::junkDeviceListsLogLittle()
+{
+    QTemporaryDir logDir;
+    const QString strLog = logDir.filePath("adb.log");
+    SetLogfile(QFile::encodeName(strLog).constData());
+    m_pAdb->on("track-devices", FakeAdb::Reply{FakeAdb::trackList({}), 0, true});
+    DeviceLog sink;
+    {
+        JdTrackDevices listener(FakeAdb::program(), &sink, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_pAdb->callLines().count("track-devices"), 1, 20000);
+        QList<QPair<QString, QString>> junk;
+        for (int i = 0; i < 200; ++i)
+            junk.append({QStringLiteral("-junk%1").arg(i), "device"});
+        QByteArray burst;
+        for (int n = 0; n < 200; ++n)
+            burst += FakeAdb::trackList(junk);
+        m_pAdb->push(burst);
+        // A last list with a phone shows that all before it was read.
+        m_pAdb->push(FakeAdb::trackList({{"END1", "device"}}));
+        QTRY_VERIFY_WITH_TIMEOUT(sink.seen().contains("END1"), 30000);
+    }
+    SetLogfile(nullptr);
+    QFile log(strLog);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    const int nLines = text.count("not usable");
+    QVERIFY2(nLines >= 1 && nLines <= 2, qPrintable(QString::number(nLines)));
+    QVERIFY2(text.size() < 64 * 1024, qPrintable(QString::number(text.size())));
+}
+
+void tst_AndroidHelper::foreignServerNotTrusted()
+{
+    // Another user took adb's usual port first. Our adb runs against our
+    // own server on a private socket: the other user's phone is never
+    // listed and his server never asked.
+    // The system's adb (the tests' PATH starts with the fake one).
+    const QString strAdb = QStandardPaths::findExecutable("adb", {"/usr/bin", "/usr/local/bin", "/bin"});
+    if (strAdb.isEmpty())
+        QSKIP("adb is not installed");
+    if (::geteuid() != 0)
+        QSKIP("another user's server needs root to be made");
+    // In a network namespace of its own where it can be had: port 5037 of
+    // this computer may be in use.
+    if (!qEnvironmentVariableIsSet("RECORDER_TEST_NETNS") && !QStandardPaths::findExecutable("unshare").isEmpty()
+        && !QStandardPaths::findExecutable("ip").isEmpty()) {
+        QProcess inner;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("RECORDER_TEST_NETNS", "1");
+        inner.setProcessEnvironment(env);
+        inner.setProcessChannelMode(QProcess::MergedChannels);
+        inner.start("unshare", {"-n", "sh", "-c", "ip link set lo up && exec \"$0\" foreignServerNotTrusted",
+                                   QCoreApplication::applicationFilePath()});
+        QVERIFY(inner.waitForFinished(60000));
+        const QByteArray out = inner.readAll();
+        if (inner.exitCode() != 0 && out.contains("Operation not permitted"))
+            QSKIP("no network namespace here");
+        QVERIFY2(inner.exitCode() == 0 && out.contains("PASS   : tst_AndroidHelper::foreignServerNotTrusted()"),
+            out.constData());
+        return;
+    }
+    int pipeEnds[2];
+    QVERIFY(::pipe2(pipeEnds, O_CLOEXEC) == 0);
+    const pid_t nForeign = startForeignAdbServer(pipeEnds[1]);
+    QVERIFY(nForeign > 0);
+    auto endForeign = qScopeGuard([nForeign] {
+        ::kill(nForeign, SIGKILL);
+        ::waitpid(nForeign, nullptr, 0);
+    });
+    ::close(pipeEnds[1]);
+    char listening = 0;
+    if (::read(pipeEnds[0], &listening, 1) != 1 || listening != 'L') {
+        ::waitpid(nForeign, nullptr, 0);
+        ::close(pipeEnds[0]);
+        QSKIP("port 5037 is taken on this computer");
+    }
+    QTemporaryDir socketDir;
+    qputenv("RECORDER_ADB_SOCKET_DIR", socketDir.path().toLocal8Bit());
+    QVERIFY(!JdAdbProcess::usersOwnServerOnPort());
+
+    DeviceLog sink;
+    JdAdb::Result listed;
+    {
+        // One run first: it starts our server (two runs that start one at
+        // the same moment would each start one on the same path).
+        JdAdb adb;
+        adb.setProgram(strAdb);
+        listed = adb.run({"devices"}, 20000);
+        JdTrackDevices listener(strAdb, &sink, 5000);
+        QVERIFY(adb.run({"devices"}, 20000).bRan);
+        adb.killServer();
+    }
+    // The one server our runs started is gone with kill-server.
+    QTRY_COMPARE_WITH_TIMEOUT(serversOn(socketDir.filePath("adb.sock")), 0, 10000);
+    endForeign.dismiss();
+    ::kill(nForeign, SIGKILL);
+    ::waitpid(nForeign, nullptr, 0);
+    qunsetenv("RECORDER_ADB_SOCKET_DIR");
+    char taken = 0;
+    const ssize_t nTaken = ::read(pipeEnds[0], &taken, 1);
+    ::close(pipeEnds[0]);
+    QVERIFY2(listed.bRan, listed.out.constData());
+    QVERIFY2(!listed.out.contains("FOREIGN1"), listed.out.constData());
+    QVERIFY(QFileInfo(socketDir.filePath("adb.sock")).exists() || listed.out.contains("List of devices"));
+    QVERIFY(!sink.seen().contains("FOREIGN1"));
+    QCOMPARE(nTaken, ssize_t(0)); // the other user's server was never asked
+}
+
+void tst_AndroidHelper::serverOwnerFromSocketTable_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<bool>("own");
+    const QByteArray uid = QByteArray::number(::geteuid());
+    const QByteArray other = QByteArray::number(::geteuid() + 1);
+    const QByteArray tail = " 00000000:0000 0A 00000000:00000000 00:00000000 00000000 ";
+    QTest::newRow("ours on loopback") << "0: 0100007F:13AD" + tail + uid + " 0 1" << true;
+    QTest::newRow("ours on any address") << "0: 00000000:13AD" + tail + uid + " 0 1" << true;
+    QTest::newRow("another user's") << "0: 0100007F:13AD" + tail + other + " 0 1" << false;
+    QTest::newRow("ours, not listening")
+        << "0: 0100007F:13AD 00000000:0000 01 00000000:00000000 00:00000000 00000000 " + uid << false;
+    QTest::newRow("ours, another port") << "0: 0100007F:13AE" + tail + uid + " 0 1" << false;
+    QTest::newRow("cut row") << QByteArray("0: 0100007F:13AD 00000000:0000 0A") << false;
+    QTest::newRow("junk") << QByteArray(5000, 'x') << false;
+}
+
+void tst_AndroidHelper::serverOwnerFromSocketTable()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(bool, own);
+    QTemporaryDir dir;
+    QFile table(dir.filePath("tcp"));
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    table.write("  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n");
+    table.write(row + '\n');
+    table.close();
+    QCOMPARE(JdAdbProcess::usersOwnServerOnPort(table.fileName()), own);
 }
 
 QTEST_MAIN(tst_AndroidHelper)

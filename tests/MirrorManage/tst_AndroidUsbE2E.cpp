@@ -145,9 +145,10 @@ void tst_AndroidUsbE2E::readyPhoneShows()
     LinkClock::hold(false);
 }
 
-// The user's road: Android chosen in the wizard with a phone adb already
-// knows goes to the USB tab, through the connecting page to the phone's
-// picture; the wizard hides, and closing the mirror ends the connection.
+// The user's road: Android chosen in the wizard goes to the USB tab, where
+// adb starts and finds the phone, through the connecting page to the
+// phone's picture; the wizard hides, and closing the mirror ends the
+// connection.
 void tst_AndroidUsbE2E::wizardLeadsToThePhone()
 {
     QTemporaryDir agentDir;
@@ -165,7 +166,9 @@ void tst_AndroidUsbE2E::wizardLeadsToThePhone()
     RecordTestHost host;
     RecordHost::setInstance(&host);
     MirrorManager *pManager = MirrorManager::instance();
-    QTRY_COMPARE_WITH_TIMEOUT(pManager->getAndroidDeviceCount(), 1, 20000);
+    // adb is not run before a phone over USB is asked for.
+    QTest::qWait(500);
+    QVERIFY(adb.calls().isEmpty());
 
     QElapsedTimer shown;
     shown.start();
@@ -178,6 +181,7 @@ void tst_AndroidUsbE2E::wizardLeadsToThePhone()
     connect(pStack, &QStackedWidget::currentChanged, this,
         [&](int) { pages << pStack->currentWidget()->objectName(); });
     QVERIFY(clickHeard(pWizard->findChild<QToolButton *>("btnAndroidSelect")));
+    QTRY_COMPARE_WITH_TIMEOUT(pManager->getAndroidDeviceCount(), 1, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(pManager->getMirrorRecordType(), 3, 10000);
     QVERIFY(pages.contains("pageUSBRemind"));
     QVERIFY(pWizard->findChild<QToolButton *>("btnUSB")->isChecked());

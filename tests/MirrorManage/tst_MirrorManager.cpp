@@ -203,7 +203,9 @@ void tst_MirrorManager::engineErrorClosesFirst()
     };
     fire([](CMirrorRecorderCallback *c) { c->OnErrorOccurred(static_cast<ScHResult>(0x8007000Du)); });
     QTRY_COMPARE(m_pHost->boxes.size(), 1);
-    QCOMPARE(m_pHost->boxes[0].text, QString("Some errors occurred (error code: -2147024883).<br / >"));
+    QCOMPARE(m_pHost->boxes[0].text,
+        QString("The phone's picture could not be read: its stream broke off or held data that is not a picture. "
+                "Please connect the phone again (error code: 0x8007000D).<br / >"));
     QCOMPARE(atBox, (QStringList{"CMirrorRecorder::Release()", "closed 1"}));
     QCOMPARE(pManager->getMirrorRecordType(), 0);
 }

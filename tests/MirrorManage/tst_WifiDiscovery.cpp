@@ -1,14 +1,20 @@
 // LAN discovery against the fake phone's datagrams on 127.0.0.2: the
-// announcements and the offline message byte for byte, which answers count,
-// one socket per address, and hostile datagrams.
+// announcements (no secret in them) and the offline message, which answers
+// prove the PIN, a LAN peer that heard everything, one socket per address,
+// and hostile datagrams.
 
 #include "FakeWifiPhone.h"
 #include "MirrorManage/MirrorManager.h"
 #include "MirrorManage/UdpRecv.h"
+#include "Utility/Log.h"
 
 #include <QElapsedTimer>
 #include <QHostInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -35,12 +41,17 @@ private slots:
     void answers_data();
     void answers();
     void secondAnswerIsDropped();
+    void lanPeerCannotPair();
     void everyAddressAnnouncesOnce();
     void hostileDatagramsAreDropped();
     void phoneAddresses_data();
     void phoneAddresses();
 
 private:
+    static QString nonceOf(const QByteArray &announcement);
+    static void checkAnnouncement(const QByteArray &announcement);
+    void hearAnnouncement();
+    QByteArray shaped(const QString &strShape);
     MirrorManager *manager() { return MirrorManager::instance(); }
 
     quint16 m_nPort = 0;
@@ -75,17 +86,17 @@ void tst_WifiDiscovery::cleanup()
 
 void tst_WifiDiscovery::announcesEveryPeriodThenOnceOffline()
 {
-    const QByteArray announcement = "{\"deviceId\":\"0427\",\"deviceName\":\"" + QHostInfo::localHostName().toUtf8()
-        + "\",\"platform\":\"pc\",\"protocolVersion\":\"3\"}";
-    const QByteArray offline = "{\"deviceId\":\"0427\",\"online\":\"-1\"}";
+    const QByteArray offline = "{\"deviceName\":\"" + QHostInfo::localHostName().toUtf8() + "\",\"online\":\"-1\"}";
     QElapsedTimer timer;
     timer.start();
     m_pDiscovery->setBroadcastEnabled(true);
     QTRY_COMPARE_WITH_TIMEOUT(m_pPhone->heard().size(), 1, kWaitMs);
-    QCOMPARE(m_pPhone->heard().first(), announcement);
+    checkAnnouncement(m_pPhone->heard().first());
     QTRY_COMPARE_WITH_TIMEOUT(m_pPhone->heard().size(), 2, kWaitMs);
     QVERIFY2(timer.elapsed() >= 1900, qPrintable(QString::number(timer.elapsed())));
-    QCOMPARE(m_pPhone->heard().at(1), announcement);
+    checkAnnouncement(m_pPhone->heard().at(1));
+    // Every announcement is a fresh challenge.
+    QVERIFY(nonceOf(m_pPhone->heard().at(0)) != nonceOf(m_pPhone->heard().at(1)));
 
     m_pDiscovery->setBroadcastEnabled(false);
     QTRY_COMPARE_WITH_TIMEOUT(m_pPhone->heardCount("online"), 1, kWaitMs);
@@ -99,46 +110,95 @@ void tst_WifiDiscovery::announcesEveryPeriodThenOnceOffline()
     QCOMPARE(m_pPhone->heardCount("online"), 1);
 }
 
+QString tst_WifiDiscovery::nonceOf(const QByteArray &announcement)
+{
+    return QJsonDocument::fromJson(announcement).object().value("nonce").toString();
+}
+
+void tst_WifiDiscovery::checkAnnouncement(const QByteArray &announcement)
+{
+    const QJsonObject object = QJsonDocument::fromJson(announcement).object();
+    QCOMPARE(object.keys(), QStringList({"deviceName", "nonce", "platform", "protocolVersion"}));
+    QCOMPARE(object.value("deviceName").toString(), QHostInfo::localHostName());
+    QCOMPARE(object.value("platform").toString(), QStringLiteral("pc"));
+    QCOMPARE(object.value("protocolVersion").toString(), QStringLiteral("4"));
+    QVERIFY(QRegularExpression("^[0-9a-f]{32}$").match(object.value("nonce").toString()).hasMatch());
+}
+
+void tst_WifiDiscovery::hearAnnouncement()
+{
+    m_pDiscovery->setBroadcastEnabled(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_pPhone->lastNonce().isEmpty(), kWaitMs);
+}
+
 void tst_WifiDiscovery::answers_data()
 {
-    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<QString>("shape");
     QTest::addColumn<QString>("from");
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("counts");
-    const QByteArray right = FakeWifiDiscovery::answer(kPin, QStringLiteral("127.0.0.2"), 5001, 5002, 5003);
-    QTest::newRow("right PIN from its address") << right << "127.0.0.2" << 2 << true;
-    QTest::newRow("wrong PIN") << FakeWifiDiscovery::answer(QStringLiteral("0428"), QStringLiteral("127.0.0.2"), 1, 2, 3)
-                               << "127.0.0.2" << 2 << false;
-    QTest::newRow("right PIN from another sender") << right << "127.0.0.3" << 2 << false;
-    QTest::newRow("PIN as a number")
-        << QByteArray("{\"ip\":\"127.0.0.2\",\"platform\":\"Android\",\"port\":1,\"t\":427}") << "127.0.0.2" << 2 << false;
-    QTest::newRow("no PIN") << QByteArray("{\"ip\":\"127.0.0.2\",\"port\":1}") << "127.0.0.2" << 2 << false;
-    QTest::newRow("not over Wi-Fi") << right << "127.0.0.2" << 3 << false;
-    QTest::newRow("our own announcement")
-        << QByteArray("{\"deviceId\":\"0427\",\"deviceName\":\"x\",\"platform\":\"pc\",\"protocolVersion\":\"3\"}")
-        << "127.0.0.2" << 2 << false;
+    QTest::newRow("right proof from its address") << "right" << "127.0.0.2" << 2 << true;
+    QTest::newRow("wrong PIN") << "wrong PIN" << "127.0.0.2" << 2 << false;
+    QTest::newRow("right proof from another sender") << "right" << "127.0.0.3" << 2 << false;
+    QTest::newRow("PIN in the clear") << "clear PIN" << "127.0.0.2" << 2 << false;
+    QTest::newRow("challenge never sent") << "unknown nonce" << "127.0.0.2" << 2 << false;
+    QTest::newRow("ports changed after the proof") << "other ports" << "127.0.0.2" << 2 << false;
+    QTest::newRow("phone nonce not hex") << "bad pnonce" << "127.0.0.2" << 2 << false;
+    QTest::newRow("no proof") << "no proof" << "127.0.0.2" << 2 << false;
+    QTest::newRow("not over Wi-Fi") << "right" << "127.0.0.2" << 3 << false;
+    QTest::newRow("our own announcement") << "announcement" << "127.0.0.2" << 2 << false;
+}
+
+QByteArray tst_WifiDiscovery::shaped(const QString &strShape)
+{
+    const QString strNonce = m_pPhone->lastNonce();
+    const QString strPNonce = QStringLiteral("00112233445566778899aabbccddeeff");
+    const QString strIP = QStringLiteral("127.0.0.2");
+    if (strShape == QLatin1String("right"))
+        return m_pPhone->answer(kPin, strIP, 5001, 5002, 5003);
+    if (strShape == QLatin1String("wrong PIN"))
+        return FakeWifiDiscovery::answerTo(strNonce, strPNonce, QStringLiteral("0428"), strIP, 1, 2, 3);
+    if (strShape == QLatin1String("clear PIN"))
+        return "{\"ip\":\"127.0.0.2\",\"platform\":\"Android\",\"port\":1,\"t\":\"0427\",\"nonce\":\"" + strNonce.toUtf8()
+            + "\"}";
+    if (strShape == QLatin1String("unknown nonce"))
+        return FakeWifiDiscovery::answerTo(QString(32, 'a'), strPNonce, kPin, strIP, 1, 2, 3);
+    if (strShape == QLatin1String("other ports"))
+        return FakeWifiDiscovery::answerTo(strNonce, strPNonce, kPin, strIP, 1, 2, 3).replace("\"port\":1", "\"port\":9");
+    if (strShape == QLatin1String("bad pnonce"))
+        return FakeWifiDiscovery::answerTo(strNonce, QString(32, 'x'), kPin, strIP, 1, 2, 3);
+    if (strShape == QLatin1String("no proof")) {
+        QJsonObject object = QJsonDocument::fromJson(FakeWifiDiscovery::answerTo(strNonce, strPNonce, kPin, strIP, 1, 2, 3)).object();
+        object.remove("proof");
+        return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    }
+    return m_pPhone->heard().last();
 }
 
 void tst_WifiDiscovery::answers()
 {
-    QFETCH(QByteArray, datagram);
+    QFETCH(QString, shape);
     QFETCH(QString, from);
     QFETCH(int, kind);
     QFETCH(bool, counts);
+    hearAnnouncement();
     manager()->setMirrorRecordType(kind);
     QSignalSpy device(m_pDiscovery.data(), &UdpRecv::sgDevice);
+    const QByteArray datagram = shaped(shape);
     if (from == QLatin1String("127.0.0.2"))
         m_pPhone->send(datagram);
     else
         m_pPhone->sendFrom(QHostAddress(from), datagram);
     if (counts) {
         QTRY_COMPARE_WITH_TIMEOUT(device.count(), 1, kWaitMs);
-        QCOMPARE(device.first(), QVariantList({kPin, QStringLiteral("127.0.0.2"), 5001, 5002, 5003, QStringLiteral("Android")}));
+        // The token handed to the agent's link is the computer's proof.
+        QCOMPARE(device.first(), QVariantList({m_pPhone->computerProof(kPin), QStringLiteral("127.0.0.2"), 5001, 5002,
+                                     5003, QStringLiteral("Android")}));
         QCOMPARE(manager()->getConnectMirrorStep(), int(MirrorManager::StepPhoneFound));
         return;
     }
     // A right answer sent after it is what shows the wrong one was read.
-    m_pPhone->send(FakeWifiDiscovery::answer(kPin, QStringLiteral("127.0.0.2"), 7, 8, 9, QStringLiteral("iOS")));
+    m_pPhone->send(m_pPhone->answer(kPin, QStringLiteral("127.0.0.2"), 7, 8, 9, QStringLiteral("iOS")));
     if (kind == MirrorManager::RecordTypeAndroidWifi) {
         QTRY_COMPARE_WITH_TIMEOUT(device.count(), 1, kWaitMs);
         QCOMPARE(device.first().value(1).toString(), QStringLiteral("127.0.0.2"));
@@ -153,13 +213,55 @@ void tst_WifiDiscovery::answers()
 
 void tst_WifiDiscovery::secondAnswerIsDropped()
 {
+    hearAnnouncement();
     QSignalSpy device(m_pDiscovery.data(), &UdpRecv::sgDevice);
-    m_pPhone->send("{\"ip\":\"127.0.0.2\",\"platform\":\"Android\",\"port\":\"5001\",\"t\":\"0427\"}");
+    const QByteArray first = m_pPhone->answer(kPin, QStringLiteral("127.0.0.2"), 5001, 0, 0);
+    m_pPhone->send(first);
     QTRY_COMPARE_WITH_TIMEOUT(device.count(), 1, kWaitMs);
-    QCOMPARE(device.first().value(2).toInt(), 0); // a port as a string reads 0
-    m_pPhone->send(FakeWifiDiscovery::answer(kPin, QStringLiteral("127.0.0.2"), 1, 2, 3));
+    QCOMPARE(device.first().value(2).toInt(), 5001);
+    m_pPhone->send(m_pPhone->answer(kPin, QStringLiteral("127.0.0.2"), 1, 2, 3));
+    // The same answer again while waiting anew: its challenge is spent.
+    manager()->setConnectMirrorStep(MirrorManager::StepIdle);
+    m_pPhone->send(first);
     QTest::qWait(500);
     QCOMPARE(device.count(), 1);
+}
+
+void tst_WifiDiscovery::lanPeerCannotPair()
+{
+    // A host on the LAN hears the announcements and answers at once with
+    // all it heard, in the old form (the PIN in "t") and the new.
+    hearAnnouncement();
+    const QJsonObject heard = QJsonDocument::fromJson(m_pPhone->heard().first()).object();
+    for (const QJsonValue &value : heard)
+        QVERIFY2(value.toString() != kPin, "the PIN went out in the clear");
+    const QString strHeardPin = heard.value("deviceId").toString();
+    QSignalSpy device(m_pDiscovery.data(), &UdpRecv::sgDevice);
+    m_pPhone->send(FakeWifiDiscovery::answerTo(m_pPhone->lastNonce(), QString(32, '1'), strHeardPin,
+        QStringLiteral("127.0.0.2"), 1, 2, 3).replace("{", "{\"t\":\"" + strHeardPin.toUtf8() + "\","));
+    // Then it guesses; after a few wrong proofs not even the right PIN
+    // is taken any more.
+    for (int i = 0; i < UdpRecv::kMaxWrongProofs; ++i) {
+        const QString strGuess = QStringLiteral("%1").arg(9000 + i, 4, 10, QLatin1Char('0'));
+        m_pPhone->send(FakeWifiDiscovery::answerTo(m_pPhone->lastNonce(), QString(32, '1'), strGuess,
+            QStringLiteral("127.0.0.2"), 1, 2, 3));
+    }
+    QTemporaryDir logDir;
+    const QString strLog = logDir.filePath("discovery.log");
+    SetLogfile(QFile::encodeName(strLog).constData());
+    m_pPhone->send(m_pPhone->answer(kPin, QStringLiteral("127.0.0.2"), 7, 8, 9));
+    const auto logged = [&strLog] {
+        QFile log(strLog);
+        return log.open(QIODevice::ReadOnly) && log.readAll().contains("answer refused: too many wrong PINs");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(logged(), kWaitMs);
+    SetLogfile(nullptr);
+    QCOMPARE(device.count(), 0);
+    // A new PIN (the user refreshed the page) is taken again.
+    MirrorManager::pinCode = QStringLiteral("5180");
+    m_pPhone->send(m_pPhone->answer(QStringLiteral("5180"), QStringLiteral("127.0.0.2"), 4, 5, 6));
+    QTRY_COMPARE_WITH_TIMEOUT(device.count(), 1, kWaitMs);
+    QCOMPARE(device.first().value(2).toInt(), 4);
 }
 
 void tst_WifiDiscovery::everyAddressAnnouncesOnce()
@@ -174,20 +276,24 @@ void tst_WifiDiscovery::everyAddressAnnouncesOnce()
     QTRY_COMPARE_WITH_TIMEOUT(m_pPhone->heard().size(), 4, kWaitMs);
     // A phone found ends the announcing with one offline message per socket.
     QSignalSpy device(m_pDiscovery.data(), &UdpRecv::sgDevice);
-    m_pPhone->send(FakeWifiDiscovery::answer(kPin, QStringLiteral("127.0.0.2"), 1, 2, 3), QHostAddress(QStringLiteral("127.0.0.4")));
+    m_pPhone->send(m_pPhone->answer(kPin, QStringLiteral("127.0.0.2"), 1, 2, 3), QHostAddress(QStringLiteral("127.0.0.4")));
     QTRY_COMPARE_WITH_TIMEOUT(device.count(), 1, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_pPhone->heardCount("online"), 2, kWaitMs);
 }
 
 void tst_WifiDiscovery::hostileDatagramsAreDropped()
 {
+    hearAnnouncement();
     QSignalSpy device(m_pDiscovery.data(), &UdpRecv::sgDevice);
+    const QByteArray nonce = m_pPhone->lastNonce().toUtf8();
     m_pPhone->send(QByteArray(60000, '{'));
     m_pPhone->send(QByteArray(2000, '[') + QByteArray(2000, ']'));
-    m_pPhone->send("{\"t\":\"0427\",\"ip\":");
+    m_pPhone->send("{\"nonce\":\"" + nonce + "\",\"ip\":");
     m_pPhone->send(QByteArray(3000, '\0'));
-    m_pPhone->send("{\"ip\":\"127.0.0.2\",\"t\":\"0427\",\"x\":" + QByteArray(40, '[') + QByteArray(40, ']') + "}");
-    m_pPhone->send(FakeWifiDiscovery::answer(kPin, QStringLiteral("127.0.0.2"), 11, 12, 13));
+    m_pPhone->send("{\"ip\":\"127.0.0.2\",\"nonce\":\"" + nonce + "\",\"x\":" + QByteArray(40, '[') + QByteArray(40, ']') + "}");
+    m_pPhone->send("{\"ip\":\"127.0.0.2\",\"nonce\":\"" + nonce + "\",\"pnonce\":\"" + QByteArray(32, 'a')
+        + "\",\"proof\":\"" + QByteArray(3000, 'f') + "\"}");
+    m_pPhone->send(m_pPhone->answer(kPin, QStringLiteral("127.0.0.2"), 11, 12, 13));
     QTRY_COMPARE_WITH_TIMEOUT(device.count(), 1, kWaitMs);
     QCOMPARE(device.first().value(2).toInt(), 11);
 }

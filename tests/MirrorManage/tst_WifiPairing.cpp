@@ -247,10 +247,12 @@ void tst_WifiPairing::lanWayKeepsThePageAndStartsTheMirror()
     FakeWifiDiscovery phone(m_nUdpPort);
     emit manager()->netWorkInfo(QStringLiteral("lo"), QStringLiteral("127.0.0.1"));
     page.setBroadcastEnabled(true);
-    QTRY_VERIFY_WITH_TIMEOUT(phone.heardCount("\"deviceId\":\"" + strPin.toUtf8() + "\""), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!phone.lastNonce().isEmpty(), kWaitMs);
     QElapsedTimer timer;
     timer.start();
-    phone.send(FakeWifiDiscovery::answer(strPin, QStringLiteral("127.0.0.2"), agent.port(), kVideoPort, kAudioPort));
+    phone.send(phone.answer(strPin, QStringLiteral("127.0.0.2"), agent.port(), kVideoPort, kAudioPort));
+    // The agent takes only the computer's proof of the PIN, never the PIN.
+    agent.setToken(phone.computerProof(strPin));
     QTRY_COMPARE_WITH_TIMEOUT(manager()->getConnectMirrorStep(), int(MirrorManager::StepLinkUp), kWaitMs);
     QCOMPARE(currentPage(&page), QStringLiteral("pageQRCode"));
     QVERIFY(mirrorCreatedAt(QStringLiteral("127.0.0.2")));

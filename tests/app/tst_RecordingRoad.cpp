@@ -719,8 +719,8 @@ private slots:
         QVERIFY(bShotListed);
     }
 
-    // Killed in its first seconds, before the history lists it: the file
-    // holds no playable picture, and the next start removes it.
+    // Killed as its file appears, before the history lists it: the file
+    // holds no playable picture yet, and the next start removes it.
     void killedInItsFirstSeconds()
     {
         YkSettings::instance()->setApplicationParam("Countdown", false);
@@ -747,7 +747,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(strFile));
         for (const QStringList &record : history())
             QVERIFY(record.value(1) != strFile);
-        QCOMPARE(logCount("its recording ended in its first seconds"), 1);
+        QCOMPARE(logCount("its recording ended before it held a picture"), 1);
     }
 
     // A video folder whose path leaves no room in the engine's 1,024

@@ -72,6 +72,7 @@ private slots:
     void init();
     void cleanup();
     void noTaskShowsTheAddPage();
+    void setAsideStoreIsToldOnce();
     void addThenSave_data();
     void addThenSave();
     void switchFlipsWhenConfirmed();
@@ -192,6 +193,36 @@ void tst_dlgFerrowen::noTaskShowsTheAddPage()
     QVERIFY(open("taskInfo*"));
     QCOMPARE(page(), int(dlgFerrowen::PageAdd));
     QVERIFY(find<QToolButton>("btnAdd")->isVisible());
+}
+
+// The scheduling program set its tasks file aside: the tasks window says
+// so once, with what was kept and where the file went.
+void tst_dlgFerrowen::setAsideStoreIsToldOnce()
+{
+    const QString strNotice = ProcessServer::storeNoticePath();
+    QVERIFY(QDir().mkpath(QFileInfo(strNotice).path()));
+    QFile notice(strNotice);
+    QVERIFY(notice.open(QIODevice::WriteOnly));
+    notice.write(R"({"setAside": "/home/u/tasks.json.set-aside-20301231-235959", "kept": 2})");
+    notice.close();
+    // The box comes as the window opens: the answer is ready before.
+    UiScript script;
+    QString strText;
+    answerNextBox(&script, "Ok", &strText);
+    script.start();
+    QVERIFY(open("taskInfo*"));
+    QTRY_VERIFY_WITH_TIMEOUT(script.isDone(), 20000);
+    QVERIFY2(script.failure().isEmpty(), qPrintable(script.failure()));
+    QVERIFY2(strText.contains("could not be read whole. 2 whole task(s) from it were kept"), qPrintable(strText));
+    QVERIFY(strText.contains("tasks.json.set-aside-20301231-235959"));
+    QVERIFY(!QFileInfo::exists(strNotice));
+    // Opened again: nothing more to tell.
+    m_pDialog.reset();
+    m_pDialog = std::make_unique<dlgFerrowen>();
+    m_pDialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pDialog.get()));
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
 void tst_dlgFerrowen::addThenSave_data()

@@ -89,6 +89,7 @@ private slots:
 
     void bundleArguments_data();
     void bundleArguments();
+    void attachmentsTakenAsNamed();
     void archiverFailures_data();
     void archiverFailures();
     void submissionNamesTheArchiveOnlyWhenMade();
@@ -335,7 +336,7 @@ void TstFeedbackCore::bundleArguments()
 
     QCOMPARE(FeedbackBundle(m_places, lstAttachments, includeLogs).pack(), strArchive);
 
-    QStringList lstExpected{"a", strArchive};
+    QStringList lstExpected{"a", "-spd", "--", strArchive};
     QStringList lstNames;
     if (includeLogs) {
         for (const QString &strLog : {m_places.strMainLog, logs() + "/Screencast0.log", m_places.strTaskLog})
@@ -356,6 +357,30 @@ void TstFeedbackCore::bundleArguments()
     QCOMPARE(lstListed, lstNames);
     QCOMPARE(modeOf(strArchive), 0600);
     QCOMPARE(QDir(logs()).entryList({"*copy*"}, QDir::Files), QStringList());
+}
+
+// Only the regular files chosen are packed, by their names as they are: a
+// file named "*" (or "-r", or "@list") packs itself, not its folder; a
+// folder, a pipe and a file past the size left are left out.
+void TstFeedbackCore::attachmentsTakenAsNamed()
+{
+    const QString strFolder = m_pDir->path() + "/chosen";
+    QVERIFY(QDir().mkpath(strFolder + "/sub"));
+    for (const char *szName : {"*", "?.txt", "-r", "@list", "a.txt", "b.txt", "sub/deep.txt"})
+        QVERIFY(writeFile(strFolder + "/" + szName, QByteArray("attachment ") + szName));
+    QVERIFY(writeFile(strFolder + "/list", QFile::encodeName(strFolder + "/b.txt\n")));
+    QVERIFY(::mkfifo(QFile::encodeName(strFolder + "/pipe").constData(), 0600) == 0);
+    QVERIFY(writeFile(strFolder + "/big1", QByteArray(10 << 20, 'x')));
+    QVERIFY(writeFile(strFolder + "/big2", QByteArray(10 << 20, 'y')));
+    QStringList lstAttachments;
+    for (const char *szName : {"*", "?.txt", "-r", "@list", "sub", "pipe", "big1", "big2"})
+        lstAttachments << strFolder + "/" + szName;
+
+    const QString strArchive = FeedbackBundle(m_places, lstAttachments, false).pack();
+    QCOMPARE(strArchive, m_places.strMainLog + ".7z");
+    QStringList lstListed = archiveNames(strArchive);
+    lstListed.sort();
+    QCOMPARE(lstListed, QStringList({"*", "-r", "?.txt", "@list", "big1"}));
 }
 
 void TstFeedbackCore::archiverFailures_data()

@@ -103,6 +103,7 @@ private slots:
     void hostileStoreIsSetAside();
     void writesDoNotWaitForTheDisk();
     void readerFollowsAWriteThatCameDuringItsRead();
+    void copiesOfCutWritesAreRemoved();
 
 private:
     QTemporaryDir m_logDir;
@@ -436,6 +437,37 @@ void TstYkSettings::readerFollowsAWriteThatCameDuringItsRead()
         const QString expected = "r" + QString::number(nRound + 1).rightJustified(6, '0');
         QCOMPARE(reader.value("Round").toString(), expected);
     }
+}
+
+// A write killed before its rename leaves a full copy beside the store; the
+// next start removes such copies of this user's, once no write can still be
+// at work on them, and nothing else.
+void TstYkSettings::copiesOfCutWritesAreRemoved()
+{
+    QTemporaryDir dir;
+    const QString strStore = dir.filePath("s.conf");
+    const auto make = [&dir](const QString &strName, int nAgeSeconds) {
+        QFile file(dir.filePath(strName));
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(4096, 'k')) != 4096 || !file.flush())
+            return false;
+        const QDateTime when = QDateTime::currentDateTime().addSecs(-nAgeSeconds);
+        return file.setFileTime(when, QFileDevice::FileModificationTime);
+    };
+    QVERIFY(make("s.conf.Ab12Cd", 3600));
+    QVERIFY(make("s.conf.Zz99Yy", 0)); // a write at work now
+    QVERIFY(make("s.conf.set-aside-20300101-000000", 3600));
+    QVERIFY(make("s.conf.abc", 3600));
+    QVERIFY(make("other.Ab12Cd", 3600));
+    QVERIFY(make("elsewhere", 3600));
+    QVERIFY(QFile::link(dir.filePath("elsewhere"), dir.filePath("s.conf.Qq11Ww")));
+    {
+        YkSettingsStore store(strStore);
+    }
+    QStringList lstLeft = QDir(dir.path()).entryList(QDir::Files | QDir::System);
+    lstLeft.removeAll("s.conf");
+    lstLeft.sort();
+    QCOMPARE(lstLeft, QStringList({"elsewhere", "other.Ab12Cd", "s.conf.Qq11Ww", "s.conf.Zz99Yy", "s.conf.abc",
+                          "s.conf.set-aside-20300101-000000"}));
 }
 
 int main(int argc, char **argv)

@@ -16,9 +16,12 @@
 #include "uikit/TopMostHintDlg.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 VideoOption screenSetup(int width = 1280, int height = 720, int codec = VideoCodec_H264)
@@ -86,6 +89,12 @@ QStringList plantLinks(const QString &strFolder, const QString &strPattern, cons
 }
 
 // The path the last recorder was created with.
+bool writeFile(const QString &strPath, const QByteArray &bytes)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 QString createdPath()
 {
     const QStringList calls = FakeEngine::instance().callsStartingWith("scCreate");
@@ -134,6 +143,10 @@ private slots:
     void tooLongRecordingPathsAreRefused();
     void tooLongSnapshotPathsAreRefused_data();
     void tooLongSnapshotPathsAreRefused();
+    void killedAtASegmentSwitch_data();
+    void killedAtASegmentSwitch();
+    void snapshotIntoUnwritableFolder_data();
+    void snapshotIntoUnwritableFolder();
     void longSegmentPathsAreListedWhole();
     void recordingEndedInItsFirstSeconds_data();
     void recordingEndedInItsFirstSeconds();
@@ -774,6 +787,87 @@ void tst_RecordControl::tooLongSnapshotPathsAreRefused()
         QCOMPARE(box.kind, -1);
         QVERIFY(box.text.contains("259"));
     }
+    RecordControl::instance()->onStopRecord(true, true);
+}
+
+// The program ended (SIGTERM) right at a segment switch, before the engine
+// reported the finished segment: that one is listed with the length its
+// file has (never the 2 s it had when first listed), and the new one is
+// kept and listed when it holds a picture, removed at the next start when
+// it holds none.
+void tst_RecordControl::killedAtASegmentSwitch_data()
+{
+    QTest::addColumn<bool>("lastHasPicture");
+    QTest::newRow("last segment with a picture") << true;
+    QTest::newRow("last segment without") << false;
+}
+
+void tst_RecordControl::killedAtASegmentSwitch()
+{
+    QFETCH(bool, lastHasPicture);
+    prepareAndStart();
+    const QString first = RecordControl::instance()->getCurrentPath();
+    QVERIFY(writeFile(first, QByteArray(3 << 20, 'v')));
+    setProgress(2, 4096);
+    tick();
+    QCOMPARE(HistoryFileUtils::find(first).duration, QString("2000000"));
+    RecordControl::instance()->EncNextSegment();
+    const QString last = RecordControl::instance()->getCurrentPath();
+    QVERIFY(last != first);
+    QVERIFY(writeFile(last, QByteArray(1 << 20, 'w')));
+    FakeEngine::instance().setMediaDuration(first, 5);
+    FakeEngine::instance().setMediaDuration(last, lastHasPicture ? 1 : 0);
+    // The program ends here; the next one starts.
+    RecordControl::release();
+    RecordControl::removeUnfinishedRecording();
+    QCOMPARE(HistoryFileUtils::find(first).duration, QString("5000000"));
+    QCOMPARE(HistoryFileUtils::find(first).size, QString("3MB"));
+    QCOMPARE(QFileInfo::exists(last), lastHasPicture);
+    QCOMPARE(HistoryFileUtils::contains(last), lastHasPicture);
+    if (lastHasPicture)
+        QCOMPARE(HistoryFileUtils::find(last).duration, QString("1000000"));
+    // A later start changes nothing.
+    RecordControl::removeUnfinishedRecording();
+    QCOMPARE(QFileInfo::exists(last), lastHasPicture);
+}
+
+// A snapshot that cannot be written during a recording is not lost
+// silently: the user is told, and nothing is listed.
+void tst_RecordControl::snapshotIntoUnwritableFolder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("read-only folder") << "read-only";
+    QTest::newRow("a file in its place") << "file";
+}
+
+void tst_RecordControl::snapshotIntoUnwritableFolder()
+{
+    QFETCH(QString, kind);
+    prepareAndStart();
+    const QString strShots = m_pHost->m_dir.filePath("shots-" + kind);
+    const bool bRoot = ::geteuid() == 0;
+    if (kind == "file") {
+        QFile file(strShots);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QDir().mkpath(strShots));
+        // An administrator writes anywhere: the folder is then made immutable.
+        const bool bLocked = bRoot ? QProcess::execute("chattr", {"+i", strShots}) == 0
+                                   : QFile::setPermissions(strShots, QFile::ReadOwner | QFile::ExeOwner);
+        if (!bLocked)
+            QSKIP("a folder cannot be made unwritable here");
+    }
+    m_pHost->m_strShots = strShots;
+    FakeEngine::instance().setResult("CVideoRecorder::Snapshot.write", 1);
+    QSignalSpy done(RecordControl::instance(), &RecordControl::sigSnapCompleted);
+    RecordControl::instance()->onSnapshot();
+    if (kind != "file" && bRoot)
+        QProcess::execute("chattr", {"-i", strShots});
+    QCOMPARE(done.size(), 0);
+    QCOMPARE(HistoryFileUtils::loadAll().size(), 0);
+    QCOMPARE(m_pHost->boxes.size(), 1);
+    QVERIFY2(m_pHost->boxes.first().text.contains("cannot be written"), qPrintable(m_pHost->boxes.first().text));
+    QVERIFY(m_pHost->boxes.first().text.contains(strShots));
     RecordControl::instance()->onStopRecord(true, true);
 }
 

@@ -38,6 +38,7 @@ void FakeEngine::reset()
     m_cameras.clear();
     m_recordResult = RecordResultInfo();
     m_nMediaDuration = 0;
+    m_mediaDurations.clear();
     m_windows.clear();
     m_excludedWindows.clear();
     m_windowTitles.clear();
@@ -241,10 +242,16 @@ void FakeEngine::setMediaDuration(qint64 seconds)
     m_nMediaDuration = seconds;
 }
 
-qint64 FakeEngine::mediaDuration() const
+void FakeEngine::setMediaDuration(const QString &strPath, qint64 seconds)
 {
     QMutexLocker lock(&m_mutex);
-    return m_nMediaDuration;
+    m_mediaDurations.insert(strPath, seconds);
+}
+
+qint64 FakeEngine::mediaDuration(const QString &strPath) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_mediaDurations.value(strPath, m_nMediaDuration);
 }
 
 void FakeEngine::setWindowList(const QVector<ScWindow> &windows)

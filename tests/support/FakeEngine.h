@@ -30,6 +30,7 @@
 #include "engine/EngineString.h"
 
 #include <QHash>
+#include <QMap>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -94,7 +95,9 @@ public:
     void setRecordResult(const RecordResultInfo &info);
     RecordResultInfo recordResult() const;
     void setMediaDuration(qint64 seconds);
-    qint64 mediaDuration() const;
+    // The length one file probes to, over the one for every file.
+    void setMediaDuration(const QString &strPath, qint64 seconds);
+    qint64 mediaDuration(const QString &strPath = QString()) const;
 
     // Windows added with scAddExcludedWindow and not removed or cleared.
     QVector<ScWindow> excludedWindows() const;
@@ -172,6 +175,7 @@ private:
     QVector<CameraDeviceInfo> m_cameras;
     RecordResultInfo m_recordResult;
     qint64 m_nMediaDuration = 0;
+    QMap<QString, qint64> m_mediaDurations;
     QVector<ScWindow> m_windows;
     QVector<ScWindow> m_excludedWindows;
     QHash<ScWindow, QString> m_windowTitles;

@@ -360,7 +360,7 @@ EngineObjectPtr<CAudioRecorder> scCreateAudioRecorder(
 std::int64_t scGetMediaFileInfo(const char16_t path[kScNameLen], MediaFileInfo *info)
 {
     logCall("scGetMediaFileInfo", Text{path, kScNameLen});
-    const qint64 duration = fake().mediaDuration();
+    const qint64 duration = fake().mediaDuration(fromEngineString(path, kScNameLen));
     if (info)
         info->duration = duration;
     return duration;

@@ -254,9 +254,10 @@ int FakeVideoRecorder::Snapshot(int imageFormat, const char16_t path[kScFilePath
     log("Snapshot", imageFormat, Text{path, kScFilePathLen});
     if (result("Snapshot.write", 0))
     {
+        // As the engine: a picture that cannot be written fails the call.
         QFile file(fromEngineString(path, kScFilePathLen));
-        if (file.open(QIODevice::WriteOnly))
-            file.write("snapshot");
+        if (!file.open(QIODevice::WriteOnly) || file.write("snapshot") != 8)
+            return -1;
     }
     return int(result("Snapshot"));
 }

@@ -4,6 +4,16 @@
 // WebSocket control link (QWebSocketServer) and the phone's side of LAN
 // discovery (UDP). The agent keeps every text message it receives and
 // accepts the pairing token it was told; scripts make it misbehave.
+//
+// The phone's side of pairing over the LAN, as a phone must speak it:
+// hear the computer's announcement {"deviceName","nonce","platform":"pc",
+// "protocolVersion":"4"}; answer to its port from the phone's own address
+// with {"ip","port","portVideo","portAudio","platform","nonce" (the one
+// heard),"pnonce" (32 fresh hex digits),"proof"}, proof = lower-case hex
+// HMAC-SHA256, key the PIN the user typed (UTF-8), over "phone", nonce,
+// pnonce, ip, port, portVideo, portAudio joined by "\n"; then accept the
+// computer's WebSocket only when its token equals HMAC-SHA256(PIN,
+// "pc\n" + nonce + "\n" + pnonce).
 
 #include <QByteArray>
 #include <QDateTime>
@@ -11,7 +21,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QMessageAuthenticationCode>
 #include <QNetworkDatagram>
+#include <QRandomGenerator>
 #include <QPointer>
 #include <QStringList>
 #include <QTcpServer>
@@ -53,6 +65,8 @@ public:
     }
 
     int port() const { return m_script == Refuse403 ? m_refuser.serverPort() : m_server.serverPort(); }
+    // The token accepted from now on.
+    void setToken(const QString &strToken) { m_strToken = strToken; }
     QStringList received() const { return m_received; }
     // When the last message came (milliseconds since the epoch).
     qint64 lastReceivedMs() const { return m_nLastReceivedMs; }
@@ -124,15 +138,47 @@ public:
         return n;
     }
     void clearHeard() { m_heard.clear(); }
+    // The challenge of the last announcement heard; empty when none.
+    QString lastNonce() const
+    {
+        for (int i = m_heard.size() - 1; i >= 0; --i) {
+            const QString strNonce = QJsonDocument::fromJson(m_heard.at(i)).object().value("nonce").toString();
+            if (!strNonce.isEmpty())
+                return strNonce;
+        }
+        return QString();
+    }
 
-    static QByteArray answer(const QString &strPin, const QString &strIP, int nPortWs, int nPortVideo, int nPortAudio,
+    static QString hmac(const QString &strPin, const QStringList &parts)
+    {
+        return QString::fromLatin1(QMessageAuthenticationCode::hash(parts.join('\n').toUtf8(), strPin.toUtf8(),
+            QCryptographicHash::Sha256).toHex());
+    }
+    // An answer proving strPin to the challenge strNonce.
+    static QByteArray answerTo(const QString &strNonce, const QString &strPNonce, const QString &strPin,
+        const QString &strIP, int nPortWs, int nPortVideo, int nPortAudio,
         const QString &strPlatform = QStringLiteral("Android"))
     {
-        const QJsonObject object{{QStringLiteral("t"), strPin}, {QStringLiteral("ip"), strIP},
-            {QStringLiteral("port"), nPortWs}, {QStringLiteral("portVideo"), nPortVideo},
-            {QStringLiteral("portAudio"), nPortAudio}, {QStringLiteral("platform"), strPlatform}};
+        const QString strProof = hmac(strPin, {"phone", strNonce, strPNonce, strIP, QString::number(nPortWs),
+                                                  QString::number(nPortVideo), QString::number(nPortAudio)});
+        const QJsonObject object{{QStringLiteral("ip"), strIP}, {QStringLiteral("port"), nPortWs},
+            {QStringLiteral("portVideo"), nPortVideo}, {QStringLiteral("portAudio"), nPortAudio},
+            {QStringLiteral("platform"), strPlatform}, {QStringLiteral("nonce"), strNonce},
+            {QStringLiteral("pnonce"), strPNonce}, {QStringLiteral("proof"), strProof}};
         return QJsonDocument(object).toJson(QJsonDocument::Compact);
     }
+    // An answer to the last announcement heard, with a fresh nonce of the
+    // phone's own (kept for computerProof).
+    QByteArray answer(const QString &strPin, const QString &strIP, int nPortWs, int nPortVideo, int nPortAudio,
+        const QString &strPlatform = QStringLiteral("Android"))
+    {
+        m_strNonce = lastNonce();
+        m_strPNonce = QString::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0')
+            + QString::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0');
+        return answerTo(m_strNonce, m_strPNonce, strPin, strIP, nPortWs, nPortVideo, nPortAudio, strPlatform);
+    }
+    // What the computer must send as its token after the last answer.
+    QString computerProof(const QString &strPin) const { return hmac(strPin, {"pc", m_strNonce, m_strPNonce}); }
     // From the phone's own address to the computer's.
     void send(const QByteArray &datagram, const QHostAddress &to = QHostAddress(QHostAddress::LocalHost))
     {
@@ -152,4 +198,6 @@ private:
     quint16 m_nPort;
     QUdpSocket m_socket;
     QList<QByteArray> m_heard;
+    QString m_strNonce;
+    QString m_strPNonce;
 };

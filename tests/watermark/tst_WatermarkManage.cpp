@@ -4,6 +4,7 @@
 // and what its opener is told.
 
 #include "FakeEngine.h"
+#include "HugePicture.h"
 #include "UiScript.h"
 #include "XdoWidget.h"
 #include "watermark/DlgScreenEditWaterMark.h"
@@ -82,6 +83,7 @@ private slots:
     void opensOnTheCurrentPage_data();
     void opensOnTheCurrentPage();
     void picturesAreCopiedAndRemovedOnlyWhenSafe();
+    void hugePictureRefusedWithinMemory();
     void editsRowsResetSaveAndClose_data();
     void editsRowsResetSaveAndClose();
     void deletingRowsKeepsTheCurrentWatermark();
@@ -312,6 +314,50 @@ void tst_WatermarkManage::picturesAreCopiedAndRemovedOnlyWhenSafe()
     pLibrary->saveWaterMarkDataFile();
     QVERIFY(QFileInfo::exists(m_dir.filePath("logo.png")));
     QVERIFY(pManager->m_bSaved);
+}
+
+// A picture that declares 23000 x 23000 pixels in a file of half a MB is
+// never decoded: not when a stored row names it, not when the user picks
+// it (told why), and the program's memory stays near where it was.
+void tst_WatermarkManage::hugePictureRefusedWithinMemory()
+{
+    const QString strHuge = m_dir.filePath("huge.png");
+    QVERIFY(HugePicture::writePng(strHuge, 23000, 23000));
+    QVERIFY(QFileInfo(strHuge).size() < 1024 * 1024);
+    QList<WaterMarkInfo> lstRows = m_lstStart;
+    WaterMarkInfo huge = lstRows.first();
+    huge.m_strWaterMarkPath = strHuge;
+    lstRows << huge;
+    WaterMarkDataManage::instance()->setWaterMarkList(lstRows, -1);
+    QVERIFY(HugePicture::resetPeakMemory());
+    const qint64 nBeforeKb = HugePicture::peakMemoryKb();
+    DlgWatermarkManage *pManager = open();
+    QVERIFY(pManager);
+    WatermarkManageForm *ui = pManager->form();
+    QVERIFY(clickRow(ui->listWidget, 1));
+    QTRY_COMPARE(ui->listWidget->getCurrentIndex(), 2);
+    QVERIFY(ui->frmShow->getItemImage().isNull());
+    UiScript script;
+    script.add("change picture", [ui]() { return clickOn(ui->btnPicBrowse); });
+    // Another such file: the row's own one counts as no change.
+    const QString strChosen = m_dir.filePath("huge-too.png");
+    QVERIFY(QFile::copy(strHuge, strChosen));
+    answerFileDialog(script, strChosen);
+    QString strWarning;
+    script.add("warning", [&strWarning]() {
+        YkMessageBox *pBox = shownTopLevel<YkMessageBox>();
+        if (!pBox || !pBox->isActiveWindow())
+            return false;
+        for (QLabel *pLabel : pBox->findChildren<QLabel *>())
+            strWarning += pLabel->text();
+        return xdoKeys({"Return"});
+    });
+    script.add("warning gone", []() { return shownTopLevel<YkMessageBox>() == nullptr; });
+    runScript(script);
+    QVERIFY2(strWarning.contains("The picture is too large: at most 16 million pixels"), qPrintable(strWarning));
+    const qint64 nGrowthKb = HugePicture::peakMemoryKb() - nBeforeKb;
+    qInfo("peak memory grew by %lld KiB", nGrowthKb);
+    QVERIFY2(nGrowthKb < 200 * 1024, qPrintable(QString::number(nGrowthKb)));
 }
 
 void tst_WatermarkManage::editsRowsResetSaveAndClose_data()

@@ -3,11 +3,14 @@
 #include "CallbackThread.h"
 #include "CanvasShape.h"
 #include "EngineLog.h"
+#include "Utility/PictureLimit.h"
 
 #include "engine/EngineString.h"
 
 #include <QFile>
 #include <QImageReader>
+
+#include "Utility/PictureLimit.h"
 #include <QPainter>
 
 #include <sys/stat.h>
@@ -170,7 +173,8 @@ int DrawingCanvas::SetImage(const char16_t path[kScFilePathLen])
     QImageReader reader(file);
     reader.setDecideFormatFromContent(true);
     const QSize declared = reader.size();
-    if (declared.width() > kMaxImageSide || declared.height() > kMaxImageSide) {
+    if (!declared.isValid() || declared.width() > kMaxImageSide || declared.height() > kMaxImageSide
+        || qint64(declared.width()) * declared.height() > kMaxPicturePixels) {
         engineLog("canvas: picture \"%s\" is %dx%d, too large", local.constData(), declared.width(),
             declared.height());
         return -2;

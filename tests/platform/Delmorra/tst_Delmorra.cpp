@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -131,6 +132,7 @@ private slots:
     void notYetRealFunctionsSaySo();
     void receiverMayCallBackIntoTheEngine();
     void stopsNotifyingAfterUninit();
+    void endsCleanlyWhenTheProgramExits();
 
 private:
     void initEngine();
@@ -350,6 +352,25 @@ void TstDelmorra::stopsNotifyingAfterUninit()
     QTRY_VERIFY_WITH_TIMEOUT(m_notifies.displayChanged > before, 3000);
     QCOMPARE(int(m_notifies.displayChanged), before + 1);
     QCOMPARE(scGetDisplayCount(), 2);
+}
+
+// The toolkit ends the program with exit() when the X server goes, while
+// the engine runs: the program ends with that status, never aborted by a
+// watcher thread left joinable.
+void TstDelmorra::endsCleanlyWhenTheProgramExits()
+{
+    if (qEnvironmentVariableIsSet("DELMORRA_EXIT_NOW"))
+        std::exit(1);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DELMORRA_EXIT_NOW", "1");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"endsCleanlyWhenTheProgramExits"});
+    QVERIFY(child.waitForFinished(60000));
+    const QByteArray out = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit, out.right(2000).constData());
+    QCOMPARE(child.exitCode(), 1);
 }
 
 QTEST_MAIN(TstDelmorra)

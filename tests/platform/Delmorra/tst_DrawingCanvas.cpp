@@ -539,6 +539,12 @@ void tst_DrawingCanvas::setImageRefusesWhatItCannotShow_data()
     QTest::newRow("16384 wide") << writeImage("wide.png", QSize(16384, 1), "PNG") << true;
     QTest::newRow("16385 wide") << writeImage("wider.png", QSize(16385, 1), "PNG") << false;
     QTest::newRow("20000 high") << writeImage("high.png", QSize(1, 20000), "PNG") << false;
+    // Past 16 M pixels, though within the sides: refused from its header.
+    QImage big(4097, 4096, QImage::Format_Grayscale8);
+    big.fill(0);
+    const QString bigPath = m_dir.filePath("big.png");
+    big.save(bigPath, "PNG");
+    QTest::newRow("4097 x 4096") << bigPath << false;
 
     const QString svg = m_dir.filePath("a.svg");
     QSvgGenerator generator;

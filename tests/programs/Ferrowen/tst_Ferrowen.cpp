@@ -9,6 +9,7 @@
 #include "SystemdTimers.h"
 #include "TaskStore.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
@@ -132,14 +133,17 @@ void TestFerrowen::readerBounds()
 void TestFerrowen::store_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<bool>("read");
+    QTest::addColumn<bool>("whole");
     QTest::addColumn<QStringList>("uuids");
     const auto doc = [](const QJsonArray &tasks, const QString &strLauncher = QString()) {
         return QJsonDocument(QJsonObject{{"launcher", strLauncher}, {"tasks", tasks}}).toJson();
     };
     const QByteArray good = doc({taskObject(kU1), taskObject(kU2)});
     QTest::newRow("two tasks") << good << true << QStringList{kU1, kU2};
-    QTest::newRow("truncated") << good.left(good.size() / 2) << false << QStringList();
+    // Cut files keep every task they still hold whole.
+    QTest::newRow("cut inside the second task") << good.left(good.indexOf(kU2.toUtf8()) + 10) << false
+                                                << QStringList{kU1};
+    QTest::newRow("cut after two whole tasks") << good.left(good.lastIndexOf(']')) << false << QStringList{kU1, kU2};
     QTest::newRow("garbage") << QByteArray("\x00\x01\x02 not json", 14) << false << QStringList();
     QTest::newRow("repeated identifier") << doc({taskObject(kU1, "first"), taskObject(kU1, "second")}) << true
                                          << QStringList{kU1};
@@ -154,23 +158,33 @@ void TestFerrowen::store_data()
         many.append(taskObject(QUuid::createUuid().toString()));
     QTest::newRow("too many") << doc(many) << true << QStringList();
     QTest::newRow("huge") << QByteArray(TaskStore::kMaxFileBytes + 10, ' ') << false << QStringList();
+    QTest::newRow("too large, tasks first") << good.left(good.lastIndexOf(']')) + QByteArray(TaskStore::kMaxFileBytes, ' ')
+                                                   + "]}"
+                                            << false << QStringList{kU1, kU2};
     QTest::newRow("deep nesting") << QByteArray(100000, '[') << false << QStringList();
+    // One task nested past what a reader takes, between two whole ones.
+    const QByteArray deep = "{\"x\":" + QByteArray(3000, '[') + QByteArray(3000, ']') + "}";
+    QTest::newRow("one task too deeply nested")
+        << "{\"launcher\":\"\",\"tasks\":[" + QJsonDocument(taskObject(kU1)).toJson() + "," + deep + ","
+            + QJsonDocument(taskObject(kU2)).toJson() + "]}"
+        << false << QStringList{kU1, kU2};
 }
 
 void TestFerrowen::store()
 {
     QFETCH(QByteArray, file);
-    QFETCH(bool, read);
+    QFETCH(bool, whole);
     QFETCH(QStringList, uuids);
     QTemporaryDir dir;
-    QFile out(dir.filePath("tasks.json"));
+    const QString strPath = dir.filePath("tasks.json");
+    QFile out(strPath);
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write(file);
     out.close();
-    TaskStore store(dir.filePath("tasks.json"));
+    TaskStore store(strPath);
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(store.load(), read);
+    QCOMPARE(store.load(), whole);
     QVERIFY(clock.elapsed() < 5000);
     if (QByteArray(QTest::currentDataTag()) == "too many") {
         QCOMPARE(store.tasks().size(), TaskStore::kMaxTasks);
@@ -182,6 +196,25 @@ void TestFerrowen::store()
     QCOMPARE(lstGot, uuids);
     if (QByteArray(QTest::currentDataTag()) == "repeated identifier")
         QCOMPARE(store.tasks().first().name, QString("first"));
+    // A file not read whole is kept as it was under a name of its own, the
+    // kept tasks are the store now, and the tasks window gets word once.
+    const QStringList lstAside = QDir(dir.path()).entryList({"tasks.json.set-aside-*"}, QDir::Files | QDir::System);
+    QCOMPARE(lstAside.size(), whole ? 0 : 1);
+    QCOMPARE(QFileInfo::exists(TaskStore::noticePath(strPath)), !whole);
+    if (whole)
+        return;
+    QCOMPARE(store.setAsidePath(), dir.filePath(lstAside.first()));
+    QFile aside(store.setAsidePath());
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QVERIFY(aside.readAll() == file);
+    QFile notice(TaskStore::noticePath(strPath));
+    QVERIFY(notice.open(QIODevice::ReadOnly));
+    const QJsonObject told = QJsonDocument::fromJson(notice.readAll()).object();
+    QCOMPARE(told.value("setAside").toString(), store.setAsidePath());
+    QCOMPARE(told.value("kept").toInt(), uuids.size());
+    TaskStore again(strPath);
+    QVERIFY(again.load());
+    QCOMPARE(again.tasks().size(), uuids.size());
 }
 
 void TestFerrowen::storeIsPrivateAndReplacedWhole()
@@ -226,6 +259,10 @@ void TestFerrowen::fifoInPlaceOfTheStore()
     clock.start();
     QVERIFY(!store.load()); // refused, never waited on
     QVERIFY(clock.elapsed() < 2000);
+    // Set aside as it is; an empty store in its place.
+    QVERIFY(QFileInfo(store.setAsidePath()).exists());
+    QCOMPARE(QFileInfo(store.setAsidePath()).isFile(), false);
+    QVERIFY(QFileInfo(strPath).isFile());
 }
 
 void TestFerrowen::nextFire_data()
