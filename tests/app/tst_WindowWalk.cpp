@@ -334,15 +334,47 @@ QString fieldText(QWidget *pField)
     return static_cast<QLineEdit *>(pField)->text();
 }
 
+// A section's value in the field's stored date and time.
+int storedSection(const QDateTimeEdit *pTime, QDateTimeEdit::Section nSection)
+{
+    const QDateTime dtValue = pTime->dateTime();
+    switch (nSection) {
+    case QDateTimeEdit::HourSection:
+        return dtValue.time().hour();
+    case QDateTimeEdit::MinuteSection:
+        return dtValue.time().minute();
+    case QDateTimeEdit::SecondSection:
+        return dtValue.time().second();
+    case QDateTimeEdit::DaySection:
+        return dtValue.date().day();
+    case QDateTimeEdit::MonthSection:
+        return dtValue.date().month();
+    case QDateTimeEdit::YearSection:
+        return dtValue.date().year();
+    default:
+        return -1;
+    }
+}
+
 Typing typingFor(QWidget *pField)
 {
     if (auto *pTime = qobject_cast<QDateTimeEdit *>(pField)) {
-        // The clicked section takes two digits (the field may then move on
-        // to its next section).
         const QDateTimeEdit::Section nSection = pTime->currentSection();
+        // A length typed from its hours on, section by section: 00:00:12
+        // passes below a least length of a few seconds on the way.
+        if (pTime->displayedSections() == (QDateTimeEdit::HourSection | QDateTimeEdit::MinuteSection
+                                              | QDateTimeEdit::SecondSection)
+            && nSection == QDateTimeEdit::HourSection) {
+            return {"000012", [pTime]() { return pTime->time() == QTime(0, 0, 12); }};
+        }
+        // The clicked section takes two digits (the field may then move on
+        // to its next section), and the stored value has them.
         const QString strOld = pTime->sectionText(nSection);
         const QString strKeys = strOld == "12" ? "11" : "12";
-        return {strKeys, [pTime, nSection, strKeys]() { return pTime->sectionText(nSection) == strKeys; }};
+        return {strKeys, [pTime, nSection, strKeys]() {
+                    return pTime->sectionText(nSection) == strKeys
+                        && storedSection(pTime, nSection) == strKeys.toInt();
+                }};
     }
     if (auto *pSpin = qobject_cast<QSpinBox *>(pField)) {
         int nValue = pSpin->minimum() + (pSpin->maximum() - pSpin->minimum()) / 3;
@@ -626,6 +658,39 @@ Extra onPage(const QString &strButton, const QString &strPage)
     };
 }
 
+// An open drop-down list is readable where the X server shows it: each
+// row's text stands out from the row's background by 4.5:1 at least, and
+// the list is shorter than half the work area (a long one scrolls).
+QStringList readableList(QWidget *pWindow, const QImage &)
+{
+    auto *pView = pWindow->findChild<QAbstractItemView *>();
+    if (!pView || !pView->model())
+        return {"no list"};
+    QStringList lstProblems;
+    const QRect rcWork = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect rcShown = shownRect(pWindow);
+    if (rcShown.height() * 2 > rcWork.height())
+        lstProblems << QString("the list is %1 high in a work area %2 high").arg(rcShown.height()).arg(rcWork.height());
+    const QPoint origin = serverPoint(pView->viewport(), QPoint(0, 0));
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, origin.x(), origin.y(), pView->viewport()->width(),
+                                pView->viewport()->height())
+                            .toImage();
+    for (int nRow = 0; nRow < pView->model()->rowCount(); ++nRow) {
+        const QModelIndex index = pView->model()->index(nRow, 0);
+        const QRect rcRow = pView->visualRect(index) & pView->viewport()->rect();
+        if (rcRow.height() < pView->visualRect(index).height())
+            continue;
+        QRgb background = 0;
+        const double dRatio = textContrast(shot, rcRow.adjusted(2, 1, -2, -1), &background);
+        if (dRatio < 4.5)
+            lstProblems << QString("row \"%1\" stands out from %2 by %3:1 only")
+                               .arg(index.data().toString(), QColor(background).name())
+                               .arg(dRatio, 0, 'f', 1);
+    }
+    return lstProblems;
+}
+
 // The windows a user opens, and how.
 QList<Row> rows()
 {
@@ -661,6 +726,9 @@ QList<Row> rows()
         {"watermark pop-up", {"click:btnWatermarkOff|btnWatermark"}, "WhaterMarkMenuDlg"},
         {"watermark manager", {"click:btnWatermarkOff|btnWatermark", "click:btnAMWaterMark"}, "DlgWatermarkManage",
             "MainWindowBase"},
+        {"watermark manager, font sizes", {"click:btnWatermarkOff|btnWatermark", "click:btnAMWaterMark",
+             "click:cbFontSize"},
+            "QComboBoxPrivateContainer", "", "", {}, {}, readableList},
         {"exclusions", {"arrow:btnVideo", "entry:Add exclusions"}, "DlgExcludeWindow", "MainWindowBase"},
         {"history window", {"click:label_5"}, "EndRecord", "", "", {}, {}, {}, prepareHistory},
         {"phone wizard", {"click:btnPersetMenu", "entry:Veruz Izururuv"}, "DlgMirrorRecorder", "MainWindowBase"},
@@ -699,6 +767,16 @@ QList<Row> rows()
         {"window chooser", {"click:btnPersetMenu", "entry:Window Recorder"}, "DlgLockApplication", "MainWindowBase"},
         {"task schedule with tasks", {"tasks", "click:btnTask"}, "dlgFerrowen", "", "", {}, {}, headerOverColumns,
             prepareScheduler},
+        // Its start time and length take typed times.
+        {"task schedule, new task", {"tasks", "click:btnTask", "click:btnAdd", "shown:dtEdtStartTime"}, "dlgFerrowen",
+            "", "", {}, {}, {}, prepareScheduler},
+        // The start/stop hotkey works whatever window of the program is open.
+        {"recording started by the hotkey over the history window", {"click:label_5", "shown:lstFiles", "key:alt+s"},
+            "DlgVideoRecordContorl", "", "", {}, {}, {},
+            []() {
+                prepareHistory();
+                prepareRecording();
+            }},
         {"history list menu", {"click:label_5", "right:lstFiles"}, "QMenu#menuHistoryList", "", "", {}, {},
             withEntry("Media Metadata Editor"), prepareHistory},
         {"tag editor page", {"click:label_5", "right:lstFiles", "entry:Media Metadata Editor", "modal:dlgLoadingId3"},
