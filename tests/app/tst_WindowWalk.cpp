@@ -727,7 +727,7 @@ QList<Row> rows()
         {"watermark manager", {"click:btnWatermarkOff|btnWatermark", "click:btnAMWaterMark"}, "DlgWatermarkManage",
             "MainWindowBase"},
         {"watermark manager, font sizes", {"click:btnWatermarkOff|btnWatermark", "click:btnAMWaterMark",
-             "click:cbFontSize"},
+             "click:btnUseText", "shown:cbFontSize", "click:cbFontSize"},
             "QComboBoxPrivateContainer", "", "", {}, {}, readableList},
         {"exclusions", {"arrow:btnVideo", "entry:Add exclusions"}, "DlgExcludeWindow", "MainWindowBase"},
         {"history window", {"click:label_5"}, "EndRecord", "", "", {}, {}, {}, prepareHistory},
@@ -767,8 +767,10 @@ QList<Row> rows()
         {"window chooser", {"click:btnPersetMenu", "entry:Window Recorder"}, "DlgLockApplication", "MainWindowBase"},
         {"task schedule with tasks", {"tasks", "click:btnTask"}, "dlgFerrowen", "", "", {}, {}, headerOverColumns,
             prepareScheduler},
-        // Its start time and length take typed times.
-        {"task schedule, new task", {"tasks", "click:btnTask", "click:btnAdd", "shown:dtEdtStartTime"}, "dlgFerrowen",
+        // A task's start time and length take typed times.
+        {"task schedule, a task's settings", {"tasks", "click:btnTask", "click:btnEdit", "shown:dtEdtStartTime",
+             "click:btnSegment", "click:rdbDuration", "enabled:dtEdtStopDuraion"},
+            "dlgFerrowen",
             "", "", {}, {}, {}, prepareScheduler},
         // The start/stop hotkey works whatever window of the program is open.
         {"recording started by the hotkey over the history window", {"click:label_5", "shown:lstFiles", "key:alt+s"},
