@@ -319,6 +319,7 @@ private:
     bool isPhoneMode() const;
     bool routedElsewhere(const char *pszAction) const;
     bool isHistoryAsking() const;
+    QList<QRect> partsKeptAbove() const;
     void startExtendedShot(bool bLong);
     void createDlgSnapshot();
     void reconnectAfterSnapshot(DlgSnapshot *pTool, bool bShellVisible, bool bMiniVisible);

@@ -691,6 +691,29 @@ QStringList readableList(QWidget *pWindow, const QImage &)
     return lstProblems;
 }
 
+// The recording area's toolbar, kept above other windows, does not cover
+// the dialog's title bar or its row of buttons: it lies elsewhere, or the
+// dialog is above it.
+QStringList clearOfTheAreaToolbar(QWidget *pWindow, const QImage &)
+{
+    QWidget *pToolbar = findWindow("DlgRecToolbar");
+    if (!pToolbar)
+        return {"no recording-area toolbar"};
+    const QRect rcDialog = shownRect(pWindow);
+    const QRect rcBar = shownRect(pToolbar);
+    const int nTitle = YkResourceMgr::zoomedPixels(32);
+    const int nButtons = YkResourceMgr::zoomedPixels(56);
+    const QRect rcTitle(rcDialog.left(), rcDialog.top(), rcDialog.width(), nTitle);
+    const QRect rcButtons(rcDialog.left(), rcDialog.bottom() + 1 - nButtons, rcDialog.width(), nButtons);
+    if (!rcBar.intersects(rcTitle) && !rcBar.intersects(rcButtons))
+        return {};
+    const QList<WId> lstStack = WindowSystem::instance()->clientList(true);
+    if (lstStack.indexOf(liveWindow(pWindow)) > lstStack.indexOf(liveWindow(pToolbar)))
+        return {};
+    return {QString("the toolbar at %1 covers the title bar or the buttons of the dialog at %2")
+                .arg(rectText(rcBar), rectText(rcDialog))};
+}
+
 // The windows a user opens, and how.
 QList<Row> rows()
 {
@@ -714,6 +737,11 @@ QList<Row> rows()
         {"option drop-down", {"click:btnSetting"}, "QMenu#OptionMenu"},
         {"Preferences", {"click:btnSetting", "entry:Record Setting"}, "OptionDialog", "MainWindowBase", "", {}, {},
             onPage("btnRecording", "gbRecording")},
+        // Over a recording area whose toolbar lies inside it, at the top of
+        // a small display.
+        {"Preferences over the recording area", {"arrow:btnVideo", "entry:1280x720 (720p)", "shown:DlgRecToolbar",
+             "click:btnSetting", "entry:Record Setting"},
+            "OptionDialog", "", "", {}, {}, clearOfTheAreaToolbar, []() { setEngineDisplay(1366, 768); }},
         {"Preferences, output page", {"click:btnSetting", "entry:Output Setting"}, "OptionDialog", "MainWindowBase",
             "", {}, {}, onPage("btnOutput", "gbOutput")},
         {"Preferences, mouse page", {"click:btnSetting", "entry:Mouse Setting"}, "OptionDialog", "MainWindowBase", "",

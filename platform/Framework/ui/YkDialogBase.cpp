@@ -1,5 +1,8 @@
 #include "Framework/ui/YkDialogBase.h"
 
+#include "Framework/YkResourceMgr.h"
+#include "Framework/ui/KeepClearPlacement.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -71,6 +74,26 @@ void YkDialogBase::resizeEvent(QResizeEvent *event)
     placeSizeGrip();
 }
 
+namespace {
+
+// Windows kept above all others (the recording area's frame and toolbar)
+// leave the dialog's title bar and buttons clear; with no room for that, the
+// dialog opens above them.
+void keepClearOfTopWindows(QDialog *dialog, QRect &rect, const QRect &area)
+{
+    const QList<QRect> parts = KeepClearPlacement::partsToKeepClear();
+    if (parts.isEmpty())
+        return;
+    auto *base = qobject_cast<YkDialogBase *>(dialog);
+    const int title = base && base->titleBar() && base->titleBar()->isVisibleTo(dialog)
+        ? base->titleBar()->sizeHint().height()
+        : YkResourceMgr::zoomedPixels(32);
+    if (!KeepClearPlacement::place(rect, area, title, YkResourceMgr::zoomedPixels(56), parts))
+        dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+} // namespace
+
 void YkDialogBase::adjuestDlgSizeAndShow(QWidget *parent)
 {
     adjuestDlgSizeAndShow(this, parent);
@@ -102,6 +125,7 @@ void YkDialogBase::adjuestDlgSizeAndShow(QDialog *dialog, QWidget *host)
         rect.moveLeft(area.left());
     if (rect.top() < area.top())
         rect.moveTop(area.top());
+    keepClearOfTopWindows(dialog, rect, area);
     dialog->resize(rect.size());
     dialog->move(rect.topLeft());
     dialog->show();
