@@ -484,6 +484,14 @@ void setEngineDisplay(int nWidth, int nHeight)
         "DISPLAY1", {0, 0, nWidth, nHeight}, {0, kPanelHeight, nWidth, nHeight})});
 }
 
+// A recorded display in the middle of the desk, across both monitors.
+void prepareMiddleDisplay()
+{
+    s_rcRecordedWork = QRect(960, kPanelHeight, 1920, 1080 - kPanelHeight);
+    FakeEngine::instance().setDisplays(
+        {FakeEngine::makeDisplay("DISPLAY1", {960, 0, 2880, 1080}, {960, kPanelHeight, 2880, 1080})});
+}
+
 // A recording that starts at once (no countdown) and runs.
 void prepareRecording()
 {
@@ -707,6 +715,8 @@ QStringList clearOfTheAreaToolbar(QWidget *pWindow, const QImage &)
     const QRect rcButtons(rcDialog.left(), rcDialog.bottom() + 1 - nButtons, rcDialog.width(), nButtons);
     if (!rcBar.intersects(rcTitle) && !rcBar.intersects(rcButtons))
         return {};
+    qInfo("the toolbar at %s lies across the title bar or buttons of the dialog at %s", qPrintable(rectText(rcBar)),
+        qPrintable(rectText(rcDialog)));
     const QList<WId> lstStack = WindowSystem::instance()->clientList(true);
     if (lstStack.indexOf(liveWindow(pWindow)) > lstStack.indexOf(liveWindow(pToolbar)))
         return {};
@@ -737,11 +747,11 @@ QList<Row> rows()
         {"option drop-down", {"click:btnSetting"}, "QMenu#OptionMenu"},
         {"Preferences", {"click:btnSetting", "entry:Record Setting"}, "OptionDialog", "MainWindowBase", "", {}, {},
             onPage("btnRecording", "gbRecording")},
-        // Over a recording area whose toolbar lies inside it, at the top of
-        // a small display.
+        // Over a recording area whose toolbar lies across where Preferences
+        // opens (the recorded display straddles the desk's two monitors).
         {"Preferences over the recording area", {"arrow:btnVideo", "entry:1280x720 (720p)", "shown:DlgRecToolbar",
              "click:btnSetting", "entry:Record Setting"},
-            "OptionDialog", "", "", {}, {}, clearOfTheAreaToolbar, []() { setEngineDisplay(1366, 768); }},
+            "OptionDialog", "", "", {}, {}, clearOfTheAreaToolbar, prepareMiddleDisplay},
         {"Preferences, output page", {"click:btnSetting", "entry:Output Setting"}, "OptionDialog", "MainWindowBase",
             "", {}, {}, onPage("btnOutput", "gbOutput")},
         {"Preferences, mouse page", {"click:btnSetting", "entry:Mouse Setting"}, "OptionDialog", "MainWindowBase", "",

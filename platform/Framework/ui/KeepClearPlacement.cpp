@@ -1,5 +1,9 @@
 #include "Framework/ui/KeepClearPlacement.h"
 
+#include "Framework/YkResourceMgr.h"
+#include "Framework/ui/YkDialogBase.h"
+#include "Framework/ui/YkFrameTitleBar.h"
+
 #include <algorithm>
 
 namespace {
@@ -72,4 +76,17 @@ bool KeepClearPlacement::place(QRect &rcWished, const QRect &rcArea, int nTitle,
     if (bFound)
         rcWished = rcBest;
     return bFound;
+}
+
+void KeepClearPlacement::placeDialog(QDialog *pDialog, QRect &rcWished, const QRect &rcArea, bool bMayKeepAbove)
+{
+    const QList<QRect> lstParts = partsToKeepClear();
+    if (lstParts.isEmpty())
+        return;
+    auto *pBase = qobject_cast<YkDialogBase *>(pDialog);
+    const int nTitle = pBase && pBase->titleBar() && pBase->titleBar()->isVisibleTo(pDialog)
+        ? pBase->titleBar()->sizeHint().height()
+        : YkResourceMgr::zoomedPixels(32);
+    if (!place(rcWished, rcArea, nTitle, YkResourceMgr::zoomedPixels(56), lstParts) && bMayKeepAbove)
+        pDialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QDialog;
+
 // The program keeps some windows above all others: the recording area's
 // frame and its toolbar. A dialog the user opens over them could have its
 // title bar or its row of buttons covered. Whoever shows those windows tells
@@ -24,4 +26,10 @@ public:
     // (and rcWished kept) when no place inside the area is clear.
     static bool place(QRect &rcWished, const QRect &rcArea, int nTitle, int nButtons,
         const QList<QRect> &lstParts);
+
+    // A dialog to be shown at rcWished inside rcArea: moved where its title
+    // bar and buttons are clear of the parts kept above, or, with no such
+    // place and bMayKeepAbove (it is not shown yet: the flag would hide it),
+    // kept above them itself.
+    static void placeDialog(QDialog *pDialog, QRect &rcWished, const QRect &rcArea, bool bMayKeepAbove = true);
 };

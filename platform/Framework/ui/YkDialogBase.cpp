@@ -1,6 +1,5 @@
 #include "Framework/ui/YkDialogBase.h"
 
-#include "Framework/YkResourceMgr.h"
 #include "Framework/ui/KeepClearPlacement.h"
 
 #include <QApplication>
@@ -74,26 +73,6 @@ void YkDialogBase::resizeEvent(QResizeEvent *event)
     placeSizeGrip();
 }
 
-namespace {
-
-// Windows kept above all others (the recording area's frame and toolbar)
-// leave the dialog's title bar and buttons clear; with no room for that, the
-// dialog opens above them.
-void keepClearOfTopWindows(QDialog *dialog, QRect &rect, const QRect &area)
-{
-    const QList<QRect> parts = KeepClearPlacement::partsToKeepClear();
-    if (parts.isEmpty())
-        return;
-    auto *base = qobject_cast<YkDialogBase *>(dialog);
-    const int title = base && base->titleBar() && base->titleBar()->isVisibleTo(dialog)
-        ? base->titleBar()->sizeHint().height()
-        : YkResourceMgr::zoomedPixels(32);
-    if (!KeepClearPlacement::place(rect, area, title, YkResourceMgr::zoomedPixels(56), parts))
-        dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-}
-
-} // namespace
-
 void YkDialogBase::adjuestDlgSizeAndShow(QWidget *parent)
 {
     adjuestDlgSizeAndShow(this, parent);
@@ -125,7 +104,9 @@ void YkDialogBase::adjuestDlgSizeAndShow(QDialog *dialog, QWidget *host)
         rect.moveLeft(area.left());
     if (rect.top() < area.top())
         rect.moveTop(area.top());
-    keepClearOfTopWindows(dialog, rect, area);
+    // Windows kept above all others (the recording area's frame and
+    // toolbar) leave the title bar and the buttons clear.
+    KeepClearPlacement::placeDialog(dialog, rect, area);
     dialog->resize(rect.size());
     dialog->move(rect.topLeft());
     dialog->show();
