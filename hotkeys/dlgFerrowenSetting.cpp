@@ -8,6 +8,7 @@
 #include "hotkeys/TaskClock.h"
 #include "hotkeys/TaskWidgetItem.h"
 #include "settings/PersetRecord.h"
+#include "uikit/TimeSectionTyping.h"
 #include "uikit/customTimeEdit.h"
 
 #include <QButtonGroup>
@@ -71,6 +72,7 @@ QDateTimeEdit *dateTimeEdit(QWidget *pParent, const char *pszName)
     auto *pEdit = new QDateTimeEdit(pParent);
     pEdit->setObjectName(pszName);
     setFullFormat(pEdit);
+    TimeSectionTyping::install(pEdit);
     return pEdit;
 }
 

@@ -4,6 +4,7 @@
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
+#include "Framework/ui/KeepClearPlacement.h"
 #include "MirrorManage/DlgMirrorRecorder.h"
 #include "MirrorManage/MirrorManager.h"
 #include "Utility/Log.h"
@@ -87,10 +88,12 @@ MainWindow::MainWindow(QWidget *parent)
     connectLedRows();
     initEntries();
     DecryptManager::instance();
+    KeepClearPlacement::setSource([this]() { return partsKeptAbove(); });
 }
 
 MainWindow::~MainWindow()
 {
+    KeepClearPlacement::setSource(nullptr);
     delete m_pTaskTimer;
     m_pTaskTimer = nullptr;
     delete m_pTaskDialog;

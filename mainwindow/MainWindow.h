@@ -318,6 +318,8 @@ private:
     bool isWebcamRecorderMode() const;
     bool isPhoneMode() const;
     bool routedElsewhere(const char *pszAction) const;
+    bool isHistoryAsking() const;
+    QList<QRect> partsKeptAbove() const;
     void startExtendedShot(bool bLong);
     void createDlgSnapshot();
     void reconnectAfterSnapshot(DlgSnapshot *pTool, bool bShellVisible, bool bMiniVisible);

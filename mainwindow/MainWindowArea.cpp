@@ -4,7 +4,9 @@
 // on the screen).
 #include "mainwindow/MainWindow.h"
 
+#include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
+#include "Framework/ui/KeepClearPlacement.h"
 #include "Utility/Log.h"
 #include "devices/CameraManager.h"
 #include "devices/CustomLEDFrame.h"
@@ -538,4 +540,23 @@ void MainWindow::onSizeChanged(bool bEditWidth)
     if (nWidth >= RecordAreaFit::kMinSide && nHeight >= RecordAreaFit::kMinSide)
         pModel->setRecordRect(pModel->fitRectInScreen(nWidth, nHeight, pModel->getRecordRect()));
     showAdjustArea(pModel->getSelectArea());
+}
+
+// The windows kept above all others that a dialog's title bar and buttons
+// keep clear of: the recording area's frame (its edges with their handles)
+// and its toolbar.
+QList<QRect> MainWindow::partsKeptAbove() const
+{
+    QList<QRect> lstParts;
+    if (m_pRecToolbar && m_pRecToolbar->isVisible())
+        lstParts << m_pRecToolbar->frameGeometry();
+    if (m_pAdjustBox || (m_bRecording && ParameterInfo::instance()->isVideoStream())) {
+        const QRect rcArea = ParameterInfo::instance()->getRecordRectOnScreen();
+        const int nReach = YkResourceMgr::zoomedPixels(6);
+        lstParts << QRect(rcArea.left() - nReach, rcArea.top() - nReach, rcArea.width() + 2 * nReach, 2 * nReach)
+                 << QRect(rcArea.left() - nReach, rcArea.bottom() - nReach, rcArea.width() + 2 * nReach, 2 * nReach)
+                 << QRect(rcArea.left() - nReach, rcArea.top() - nReach, 2 * nReach, rcArea.height() + 2 * nReach)
+                 << QRect(rcArea.right() - nReach, rcArea.top() - nReach, 2 * nReach, rcArea.height() + 2 * nReach);
+    }
+    return lstParts;
 }

@@ -23,6 +23,7 @@
 #include "ui_MainWindow.h"
 #include "uikit/SignalsTransfer.h"
 
+#include <QApplication>
 #include <QTimer>
 
 namespace {
@@ -68,13 +69,31 @@ bool MainWindow::routedElsewhere(const char *pszAction) const
     return false;
 }
 
+// The history window waits for an answer in a dialog of its own (a trim's
+// progress, the prompt to keep a trim): it cannot go before that ends.
+bool MainWindow::isHistoryAsking() const
+{
+    if (!m_pHistoryWindow)
+        return false;
+    const QWidget *pModal = QApplication::activeModalWidget();
+    for (const QWidget *pOwner = pModal ? pModal->parentWidget() : nullptr; pOwner; pOwner = pOwner->parentWidget()) {
+        if (pOwner == m_pHistoryWindow)
+            return true;
+    }
+    return false;
+}
+
 void MainWindow::onRecordStopOrStart()
 {
     if (routedElsewhere("start/stop"))
         return;
-    if (CountDown::instance()->isRunning() || m_pHistoryWindow)
+    if (CountDown::instance()->isRunning() || isHistoryAsking())
         return;
     if (!m_bRecording) {
+        // The window after a recording goes the way its Record Again takes
+        // it (a hotkey works whatever window of the program is open).
+        if (m_pHistoryWindow)
+            m_pHistoryWindow->closePreview();
         closeSubWindows(true);
         QTimer::singleShot(kStartDelayMs, this, &MainWindow::onBtnRecClicked);
         return;

@@ -14,9 +14,11 @@
 #include "uikit/UiKitZoom.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUrl>
 
 FeedBackDialog::FeedBackDialog(QWidget *parent)
     : YkDialogBase(parent, Qt::WindowFlags(), false)
@@ -124,6 +126,7 @@ void FeedBackDialog::onSubmitted()
     m_strRecordPath = result.strPath;
     if (result.strError.isEmpty()) {
         accept();
+        tellHandedOff(result.record.feedbackUrl, result.strPath);
         return;
     }
     Log("FeedBack", 1, "feedback not handed off: %s", qUtf8Printable(result.strError));
@@ -131,6 +134,33 @@ void FeedBackDialog::onSubmitted()
         ? tr("Your feedback could not be saved: %1").arg(result.strError)
         : tr("Your feedback was saved, but the feedback program could not be started.");
     YkMessageBox::warning(this, YkProductInfo::instance()->productName(QString()), strText);
+}
+
+// What became of the record, told as the form closes: the feedback program
+// sends it to the product's feedback address; without one it stays in the
+// feedback folder.
+void FeedBackDialog::tellHandedOff(const QString &strUrl, const QString &strRecordPath)
+{
+    const QString strFolder = QDir::toNativeSeparators(QFileInfo(strRecordPath).absolutePath());
+    const QString strHost = QUrl(strUrl).host();
+    const QString strText = strHost.isEmpty()
+        ? tr("Thank you for your feedback. It was not sent: this copy of the program has no feedback address. "
+             "It is kept in %1, to be sent later.")
+              .arg(strFolder)
+        : tr("Thank you for your feedback. It is being sent to %1; a copy is kept in %2.").arg(strHost, strFolder);
+    // Shown without a loop of its own: the form's caller goes on, and the
+    // box goes when answered.
+    auto *pBox = new YkMessageBox(parentWidget());
+    pBox->setAttribute(Qt::WA_DeleteOnClose);
+    pBox->setMsgTitle(YkProductInfo::instance()->productName(QString()));
+    pBox->setLabelInfo(strText);
+    pBox->setIcon(YkMessageBox::Information);
+    pBox->setButtons(QMessageBox::Ok);
+    pBox->setDefaultButton(QMessageBox::Ok);
+    pBox->adjustSize();
+    pBox->setModal(true);
+    pBox->show();
+    pBox->button(QMessageBox::Ok)->setFocus();
 }
 
 void FeedBackDialog::setBusy(bool bBusy)

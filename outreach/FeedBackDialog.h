@@ -49,6 +49,7 @@ private slots:
 private:
     void submitFeedback();
     void onSubmitted();
+    void tellHandedOff(const QString &strUrl, const QString &strRecordPath);
     void setBusy(bool bBusy);
     QStringList attachmentPaths() const;
 

@@ -1,5 +1,6 @@
 #include "preferences/OptionDialog.h"
 
+#include "Framework/ui/KeepClearPlacement.h"
 #include "Framework/Framework.h"
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
@@ -188,6 +189,7 @@ void OptionDialog::fitToPages()
         rc.moveBottom(qMin(rc.bottom(), rcAvailable.bottom()));
         rc.moveLeft(qMax(rc.left(), rcAvailable.left()));
         rc.moveTop(qMax(rc.top(), rcAvailable.top()));
+        KeepClearPlacement::placeDialog(this, rc, rcAvailable, false);
         move(rc.topLeft());
     }
 }

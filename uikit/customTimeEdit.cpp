@@ -1,5 +1,7 @@
 #include "uikit/customTimeEdit.h"
 
+#include "uikit/TimeSectionTyping.h"
+
 #include <QEvent>
 #include <QLineEdit>
 
@@ -7,6 +9,7 @@ customTimeEdit::customTimeEdit(QWidget *parent)
     : QTimeEdit(parent)
 {
     lineEdit()->installEventFilter(this);
+    TimeSectionTyping::install(this);
 }
 
 bool customTimeEdit::eventFilter(QObject *watched, QEvent *event)

@@ -3,7 +3,8 @@
 #include <QTimeEdit>
 
 // Time edit in which a click selects the whole section under the pointer and a
-// second click on the same section clears the selection.
+// second click on the same section clears the selection. Typed digits set
+// the time section by section (TimeSectionTyping).
 class customTimeEdit : public QTimeEdit
 {
     Q_OBJECT

@@ -20,6 +20,7 @@ set(UIKIT_SOURCES_2
   ShadowSetDlg.cpp ShadowSetDlg.ui
   TextWidget.cpp
   ThumbFrame.cpp
+  TimeSectionTyping.cpp
   TransientScrollBar.cpp
   UiKitZoom.cpp
   VolumeMeasure.cpp

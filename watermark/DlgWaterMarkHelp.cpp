@@ -56,19 +56,22 @@ DlgWaterMarkHelp::DlgWaterMarkHelp(QWidget *parent)
     buttonsLayout->setContentsMargins(0, 0, 0, 0);
     m_pBtnNotRemind = new QPushButton(tr("Don't remind me"), buttons);
     m_pBtnNotRemind->setObjectName("btnNotRemind");
-    m_pBtnNotRemind->setCheckable(true);
-    m_pBtnNotRemind->setChecked(YkSettings::instance()->applicationParam(kRemindKey, 0).toInt() != 0);
     buttonsLayout->addWidget(m_pBtnNotRemind);
     buttonsLayout->addStretch();
     m_pBtnOK = new QPushButton(tr("Modify Now"), buttons);
     m_pBtnOK->setObjectName("btnOK");
     buttonsLayout->addWidget(m_pBtnOK);
     connect(m_pBtnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_pBtnNotRemind, &QPushButton::clicked, this, [this]() {
+        m_bNotRemind = true;
+        reject();
+    });
 }
 
 DlgWaterMarkHelp::~DlgWaterMarkHelp()
 {
-    YkSettings::instance()->setApplicationParam(kRemindKey, m_pBtnNotRemind->isChecked() ? 1 : 0);
+    if (m_bNotRemind)
+        YkSettings::instance()->setApplicationParam(kRemindKey, 1);
 }
 
 bool DlgWaterMarkHelp::shouldShow()
@@ -79,11 +82,22 @@ bool DlgWaterMarkHelp::shouldShow()
 void DlgWaterMarkHelp::setShowPos(const QPoint &pos)
 {
     m_ptAnchor = pos;
-    move(pos.x(), pos.y() - height());
+    place();
 }
 
 void DlgWaterMarkHelp::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    move(m_ptAnchor.x(), m_ptAnchor.y() - height());
+    place();
+}
+
+void DlgWaterMarkHelp::place()
+{
+    QPoint at(m_ptAnchor.x() - width() / 2, m_ptAnchor.y() - height());
+    if (QWidget *pOwner = parentWidget() ? parentWidget()->window() : nullptr) {
+        const QRect rcOwner = pOwner->geometry();
+        at.setX(qMax(rcOwner.left(), qMin(at.x(), rcOwner.right() + 1 - width())));
+        at.setY(qMax(rcOwner.top(), qMin(at.y(), rcOwner.bottom() + 1 - height())));
+    }
+    move(at);
 }

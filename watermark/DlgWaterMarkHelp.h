@@ -8,7 +8,7 @@ class QPushButton;
 
 // The hint after a picture watermark was picked in the manager: its place
 // and size can be changed on the recording screen ("Modify Now" accepts).
-// "Don't remind me" is kept in "Remind/WaterMarkSelect" when it closes.
+// "Don't remind me" closes it and is kept in "Remind/WaterMarkSelect".
 class DlgWaterMarkHelp : public QDialog
 {
     Q_OBJECT
@@ -16,7 +16,8 @@ public:
     explicit DlgWaterMarkHelp(QWidget *parent = nullptr);
     ~DlgWaterMarkHelp() override;
 
-    // The hint opens with its bottom-left corner at this global point.
+    // The hint opens above this global point, centred on it and held
+    // inside the window it belongs to.
     void setShowPos(const QPoint &pos);
     // Whether the hint is to be shown at all.
     static bool shouldShow();
@@ -25,7 +26,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void place();
+
     QPoint m_ptAnchor;
+    bool m_bNotRemind = false;
     QPushButton *m_pBtnNotRemind = nullptr;
     QPushButton *m_pBtnOK = nullptr;
 };

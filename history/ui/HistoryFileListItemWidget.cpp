@@ -34,6 +34,19 @@ QFrame *plainFrame(QWidget *pParent, const char *pszName)
     pFrame->setFrameShape(QFrame::NoFrame);
     return pFrame;
 }
+// A picture in the thumbnail's box: the whole picture when it is near the
+// box's shape; a far taller or wider one (a scrolling shot) covers the box,
+// cut to it with its top kept, instead of shrinking to a sliver.
+QPixmap boxedThumb(const QImage &image, const QSize &szBox)
+{
+    const QImage fitted = image.scaled(szBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (fitted.width() * 2 >= szBox.width() && fitted.height() * 2 >= szBox.height())
+        return QPixmap::fromImage(fitted);
+    const QImage covering = image.scaled(szBox, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return QPixmap::fromImage(
+        covering.copy((covering.width() - szBox.width()) / 2, 0, szBox.width(), szBox.height()));
+}
+
 } // namespace
 
 HistoryFileListItemWidget::HistoryFileListItemWidget(QListWidget *pList, QListWidgetItem *pItem)
@@ -85,6 +98,8 @@ void HistoryFileListItemWidget::buildForm()
     m_pLabThumb->setObjectName(QStringLiteral("labThumb"));
     m_pLabThumb->setAlignment(Qt::AlignCenter);
     tightLayout<QHBoxLayout>(m_pFrmThumb, "horizontalLayout_5")->addWidget(m_pLabThumb);
+    // One box for every picture's shape: the names beside it line up.
+    m_pFrmThumb->setFixedSize(thumbFrameSize());
     pRow->addWidget(m_pFrmThumb);
 
     QFrame *pInfo = plainFrame(this, "frmItemInfo");
@@ -155,10 +170,8 @@ void HistoryFileListItemWidget::setInfo(const HistoryFileUtils::HistoryFileInfo 
 void HistoryFileListItemWidget::startThumbnail(
     const HistoryFileUtils::HistoryFileInfo &info, const QPixmap &defaultThumb)
 {
-    if (!defaultThumb.isNull()) {
-        m_pLabThumb->setFixedSize(defaultThumb.size());
+    if (!defaultThumb.isNull())
         m_pLabThumb->setPixmap(defaultThumb);
-    }
     // A worker still busy for an earlier record: its picture is not wanted.
     if (m_pWorker) {
         m_pWorker->abandon();
@@ -187,9 +200,7 @@ void HistoryFileListItemWidget::onShowThumb(const QImage &image)
 {
     if (image.isNull())
         return;
-    const QImage scaled = image.scaled(m_pFrmThumb->size(), Qt::KeepAspectRatio, Qt::FastTransformation);
-    m_pLabThumb->setFixedSize(scaled.size());
-    m_pLabThumb->setPixmap(QPixmap::fromImage(scaled));
+    m_pLabThumb->setPixmap(boxedThumb(image, m_pFrmThumb->size()));
 }
 
 void HistoryFileListItemWidget::onFinishWork()

@@ -7,6 +7,7 @@
 #include "Utility/Log.h"
 #include "recording/ui/SegmentRecordManage.h"
 #include "uikit/ShownPlace.h"
+#include "uikit/TimeSectionTyping.h"
 #include "uikit/UiKitZoom.h"
 
 #include <QButtonGroup>
@@ -47,8 +48,10 @@ DlgSegmentSetting::DlgSegmentSetting(QWidget *parent)
     connect(m_pUi->chbAutoStop, &QCheckBox::clicked, this, &DlgSegmentSetting::onAutoStopClicked);
     connect(m_pUi->cmbCellStop, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         &DlgSegmentSetting::openPage);
-    for (QDateTimeEdit *pEdit : {m_pUi->dtEdtStopTime, m_pUi->dtEdtStopTime_2})
+    for (QDateTimeEdit *pEdit : {m_pUi->dtEdtStopTime, m_pUi->dtEdtStopTime_2}) {
+        TimeSectionTyping::install(pEdit);
         connect(pEdit, &QDateTimeEdit::dateTimeChanged, this, &DlgSegmentSetting::onStopTimeChanged);
+    }
     m_pStopGroup = new QButtonGroup(this);
     for (QRadioButton *pRadio : {m_pUi->rdbManualStop, m_pUi->rdbPieces, m_pUi->rdbStopTime, m_pUi->rdbTotalLength}) {
         connect(pRadio, &QRadioButton::clicked, this, &DlgSegmentSetting::updateSegmentStopState);

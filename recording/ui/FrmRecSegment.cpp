@@ -5,6 +5,7 @@
 #include "Utility/Log.h"
 #include "recording/ui/SegmentRecordManage.h"
 #include "settings/ParameterInfo.h"
+#include "uikit/TimeSectionTyping.h"
 
 #include <QTimer>
 
@@ -43,6 +44,7 @@ FrmRecSegment::FrmRecSegment(QWidget *parent)
     connect(m_pUi->btnCancle, &QToolButton::clicked, this, &FrmRecSegment::onCancle);
     connect(m_pUi->edtLength, &QTimeEdit::timeChanged, this, &FrmRecSegment::onValueChange);
     connect(m_pUi->spbSize, QOverload<int>::of(&QSpinBox::valueChanged), this, &FrmRecSegment::onValueChange);
+    TimeSectionTyping::install(m_pUi->edtDateTimer);
     connect(m_pUi->edtDateTimer, &QDateTimeEdit::dateTimeChanged, this, &FrmRecSegment::onValueChange);
     connect(ParameterInfo::instance(), &ParameterInfo::sgTaskStart, this, &FrmRecSegment::initSetting);
     connect(SegmentRecordManage::instance(), &SegmentRecordManage::sigNotUse, this, [this] {

@@ -334,15 +334,47 @@ QString fieldText(QWidget *pField)
     return static_cast<QLineEdit *>(pField)->text();
 }
 
+// A section's value in the field's stored date and time.
+int storedSection(const QDateTimeEdit *pTime, QDateTimeEdit::Section nSection)
+{
+    const QDateTime dtValue = pTime->dateTime();
+    switch (nSection) {
+    case QDateTimeEdit::HourSection:
+        return dtValue.time().hour();
+    case QDateTimeEdit::MinuteSection:
+        return dtValue.time().minute();
+    case QDateTimeEdit::SecondSection:
+        return dtValue.time().second();
+    case QDateTimeEdit::DaySection:
+        return dtValue.date().day();
+    case QDateTimeEdit::MonthSection:
+        return dtValue.date().month();
+    case QDateTimeEdit::YearSection:
+        return dtValue.date().year();
+    default:
+        return -1;
+    }
+}
+
 Typing typingFor(QWidget *pField)
 {
     if (auto *pTime = qobject_cast<QDateTimeEdit *>(pField)) {
-        // The clicked section takes two digits (the field may then move on
-        // to its next section).
         const QDateTimeEdit::Section nSection = pTime->currentSection();
+        // A length typed from its hours on, section by section: 00:00:12
+        // passes below a least length of a few seconds on the way.
+        if (pTime->displayedSections() == (QDateTimeEdit::HourSection | QDateTimeEdit::MinuteSection
+                                              | QDateTimeEdit::SecondSection)
+            && nSection == QDateTimeEdit::HourSection) {
+            return {"000012", [pTime]() { return pTime->time() == QTime(0, 0, 12); }};
+        }
+        // The clicked section takes two digits (the field may then move on
+        // to its next section), and the stored value has them.
         const QString strOld = pTime->sectionText(nSection);
         const QString strKeys = strOld == "12" ? "11" : "12";
-        return {strKeys, [pTime, nSection, strKeys]() { return pTime->sectionText(nSection) == strKeys; }};
+        return {strKeys, [pTime, nSection, strKeys]() {
+                    return pTime->sectionText(nSection) == strKeys
+                        && storedSection(pTime, nSection) == strKeys.toInt();
+                }};
     }
     if (auto *pSpin = qobject_cast<QSpinBox *>(pField)) {
         int nValue = pSpin->minimum() + (pSpin->maximum() - pSpin->minimum()) / 3;
@@ -450,6 +482,14 @@ void setEngineDisplay(int nWidth, int nHeight)
     s_rcRecordedWork = QRect(0, kPanelHeight, nWidth, nHeight - kPanelHeight);
     FakeEngine::instance().setDisplays({FakeEngine::makeDisplay(
         "DISPLAY1", {0, 0, nWidth, nHeight}, {0, kPanelHeight, nWidth, nHeight})});
+}
+
+// A recorded display in the middle of the desk, across both monitors.
+void prepareMiddleDisplay()
+{
+    s_rcRecordedWork = QRect(960, kPanelHeight, 1920, 1080 - kPanelHeight);
+    FakeEngine::instance().setDisplays(
+        {FakeEngine::makeDisplay("DISPLAY1", {960, 0, 2880, 1080}, {960, kPanelHeight, 2880, 1080})});
 }
 
 // A recording that starts at once (no countdown) and runs.
@@ -626,6 +666,64 @@ Extra onPage(const QString &strButton, const QString &strPage)
     };
 }
 
+// An open drop-down list is readable where the X server shows it: each
+// row's text stands out from the row's background by 4.5:1 at least, and
+// the list is shorter than half the work area (a long one scrolls).
+QStringList readableList(QWidget *pWindow, const QImage &)
+{
+    auto *pView = pWindow->findChild<QAbstractItemView *>();
+    if (!pView || !pView->model())
+        return {"no list"};
+    QStringList lstProblems;
+    const QRect rcWork = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect rcShown = shownRect(pWindow);
+    if (rcShown.height() * 2 > rcWork.height())
+        lstProblems << QString("the list is %1 high in a work area %2 high").arg(rcShown.height()).arg(rcWork.height());
+    const QPoint origin = serverPoint(pView->viewport(), QPoint(0, 0));
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, origin.x(), origin.y(), pView->viewport()->width(),
+                                pView->viewport()->height())
+                            .toImage();
+    for (int nRow = 0; nRow < pView->model()->rowCount(); ++nRow) {
+        const QModelIndex index = pView->model()->index(nRow, 0);
+        const QRect rcRow = pView->visualRect(index) & pView->viewport()->rect();
+        if (rcRow.height() < pView->visualRect(index).height())
+            continue;
+        QRgb background = 0;
+        const double dRatio = textContrast(shot, rcRow.adjusted(2, 1, -2, -1), &background);
+        if (dRatio < 4.5)
+            lstProblems << QString("row \"%1\" stands out from %2 by %3:1 only")
+                               .arg(index.data().toString(), QColor(background).name())
+                               .arg(dRatio, 0, 'f', 1);
+    }
+    return lstProblems;
+}
+
+// The recording area's toolbar, kept above other windows, does not cover
+// the dialog's title bar or its row of buttons: it lies elsewhere, or the
+// dialog is above it.
+QStringList clearOfTheAreaToolbar(QWidget *pWindow, const QImage &)
+{
+    QWidget *pToolbar = findWindow("DlgRecToolbar");
+    if (!pToolbar)
+        return {"no recording-area toolbar"};
+    const QRect rcDialog = shownRect(pWindow);
+    const QRect rcBar = shownRect(pToolbar);
+    const int nTitle = YkResourceMgr::zoomedPixels(32);
+    const int nButtons = YkResourceMgr::zoomedPixels(56);
+    const QRect rcTitle(rcDialog.left(), rcDialog.top(), rcDialog.width(), nTitle);
+    const QRect rcButtons(rcDialog.left(), rcDialog.bottom() + 1 - nButtons, rcDialog.width(), nButtons);
+    if (!rcBar.intersects(rcTitle) && !rcBar.intersects(rcButtons))
+        return {};
+    qInfo("the toolbar at %s lies across the title bar or buttons of the dialog at %s", qPrintable(rectText(rcBar)),
+        qPrintable(rectText(rcDialog)));
+    const QList<WId> lstStack = WindowSystem::instance()->clientList(true);
+    if (lstStack.indexOf(liveWindow(pWindow)) > lstStack.indexOf(liveWindow(pToolbar)))
+        return {};
+    return {QString("the toolbar at %1 covers the title bar or the buttons of the dialog at %2")
+                .arg(rectText(rcBar), rectText(rcDialog))};
+}
+
 // The windows a user opens, and how.
 QList<Row> rows()
 {
@@ -649,6 +747,11 @@ QList<Row> rows()
         {"option drop-down", {"click:btnSetting"}, "QMenu#OptionMenu"},
         {"Preferences", {"click:btnSetting", "entry:Record Setting"}, "OptionDialog", "MainWindowBase", "", {}, {},
             onPage("btnRecording", "gbRecording")},
+        // Over a recording area whose toolbar lies across where Preferences
+        // opens (the recorded display straddles the desk's two monitors).
+        {"Preferences over the recording area", {"arrow:btnVideo", "entry:1280x720 (720p)", "shown:DlgRecToolbar",
+             "click:btnSetting", "entry:Record Setting"},
+            "OptionDialog", "", "", {}, {}, clearOfTheAreaToolbar, prepareMiddleDisplay},
         {"Preferences, output page", {"click:btnSetting", "entry:Output Setting"}, "OptionDialog", "MainWindowBase",
             "", {}, {}, onPage("btnOutput", "gbOutput")},
         {"Preferences, mouse page", {"click:btnSetting", "entry:Mouse Setting"}, "OptionDialog", "MainWindowBase", "",
@@ -661,6 +764,9 @@ QList<Row> rows()
         {"watermark pop-up", {"click:btnWatermarkOff|btnWatermark"}, "WhaterMarkMenuDlg"},
         {"watermark manager", {"click:btnWatermarkOff|btnWatermark", "click:btnAMWaterMark"}, "DlgWatermarkManage",
             "MainWindowBase"},
+        {"watermark manager, font sizes", {"click:btnWatermarkOff|btnWatermark", "click:btnAMWaterMark",
+             "click:btnUseText", "shown:cbFontSize", "click:cbFontSize"},
+            "QComboBoxPrivateContainer", "", "", {}, {}, readableList},
         {"exclusions", {"arrow:btnVideo", "entry:Add exclusions"}, "DlgExcludeWindow", "MainWindowBase"},
         {"history window", {"click:label_5"}, "EndRecord", "", "", {}, {}, {}, prepareHistory},
         {"phone wizard", {"click:btnPersetMenu", "entry:Veruz Izururuv"}, "DlgMirrorRecorder", "MainWindowBase"},
@@ -699,6 +805,18 @@ QList<Row> rows()
         {"window chooser", {"click:btnPersetMenu", "entry:Window Recorder"}, "DlgLockApplication", "MainWindowBase"},
         {"task schedule with tasks", {"tasks", "click:btnTask"}, "dlgFerrowen", "", "", {}, {}, headerOverColumns,
             prepareScheduler},
+        // A task's start time and length take typed times.
+        {"task schedule, a task's settings", {"tasks", "click:btnTask", "click:btnEdit", "shown:dtEdtStartTime",
+             "click:btnSegment", "click:rdbDuration", "enabled:dtEdtStopDuraion"},
+            "dlgFerrowen",
+            "", "", {}, {}, {}, prepareScheduler},
+        // The start/stop hotkey works whatever window of the program is open.
+        {"recording started by the hotkey over the history window", {"click:label_5", "shown:lstFiles", "key:alt+s"},
+            "DlgVideoRecordContorl", "", "", {}, {}, {},
+            []() {
+                prepareHistory();
+                prepareRecording();
+            }},
         {"history list menu", {"click:label_5", "right:lstFiles"}, "QMenu#menuHistoryList", "", "", {}, {},
             withEntry("Media Metadata Editor"), prepareHistory},
         {"tag editor page", {"click:label_5", "right:lstFiles", "entry:Media Metadata Editor", "modal:dlgLoadingId3"},

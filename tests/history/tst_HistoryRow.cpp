@@ -53,6 +53,7 @@ private slots:
     void rows();
     void sizes_data();
     void sizes();
+    void picturesOfEveryShapeLineUp();
     void rowsDeletedWhileWorking();
     void fortyThumbnailsKeepTheWindowResponsive();
 
@@ -170,6 +171,51 @@ void TstHistoryRow::sizes()
     pRow->setInfo(info, defaultPicture());
     QCOMPARE(pRow->findChild<QLabel *>("lblSize")->text(), shown);
     QFile::remove(strPath);
+}
+
+// Screenshots of every shape, one row each: the thumbnails keep one box, so
+// the names start at one x, and a tall scrolling shot or a wide strip fills
+// a good part of the box instead of shrinking to a sliver.
+void TstHistoryRow::picturesOfEveryShapeLineUp()
+{
+    const QList<QSize> lstShapes = {{200, 100}, {400, 4000}, {100, 100}, {4000, 60}};
+    QListWidget list;
+    list.resize(500, 400);
+    QList<HistoryFileListItemWidget *> lstRows;
+    for (const QSize &shape : lstShapes) {
+        const QString strPath = m_dir.filePath(QString("shape_%1x%2.png").arg(shape.width()).arg(shape.height()));
+        QImage picture(shape, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        QVERIFY(picture.save(strPath));
+        auto *pItem = new QListWidgetItem(&list);
+        auto *pRow = new HistoryFileListItemWidget(&list, pItem);
+        pItem->setSizeHint(QSize(0, 62));
+        list.setItemWidget(pItem, pRow);
+        pRow->setInfo(record(strPath, 0, ""), defaultPicture());
+        lstRows << pRow;
+    }
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    auto nameAt = [&list](HistoryFileListItemWidget *pRow) {
+        return pRow->findChild<QLabel *>("lblFileName")->mapTo(&list, QPoint(0, 0)).x();
+    };
+    const QSize szBox = lstRows.first()->findChild<QWidget *>("frmThumb")->size();
+    for (int i = 0; i < lstRows.size(); ++i) {
+        HistoryFileListItemWidget *pRow = lstRows.at(i);
+        const QString strShape = QString("%1x%2").arg(lstShapes.at(i).width()).arg(lstShapes.at(i).height());
+        QTRY_VERIFY2(shown(pRow).pixelColor(shown(pRow).width() / 2, shown(pRow).height() / 2) == QColor(Qt::green),
+            qPrintable(strShape));
+        QCOMPARE(pRow->findChild<QWidget *>("frmThumb")->size(), szBox);
+        QVERIFY2(nameAt(pRow) == nameAt(lstRows.first()),
+            qPrintable(QString("the name of the %1 picture starts at %2, the first row's at %3")
+                           .arg(strShape).arg(nameAt(pRow)).arg(nameAt(lstRows.first()))));
+        const QSize szShown = shown(pRow).size();
+        QVERIFY2(szShown.width() * 2 >= szBox.width() && szShown.height() * 2 >= szBox.height()
+                && szShown.width() <= szBox.width() && szShown.height() <= szBox.height(),
+            qPrintable(QString("the %1 picture shows %2x%3 in a %4x%5 box")
+                           .arg(strShape).arg(szShown.width()).arg(szShown.height())
+                           .arg(szBox.width()).arg(szBox.height())));
+    }
 }
 
 // Twenty video rows deleted while their workers run, twice: nothing crashes,

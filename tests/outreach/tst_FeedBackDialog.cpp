@@ -136,6 +136,24 @@ void answerBox(QString *pstrText)
     });
 }
 
+// Reads the message box's text and answers it with Enter (a click would
+// leave the pointer over a window that goes: the next window hears no
+// motion until the next click).
+void answerBoxByKey(QString *pstrText)
+{
+    whenModal<YkMessageBox>([pstrText](YkMessageBox *box) {
+        QString strText;
+        for (QLabel *label : box->findChildren<QLabel *>())
+            strText += label->text();
+        QPointer<YkMessageBox> guard(box);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QTRY_VERIFY(box->isActiveWindow());
+        QVERIFY(xdo({"key", "Return"}));
+        QTRY_VERIFY(!guard || !guard->isVisible());
+        *pstrText = strText;
+    });
+}
+
 QList<QPair<QString, QString>> childrenOf(const QByteArray &baXml)
 {
     QDomDocument doc;
@@ -234,6 +252,7 @@ private slots:
     void submitSendsRecordAndArchive();
     void hangingArchiverLeavesTheFormAlive();
     void unwritableRecordKeepsTheForm();
+    void withoutAddressTheRecordIsKept();
     void largeLogsBench();
 
 private:
@@ -437,9 +456,16 @@ void TstFeedBackDialog::submitSendsRecordAndArchive()
     pickFiles({strFirst, strSecond});
     QVERIFY(clickOn(child<QLabel>("lblAddAttach"), QPoint(8, child<QLabel>("lblAddAttach")->height() / 2)));
     QTRY_COMPARE(attachments()->count(), 2);
+    QString strAnswer;
+    answerBoxByKey(&strAnswer);
     fillAndSubmit("me@example.org", "It <broke> & then it worked");
     QTRY_VERIFY_WITH_TIMEOUT(!m_pForm->isVisible(), 30000);
     QCOMPARE(m_pForm->result(), int(QDialog::Accepted));
+    // The user is told where it goes and where it is kept.
+    QTRY_VERIFY_WITH_TIMEOUT(!strAnswer.isEmpty(), 10000);
+    QVERIFY2(strAnswer.contains("is being sent to 127.0.0.1") && strAnswer.contains(logs() + "/feedback"),
+        qPrintable(strAnswer));
+    QTRY_VERIFY(!qobject_cast<YkMessageBox *>(QApplication::activeModalWidget()));
 
     const QString strRecord = logs() + "/feedback/fb.cnf";
     const QByteArray baRecord = readFile(strRecord);
@@ -467,8 +493,11 @@ void TstFeedBackDialog::submitSendsRecordAndArchive()
     QVERIFY(clickOn(child<QCheckBox>("chkAttachLog"), QPoint(6, child<QCheckBox>("chkAttachLog")->height() / 2)));
     QTRY_VERIFY(!child<QCheckBox>("chkAttachLog")->isChecked());
     const qint64 nRunsBefore = linesOf(m_pDir->path() + "/7z.log", "run").size();
+    strAnswer.clear();
+    answerBoxByKey(&strAnswer);
     fillAndSubmit("me@example.org", "again");
     QTRY_VERIFY_WITH_TIMEOUT(!m_pForm->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!strAnswer.isEmpty(), 10000);
     QVERIFY(!namesOf(childrenOf(readFile(logs() + "/feedback/fb_1.cnf"))).contains("log_file"));
     QCOMPARE(linesOf(m_pDir->path() + "/7z.log", "run").size(), nRunsBefore);
 }
@@ -484,6 +513,8 @@ void TstFeedBackDialog::hangingArchiverLeavesTheFormAlive()
     openForm();
     fill("me@example.org", "slow");
     StallMeter meter;
+    QString strAnswer;
+    answerBoxByKey(&strAnswer);
     clickOnLater(child<QPushButton>("btnSubmit"));
     QTRY_VERIFY(!child<QWidget>("frmFeedbackContents")->isEnabled());
     QVERIFY(QApplication::overrideCursor());
@@ -516,6 +547,26 @@ void TstFeedBackDialog::unwritableRecordKeepsTheForm()
     QCOMPARE(child<QLineEdit>("leFeedbackEmail")->text(), QString("me@example.org"));
     QTest::qWait(300);
     QVERIFY(!QFile::exists(m_pDir->path() + "/feedback.log"));
+}
+
+// A product without a feedback address sends nothing: the user is told the
+// record was kept, and where.
+void TstFeedBackDialog::withoutAddressTheRecordIsKept()
+{
+    const QString strProduct = m_pDir->path() + "/product.json";
+    writeFile(strProduct,
+        QByteArray("{\"productName\": \"Tessaryn\", \"productVersion\": \"1.0.0\", \"brand\": \"Tessaryn\", "
+                   "\"productID\": \"1001\", \"GUID\": \"{1}\", \"extendParams\": {}}"));
+    QVERIFY(YkProductInfo::instance()->load(strProduct));
+    openForm();
+    QString strAnswer;
+    answerBoxByKey(&strAnswer);
+    fillAndSubmit("me@example.org", "no address");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_pForm->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!strAnswer.isEmpty(), 10000);
+    QVERIFY2(strAnswer.contains("It was not sent") && strAnswer.contains("kept in " + logs() + "/feedback"),
+        qPrintable(strAnswer));
+    QVERIFY(QFileInfo::exists(logs() + "/feedback/fb.cnf"));
 }
 
 // Submit with 50 MB of logs: how long until the record is handed off, and
@@ -552,6 +603,8 @@ void TstFeedBackDialog::largeLogsBench()
     StallMeter meter;
     QElapsedTimer clock;
     clock.start();
+    QString strAnswer;
+    answerBoxByKey(&strAnswer);
     clickOnLater(child<QPushButton>("btnSubmit"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_pForm->isVisible(), 60000);
     const qint64 nHandOff = clock.elapsed();

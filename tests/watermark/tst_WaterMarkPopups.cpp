@@ -220,21 +220,29 @@ void tst_WaterMarkPopups::managerListsOfOneKind()
     library->m_nWaterMarkIndex = -1;
 }
 
+// The hint opens above the button it points at, inside the manager (here
+// a window narrower than the hint's reach past the button); "Don't remind
+// me" closes it, and it is not shown again.
 void tst_WaterMarkPopups::hintNotShownAgainOnceDeclined()
 {
     QVERIFY(DlgWaterMarkHelp::shouldShow());
+    QWidget owner;
+    owner.setGeometry(300, 200, 800, 500);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
     {
-        DlgWaterMarkHelp hint;
-        hint.setShowPos(QPoint(400, 600));
+        DlgWaterMarkHelp hint(&owner);
+        hint.setShowPos(QPoint(1050, 650));
         hint.show();
         QVERIFY(QTest::qWaitForWindowExposed(&hint));
-        QCOMPARE(hint.geometry().bottom() + 1, 600);
-        QCOMPARE(hint.geometry().left(), 400);
+        QCOMPARE(hint.geometry().bottom() + 1, 650);
+        QVERIFY2(owner.geometry().contains(hint.geometry()),
+            qPrintable(QString("the hint at %1,%2 %3x%4 passes the manager's edge")
+                           .arg(hint.x()).arg(hint.y()).arg(hint.width()).arg(hint.height())));
         auto *notRemind = hint.findChild<QPushButton *>("btnNotRemind");
-        QVERIFY(!notRemind->isChecked());
         QVERIFY(xdoClick(centreOf(notRemind)));
-        QTRY_VERIFY(notRemind->isChecked());
-        hint.reject();
+        QTRY_VERIFY(!hint.isVisible());
+        QCOMPARE(hint.result(), int(QDialog::Rejected));
     }
     QVERIFY(!DlgWaterMarkHelp::shouldShow());
 }

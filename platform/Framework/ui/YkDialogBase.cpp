@@ -1,5 +1,7 @@
 #include "Framework/ui/YkDialogBase.h"
 
+#include "Framework/ui/KeepClearPlacement.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -102,6 +104,9 @@ void YkDialogBase::adjuestDlgSizeAndShow(QDialog *dialog, QWidget *host)
         rect.moveLeft(area.left());
     if (rect.top() < area.top())
         rect.moveTop(area.top());
+    // Windows kept above all others (the recording area's frame and
+    // toolbar) leave the title bar and the buttons clear.
+    KeepClearPlacement::placeDialog(dialog, rect, area);
     dialog->resize(rect.size());
     dialog->move(rect.topLeft());
     dialog->show();
