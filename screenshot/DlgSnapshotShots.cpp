@@ -162,18 +162,19 @@ void DlgSnapshot::onMenuCompleted(int nResult)
 {
     Log("OnMenuCompleted", 1, "MenushotErrorCode=%d", nResult);
     destroyTops();
-    // Esc, or the menu gone: the user ended the shot, there is nothing to say.
-    if (!m_pMenuCapture || nResult == 1 || nResult == 2) {
+    if (!m_pMenuCapture) {
         closeAndRelease();
         return;
     }
+    // Whatever ended the shot, a shot without a picture says so.
     const QImage image = shotImage(m_pMenuCapture.get(), "OnWholeCompleted");
     if (image.isNull()) {
         showMessage(tr("Popup Menu Capture"), tr("No valid image was obtained."));
         closeAndRelease();
         return;
     }
-    // Any other failure: with the bar hidden the tool would stay, unseen.
+    // Esc, the menu gone, or any other failure: with the bar hidden the
+    // tool would stay, unseen.
     if (nResult != 0) {
         closeAndRelease();
         return;

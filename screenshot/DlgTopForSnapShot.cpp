@@ -7,6 +7,8 @@
 #include <QMoveEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 DlgTopForSnapShot::DlgTopForSnapShot(QWidget *parent)
     : QDialog(parent)
 {
@@ -66,6 +68,22 @@ void DlgTopForSnapShot::setMode(int nMode)
     for (QFrame *pFrame : m_pFrames)
         pFrame->hide();
     m_pFrames[nMode == 0 ? 0 : nMode == 1 ? 1 : 2]->show();
+    keepLinesWhole();
+}
+
+// A word-wrapped label offers a narrow width of its own (it would rather be
+// a few lines than one long one): the strip would become a tall, narrow box.
+// Each sentence keeps its one line, as wide as the screen allows.
+void DlgTopForSnapShot::keepLinesWhole()
+{
+    const QRect area = QApplication::desktop()->availableGeometry(this);
+    for (QLabel *pLabel : m_pLabels) {
+        pLabel->setMinimumWidth(0);
+        pLabel->setWordWrap(false);
+        const int nLineWidth = pLabel->sizeHint().width();
+        pLabel->setWordWrap(true);
+        pLabel->setMinimumWidth(std::min(nLineWidth, area.width() * 9 / 10));
+    }
 }
 
 void DlgTopForSnapShot::moveEvent(QMoveEvent *event)
