@@ -23,6 +23,9 @@ DlgTopForSnapShot::DlgTopForSnapShot(QWidget *parent)
     m_pFrames[2] = addFrame("frame_3", 1);
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    // It only tells: the window the user works in keeps the keyboard, and an
+    // open menu, which closes when its program loses the focus, stays open.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     // The skin's strColor is in place before the first setMode.
     ensurePolished();
 }

@@ -474,6 +474,10 @@ void tst_SnapshotRoad::twoToolsInOneShot()
         QVERIFY(drag(QPoint(660, 310), QPoint(780, 430)));
         QTRY_VERIFY_WITH_TIMEOUT(inkOnScreen(second2, kPattern) > 50, 15000);
     }
+    // The pointer went from the more-shapes button to its pop-up and on to
+    // the picture: the button shows no hover shade.
+    auto *pMore = m_pTool->findChild<QToolButton *>("btnMoreShape");
+    QTRY_VERIFY(!pMore->underMouse());
     emit m_pTool->toolbar()->openMSpaint();
     QTRY_COMPARE_WITH_TIMEOUT(m_pFinished->count(), 1, 15000);
     const QImage image = readBack(m_host.folder + "/" + shots().value(0));

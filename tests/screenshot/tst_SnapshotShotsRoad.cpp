@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -35,6 +36,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -407,37 +409,33 @@ void tst_SnapshotShotsRoad::escapeCompletesAScrollByHand()
 }
 
 // Space in a menu chooses its item and closes it: the shot still has the
-// menu's own pixels.
+// menu's own pixels. The menu is another program's, as a user's is.
 void tst_SnapshotShotsRoad::spaceTakesTheMenuBeforeItCloses()
 {
-    QWidget owner;
-    owner.setGeometry(100, 100, 400, 300);
-    owner.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&owner));
-    QMenu menu(&owner);
-    menu.setStyleSheet(QString("QMenu { background: %1; border: none; } QMenu::item { color: %1; "
-                               "background: %1; padding: 6px 40px; } QMenu::item:selected { background: %1; }")
-                           .arg(QColor(kMenuColour).name()));
-    int nChosen = 0;
-    for (int i = 0; i < 6; ++i)
-        menu.addAction(QString("Entry %1").arg(i), [&nChosen] { ++nChosen; });
     QVERIFY(startTool(&DlgSnapshot::startMenuCapture));
-    menu.popup(QPoint(700, 300));
-    QVERIFY(QTest::qWaitForWindowExposed(&menu));
-    const QRect rcMenu = WindowLook::shownRect(&menu);
+    QProcess menu;
+    menu.start(QCoreApplication::applicationFilePath(), {"--menu-at", "700", "300"});
+    QVERIFY(menu.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(menu.canReadLine(), 20000);
+    const QStringList shown = QString::fromLatin1(menu.readLine()).split(' ', Qt::SkipEmptyParts);
+    QCOMPARE(shown.value(0), QString("shown"));
+    const QRect rcMenu(shown.value(1).toInt(), shown.value(2).toInt(), shown.value(3).toInt(), shown.value(4).toInt());
+    QVERIFY(!rcMenu.isEmpty());
     QVERIFY(xdo({"mousemove", QString::number(rcMenu.center().x()), QString::number(rcMenu.center().y())}));
     // The strip says the menu is picked.
     QTRY_VERIFY_WITH_TIMEOUT(strip() && strip()->findChild<QWidget *>("frame_3")->isVisible(), 15000);
-    QTRY_VERIFY(menu.activeAction());
-    QTest::qWait(300);
+    // The entry under the pointer is lit before the key (a menu lights the
+    // entry a move reaches once it follows the pointer).
+    QVERIFY(xdo({"mousemove_relative", "--", "4", "4"}));
+    QTest::qWait(400);
     QVERIFY(xdoKeys({"space"}));
     QTRY_VERIFY_WITH_TIMEOUT(Tool::findPreview() && m_pTool->isVisible(), 20000);
-    // The menu saw the key too: the item was chosen and the menu closed.
-    QTRY_COMPARE(nChosen, 1);
-    QVERIFY(!menu.isVisible());
-    const QImage shown = Tool::findPreview()->findChild<QLabel *>("lblPaint")->pixmap()->toImage();
-    QCOMPARE(shown.size(), rcMenu.size());
-    QVERIFY2(shareOf(shown, kMenuColour) > 0.9, qPrintable(QString::number(shareOf(shown, kMenuColour))));
+    // The menu saw the key too: its entry was chosen and it closed.
+    QTRY_VERIFY_WITH_TIMEOUT(menu.state() == QProcess::NotRunning, 15000);
+    QCOMPARE(QString::fromLatin1(menu.readAll()).trimmed(), QString("chosen"));
+    const QImage picture = Tool::findPreview()->findChild<QLabel *>("lblPaint")->pixmap()->toImage();
+    QCOMPARE(picture.size(), rcMenu.size());
+    QVERIFY2(shareOf(picture, kMenuColour) > 0.9, qPrintable(QString::number(shareOf(picture, kMenuColour))));
     for (const char *pszName : {"btnRect", "btnText", "btnNumber"})
         QVERIFY2(!m_pTool->findChild<QWidget *>(pszName)->isEnabled(), pszName);
     emit m_pTool->toolbar()->openMSpaint();
@@ -462,6 +460,51 @@ void tst_SnapshotShotsRoad::menuShotWithoutPictureSaysSo()
     QVERIFY(shots().isEmpty());
 }
 
-QTEST_MAIN(tst_SnapshotShotsRoad)
+class SpaceChooses : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *pOption, const QWidget *pWidget,
+        QStyleHintReturn *pReturn) const override
+    {
+        if (hint == SH_Menu_SpaceActivatesItem)
+            return 1;
+        return QProxyStyle::styleHint(hint, pOption, pWidget, pReturn);
+    }
+};
+
+// The other program of the menu shot: a menu of one colour at the point
+// given; tells where it is once shown and which entry was chosen.
+int menuProgram(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    // As Tk, GTK and most Qt styles do: Space chooses the lit entry.
+    app.setStyle(new SpaceChooses);
+    QMenu menu;
+    menu.setStyleSheet(QString("QMenu { background: %1; border: none; } QMenu::item { color: %1; "
+                               "background: %1; padding: 6px 40px; } QMenu::item:selected { background: %1; }")
+                           .arg(QColor(kMenuColour).name()));
+    for (int i = 0; i < 6; ++i)
+        menu.addAction(QString("Entry %1").arg(i), [] { std::printf("chosen\n"); });
+    QObject::connect(&menu, &QMenu::aboutToHide, &app, [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); });
+    menu.popup(QPoint(QByteArray(argv[2]).toInt(), QByteArray(argv[3]).toInt()));
+    if (!QTest::qWaitForWindowExposed(&menu))
+        return 1;
+    const QRect rc = menu.geometry();
+    std::printf("shown %d %d %d %d\n", rc.x(), rc.y(), rc.width(), rc.height());
+    std::fflush(stdout);
+    QTimer::singleShot(60000, &app, &QCoreApplication::quit);
+    app.exec();
+    std::fflush(stdout);
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && QByteArray(argv[1]) == "--menu-at")
+        return menuProgram(argc, argv);
+    QApplication app(argc, argv);
+    tst_SnapshotShotsRoad test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 #include "tst_SnapshotShotsRoad.moc"
