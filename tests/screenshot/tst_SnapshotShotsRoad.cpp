@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -33,6 +34,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QToolButton>
 #include <QtTest>
 
@@ -63,6 +65,7 @@ constexpr int kViewWidth = 360;
 constexpr int kViewHeight = 400;
 constexpr int kSpaceStep = 150;
 const QRgb kMenuColour = qRgb(0xc0, 0x30, 0x50);
+const QRgb kLitColour = qRgb(0x30, 0xc0, 0x50); // the entry under the pointer
 
 QRgb rowColour(int row)
 {
@@ -167,6 +170,11 @@ DlgTopForSnapShot *strip()
     return nullptr;
 }
 
+bool isNear(QRgb a, QRgb b)
+{
+    return qAbs(qRed(a) - qRed(b)) < 16 && qAbs(qGreen(a) - qGreen(b)) < 16 && qAbs(qBlue(a) - qBlue(b)) < 16;
+}
+
 // The share of a picture's pixels near one colour.
 double shareOf(const QImage &image, QRgb rgb)
 {
@@ -174,13 +182,8 @@ double shareOf(const QImage &image, QRgb rgb)
         return 0;
     int nNear = 0;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            nNear += qAbs(qRed(p) - qRed(rgb)) < 16 && qAbs(qGreen(p) - qGreen(rgb)) < 16
-                    && qAbs(qBlue(p) - qBlue(rgb)) < 16
-                ? 1
-                : 0;
-        }
+        for (int x = 0; x < image.width(); ++x)
+            nNear += isNear(image.pixel(x, y), rgb) ? 1 : 0;
     return double(nNear) / (image.width() * image.height());
 }
 
@@ -422,12 +425,21 @@ void tst_SnapshotShotsRoad::spaceTakesTheMenuBeforeItCloses()
     const QRect rcMenu(shown.value(1).toInt(), shown.value(2).toInt(), shown.value(3).toInt(), shown.value(4).toInt());
     QVERIFY(!rcMenu.isEmpty());
     QVERIFY(xdo({"mousemove", QString::number(rcMenu.center().x()), QString::number(rcMenu.center().y())}));
+    QVERIFY(xdo({"mousemove_relative", "--", "2", "2"}));
     // The strip says the menu is picked.
     QTRY_VERIFY_WITH_TIMEOUT(strip() && strip()->findChild<QWidget *>("frame_3")->isVisible(), 15000);
-    // The entry under the pointer is lit before the key (a menu lights the
-    // entry a move reaches once it follows the pointer).
-    QVERIFY(xdo({"mousemove_relative", "--", "4", "4"}));
     QTest::qWait(400);
+    // The user goes down one entry and presses Space as soon as it lights
+    // up (before the shot has looked at the menu again): the picture shows
+    // that entry lit, as the menu showed it when the key came.
+    const QPoint ptLit = rcMenu.center() + QPoint(2, 2 + rcMenu.height() / 6);
+    QVERIFY(xdo({"mousemove", QString::number(ptLit.x()), QString::number(ptLit.y())}));
+    QElapsedTimer lighting;
+    lighting.start();
+    while (!isNear(QGuiApplication::primaryScreen()->grabWindow(0, ptLit.x(), ptLit.y(), 1, 1).toImage().pixel(0, 0),
+               kLitColour)
+        && lighting.elapsed() < 10000)
+        QThread::msleep(2);
     QVERIFY(xdoKeys({"space"}));
     QTRY_VERIFY_WITH_TIMEOUT(Tool::findPreview() && m_pTool->isVisible(), 20000);
     // The menu saw the key too: its entry was chosen and it closed.
@@ -435,14 +447,16 @@ void tst_SnapshotShotsRoad::spaceTakesTheMenuBeforeItCloses()
     QCOMPARE(QString::fromLatin1(menu.readAll()).trimmed(), QString("chosen"));
     const QImage picture = Tool::findPreview()->findChild<QLabel *>("lblPaint")->pixmap()->toImage();
     QCOMPARE(picture.size(), rcMenu.size());
-    QVERIFY2(shareOf(picture, kMenuColour) > 0.9, qPrintable(QString::number(shareOf(picture, kMenuColour))));
+    const double dShare = shareOf(picture, kMenuColour) + shareOf(picture, kLitColour);
+    QVERIFY2(dShare > 0.9, qPrintable(QString::number(dShare)));
+    const QRgb lit = picture.pixel(ptLit - rcMenu.topLeft());
+    QVERIFY2(isNear(lit, kLitColour), qPrintable(QString::number(lit, 16)));
     for (const char *pszName : {"btnRect", "btnText", "btnNumber"})
         QVERIFY2(!m_pTool->findChild<QWidget *>(pszName)->isEnabled(), pszName);
     emit m_pTool->toolbar()->openMSpaint();
     QTRY_COMPARE_WITH_TIMEOUT(m_pFinished->count(), 1, 15000);
     const QImage file(m_host.folder + "/" + shots().value(0));
-    QCOMPARE(file.size(), rcMenu.size());
-    QVERIFY(shareOf(file, kMenuColour) > 0.9);
+    QCOMPARE(file.convertToFormat(QImage::Format_RGB32), picture);
 }
 
 // Esc before any menu was taken: the shot ends with no picture, and says so.
@@ -481,8 +495,9 @@ int menuProgram(int argc, char **argv)
     app.setStyle(new SpaceChooses);
     QMenu menu;
     menu.setStyleSheet(QString("QMenu { background: %1; border: none; } QMenu::item { color: %1; "
-                               "background: %1; padding: 6px 40px; } QMenu::item:selected { background: %1; }")
-                           .arg(QColor(kMenuColour).name()));
+                               "background: %1; padding: 6px 40px; } QMenu::item:selected { color: %2; "
+                               "background: %2; }")
+                           .arg(QColor(kMenuColour).name(), QColor(kLitColour).name()));
     for (int i = 0; i < 6; ++i)
         menu.addAction(QString("Entry %1").arg(i), [] { std::printf("chosen\n"); });
     QObject::connect(&menu, &QMenu::aboutToHide, &app, [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); });
