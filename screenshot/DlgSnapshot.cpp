@@ -71,8 +71,9 @@ const FormatEntry kEndings[] = {
 const char *const kFilters[] = {"PNG (*.png)", "JPEG (*.jpg *.jpeg)", "BMP (*.bmp)", "GIF (*.gif)", "TIFF (*.tiff)"};
 
 const int kSaveCloseMs = 10;
-// How long after the Save-as dialog closes an Escape still counts as its own.
-const int kSaveAsEscapeMs = 600;
+// How long after the Save-as dialog closes, or a scrolling or menu shot
+// ends, an Escape still counts as the one that ended it.
+const int kLateEscapeMs = 600;
 
 } // namespace
 
@@ -580,12 +581,12 @@ void DlgSnapshot::onHotkeyPressEvent(int nIndex)
     case HotKeyESC:
         // The global Escape also comes when it closes a dialog of the tool
         // (Save as, a message): the tool and its drawing stay then.
-        if (QApplication::activeModalWidget() || (m_sinceSaveAs.isValid() && m_sinceSaveAs.elapsed() < kSaveAsEscapeMs))
+        if (QApplication::activeModalWidget() || (m_sinceSaveAs.isValid() && m_sinceSaveAs.elapsed() < kLateEscapeMs))
             break;
         // While a scrolling or menu shot runs, Escape is the engine's: it
         // completes the shot, which then shows its picture or says why none
-        // came.
-        if (shotRunning())
+        // came. The same key may reach the tool only after that picture.
+        if (shotRunning() || (m_sinceShotDone.isValid() && m_sinceShotDone.elapsed() < kLateEscapeMs))
             break;
         quitSnapshot();
         break;

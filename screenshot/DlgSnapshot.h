@@ -174,6 +174,8 @@ private:
     bool m_bOutsideSaveAs = true;
     // Since the Save-as dialog closed: the Escape that closed it is not the tool's.
     QElapsedTimer m_sinceSaveAs;
+    // Since a scrolling or menu shot ended (by the engine's Escape, perhaps).
+    QElapsedTimer m_sinceShotDone;
     // The selection the bar was last placed beside (desktop coordinates,
     // exclusive right and bottom in right() and bottom()).
     QRect m_rcPlaced;

@@ -11,6 +11,7 @@
 #include "annotation/GwColor.h"
 #include "engine/EngineApi.h"
 #include "hotkeys/HotkeyManage.h"
+#include "hotkeys/HotkeyType.h"
 #include "os/DesktopOpener.h"
 #include "recording/core/RecordHost.h"
 #include "screenshot/DlgLongShotPaint.h"
@@ -374,10 +375,15 @@ void tst_SnapshotShotsRoad::escapeCompletesAScrollByHand()
             QTest::qWait(120);
         }
     } else {
-        m_pList->activateWindow();
+        // The list has the keyboard, as a page the user clicked into.
+        QVERIFY(xdo({"windowactivate", "--sync", QString::number(m_pList->winId())}));
         QTRY_VERIFY(m_pList->isActiveWindow());
-        for (int i = 0; i < 3; ++i) {
+        m_pList->setFocus();
+        // Each press once the last one's page has shown.
+        for (int i = 0; i < 8 && m_pList->verticalScrollBar()->value() < 300; ++i) {
+            const int nBefore = m_pList->verticalScrollBar()->value();
             QVERIFY(xdoKeys({"space"}));
+            QTest::qWaitFor([&] { return m_pList->verticalScrollBar()->value() > nBefore; }, 2000);
             QTest::qWait(250);
         }
     }
@@ -389,15 +395,26 @@ void tst_SnapshotShotsRoad::escapeCompletesAScrollByHand()
     QTRY_VERIFY_WITH_TIMEOUT(Tool::findPreview() && m_pTool->isVisible(), 20000);
     QCOMPARE(m_pFinished->count(), 0);
     QVERIFY(!strip());
+    // The program's hotkeys may hear that Escape only after the picture
+    // came (a busy machine): it is still the one that ended the shot.
+    emit HotkeyManage::instance()->hotkeyPressEvent(HotKeyESC);
+    QTest::qWait(100);
+    QCOMPARE(m_pFinished->count(), 0);
+    QVERIFY(Tool::findPreview());
     // The bar showed once, with the picture.
     QCOMPARE(m_pTool->nShownBeforePreview, 0);
-    // The tall picture: more than the area, the rows further down in it.
+    // The tall picture: more than the area, the rows further down in it,
+    // shown on the display of the shot with the bar under it.
     DlgLongShotPaint *pPreview = Tool::findPreview();
+    QTRY_VERIFY(displayRect(0).contains(WindowLook::shownRect(pPreview)));
+    QTRY_VERIFY(displayRect(0).contains(WindowLook::shownRect(m_pTool.get())));
     auto *pLabel = pPreview->findChild<QLabel *>("lblPaint");
     QVERIFY(pLabel);
     const QImage shown = pLabel->pixmap()->toImage();
     QCOMPARE(shown.width(), area.width());
     QVERIFY2(shown.height() >= area.height() + 250, qPrintable(QString::number(shown.height())));
+    if (qEnvironmentVariableIsSet("SNAPSHOT_TEST_DUMP"))
+        QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("SNAPSHOT_TEST_DUMP"));
     // Drawing cannot be used on it: its tools are off.
     for (const char *pszName : {"btnRect", "btnMoreShape", "btnText", "btnNumber", "btnPicture", "btnUndo"}) {
         auto *pButton = m_pTool->findChild<QWidget *>(pszName);
