@@ -3,7 +3,9 @@
 // user scrolls, presses keys and drags: what the user gets is the tall
 // picture or the menu's pixels in a preview with the bar under it, and a
 // file. The monitor case runs on two layouts: side by side and one above
-// the other (the test's second registration).
+// the other (the test's second registration). SNAPSHOT_TEST_DUMP=file.png
+// keeps a picture of the screen at the moment a person would look (the
+// preview with its bar, the bar beside the moved selection).
 
 #include "TestWindows.h"
 #include "UiScript.h"
@@ -334,6 +336,8 @@ void tst_SnapshotShotsRoad::barStaysOnItsMonitor()
     // And it is still there a moment later (no late jump).
     QTest::qWait(300);
     QCOMPARE(WindowLook::shownRect(m_pTool.get()), expectUnder(after));
+    if (qEnvironmentVariableIsSet("SNAPSHOT_TEST_DUMP"))
+        QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("SNAPSHOT_TEST_DUMP"));
 }
 
 void tst_SnapshotShotsRoad::escapeCompletesAScrollByHand_data()
