@@ -21,10 +21,11 @@ DlgTopForSnapShot::DlgTopForSnapShot(QWidget *parent)
     m_pFrames[0] = addFrame("frame", 3);
     m_pFrames[1] = addFrame("frame_2", 1);
     m_pFrames[2] = addFrame("frame_3", 1);
-    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
+    // It only tells: the window the user works in keeps the keyboard (Space
+    // scrolls the page), and an open menu, which closes when its program
+    // loses the focus, stays open.
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_TranslucentBackground);
-    // It only tells: the window the user works in keeps the keyboard, and an
-    // open menu, which closes when its program loses the focus, stays open.
     setAttribute(Qt::WA_ShowWithoutActivating);
     // The skin's strColor is in place before the first setMode.
     ensurePolished();
