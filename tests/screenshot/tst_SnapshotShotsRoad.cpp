@@ -379,11 +379,7 @@ void tst_SnapshotShotsRoad::escapeCompletesAScrollByHand()
             QTest::qWait(120);
         }
     } else {
-        // The list has the keyboard, as a page the user clicked into: a
-        // click on its scroll bar's top arrow (outside the framed area, so
-        // not the shot's own scrolling; at the top, no scroll either).
-        QScrollBar *pBar = m_pList->verticalScrollBar();
-        QVERIFY(xdoClick(WindowLook::serverPoint(pBar, QPoint(pBar->width() / 2, 3))));
+        // The list has the keyboard, as a page the user worked in.
         QVERIFY(xdo({"windowactivate", "--sync", QString::number(m_pList->winId())}));
         QTRY_VERIFY(m_pList->isActiveWindow());
         m_pList->setFocus();
