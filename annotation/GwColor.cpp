@@ -14,6 +14,7 @@
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
+#include <QCursor>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -179,6 +181,17 @@ void GwColor::initShapeMenu()
     m_pMenuCanvas->addAction(pAction);
     m_pMenuCanvas->installEventFilter(this);
     m_pUi->btnMoreShape->setMenu(m_pMenuCanvas);
+    // The pointer left the button for the menu: the button hears of no
+    // leave, so it kept its hover shade wherever the pointer went.
+    connect(m_pMenuCanvas, &QMenu::aboutToHide, this, [this] {
+        QTimer::singleShot(0, m_pUi->btnMoreShape, [pButton = m_pUi->btnMoreShape] {
+            const bool bUnder = pButton->rect().contains(pButton->mapFromGlobal(QCursor::pos()));
+            if (pButton->testAttribute(Qt::WA_UnderMouse) == bUnder)
+                return;
+            pButton->setAttribute(Qt::WA_UnderMouse, bUnder);
+            pButton->update();
+        });
+    });
 }
 
 void GwColor::onShapesChange(int shape)

@@ -45,6 +45,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -69,8 +71,9 @@ const FormatEntry kEndings[] = {
 const char *const kFilters[] = {"PNG (*.png)", "JPEG (*.jpg *.jpeg)", "BMP (*.bmp)", "GIF (*.gif)", "TIFF (*.tiff)"};
 
 const int kSaveCloseMs = 10;
-// How long after the Save-as dialog closes an Escape still counts as its own.
-const int kSaveAsEscapeMs = 600;
+// How long after the Save-as dialog closes, or a scrolling or menu shot
+// ends, an Escape still counts as the one that ended it.
+const int kLateEscapeMs = 600;
 
 } // namespace
 
@@ -264,28 +267,48 @@ void DlgSnapshot::quitSnapshot()
 
 void DlgSnapshot::onEndResize()
 {
-    // The area's picture is taken at once in that mode: no bar.
-    if (m_bCustomRect)
+    // The area's picture is taken at once in that mode: no bar. Nor before
+    // a selection is complete, nor once the picture has left the selection
+    // for a scrolling shot (the engine ends that drag after the completion):
+    // the bar comes back with the shot's preview.
+    if (m_bCustomRect || m_nSelDisplay < 0 || !m_pImageCapture)
         return;
     show();
     takeOwnerAndRaise();
 }
 
+// The engine reports the selection in the coordinates of its display; the
+// bar lives in the desktop's. A changed selection stays on the display it
+// was completed on.
+QRect DlgSnapshot::toDesktop(int nDisplay, const QRect &rc)
+{
+    const QPoint ptOrigin = DeviceQueries::instance()->getDisplayTopLeft(nDisplay);
+    return QRect(QPoint(rc.left() + ptOrigin.x(), rc.top() + ptOrigin.y()),
+        QPoint(rc.right() + ptOrigin.x(), rc.bottom() + ptOrigin.y()));
+}
+
+QRect DlgSnapshot::selectionDisplay() const
+{
+    const int nDisplay = std::max(0, m_nSelDisplay);
+    return QRect(DeviceQueries::instance()->getDisplayTopLeft(nDisplay),
+        DeviceQueries::instance()->getDisplaySizeRect(nDisplay).size());
+}
+
 void DlgSnapshot::onScreenSelChanged(const QRect &rc)
 {
-    placeActionBar(rc);
+    if (m_nSelDisplay < 0)
+        return;
+    placeActionBar(toDesktop(m_nSelDisplay, rc));
 }
 
 void DlgSnapshot::onScreenSelComplete(int nDisplayIndex, QRect rc)
 {
+    m_nSelDisplay = nDisplayIndex;
     if (m_bLongMode) {
         onLongSnap();
         return;
     }
-    const QPoint ptOrigin = DeviceQueries::instance()->getDisplayTopLeft(nDisplayIndex);
-    rc = QRect(QPoint(rc.left() + ptOrigin.x(), rc.top() + ptOrigin.y()),
-        QPoint(rc.right() + ptOrigin.x(), rc.bottom() + ptOrigin.y()));
-    showActionBar(rc);
+    showActionBar(toDesktop(nDisplayIndex, rc));
 }
 
 void DlgSnapshot::showActionBar(const QRect &rc)
@@ -311,13 +334,15 @@ void DlgSnapshot::placeActionBar(const QRect &rc)
     m_bToolChosen = false;
     adjustSize();
     const int nWidth = width(), nHeight = height();
-    const ScRect display = DeviceQueries::instance()->getCurDisplayNativeRect();
-    if (rc.bottom() + nHeight < display.bottom) {
+    // The display of the selection, also when it is not the one recorded:
+    // the bar stays on it.
+    const QRect display = selectionDisplay();
+    if (rc.bottom() + nHeight < display.top() + display.height()) {
         move(rc.right() - nWidth, rc.bottom());
         return;
     }
     const int nTop = rc.top() - nHeight;
-    move(rc.right() - nWidth, nTop < 0 ? 0 : nTop);
+    move(rc.right() - nWidth, std::max(nTop, display.top()));
 }
 
 // The bar belongs to the selection overlay: it stays above it and goes
@@ -396,10 +421,11 @@ void DlgSnapshot::resizeEvent(QResizeEvent *event)
 // A bar grown past the display's right edge comes back just inside it.
 void DlgSnapshot::keepOnDisplay()
 {
-    const ScRect display = DeviceQueries::instance()->getCurDisplayNativeRect();
+    const QRect display = selectionDisplay();
     const QRect rc = frameGeometry();
-    if (rc.x() + rc.width() > display.right)
-        move(std::max(int(display.left), display.right - rc.width()), y());
+    const int nRight = display.left() + display.width();
+    if (rc.x() + rc.width() > nRight)
+        move(std::max(display.left(), nRight - rc.width()), y());
 }
 
 bool DlgSnapshot::eventFilter(QObject *watched, QEvent *event)
@@ -555,7 +581,12 @@ void DlgSnapshot::onHotkeyPressEvent(int nIndex)
     case HotKeyESC:
         // The global Escape also comes when it closes a dialog of the tool
         // (Save as, a message): the tool and its drawing stay then.
-        if (QApplication::activeModalWidget() || (m_sinceSaveAs.isValid() && m_sinceSaveAs.elapsed() < kSaveAsEscapeMs))
+        if (QApplication::activeModalWidget() || (m_sinceSaveAs.isValid() && m_sinceSaveAs.elapsed() < kLateEscapeMs))
+            break;
+        // While a scrolling or menu shot runs, Escape is the engine's: it
+        // completes the shot, which then shows its picture or says why none
+        // came. The same key may reach the tool only after that picture.
+        if (shotRunning() || (m_sinceShotDone.isValid() && m_sinceShotDone.elapsed() < kLateEscapeMs))
             break;
         quitSnapshot();
         break;
@@ -664,6 +695,18 @@ void DlgSnapshot::onSave()
             return;
     }
     strPath = YkFileUtils::makeOSLikePath(QDir::toNativeSeparators(strPath));
+    if (!fitsEngineString(strPath, kScFilePathLen)) {
+        // Cut to the engine's buffer it would name another file: nothing is
+        // written or stored, the tool and its picture stay for a shorter one.
+        Log("DlgSnapshot", 1, "path of %d characters refused (at most %d)", int(strPath.size()),
+            int(kScFilePathLen - 1));
+        RecordHost::instance()->warning(this, tr("The screenshot was not saved: its path would be longer than %1 "
+                                                 "characters. Please choose a shorter name or a folder with a "
+                                                 "shorter path.")
+                                                  .arg(kScFilePathLen - 1));
+        m_strSavedPath.clear();
+        return;
+    }
     const int nFormat = formatOfPath(strPath);
     RecordHost::instance()->setScreenshotsFolder(QFileInfo(strPath).path());
     if (nFormat < 0 || !holdsCapture())

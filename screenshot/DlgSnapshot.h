@@ -109,6 +109,12 @@ private slots:
 private:
     void buildForm();
     void connectAll();
+    static QRect toDesktop(int nDisplay, const QRect &rc);
+    // The display of the selection, desktop coordinates.
+    QRect selectionDisplay() const;
+    // A scrolling or menu shot has started and not yet come back with its
+    // picture.
+    bool shotRunning() const { return (m_pScrollCapture || m_pMenuCapture) && !m_pPreview; }
     void showActionBar(const QRect &rc);
     void placeActionBar(const QRect &rc);
     void keepOnDisplay();
@@ -168,9 +174,13 @@ private:
     bool m_bOutsideSaveAs = true;
     // Since the Save-as dialog closed: the Escape that closed it is not the tool's.
     QElapsedTimer m_sinceSaveAs;
+    // Since a scrolling or menu shot ended (by the engine's Escape, perhaps).
+    QElapsedTimer m_sinceShotDone;
     // The selection the bar was last placed beside (desktop coordinates,
     // exclusive right and bottom in right() and bottom()).
     QRect m_rcPlaced;
+    // The display the selection was completed on; -1 before that.
+    int m_nSelDisplay = -1;
     // A tool was chosen on the bar since it was placed: later size changes
     // keep its left edge, so the tools stay where the user points.
     bool m_bToolChosen = false;

@@ -16,9 +16,6 @@
 #include "settings/DeviceQueries.h"
 #include "uikit/TopMostHintDlg.h"
 
-#include <QCursor>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
@@ -110,6 +107,7 @@ void DlgSnapshot::onLongSnap()
 void DlgSnapshot::onWholeCompleted(int nCode)
 {
     Log("OnWholeCompleted", 1, "ScreenshotErrorCode=%d", nCode);
+    m_sinceShotDone.start();
     destroyTops();
     const QString strResult = scrollResultText(nCode);
     m_pEdit->disableEditing();
@@ -154,6 +152,7 @@ void DlgSnapshot::onWindowPicked(int nDisplay, QRect rc)
 {
     Log("OnWindowPicked", 1, "idxDisplay=%d,rcScreen=(%d,%d)(%dx%d)", nDisplay, rc.left(), rc.top(), rc.width(),
         rc.height());
+    m_nSelDisplay = nDisplay;
     const QPoint ptOrigin = DeviceQueries::instance()->getDisplayTopLeft(nDisplay);
     showTopTips(2, QPoint(rc.right() + ptOrigin.x(), rc.bottom() + ptOrigin.y()));
 }
@@ -161,19 +160,21 @@ void DlgSnapshot::onWindowPicked(int nDisplay, QRect rc)
 void DlgSnapshot::onMenuCompleted(int nResult)
 {
     Log("OnMenuCompleted", 1, "MenushotErrorCode=%d", nResult);
+    m_sinceShotDone.start();
     destroyTops();
-    // Esc, or the menu gone: the user ended the shot, there is nothing to say.
-    if (!m_pMenuCapture || nResult == 1 || nResult == 2) {
+    if (!m_pMenuCapture) {
         closeAndRelease();
         return;
     }
+    // Whatever ended the shot, a shot without a picture says so.
     const QImage image = shotImage(m_pMenuCapture.get(), "OnWholeCompleted");
     if (image.isNull()) {
         showMessage(tr("Popup Menu Capture"), tr("No valid image was obtained."));
         closeAndRelease();
         return;
     }
-    // Any other failure: with the bar hidden the tool would stay, unseen.
+    // Esc, the menu gone, or any other failure: with the bar hidden the
+    // tool would stay, unseen.
     if (nResult != 0) {
         closeAndRelease();
         return;
@@ -210,12 +211,11 @@ void DlgSnapshot::showShotPreview(const QImage &image)
     delete m_pPreview;
     m_pPreview = new DlgLongShotPaint(nullptr);
     m_pPreview->setImage(image);
-    // In the middle of the screen the user works on, with room for the bar.
-    if (QScreen *pScreen = QGuiApplication::screenAt(QCursor::pos())) {
-        QRect rc = m_pPreview->frameGeometry();
-        rc.moveCenter(pScreen->availableGeometry().center());
-        m_pPreview->move(rc.topLeft());
-    }
+    // In the middle of the display of the shot (as the engine knows the
+    // monitors: the window system may see one screen over all of them).
+    QRect rc = m_pPreview->frameGeometry();
+    rc.moveCenter(selectionDisplay().center());
+    m_pPreview->move(rc.topLeft());
     m_pPreview->show();
     show();
     adjustSize();

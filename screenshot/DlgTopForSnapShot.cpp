@@ -7,6 +7,8 @@
 #include <QMoveEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 DlgTopForSnapShot::DlgTopForSnapShot(QWidget *parent)
     : QDialog(parent)
 {
@@ -19,8 +21,12 @@ DlgTopForSnapShot::DlgTopForSnapShot(QWidget *parent)
     m_pFrames[0] = addFrame("frame", 3);
     m_pFrames[1] = addFrame("frame_2", 1);
     m_pFrames[2] = addFrame("frame_3", 1);
-    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
+    // It only tells: the window the user works in keeps the keyboard (Space
+    // scrolls the page), and an open menu, which closes when its program
+    // loses the focus, stays open.
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     // The skin's strColor is in place before the first setMode.
     ensurePolished();
 }
@@ -66,6 +72,22 @@ void DlgTopForSnapShot::setMode(int nMode)
     for (QFrame *pFrame : m_pFrames)
         pFrame->hide();
     m_pFrames[nMode == 0 ? 0 : nMode == 1 ? 1 : 2]->show();
+    keepLinesWhole();
+}
+
+// A word-wrapped label offers a narrow width of its own (it would rather be
+// a few lines than one long one): the strip would become a tall, narrow box.
+// Each sentence keeps its one line, as wide as the screen allows.
+void DlgTopForSnapShot::keepLinesWhole()
+{
+    const QRect area = QApplication::desktop()->availableGeometry(this);
+    for (QLabel *pLabel : m_pLabels) {
+        pLabel->setMinimumWidth(0);
+        pLabel->setWordWrap(false);
+        const int nLineWidth = pLabel->sizeHint().width();
+        pLabel->setWordWrap(true);
+        pLabel->setMinimumWidth(std::min(nLineWidth, area.width() * 9 / 10));
+    }
 }
 
 void DlgTopForSnapShot::moveEvent(QMoveEvent *event)

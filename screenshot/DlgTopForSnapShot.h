@@ -24,6 +24,7 @@ protected:
 private:
     QString keyName(const QString &strName) const;
     QFrame *addFrame(const char *pszName, int nLabels);
+    void keepLinesWhole();
 
     QString m_strColor = "#ff0000";
     QFrame *m_pFrames[3] = {};

@@ -1,27 +1,31 @@
 #!/usr/bin/env bash
 # Times the screenshot tool's start: from the start call (the tool made as
-# the main window makes it, then startCapture) to the selection overlay on
-# the screen, read back from the X server by another connection; prints the
-# phases of every run and their medians (see screenshot/bench/main.cpp).
+# the main window makes it, then startCapture), or with -k from the user's
+# press of the screenshot hotkey (Alt+C, through the X server), to the
+# selection overlay's first frame on the screen, read back from the X server
+# by another connection; prints the phases of every run, their medians and
+# the slowest run (see screenshot/bench/main.cpp).
 #
-#   tools/bench-snapshot.sh [-r runs] [-W width -H height] [-n cpus] [-l busy_loops] [-w windows] [-e]
+#   tools/bench-snapshot.sh [-r runs] [-W width -H height] [-n cpus] [-l busy_loops] [-w windows] [-e] [-k]
 # -W/-H: the one monitor's size (default 1920x1080);
 # -n 0,1 pins the bench, the X server, the window manager and the load to
 #    those CPUs (a taskset list); without it nothing is pinned;
 # -l 2 keeps 2 busy loops running beside (other work on the machine);
 # -w 4 puts 4 windows of another program on the desktop (default 2);
-# -e times the engine's capture alone, without the tool.
+# -e times the engine's capture alone, without the tool;
+# -k times from the hotkey press (the key goes through the X server and the
+#    program's hotkeys, as a user's does).
 # The machine's load average is printed before and after: other work on
 # the machine inflates every figure. BENCH_LOG=file keeps the program's log;
 # BENCH_WRAP="perf record -g -o f" runs the bench under a profiler.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=20 width=1920 height=1080 cpus="" loops=0 windows=2 engine=""
-while getopts "r:W:H:n:l:w:e" opt; do
+runs=20 width=1920 height=1080 cpus="" loops=0 windows=2 engine="" hotkey=""
+while getopts "r:W:H:n:l:w:ek" opt; do
   case $opt in
     r) runs=$OPTARG ;; W) width=$OPTARG ;; H) height=$OPTARG ;; n) cpus=$OPTARG ;;
-    l) loops=$OPTARG ;; w) windows=$OPTARG ;; e) engine=-e ;;
-    *) sed -n '2,18p' "$0"; exit 2 ;;
+    l) loops=$OPTARG ;; w) windows=$OPTARG ;; e) engine=-e ;; k) hotkey=-k ;;
+    *) sed -n '2,23p' "$0"; exit 2 ;;
   esac
 done
 bench=${BUILD_DIR:-$root/build}/bin/snapshot-bench
@@ -60,5 +64,5 @@ xdotool mousemove 5 5
 sleep 1
 home=$(mktemp -d "$ENV_WORK/home.XXXXXX")
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-HOME=$home XDG_CONFIG_HOME=$home/.config ${BENCH_WRAP:-} "${pin[@]}" "$bench" -n "$runs" $engine 2>"${BENCH_LOG:-$ENV_WORK/bench.log}" || { cat "${BENCH_LOG:-$ENV_WORK/bench.log}" >&2; exit 1; }
+HOME=$home XDG_CONFIG_HOME=$home/.config ${BENCH_WRAP:-} "${pin[@]}" "$bench" -n "$runs" $engine $hotkey 2>"${BENCH_LOG:-$ENV_WORK/bench.log}" || { cat "${BENCH_LOG:-$ENV_WORK/bench.log}" >&2; exit 1; }
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

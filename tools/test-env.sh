@@ -1,7 +1,9 @@
 # Sourced by the test and run scripts: starts what the tests need and stops it
 # again on exit, whatever happened.
 #   start_x_server      Xvfb (two 1920x1080 monitors side by side) with openbox;
-#                       start_x_server 1920x1080: one monitor of that size
+#                       start_x_server 1920x1080: one monitor of that size;
+#                       start_x_server stacked: two 1920x1080 monitors, one
+#                       above the other
 #   start_sound_server  PulseAudio with a null sink "rec_sink" (system sound)
 #                       and a sine source "fake_mic" (microphone)
 ENV_WORK=$(mktemp -d "${TMPDIR:-/tmp}/recorder-env.XXXXXX")
@@ -19,6 +21,7 @@ start_x_server() {
   # listens: servers started at the same moment (test runs side by side, or
   # tests with a server of their own) never pick the same one.
   local size=${1:-3840x1080}
+  [ "$size" = stacked ] && size=1920x2160
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$ENV_WORK/display" >"$ENV_WORK/xvfb.log" 2>&1 &
   ENV_PIDS+=($!)
   for _ in $(seq 200); do [ -s "$ENV_WORK/display" ] && break; sleep 0.05; done
@@ -28,6 +31,9 @@ start_x_server() {
   if [ -z "${1:-}" ]; then
     xrandr --setmonitor left 1920/508x1080/286+0+0 screen >/dev/null 2>&1 || true
     xrandr --setmonitor right 1920/508x1080/286+1920+0 none >/dev/null 2>&1 || true
+  elif [ "$1" = stacked ]; then
+    xrandr --setmonitor top 1920/508x1080/286+0+0 screen >/dev/null 2>&1 || true
+    xrandr --setmonitor bottom 1920/508x1080/286+0+1080 none >/dev/null 2>&1 || true
   fi
   openbox >"$ENV_WORK/openbox.log" 2>&1 &
   ENV_PIDS+=($!)

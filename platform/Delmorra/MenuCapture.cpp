@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QThread>
 
+#include <xcb/composite.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -80,6 +82,7 @@ MenuCapture::~MenuCapture()
 {
     m_timer.stop();
     m_watcher.stop();
+    dropPicture();
     delete m_pFrame.data();
 }
 
@@ -139,9 +142,12 @@ void MenuCapture::apply(const MenuWatcher::News &news)
     case MenuWatcher::KeyTake:
         if (m_picked.window) {
             // The same key may close the menu (Space chooses its item): a
-            // picture taken once it is gone shows what was under it.
-            const QImage image = grabPicked();
-            m_image = !image.isNull() && isViewable(m_picked.window) ? image : m_lastGood;
+            // picture of the screen taken once it is gone shows what was
+            // under it. Its own held picture is the one it showed last.
+            QImage image = heldPicture();
+            if (image.isNull() && isViewable(m_picked.window))
+                image = grabPicked();
+            m_image = !image.isNull() ? image : m_lastGood;
             // No picture at all is said as such by the program.
             finish(0);
         }
@@ -180,6 +186,7 @@ void MenuCapture::follow(const QPoint &pt)
 
 void MenuCapture::pick(const Popup *pPopup)
 {
+    dropPicture();
     if (!pPopup) {
         m_picked = Popup();
         m_ptLast = QPoint(-1, -1);
@@ -188,6 +195,7 @@ void MenuCapture::pick(const Popup *pPopup)
         return;
     }
     m_picked = *pPopup;
+    holdPicture();
     m_lastGood = grabPicked();
     if (!m_pFrame) {
         const EngineOptions options = engineOptions();
@@ -226,6 +234,57 @@ QImage MenuCapture::grabPicked() const
         return hidden;
     });
     return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
+}
+
+void MenuCapture::holdPicture()
+{
+    xcb_connection_t *c = sharedXConnection();
+    if (!c || !m_picked.window)
+        return;
+    // Only where the X server keeps the windows' pictures (keepWindowPictures).
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_generic_error_t *err = xcb_request_check(
+        c, xcb_composite_name_window_pixmap_checked(c, xcb_window_t(m_picked.window), pixmap));
+    if (err) {
+        free(err);
+        return;
+    }
+    m_nHeldPixmap = pixmap;
+    m_heldSize = m_picked.rect.size();
+}
+
+void MenuCapture::dropPicture()
+{
+    if (!m_nHeldPixmap)
+        return;
+    if (xcb_connection_t *c = sharedXConnection()) {
+        xcb_free_pixmap(c, m_nHeldPixmap);
+        xcb_flush(c);
+    }
+    m_nHeldPixmap = 0;
+    m_heldSize = QSize();
+}
+
+QImage MenuCapture::heldPicture() const
+{
+    xcb_connection_t *c = sharedXConnection();
+    if (!c || !m_nHeldPixmap || m_heldSize.isEmpty())
+        return QImage();
+    const int nWidth = m_heldSize.width(), nHeight = m_heldSize.height();
+    xcb_get_image_reply_t *reply = xcb_get_image_reply(c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_nHeldPixmap, 0, 0, std::uint16_t(nWidth),
+            std::uint16_t(nHeight), ~0u),
+        nullptr);
+    if (!reply)
+        return QImage();
+    QImage image;
+    // Depths 24 and 32 come as 32 bits a pixel, blue first; others are left
+    // to the screen's picture.
+    const int nLength = xcb_get_image_data_length(reply);
+    if ((reply->depth == 24 || reply->depth == 32) && nLength == nWidth * nHeight * 4)
+        image = QImage(xcb_get_image_data(reply), nWidth, nHeight, nWidth * 4, QImage::Format_RGB32).copy();
+    free(reply);
+    return image;
 }
 
 void MenuCapture::finish(ScHResult result)

@@ -4,6 +4,10 @@
 // pop-up under the pointer is framed and reported (OnWindowPicked), the
 // pointer's moves elsewhere too (OnMouseMove); Space, Ctrl or Shift takes the
 // pop-up's picture (OnComplete(0)), Esc ends the shot (OnComplete(1)).
+// Menus choose their item on Space and close before the key reaches us: the
+// picked pop-up's own picture is held at the X server (its composition
+// pixmap, which outlives the window) and read when the key comes, so that
+// the shot has the menu's pixels as they were before it saw the key.
 // Created, driven and released on the GUI thread; its reports leave from a
 // GUI-thread timer, never from inside a call of the program.
 
@@ -53,6 +57,11 @@ private:
     void pick(const Popup *pPopup);
     // The picked pop-up's picture now; null when it went away meanwhile.
     QImage grabPicked() const;
+    // Holds the picked pop-up's picture at the X server, or lets it go.
+    void holdPicture();
+    void dropPicture();
+    // The held picture; null without one.
+    QImage heldPicture() const;
     void finish(ScHResult result);
 
     CMenushotCallback *m_pCallback = nullptr;
@@ -66,6 +75,8 @@ private:
     // closes on the same key before it can be taken again.
     QImage m_lastGood;
     int m_nTicks = 0;
+    std::uint32_t m_nHeldPixmap = 0; // the picked pop-up's, 0 = none
+    QSize m_heldSize;
     QImage m_image;
     bool m_bDone = false;
 };

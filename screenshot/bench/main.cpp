@@ -11,6 +11,11 @@
 // the CPU time the GUI thread spent meanwhile (steadier than the times on a
 // busy machine). The first run also pays what is made once per process.
 // -e leaves out the tool: scCreateImageCapture alone, as the engine sees it.
+// -k starts from the user's key instead: the screenshot hotkey (Alt+C) is
+// pressed through the X server as a keyboard would, the program's hotkeys
+// hear it and make the tool as the main window does; the times then run
+// from the key press, the "made" column from the key press to the hotkey's
+// signal handled.
 // Windows paint without OpenGL, as in the program (its launcher's choice).
 // The desktop under the pixel must be steady (tools/bench-snapshot.sh makes
 // it so): no pointer, no moving content.
@@ -18,6 +23,8 @@
 #include "Framework/YkResourceMgr.h"
 #include "engine/EngineApi.h"
 #include "engine/EngineCallbacks.h"
+#include "hotkeys/HotkeyManage.h"
+#include "hotkeys/HotkeyType.h"
 #include "screenshot/DlgSnapshot.h"
 
 #include <QApplication>
@@ -30,6 +37,7 @@
 
 #include <sys/resource.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <atomic>
@@ -83,6 +91,41 @@ public:
         return true;
     }
     uint32_t baseline() const { return m_nBaseline; }
+    // Presses and releases the keys (keysyms) through XTest, as a keyboard
+    // does: modifiers first, released last. The moment the press left.
+    Clock::time_point pressKeys(const std::vector<uint32_t> &keysyms)
+    {
+        std::vector<uint8_t> codes;
+        for (uint32_t keysym : keysyms)
+            codes.push_back(keycodeOf(keysym));
+        for (uint8_t code : codes)
+            xcb_test_fake_input(m_pConn, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(m_pConn);
+        const Clock::time_point t = Clock::now();
+        for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+            xcb_test_fake_input(m_pConn, XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(m_pConn);
+        return t;
+    }
+    uint8_t keycodeOf(uint32_t keysym)
+    {
+        const xcb_setup_t *setup = xcb_get_setup(m_pConn);
+        const uint8_t first = setup->min_keycode;
+        const int count = setup->max_keycode - first + 1;
+        xcb_get_keyboard_mapping_reply_t *reply = xcb_get_keyboard_mapping_reply(
+            m_pConn, xcb_get_keyboard_mapping(m_pConn, first, uint8_t(count)), nullptr);
+        if (!reply)
+            return 0;
+        const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(reply);
+        const int per = reply->keysyms_per_keycode;
+        uint8_t code = 0;
+        for (int i = 0; i < count * per && !code; ++i) {
+            if (syms[i] == keysym)
+                code = uint8_t(first + i / per);
+        }
+        free(reply);
+        return code;
+    }
     // Watches for a change from the baseline on a thread of its own.
     void arm()
     {
@@ -218,12 +261,15 @@ int main(int argc, char **argv)
 {
     int nRuns = 20;
     bool bEngineOnly = false;
+    bool bHotkey = false;
     const char *pszSkin = "light";
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "-n") && i + 1 < argc)
             nRuns = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "-e"))
             bEngineOnly = true;
+        else if (!std::strcmp(argv[i], "-k"))
+            bHotkey = true;
         else if (!std::strcmp(argv[i], "-s") && i + 1 < argc)
             pszSkin = argv[++i];
     }
@@ -244,8 +290,23 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot read the screen\n");
         return 1;
     }
-    std::printf("%s at %dx%d, %d runs; times in ms from the start call\n",
-        bEngineOnly ? "engine capture alone" : "screenshot tool", screen.width(), screen.height(), nRuns);
+    std::printf("%s at %dx%d, %d runs; times in ms from the %s\n",
+        bEngineOnly ? "engine capture alone" : "screenshot tool", screen.width(), screen.height(), nRuns,
+        bHotkey ? "hotkey press (Alt+C)" : "start call");
+    // The hotkey as the main window takes it: queued, then the tool made
+    // and started.
+    std::unique_ptr<DlgSnapshot> pTool;
+    Phases *pHotkeyPhases = nullptr;
+    if (bHotkey) {
+        QObject::connect(HotkeyManage::instance(), &HotkeyManage::hotkeyPressEvent, &app, [&](int nType) {
+            if (nType != HotKeyShot || pTool || !pHotkeyPhases)
+                return;
+            pTool = std::make_unique<DlgSnapshot>();
+            pHotkeyPhases->tMade = Clock::now();
+            pTool->startCapture();
+            pHotkeyPhases->tStarted = Clock::now();
+        }, Qt::QueuedConnection);
+    }
     std::printf("%4s %8s %9s %8s %8s %9s %8s %8s\n", "run", "made", "started", "expose", "paint", "painted", "screen",
         "gui-cpu");
     std::vector<double> made, started, expose, paint, painted, shown, cpu;
@@ -261,11 +322,13 @@ int main(int argc, char **argv)
         Phases phases;
         app.pPhases = &phases;
         watch.arm();
-        std::unique_ptr<DlgSnapshot> pTool;
         EngineObjectPtr<CImageCapture> pCapture;
         const double dCpuStart = threadCpuMs();
         phases.tStart = Clock::now();
-        if (bEngineOnly) {
+        if (bHotkey) {
+            pHotkeyPhases = &phases;
+            phases.tStart = watch.pressKeys({0xffe9 /* Alt_L */, 'c'});
+        } else if (bEngineOnly) {
             phases.tMade = phases.tStart;
             pCapture = scCreateImageCapture(&quiet);
         } else {
@@ -273,11 +336,13 @@ int main(int argc, char **argv)
             phases.tMade = Clock::now();
             pTool->startCapture();
         }
-        phases.tStarted = Clock::now();
+        if (!bHotkey)
+            phases.tStarted = Clock::now();
         const bool bShown = waitUntil([&] { return watch.changed() && phases.bPainted; }, 10000);
         const double dCpu = threadCpuMs() - dCpuStart;
         watch.stop();
         app.pPhases = nullptr;
+        pHotkeyPhases = nullptr;
         app.forgetOverlay();
         if (!bShown) {
             std::fprintf(stderr, "run %d: the overlay did not show\n", nRun);
@@ -306,6 +371,7 @@ int main(int argc, char **argv)
         median(expose), median(paint), median(painted), median(shown), median(cpu));
     std::printf("on screen: median %.1f ms, fastest %.1f ms, slowest %.1f ms\n", median(shown),
         *std::min_element(shown.begin(), shown.end()), *std::max_element(shown.begin(), shown.end()));
+    pTool.reset();
     scUninit();
     return 0;
 }

@@ -28,6 +28,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -176,6 +177,8 @@ private slots:
     void saveAsNames_data();
     void saveAsNames();
     void failedWriteKeepsTheTool();
+    void longPathIsRefused_data();
+    void longPathIsRefused();
     void copyLeavesThePictureOnTheClipboard();
     void pinShowsThePicture();
     void paintLinkHandsTheFileOver();
@@ -471,6 +474,10 @@ void tst_SnapshotRoad::twoToolsInOneShot()
         QVERIFY(drag(QPoint(660, 310), QPoint(780, 430)));
         QTRY_VERIFY_WITH_TIMEOUT(inkOnScreen(second2, kPattern) > 50, 15000);
     }
+    // The pointer went from the more-shapes button to its pop-up and on to
+    // the picture: the button shows no hover shade.
+    auto *pMore = m_pTool->findChild<QToolButton *>("btnMoreShape");
+    QTRY_VERIFY(!pMore->underMouse());
     emit m_pTool->toolbar()->openMSpaint();
     QTRY_COMPARE_WITH_TIMEOUT(m_pFinished->count(), 1, 15000);
     const QImage image = readBack(m_host.folder + "/" + shots().value(0));
@@ -822,6 +829,59 @@ void tst_SnapshotRoad::failedWriteKeepsTheTool()
     emit m_pTool->toolbar()->openMSpaint();
     QTRY_COMPARE_WITH_TIMEOUT(m_pFinished->count(), 1, 15000);
     QCOMPARE(QImage(m_host.folder + "/" + shots().value(0)).size(), QSize(200, 100));
+}
+
+void tst_SnapshotRoad::longPathIsRefused_data()
+{
+    QTest::addColumn<bool>("saveAs"); // typed in Save as; else the screenshots folder's default name
+    QTest::newRow("typed in Save as") << true;
+    QTest::newRow("the screenshots folder") << false;
+}
+
+// A path longer than the engine takes would be cut into another name: it is
+// refused with a message, nothing is written or recorded, and the tool and
+// its picture stay for a shorter one.
+void tst_SnapshotRoad::longPathIsRefused()
+{
+    QFETCH(bool, saveAs);
+    const int nRecords = HistoryFileUtils::loadAll().size();
+    QString strDeep = m_dir.path() + "/deep";
+    while (strDeep.size() < 245)
+        strDeep += "/abcdefghijklmnopqrstuvwxyz";
+    QVERIFY(QDir().mkpath(strDeep));
+    const QString strTyped = strDeep + "/a-screenshot-with-a-long-name.png";
+    QVERIFY(strTyped.size() > 259);
+    QVERIFY(startTool());
+    QVERIFY(selectArea(QRect(300, 200, 300, 200)));
+    QTRY_VERIFY(m_pTool->isVisible());
+    if (saveAs) {
+        whenFileDialog([&](QFileDialog *) {
+            xdoKeys({"ctrl+a"});
+            xdoType(strTyped);
+            xdoKeys({"Return"});
+        });
+        QVERIFY(clickButton("btnSaveToDisc"));
+    } else {
+        m_host.folder = strDeep;
+        emit m_pTool->toolbar()->openMSpaint();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_host.warnings.size(), 1, 30000);
+    QVERIFY2(m_host.warnings.first().contains("259"), qPrintable(m_host.warnings.first()));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(m_pTool->isVisible());
+    QVERIFY(overlay());
+    QCOMPARE(m_pFinished->count(), 0);
+    QVERIFY(m_opener.opened.isEmpty());
+    QCOMPARE(HistoryFileUtils::loadAll().size(), nRecords);
+    QCOMPARE(m_host.storedFolder, QString());
+    // Nothing anywhere under the folders, cut or whole.
+    QDirIterator it(m_dir.path() + "/deep", QDir::Files, QDirIterator::Subdirectories);
+    QVERIFY2(!it.hasNext(), qPrintable(it.hasNext() ? it.next() : QString()));
+    // A shorter place still takes the picture.
+    m_host.folder = m_dir.path() + "/shots";
+    emit m_pTool->toolbar()->openMSpaint();
+    QTRY_COMPARE_WITH_TIMEOUT(m_pFinished->count(), 1, 15000);
+    QCOMPARE(QImage(m_host.folder + "/" + shots().value(0)).size(), QSize(300, 200));
 }
 
 void tst_SnapshotRoad::copyLeavesThePictureOnTheClipboard()

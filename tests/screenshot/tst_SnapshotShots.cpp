@@ -218,8 +218,10 @@ void tst_SnapshotShots::menuResult_data()
     QTest::newRow("taken") << 0 << 4 << true << false << true;
     QTest::newRow("taken but no width") << 0 << 0 << true << true << false;
     QTest::newRow("taken but no pixels") << 0 << 4 << false << true << false;
-    QTest::newRow("Esc") << 1 << 0 << true << false << false;
-    QTest::newRow("menu gone") << 2 << 4 << true << false << false;
+    // Ended without a picture: said as such, whatever ended it.
+    QTest::newRow("Esc") << 1 << 0 << true << true << false;
+    QTest::newRow("menu gone, no pixels") << 2 << 4 << false << true << false;
+    QTest::newRow("menu gone with a picture") << 2 << 4 << true << false << false;
     // Nothing left on screen to act on: the tool ends.
     QTest::newRow("other failure") << 5 << 4 << true << false << false;
 }
