@@ -145,7 +145,7 @@ void FeedBackDialog::tellHandedOff(const QString &strUrl, const QString &strReco
     const QString strHost = QUrl(strUrl).host();
     const QString strText = strHost.isEmpty()
         ? tr("Thank you for your feedback. It was not sent: this copy of the program has no feedback address. "
-             "It is kept in %1, to be sent later.")
+             "It is kept in %1.")
               .arg(strFolder)
         : tr("Thank you for your feedback. It is being sent to %1; a copy is kept in %2.").arg(strHost, strFolder);
     // Shown without a loop of its own: the form's caller goes on, and the
