@@ -194,11 +194,16 @@ void HistoryFileListWidget::reloadFirstPage()
         const QList<HistoryFileUtils::HistoryFileInfo> lstRecords = HistoryFileUtils::loadAll();
         for (int i = 0; i < qMin(kFirstPage, lstRecords.size()) && !m_bClosing; ++i)
             addRow(lstRecords.at(i), count(), true);
-        if (count() > 0)
-            setCurrentRow(0);
         fillVisibleRows();
     }
     emit sigUpdateStateChange(false);
+    // Under a type filter the first page may hold few rows of that type (or
+    // none): the list then holds them all, as its counter counts them.
+    const QPointer<HistoryFileListWidget> pSelf(this);
+    if (m_nTypeFilter != kAllTypes)
+        loadMore(-1);
+    if (pSelf && !m_bClosing && firstShownRow() >= 0)
+        setCurrentRow(firstShownRow());
 }
 
 void HistoryFileListWidget::loadMore(int nCount)
@@ -206,6 +211,8 @@ void HistoryFileListWidget::loadMore(int nCount)
     emit sigUpdateStateChange(true);
     if (m_bClosing)
         return;
+    if (m_nTypeFilter != kAllTypes)
+        nCount = -1; // a filtered list holds every record of its type
     const QList<HistoryFileUtils::HistoryFileInfo> lstRecords = HistoryFileUtils::loadAll();
     const int nLoaded = count();
     if (nLoaded < lstRecords.size()) {
@@ -389,6 +396,7 @@ void HistoryFileListWidget::selectFirstOfType()
             return;
         }
     }
+    clearSelection();
 }
 
 int HistoryFileListWidget::visibleCount() const
@@ -463,10 +471,23 @@ void HistoryFileListWidget::selectOnlyCurrent()
     setCurrentItem(currentItem(), QItemSelectionModel::ClearAndSelect);
 }
 
+// The first row shown; a row hidden by the filter is never chosen.
 void HistoryFileListWidget::selectRowZero()
 {
-    if (count() > 0)
-        setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+    const int nRow = firstShownRow();
+    if (nRow >= 0)
+        setCurrentRow(nRow, QItemSelectionModel::ClearAndSelect);
+    else
+        clearSelection();
+}
+
+int HistoryFileListWidget::firstShownRow() const
+{
+    for (int i = 0; i < count(); ++i) {
+        if (!item(i)->isHidden())
+            return i;
+    }
+    return -1;
 }
 
 void HistoryFileListWidget::selectFile(const QString &strPath)

@@ -125,6 +125,7 @@ private:
     bool checkCurrentFileExists();
     void selectOnlyCurrent();
     void selectRowZero();
+    int firstShownRow() const;
     void connectSelection(bool bConnect);
     void takeItem(QListWidgetItem *pItem);
     void emitToolSignal(int nTool);

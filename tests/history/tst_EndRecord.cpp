@@ -324,11 +324,12 @@ void TestEndRecord::trimStartsTheJob_data()
 {
     QTest::addColumn<int>("startFrames");
     QTest::addColumn<int>("endFrames"); // -1: left at the end
-    QTest::addColumn<QString>("expected"); // start and end seconds of the engine's task
+    QTest::addColumn<QString>("expected"); // start and end microseconds of the engine's task
     QTest::addColumn<QString>("length"); // the new record's
-    QTest::newRow("from 5 s to the end") << 125 << -1 << "5, 0" << "5000000";
-    QTest::newRow("end on the last frame counts as 0") << 50 << 250 << "2, 0" << "8000000";
-    QTest::newRow("start past end - 25 frames is pulled back") << 240 << 200 << "7, 8" << "1000000";
+    QTest::newRow("from 5 s to the end") << 125 << -1 << "5000000, 0" << "5000000";
+    QTest::newRow("a mark between seconds is kept to the frame") << 213 << -1 << "8520000, 0" << "1480000";
+    QTest::newRow("end on the last frame counts as 0") << 50 << 250 << "2000000, 0" << "8000000";
+    QTest::newRow("start past end - 25 frames is pulled back") << 240 << 200 << "7000000, 8000000" << "1000000";
 }
 
 void TestEndRecord::trimStartsTheJob()
