@@ -130,6 +130,9 @@ private slots:
     void tools_data();
     void tools();
     void snapshotAddsAPictureRow();
+    void leavingDuringTheSnapshotKeepsItsRecord();
+    void filterShowsEveryRowItCounts_data();
+    void filterShowsEveryRowItCounts();
     void previewChecks_data();
     void previewChecks();
     void fiveThousandRecords();
@@ -374,6 +377,9 @@ void TestEndRecord::trimStartsTheJob()
     QTRY_COMPARE(pList->pathOf(pList->item(0)), strOutput);
     QCOMPARE(pList->pathOf(pList->item(1)), strSource);
     QTRY_COMPARE(pList->currentRow(), 0);
+    // The counters count the new record at once.
+    QCOMPARE(filter("btnAll")->text(), QString("3"));
+    QCOMPARE(filter("btnVideo")->text(), QString("3"));
     QCOMPARE(HistoryFileUtils::find(strOutput).duration, length);
 }
 
@@ -601,6 +607,118 @@ void TestEndRecord::snapshotAddsAPictureRow()
     QVERIFY2(QRegularExpression("^\\d+KB$").match(info.size).hasMatch(), qPrintable(info.size));
     auto *pList = child<HistoryFileListWidget>("lstFiles");
     QCOMPARE(pList->pathOf(pList->item(0)), strShot);
+}
+
+// "Record more" while the snapshot still flies to the corner: the owner
+// lets the window go at once (as the main window does). The picture's
+// record is kept, the picture goes, and nothing waits on the gone window.
+void TestEndRecord::leavingDuringTheSnapshotKeepsItsRecord()
+{
+    HistoryFileUtils::add(makeFile("rec.mp4"), 1, "", "10000000", "1KB", "2");
+    QVERIFY(openWindow());
+    QTRY_COMPARE(filter("btnAll")->text(), QString("1"));
+    connect(m_pWindow.data(), &QDialog::finished, m_pWindow.data(), &QObject::deleteLater, Qt::QueuedConnection);
+    QImage image(640, 360, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString strShot = m_dir.filePath("shot.png");
+    QVERIFY(image.save(strShot));
+    auto flying = [] {
+        for (QWidget *pWindow : QApplication::topLevelWidgets()) {
+            if (pWindow->inherits("DlgPaintToScreen") && pWindow->isVisible())
+                return true;
+        }
+        return false;
+    };
+    // A wait inside the snapshot would never see its window come back.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [] { qFatal("the snapshot's wait outlived its window"); });
+    watchdog.start(20000);
+    // Left at once (a click through the X server takes longer than the
+    // flight on a loaded machine).
+    bool bFlyingWhenLeft = false;
+    bool bLeft = false;
+    QTimer::singleShot(0, this, [&] {
+        bFlyingWhenLeft = flying();
+        child<QAbstractButton>("btnReRecord")->click();
+        bLeft = true;
+    });
+    m_pWindow->showSnapImg(strShot);
+    QTRY_VERIFY(bLeft);
+    watchdog.stop();
+    QVERIFY(bFlyingWhenLeft);
+    QTRY_VERIFY(m_pWindow.isNull());
+    const HistoryFileUtils::HistoryFileInfo info = HistoryFileUtils::find(strShot);
+    QCOMPARE(info.filePath, strShot);
+    QCOMPARE(info.type, 0);
+    QCOMPARE(info.resolution, QString("640*360"));
+    QTRY_VERIFY(!flying());
+}
+
+// With a type filter on, the list shows every record its counter counts
+// after the list is filled again (an editing tool's return, a tag save),
+// after a delete and after a missing file's record is removed; the row
+// chosen afterwards is one that is shown.
+void TestEndRecord::filterShowsEveryRowItCounts_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("audioLeft");
+    QTest::newRow("back from an editing tool") << "reload" << 5;
+    QTest::newRow("tag page saved") << "tags" << 5;
+    QTest::newRow("a row deleted") << "delete" << 4;
+    QTest::newRow("a missing file's record removed") << "missing" << 4;
+}
+
+void TestEndRecord::filterShowsEveryRowItCounts()
+{
+    QFETCH(QString, change);
+    QFETCH(int, audioLeft);
+    // Five sound records under fourteen newer videos: the first page holds
+    // no sound row.
+    for (int i = 0; i < 5; ++i)
+        HistoryFileUtils::add(makeFile(QString("a%1.mp3").arg(i)), 2, "", "3000000", "1KB", "2");
+    for (int i = 0; i < 14; ++i)
+        HistoryFileUtils::add(makeFile(QString("v%1.mp4").arg(i)), 1, "", "3000000", "1KB", "2");
+    if (change == "missing")
+        QFile::remove(m_dir.filePath("a4.mp3")); // the newest sound record
+    QVERIFY(openWindow());
+    auto *pList = child<HistoryFileListWidget>("lstFiles");
+    QTRY_VERIFY(pList->count() >= 8);
+    // The first page is chosen and previewed before the filter is clicked.
+    QTRY_VERIFY(!FakeEngine::instance().callsStartingWith("scCreatePlayer").isEmpty());
+    QVERIFY(clickHeard(filter("btnAudio")));
+    QTRY_COMPARE(pList->visibleCount(), 5);
+    QTRY_COMPARE(pList->selectedItems().size(), 1);
+    QSignalSpy busy(pList, &HistoryFileListWidget::sigUpdateStateChange);
+    if (change == "reload" || change == "tags") {
+        if (change == "reload")
+            pList->scheduleReload();
+        else
+            m_pWindow->onId3Completed(QString());
+        // Filled again: its first page is there.
+        QTRY_VERIFY(busy.contains(QVariantList{false}));
+    } else if (change == "delete") {
+        BoxAnswer confirm("click:btnOk", "DlgDeleteFile");
+        QVERIFY(click("btnRemove"));
+        QTRY_VERIFY(confirm.answered);
+    } else {
+        // A double click on the missing file's row asks to remove its record.
+        QCOMPARE(pList->currentItem()->data(Qt::UserRole).toString(), m_dir.filePath("a4.mp3"));
+        BoxAnswer yes("Return", "YkMessageBox");
+        QWidget *pRow = pList->itemWidget(pList->currentItem());
+        QVERIFY(pRow);
+        const QPoint at = serverOrigin(m_pWindow) + pRow->mapTo(m_pWindow, pRow->rect().center());
+        QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click",
+                                         "--repeat", "2", "--delay", "60", "1"});
+        QTRY_VERIFY(yes.answered);
+    }
+    QTRY_COMPARE(filter("btnAudio")->text(), QString::number(audioLeft));
+    QTRY_COMPARE(pList->visibleCount(), audioLeft);
+    for (int i = 0; i < pList->count(); ++i)
+        QCOMPARE(pList->item(i)->isHidden(), pList->item(i)->data(Qt::UserRole + 1).toInt() != 2);
+    QTRY_VERIFY(pList->currentItem() && !pList->currentItem()->isHidden());
+    QTRY_COMPARE(pList->selectedItems().size(), 1);
+    QVERIFY(!pList->selectedItems().first()->isHidden());
 }
 
 void TestEndRecord::previewChecks_data()
