@@ -68,6 +68,18 @@ QSize AnimationBtn::sizeHint() const
     return m_bExpanded ? m_szBtn + textExtent() : m_szBtn;
 }
 
+QSize AnimationBtn::minimumSizeHint() const
+{
+    if (m_bExpanded)
+        return m_szBtn + textExtent();
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    const QSize szIcon = icon().isNull() ? QSize(0, fontMetrics().height()) : iconSize();
+    const QSize szWhole = style()->sizeFromContents(QStyle::CT_PushButton, &option, szIcon, this);
+    return QSize(qMin(m_szBtn.width(), szWhole.width()), m_szBtn.height());
+}
+
 void AnimationBtn::enterEvent(QEvent *event)
 {
     QPushButton::enterEvent(event);

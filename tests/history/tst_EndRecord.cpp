@@ -35,6 +35,7 @@
 #include "support/WidgetLook.h"
 #include "support/WindowLook.h"
 #include "support/XdoWidget.h"
+#include "uikit/AnimationBtn.h"
 #include "uikit/FrameTimeEdit.h"
 
 namespace {
@@ -136,6 +137,7 @@ private slots:
     void previewChecks_data();
     void previewChecks();
     void fiveThousandRecords();
+    void toolNamesShowWholeOnHover();
     void longNamesFitTheirRows_data();
     void longNamesFitTheirRows();
 
@@ -800,6 +802,47 @@ void TestEndRecord::fiveThousandRecords()
 }
 
 QTEST_MAIN(TestEndRecord)
+// Under the pointer a tool button widens to show its name beside its icon:
+// the whole name, no glyph cut at either end (the button's edges stay the
+// button's own colour), and the partly-ticked "Select All" is drawn unlike
+// an empty box.
+void TestEndRecord::toolNamesShowWholeOnHover()
+{
+    HistoryFileUtils::add(makeFile("a.mp4"), 1, "", "3000000", "1KB", "2");
+    HistoryFileUtils::add(makeFile("b.png"), 0, "10*10", "", "1KB", "");
+    QVERIFY(openWindow());
+    QTRY_COMPARE(filter("btnAll")->text(), QString("2"));
+    for (const char *pszName : {"btnTrimmer", "btnCompressor", "btnConverter", "btnMerger", "btnExtraction"}) {
+        auto *pButton = child<AnimationBtn>(pszName);
+        const QPoint at = serverOrigin(m_pWindow) + pButton->mapTo(m_pWindow, pButton->rect().center());
+        QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
+        QTRY_VERIFY(pButton->underMouse());
+        QTRY_VERIFY(pButton->isExpanded() && pButton->widthAnimation()->state() == QAbstractAnimation::Stopped);
+        QTRY_COMPARE(pButton->width(), pButton->maximumWidth());
+        QCOMPARE(pButton->text(), pButton->hoverText());
+        const QImage look = pButton->grab().toImage();
+        saveShot(pButton, QString("tool-hover-%1").arg(pszName));
+        const QRgb edge = look.pixel(1, 1);
+        for (int x : {1, 2, look.width() - 3, look.width() - 2}) {
+            for (int y = look.height() / 4; y < look.height() * 3 / 4; ++y)
+                QVERIFY2(qAbs(qGray(look.pixel(x, y)) - qGray(edge)) < 40,
+                    qPrintable(QString("%1: a glyph at %2,%3 of %4").arg(pszName).arg(x).arg(y).arg(look.width())));
+        }
+    }
+    // Partly ticked (a filter hides a row) against empty.
+    auto *pAll = child<QCheckBox>("chAllSelect");
+    QVERIFY(clickHeard(filter("btnSnap")));
+    QTRY_COMPARE(pAll->checkState(), Qt::PartiallyChecked);
+    const QImage partial = pAll->grab().toImage();
+    pAll->setCheckState(Qt::Unchecked);
+    const QImage empty = pAll->grab().toImage();
+    int nDiffer = 0;
+    for (int y = 0; y < qMin(partial.height(), empty.height()); ++y)
+        for (int x = 0; x < 18; ++x)
+            nDiffer += qAbs(qGray(partial.pixel(x, y)) - qGray(empty.pixel(x, y))) > 60 ? 1 : 0;
+    QVERIFY2(nDiffer >= 20, qPrintable(QString::number(nDiffer)));
+}
+
 // A long name is shortened in its middle to the room its row really gives
 // it in the shipped skins, at the window's first size and after it grows;
 // its ends are never cut.
