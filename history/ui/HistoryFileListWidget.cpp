@@ -187,6 +187,7 @@ void HistoryFileListWidget::reloadFirstPage()
 {
     emit sigUpdateStateChange(true);
     if (!m_bClosing) {
+        ++m_nFill; // a loading under way (waiting in its event loop) stops
         connectSelection(false);
         clear();
         m_lstSelected.clear();
@@ -218,6 +219,7 @@ void HistoryFileListWidget::loadMore(int nCount)
     if (nLoaded < lstRecords.size()) {
         const int nEnd = nCount < 0 ? lstRecords.size() : qMin(lstRecords.size(), nLoaded + nCount);
         QPointer<HistoryFileListWidget> pSelf(this);
+        const int nFill = m_nFill;
         QElapsedTimer sincePaint;
         sincePaint.start();
         for (int i = nLoaded; i < nEnd; ++i) {
@@ -226,7 +228,8 @@ void HistoryFileListWidget::loadMore(int nCount)
             if (sincePaint.elapsed() >= kPaintEveryMs) {
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 sincePaint.restart();
-                if (!pSelf || m_bClosing)
+                // Closed, or filled anew meanwhile (its rows are not these).
+                if (!pSelf || m_bClosing || m_nFill != nFill)
                     return;
             }
             addRow(lstRecords.at(i), count(), true);
@@ -376,8 +379,13 @@ void HistoryFileListWidget::closeEvent(QCloseEvent *pEvent)
 
 void HistoryFileListWidget::setTypeFilter(int nType)
 {
-    loadMore(-1);
+    // The filter first: a filling anew meanwhile (the loading runs the
+    // event loop) then loads every row of the type too.
     m_nTypeFilter = nType;
+    const QPointer<HistoryFileListWidget> pSelf(this);
+    loadMore(-1);
+    if (!pSelf || m_bClosing)
+        return;
     for (int i = 0; i < count(); ++i) {
         QListWidgetItem *pItem = item(i);
         pItem->setHidden(nType != kAllTypes && pItem->data(kTypeRole).toInt() != nType);

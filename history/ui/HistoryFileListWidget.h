@@ -164,6 +164,7 @@ private:
     QList<QListWidgetItem *> m_lstSelected;
     bool m_bSelectAll = false;
     bool m_bClosing = false;
+    int m_nFill = 0; // counts the fillings anew of the list
     QPointer<QWidget> m_pParentWindow;
     QPixmap m_pixVideoThumb;
     QPixmap m_pixAudioThumb;

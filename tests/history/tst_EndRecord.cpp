@@ -669,6 +669,7 @@ void TestEndRecord::filterShowsEveryRowItCounts_data()
     QTest::newRow("tag page saved") << "tags" << 5;
     QTest::newRow("a row deleted") << "delete" << 4;
     QTest::newRow("a missing file's record removed") << "missing" << 4;
+    QTest::newRow("the filter chosen as the list fills anew") << "racing" << 5;
 }
 
 void TestEndRecord::filterShowsEveryRowItCounts()
@@ -688,11 +689,19 @@ void TestEndRecord::filterShowsEveryRowItCounts()
     QTRY_VERIFY(pList->count() >= 8);
     // The first page is chosen and previewed before the filter is clicked.
     QTRY_VERIFY(!FakeEngine::instance().callsStartingWith("scCreatePlayer").isEmpty());
-    QVERIFY(clickHeard(filter("btnAudio")));
-    QTRY_COMPARE(pList->visibleCount(), 5);
-    QTRY_COMPARE(pList->selectedItems().size(), 1);
+    if (change != "racing") {
+        QVERIFY(clickHeard(filter("btnAudio")));
+        QTRY_COMPARE(pList->visibleCount(), 5);
+        QTRY_COMPARE(pList->selectedItems().size(), 1);
+    }
     QSignalSpy busy(pList, &HistoryFileListWidget::sigUpdateStateChange);
-    if (change == "reload" || change == "tags") {
+    if (change == "racing") {
+        // The filter's loading runs the event loop, where the filling anew
+        // comes in.
+        pList->scheduleReload();
+        filter("btnAudio")->click();
+        QTRY_VERIFY(busy.contains(QVariantList{false}));
+    } else if (change == "reload" || change == "tags") {
         if (change == "reload")
             pList->scheduleReload();
         else
