@@ -1,5 +1,6 @@
 #include "MirrorManage/AndroidHelper.h"
 
+#include "Framework/YkOwnedEventLoop.h"
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
 #include "JdManager/JdAdb.h"
@@ -16,11 +17,11 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -351,7 +352,9 @@ void AndroidHelper::slPrepare(const QString &strSerial)
         endPreparation();
         return;
     }
-    if (!waitMs(kLaunchWaitMs) || m_bClosing) {
+    if (!waitMs(kLaunchWaitMs))
+        return;
+    if (m_bClosing) {
         endPreparation();
         return;
     }
@@ -373,7 +376,10 @@ void AndroidHelper::slPrepare(const QString &strSerial)
         endPreparation();
         return;
     }
+    const QPointer<AndroidHelper> pSelf(this);
     const bool bOpen = openControl(nPorts[2]);
+    if (!pSelf)
+        return;
     endPreparation();
     if (m_bClosing) {
         slotClose();
@@ -390,18 +396,17 @@ void AndroidHelper::slPrepare(const QString &strSerial)
 
 bool AndroidHelper::waitMs(int nMs)
 {
-    QEventLoop loop;
+    YkOwnedEventLoop loop(this);
     LinkTimer timer;
     connect(&timer, &LinkTimer::sgTimeout, &loop, &QEventLoop::quit);
     timer.start(nMs);
-    loop.exec();
-    return true;
+    return loop.run();
 }
 
 bool AndroidHelper::openControl(int nPort)
 {
     auto *pClient = new ASocketClient(this);
-    QEventLoop loop;
+    YkOwnedEventLoop loop(this);
     LinkTimer limit;
     bool bTimedOut = false;
     connect(pClient, &ASocketClient::sgConnected, &loop, &QEventLoop::quit);
@@ -413,7 +418,8 @@ bool AndroidHelper::openControl(int nPort)
     });
     limit.start(kControlWaitMs);
     pClient->connectTo(quint16(nPort), 0);
-    loop.exec();
+    if (!loop.run())
+        return false; // the helper (and its client) went meanwhile
     if (bTimedOut || m_bClosing || !pClient->isConnected()) {
         Log("AndroidHelper", 1, "control connection on %d not made%s", nPort, bTimedOut ? " in time" : "");
         pClient->disconnect(this);

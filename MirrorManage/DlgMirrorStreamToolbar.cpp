@@ -22,7 +22,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QFrame>
@@ -587,27 +586,9 @@ void DlgMirrorStreamToolbar::showSnapMirrorImg(const QString &strFileName)
         return;
     pManager->setLastShownSnapshot(strFileName);
     Log("DlgMirrorStreamToolbar", 1, "showSnapMirrorImg %s", qPrintable(strFileName));
-    QPointer<DlgMirrorStreamToolbar> pSelf(this);
-    QPointer<DlgPaintToScreen> pPin = new DlgPaintToScreen(this);
-    pPin->setAttribute(Qt::WA_DeleteOnClose);
-    pPin->setImage(QImage(strFileName));
-    pPin->setHoverCloseEnabled(false);
-    pPin->setBaseSize(size());
+    // Nothing waits for the picture: the window may go while it shrinks.
     const QRect from = getVideoRect();
-    auto *pAnimation = new QPropertyAnimation(pPin, "geometry", pPin);
-    pAnimation->setStartValue(from);
-    pAnimation->setEndValue(QRect(from.bottomRight(), QSize(1, 1)));
-    pPin->setGeometry(from);
-    pPin->show();
-    QEventLoop loop;
-    connect(pAnimation, &QPropertyAnimation::finished, &loop, &QEventLoop::quit);
-    connect(pPin, &QObject::destroyed, &loop, &QEventLoop::quit);
-    pAnimation->start();
-    loop.exec();
-    // The window or the pin may have gone while the animation ran.
-    if (pPin)
-        pPin->close();
-    (void)pSelf;
+    DlgPaintToScreen::flyAway(this, QImage(strFileName), from, QRect(from.bottomRight(), QSize(1, 1)));
 }
 
 // ---- Sound sources ----

@@ -17,6 +17,7 @@
 #include "uikit/TopMostHintDlg.h"
 #include "uikit/VolumeMeasureSlider.h"
 
+#include <QPointer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -657,7 +658,10 @@ void AudioOptionDialog::openSystemPage(int nPage)
     m_pLoadingTip = pTip;
     pTip->setModal(true);
     pTip->show();
+    const QPointer<AudioOptionDialog> pSelf(this);
     QCoreApplication::processEvents();
+    if (!pSelf)
+        return; // the dialog (and its tip) went with the events just run
     if (!ProcessStarter::instance()->startDetached(QLatin1String(kMixerProgram), systemPageArguments(nPage)))
         Log(kTag, 1, "%s could not be started", kMixerProgram);
     pTip->hide();

@@ -12,7 +12,6 @@
 
 #include <QClipboard>
 #include <QDateTime>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -67,24 +66,24 @@ void CameraManager::takePhoto()
 void CameraManager::playPhotoAnimation(const QImage &image)
 {
     // The photo, laid over the camera window, shrinks into its bottom-right
-    // corner; it takes no input meanwhile.
+    // corner; it takes no input meanwhile. Nothing waits for it: the camera
+    // window may go while it shrinks.
     const QRect rc = renderWindowRect();
-    QLabel pin(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+    auto *pPin = new QLabel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
             | Qt::WindowTransparentForInput);
-    pin.setObjectName(QStringLiteral("CameraPhotoPin"));
-    pin.setAttribute(Qt::WA_ShowWithoutActivating);
-    pin.setScaledContents(true);
-    pin.setPixmap(QPixmap::fromImage(image));
-    pin.setBaseSize(rc.size());
-    pin.setMinimumSize(1, 1);
-    pin.setGeometry(rc);
-    QPropertyAnimation animation(&pin, "geometry");
-    animation.setStartValue(rc);
-    animation.setEndValue(QRect(rc.bottomRight(), QSize(1, 1)));
-    QEventLoop loop;
-    connect(&animation, &QPropertyAnimation::finished, &pin, &QWidget::close);
-    connect(&animation, &QPropertyAnimation::finished, &loop, &QEventLoop::quit);
-    pin.show();
-    animation.start();
-    loop.exec();
+    pPin->setObjectName(QStringLiteral("CameraPhotoPin"));
+    pPin->setAttribute(Qt::WA_ShowWithoutActivating);
+    pPin->setAttribute(Qt::WA_DeleteOnClose);
+    pPin->setScaledContents(true);
+    pPin->setPixmap(QPixmap::fromImage(image));
+    pPin->setBaseSize(rc.size());
+    pPin->setMinimumSize(1, 1);
+    pPin->setGeometry(rc);
+    auto *pAnimation = new QPropertyAnimation(pPin, "geometry", pPin);
+    pAnimation->setStartValue(rc);
+    pAnimation->setEndValue(QRect(rc.bottomRight(), QSize(1, 1)));
+    connect(pAnimation, &QPropertyAnimation::finished, pPin, &QWidget::close);
+    connect(this, &QObject::destroyed, pPin, &QWidget::close);
+    pPin->show();
+    pAnimation->start();
 }

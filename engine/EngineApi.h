@@ -287,10 +287,11 @@ void scSetMenuCaptureBoxLineColor(ScColor color);
 EngineObjectPtr<CMediaPlayer> scCreatePlayer(ScWindow window, ScRect rect, CVLCPlayerCallback *callback,
     const char16_t path[kScMediaPathLen], bool flag, int mediaFormat);
 
-// startSeconds..endSeconds (0 = end of file). The task starts by itself and
-// reports exactly one completion.
+// startUs..endUs in microseconds (end 0 = end of file); the new file starts
+// with the picture shown at the start and ends with the last one before the
+// end. The task starts by itself and reports exactly one completion.
 EngineObjectPtr<CTrimTask> scCreateTrimTask(CTrimCallback *callback, const char16_t source[kScMediaPathLen],
-    const char16_t output[kScMediaPathLen], int mediaFormat, int startSeconds, int endSeconds, bool flag,
+    const char16_t output[kScMediaPathLen], int mediaFormat, std::int64_t startUs, std::int64_t endUs, bool flag,
     int origin, int reserved);
 
 // Writes a PNG picture of a media file; below 0 = failure. Safe to call from

@@ -71,7 +71,7 @@ void DecryptWorkThread::runNextJob()
     const EngineString<kScMediaPathLen> sourceText(m_current.source);
     const EngineString<kScMediaPathLen> outputText(m_current.output);
     m_task = scCreateTrimTask(m_pCallback->engineInterface(), sourceText.data(), outputText.data(), nFormat,
-        int(m_current.start / 1000000), int(m_current.end / 1000000), false, source.origin.toInt(), 0);
+        m_current.start, m_current.end, false, source.origin.toInt(), 0);
     if (!m_task)
         failJob(tr("1013 Failed to create a trimming task."));
 }

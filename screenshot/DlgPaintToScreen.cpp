@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -75,6 +76,24 @@ DlgPaintToScreen::DlgPaintToScreen(QWidget *parent, bool bFixedSmall)
     postCreateDerivedDialog(false, false, nullptr);
     // No title bar: the picture itself is where a pin is taken to move it.
     new WindowDragger(this);
+}
+
+QPropertyAnimation *DlgPaintToScreen::flyAway(
+    QWidget *parent, const QImage &image, const QRect &rcFrom, const QRect &rcTo)
+{
+    auto *pPin = new DlgPaintToScreen(parent);
+    pPin->setAttribute(Qt::WA_DeleteOnClose);
+    pPin->setImage(image);
+    pPin->setCloseOnHover(false);
+    pPin->setBaseSize(rcFrom.size());
+    pPin->setGeometry(rcFrom);
+    auto *pAnimation = new QPropertyAnimation(pPin, "geometry", pPin);
+    pAnimation->setStartValue(rcFrom);
+    pAnimation->setEndValue(rcTo);
+    connect(pAnimation, &QPropertyAnimation::finished, pPin, &QWidget::close);
+    pPin->show();
+    pAnimation->start();
+    return pAnimation;
 }
 
 void DlgPaintToScreen::setImage(const QImage &image)

@@ -5,6 +5,7 @@
 #include <QImage>
 
 class QFrame;
+class QPropertyAnimation;
 class QToolButton;
 
 // A picture pinned to the screen: a small always-on-top tool window showing
@@ -29,6 +30,11 @@ public:
     QImage image() const { return m_image; }
 
     static constexpr int kMargin = 18;
+
+    // A pin showing the picture over rcFrom that shrinks into rcTo, then
+    // closes and deletes itself. Nobody waits for it (no local event loop):
+    // should its parent go first, the pin and its animation go with it.
+    static QPropertyAnimation *flyAway(QWidget *parent, const QImage &image, const QRect &rcFrom, const QRect &rcTo);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

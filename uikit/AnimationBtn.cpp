@@ -3,6 +3,8 @@
 #include "Framework/YkResourceMgr.h"
 
 #include <QPropertyAnimation>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 AnimationBtn::AnimationBtn(QWidget *parent)
     : QPushButton(parent)
@@ -36,11 +38,22 @@ void AnimationBtn::setText(const QString &text)
     QPushButton::setText(text);
 }
 
+// The width the text adds to the collapsed button. The button holds its
+// icon beside the text, and the skin's padding and border around both: the
+// style measures those, so the widened button never cuts the text.
 QSize AnimationBtn::textExtent() const
 {
-    const double width
-        = YkResourceMgr::getZoomDPI() * m_nMargin + fontMetrics().horizontalAdvance(m_strHoverText);
-    return QSize(int(width), 0);
+    const int nMargin = int(YkResourceMgr::getZoomDPI() * m_nMargin);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text = m_strHoverText;
+    QSize szContents(fontMetrics().horizontalAdvance(m_strHoverText), fontMetrics().height());
+    if (!icon().isNull())
+        szContents = QSize(szContents.width() + iconSize().width() + 4, qMax(szContents.height(), iconSize().height()));
+    const QSize szWhole = style()->sizeFromContents(QStyle::CT_PushButton, &option, szContents, this);
+    const int nWidth = qMax(m_szBtn.width() + nMargin + fontMetrics().horizontalAdvance(m_strHoverText),
+        szWhole.width() + nMargin);
+    return QSize(nWidth - m_szBtn.width(), 0);
 }
 
 void AnimationBtn::setExpanded(bool expanded)
@@ -53,6 +66,18 @@ void AnimationBtn::setExpanded(bool expanded)
 QSize AnimationBtn::sizeHint() const
 {
     return m_bExpanded ? m_szBtn + textExtent() : m_szBtn;
+}
+
+QSize AnimationBtn::minimumSizeHint() const
+{
+    if (m_bExpanded)
+        return m_szBtn + textExtent();
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    const QSize szIcon = icon().isNull() ? QSize(0, fontMetrics().height()) : iconSize();
+    const QSize szWhole = style()->sizeFromContents(QStyle::CT_PushButton, &option, szIcon, this);
+    return QSize(qMin(m_szBtn.width(), szWhole.width()), m_szBtn.height());
 }
 
 void AnimationBtn::enterEvent(QEvent *event)

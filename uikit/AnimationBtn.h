@@ -29,6 +29,9 @@ public:
     QPropertyAnimation *widthAnimation() const { return m_pAnimation; }
 
     QSize sizeHint() const override;
+    // Widened, the whole text; narrow, the icon with the skin's padding, so
+    // a full row can let the widened button have its room.
+    QSize minimumSizeHint() const override;
 
 protected:
     void enterEvent(QEvent *event) override;

@@ -7,6 +7,7 @@
 #include "engine/EngineApi.h"
 #include "os/PrivateFolder.h"
 #include "Framework/ui/YkMessageBox.h"
+#include "Framework/YkOwnedEventLoop.h"
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkRegularFile.h"
 #include "Framework/YkResourceMgr.h"
@@ -16,7 +17,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QEventLoop>
+#include <QPointer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -478,6 +479,31 @@ QImage WaterMarkDataManage::applyEffectToImage(const QImage &image, QGraphicsEff
     return canvas;
 }
 
+// Starts the worker and lets the program run until it ends, with the wait
+// box over parent when there is one. The box is the parent's child, not this
+// function's: should the parent go meanwhile, the box goes with it and the
+// wait goes on to the worker's end.
+void WaterMarkDataManage::waitForThread(QThread *pThread, QWidget *parent, int nTextType)
+{
+    QPointer<ProgressDialog> pDialog;
+    if (parent) {
+        pDialog = new ProgressDialog(parent, 0);
+        pDialog->setAttribute(Qt::WA_DeleteOnClose);
+        if (nTextType >= 0)
+            pDialog->setTextType(nTextType);
+        pDialog->setWindowModality(Qt::ApplicationModal);
+        connect(pThread, &QThread::finished, pDialog.data(), &QDialog::accept);
+    }
+    YkOwnedEventLoop loop(this);
+    connect(pThread, &QThread::finished, &loop, &QEventLoop::quit);
+    pThread->start(QThread::InheritPriority);
+    if (pDialog)
+        pDialog->show();
+    loop.run();
+    if (pDialog)
+        pDialog->close();
+}
+
 QImage WaterMarkDataManage::applyImgEditParam(const WaterMarkInfo &info, bool bSave, QWidget *parent)
 {
     const double factor = info.m_nOpacity / 100.0;
@@ -498,17 +524,7 @@ QImage WaterMarkDataManage::applyImgEditParam(const WaterMarkInfo &info, bool bS
     thread->setEditParam(info.m_strWaterMarkPath, info.m_shadow, factor, bSave);
     // The folder is made here: a question about it belongs to this thread.
     thread->setSavePath(preparedImagePath());
-    if (parent) {
-        ProgressDialog dialog(parent, 0);
-        connect(thread, &QThread::finished, &dialog, &QDialog::accept);
-        thread->start(QThread::InheritPriority);
-        dialog.exec();
-    } else {
-        QEventLoop loop;
-        connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
-        thread->start(QThread::InheritPriority);
-        loop.exec();
-    }
+    waitForThread(thread, parent, -1);
     thread->wait();
     const QImage result = thread->getImage().copy();
     thread->deleteLater();
@@ -523,11 +539,7 @@ void WaterMarkDataManage::onSaveImgEditedThread(const QImage &image, QWidget *pa
     auto *thread = new ApplyWMEditThread(this);
     thread->setSaveImage(image);
     thread->setSavePath(preparedImagePath());
-    ProgressDialog dialog(parent, 0);
-    dialog.setTextType(ProgressSavingWatermark);
-    connect(thread, &QThread::finished, &dialog, &QDialog::accept);
-    thread->start(QThread::InheritPriority);
-    dialog.exec();
+    waitForThread(thread, parent, ProgressSavingWatermark);
     thread->wait();
     thread->deleteLater();
     // The caller's edit is not a record the next recording could compare

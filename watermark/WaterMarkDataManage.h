@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class QGraphicsEffect;
+class QThread;
 class QWidget;
 
 // The process-wide library of the user's watermarks, kept in "WaterMark.json"
@@ -103,6 +104,8 @@ private:
     bool buildPreparedImage(WaterMarkInfo info);
     QString preparedImagePath() const;
     QString fingerprintPath() const;
+    // nTextType: a ProgressDialogText, or -1 for the box's own text.
+    void waitForThread(QThread *pThread, QWidget *parent, int nTextType);
     bool preparedImageIsFor(const WaterMarkInfo &info) const;
     void writeFingerprint(const WaterMarkInfo &info) const;
 

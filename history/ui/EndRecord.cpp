@@ -513,9 +513,13 @@ void EndRecord::onMoreClicked()
         return;
     m_pBtnMore->setKeepExpanded(true);
     m_pBtnMore->setChecked(true);
-    DlgRecomend popup(this);
-    popup.setShowPos(m_pBtnMore->mapToGlobal(QPoint(m_pBtnMore->width(), 0)));
-    popup.exec();
+    QPointer<DlgRecomend> pPopup = new DlgRecomend(this);
+    pPopup->setShowPos(m_pBtnMore->mapToGlobal(QPoint(m_pBtnMore->width(), 0)));
+    const QPointer<EndRecord> pSelf(this);
+    pPopup->exec();
+    if (!pSelf)
+        return;
+    delete pPopup.data();
     m_pBtnMore->setKeepExpanded(false);
     m_pBtnMore->setChecked(false);
     m_pBtnMore->setExpanded(false);

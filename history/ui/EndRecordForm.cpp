@@ -316,6 +316,8 @@ void EndRecord::connectForm()
     connect(pRender, &VideoPlayer::sigUpdateFileInfo, m_pLstFiles, &HistoryFileListWidget::refreshItem);
     DecryptManager *pQueue = DecryptManager::instance();
     connect(pQueue, &DecryptManager::sginsertFileInfo, m_pLstFiles, &HistoryFileListWidget::insertItemBefore);
+    // A trim's new record counts at once.
+    connect(pQueue, &DecryptManager::sginsertFileInfo, this, &EndRecord::refreshHistoryCounts);
     connect(pQueue, &DecryptManager::sgSelectFile, m_pLstFiles, &HistoryFileListWidget::selectFile);
     m_pBtnAll->setChecked(true);
     for (QToolButton *pButton : {m_pBtnAll, m_pBtnVideo, m_pBtnAudio, m_pBtnSnap})

@@ -28,10 +28,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
-#include <QPropertyAnimation>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 #include <QStackedWidget>
@@ -207,9 +206,12 @@ void EndRecord::onBtnSaveClicked()
     job.start = m_nTrimStart;
     job.end = m_nTrimEnd;
     job.length = (m_nTrimEnd != 0 ? m_nTrimEnd : nDuration) - m_nTrimStart;
-    DlgTrimProgress progress(this);
+    // Heap-made: should the owner let this window go while the box runs, the
+    // box goes with it (and is not deleted a second time here).
+    QPointer<DlgTrimProgress> pProgress = new DlgTrimProgress(this);
     DecryptManager::instance()->startJob(job);
-    progress.exec();
+    pProgress->exec();
+    delete pProgress.data();
 }
 
 void EndRecord::onHandleBack()
@@ -218,10 +220,11 @@ void EndRecord::onHandleBack()
         closePreview();
         return;
     }
-    DlgWarningCliped prompt(this);
-    connect(&prompt, &DlgWarningCliped::accepted, this, &EndRecord::onBtnSaveClicked);
-    connect(&prompt, &DlgWarningCliped::rejected, this, &EndRecord::closePreview);
-    prompt.exec();
+    QPointer<DlgWarningCliped> pPrompt = new DlgWarningCliped(this);
+    connect(pPrompt, &DlgWarningCliped::accepted, this, &EndRecord::onBtnSaveClicked);
+    connect(pPrompt, &DlgWarningCliped::rejected, this, &EndRecord::closePreview);
+    pPrompt->exec();
+    delete pPrompt.data();
 }
 
 // ---- the tag page ----
@@ -343,7 +346,11 @@ void EndRecord::runEditTool(int nType, const QString &strFile, const QStringList
     param.files = lstFiles;
     param.outDir = RecordHost::instance()->videoFolder();
     param.parent = this;
+    // The tool runs its own loop; the owner may let this window go meanwhile.
+    const QPointer<EndRecord> pSelf(this);
     const int nResult = editwrapper::getDlgByType(nType, param);
+    if (!pSelf)
+        return;
     m_bReshowAfterEdit = true;
     m_bEditToolOpen = false;
     show();
@@ -395,7 +402,8 @@ void EndRecord::showSnapImg(const QString &strFileName)
     if (!QFileInfo::exists(strFileName) && !m_pWdgRender->hasPlayed() && !saveRowThumbnail(strFileName))
         return;
     const QImage image(strFileName);
-    animateSnapshot(image);
+    // The record first: the user may leave (and this window go) while the
+    // picture still flies, and nothing waits for the flight.
     const QString strSize = RecordRules::historySizeText(QFileInfo(strFileName).size());
     const QString strResolution = QString::asprintf("%d*%d", image.width(), image.height());
     const HistoryFileUtils::HistoryFileInfo info =
@@ -406,27 +414,14 @@ void EndRecord::showSnapImg(const QString &strFileName)
     showCount(0);
     showCount(3);
     updateListPage();
+    animateSnapshot(image);
 }
 
 // The picture flies from the preview to the bottom-right corner of the screen.
 void EndRecord::animateSnapshot(const QImage &image)
 {
-    auto *pPin = new DlgPaintToScreen(this, false);
-    pPin->setAttribute(Qt::WA_DeleteOnClose);
-    pPin->setImage(image);
-    pPin->setBaseSize(size());
-    pPin->setCloseOnHover(false);
     const QRect rcFrom(m_pFrmView->mapToGlobal(QPoint(0, 0)), m_pFrmView->size());
-    pPin->setGeometry(rcFrom);
     QScreen *pScreen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
     const QPoint ptEnd = pScreen->geometry().bottomRight();
-    auto *pAnimation = new QPropertyAnimation(pPin, "geometry", pPin);
-    pAnimation->setStartValue(rcFrom);
-    pAnimation->setEndValue(QRect(ptEnd, QSize(1, 1)));
-    QEventLoop loop;
-    connect(pAnimation, &QPropertyAnimation::finished, pPin, &QWidget::close);
-    connect(pAnimation, &QPropertyAnimation::finished, &loop, &QEventLoop::quit);
-    pPin->show();
-    pAnimation->start();
-    loop.exec();
+    DlgPaintToScreen::flyAway(this, image, rcFrom, QRect(ptEnd, QSize(1, 1)));
 }

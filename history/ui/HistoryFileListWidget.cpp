@@ -187,6 +187,7 @@ void HistoryFileListWidget::reloadFirstPage()
 {
     emit sigUpdateStateChange(true);
     if (!m_bClosing) {
+        ++m_nFill; // a loading under way (waiting in its event loop) stops
         connectSelection(false);
         clear();
         m_lstSelected.clear();
@@ -194,11 +195,16 @@ void HistoryFileListWidget::reloadFirstPage()
         const QList<HistoryFileUtils::HistoryFileInfo> lstRecords = HistoryFileUtils::loadAll();
         for (int i = 0; i < qMin(kFirstPage, lstRecords.size()) && !m_bClosing; ++i)
             addRow(lstRecords.at(i), count(), true);
-        if (count() > 0)
-            setCurrentRow(0);
         fillVisibleRows();
     }
     emit sigUpdateStateChange(false);
+    // Under a type filter the first page may hold few rows of that type (or
+    // none): the list then holds them all, as its counter counts them.
+    const QPointer<HistoryFileListWidget> pSelf(this);
+    if (m_nTypeFilter != kAllTypes)
+        loadMore(-1);
+    if (pSelf && !m_bClosing && firstShownRow() >= 0)
+        setCurrentRow(firstShownRow());
 }
 
 void HistoryFileListWidget::loadMore(int nCount)
@@ -206,11 +212,14 @@ void HistoryFileListWidget::loadMore(int nCount)
     emit sigUpdateStateChange(true);
     if (m_bClosing)
         return;
+    if (m_nTypeFilter != kAllTypes)
+        nCount = -1; // a filtered list holds every record of its type
     const QList<HistoryFileUtils::HistoryFileInfo> lstRecords = HistoryFileUtils::loadAll();
     const int nLoaded = count();
     if (nLoaded < lstRecords.size()) {
         const int nEnd = nCount < 0 ? lstRecords.size() : qMin(lstRecords.size(), nLoaded + nCount);
         QPointer<HistoryFileListWidget> pSelf(this);
+        const int nFill = m_nFill;
         QElapsedTimer sincePaint;
         sincePaint.start();
         for (int i = nLoaded; i < nEnd; ++i) {
@@ -219,7 +228,8 @@ void HistoryFileListWidget::loadMore(int nCount)
             if (sincePaint.elapsed() >= kPaintEveryMs) {
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 sincePaint.restart();
-                if (!pSelf || m_bClosing)
+                // Closed, or filled anew meanwhile (its rows are not these).
+                if (!pSelf || m_bClosing || m_nFill != nFill)
                     return;
             }
             addRow(lstRecords.at(i), count(), true);
@@ -369,8 +379,13 @@ void HistoryFileListWidget::closeEvent(QCloseEvent *pEvent)
 
 void HistoryFileListWidget::setTypeFilter(int nType)
 {
-    loadMore(-1);
+    // The filter first: a filling anew meanwhile (the loading runs the
+    // event loop) then loads every row of the type too.
     m_nTypeFilter = nType;
+    const QPointer<HistoryFileListWidget> pSelf(this);
+    loadMore(-1);
+    if (!pSelf || m_bClosing)
+        return;
     for (int i = 0; i < count(); ++i) {
         QListWidgetItem *pItem = item(i);
         pItem->setHidden(nType != kAllTypes && pItem->data(kTypeRole).toInt() != nType);
@@ -389,6 +404,7 @@ void HistoryFileListWidget::selectFirstOfType()
             return;
         }
     }
+    clearSelection();
 }
 
 int HistoryFileListWidget::visibleCount() const
@@ -463,10 +479,23 @@ void HistoryFileListWidget::selectOnlyCurrent()
     setCurrentItem(currentItem(), QItemSelectionModel::ClearAndSelect);
 }
 
+// The first row shown; a row hidden by the filter is never chosen.
 void HistoryFileListWidget::selectRowZero()
 {
-    if (count() > 0)
-        setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+    const int nRow = firstShownRow();
+    if (nRow >= 0)
+        setCurrentRow(nRow, QItemSelectionModel::ClearAndSelect);
+    else
+        clearSelection();
+}
+
+int HistoryFileListWidget::firstShownRow() const
+{
+    for (int i = 0; i < count(); ++i) {
+        if (!item(i)->isHidden())
+            return i;
+    }
+    return -1;
 }
 
 void HistoryFileListWidget::selectFile(const QString &strPath)

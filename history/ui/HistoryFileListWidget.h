@@ -125,6 +125,7 @@ private:
     bool checkCurrentFileExists();
     void selectOnlyCurrent();
     void selectRowZero();
+    int firstShownRow() const;
     void connectSelection(bool bConnect);
     void takeItem(QListWidgetItem *pItem);
     void emitToolSignal(int nTool);
@@ -163,6 +164,7 @@ private:
     QList<QListWidgetItem *> m_lstSelected;
     bool m_bSelectAll = false;
     bool m_bClosing = false;
+    int m_nFill = 0; // counts the fillings anew of the list
     QPointer<QWidget> m_pParentWindow;
     QPixmap m_pixVideoThumb;
     QPixmap m_pixAudioThumb;

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -361,7 +362,10 @@ void PlayerCtrlWdgForClip::stop()
     if (m_pPlayer)
         m_pPlayer->stop();
     updateButtons();
+    const QPointer<PlayerCtrlWdgForClip> pSelf(this);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!pSelf)
+        return; // its window went with the events just run
     if (!m_bDragging) {
         showPosition(0);
         if (!m_pSeekBar->isSliderDown())
@@ -548,6 +552,7 @@ void PlayerCtrlWdgForClip::onSnapClicked()
 
 void PlayerCtrlWdgForClip::takeSnapshots(int nCount, bool bOpenFolder)
 {
+    const QPointer<PlayerCtrlWdgForClip> pSelf(this);
     for (int i = 0; i < nCount; ++i) {
         const QString strPath = snapshotCurrentFrame();
         Log("PlayerCtrlWdgForSwitchFile", 1, "strFilePath = %s", qPrintable(strPath));
@@ -556,6 +561,8 @@ void PlayerCtrlWdgForClip::takeSnapshots(int nCount, bool bOpenFolder)
         waited.start();
         while (waited.elapsed() < 500 && QImage(strPath).isNull()) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (!pSelf)
+                return; // its window went with the events just run
             QThread::msleep(10);
         }
         Log("PlayerCtrlWdgForSwitchFile", 1, "nSpan = %d", int(waited.elapsed()));

@@ -9,7 +9,7 @@
 #include "SoundDevices.h"
 #include "player/MediaPlayer.h"
 #include "capture/FirstPicture.h"
-#include "capture/StreamTrimmer.h"
+#include "capture/MediaRecoder.h"
 #include "capture/ThreadName.h"
 
 #include <QImage>
@@ -28,18 +28,23 @@ namespace {
 class TrimTask : public CTrimTask
 {
 public:
-    TrimTask(CTrimCallback *pCallback, std::string strSource, std::string strOutput, int nStart, int nEnd)
+    TrimTask(CTrimCallback *pCallback, std::string strSource, std::string strOutput, std::int64_t nStartUs,
+        std::int64_t nEndUs)
         : m_pCallback(pCallback)
     {
-        m_worker = std::thread([this, strSource, strOutput, nStart, nEnd] {
+        m_worker = std::thread([this, strSource, strOutput, nStartUs, nEndUs] {
             capture::nameThisThread("trim");
-            const capture::StreamTrimmer::Result result = capture::StreamTrimmer::trim(strSource, strOutput,
-                std::int64_t(nStart) * 1000000, std::int64_t(nEnd) * 1000000, m_bAbort,
-                [this](int nPercent) { report([this, nPercent] { m_pCallback->OnProgress(nPercent); }); });
-            const ScHResult hr = result == capture::StreamTrimmer::Done ? 0
-                : result == capture::StreamTrimmer::Aborted             ? kHrAbort
-                                                                        : ScHResult(0x80004005u);
-            engineLog("trim \"%s\" -> \"%s\": 0x%x", strSource.c_str(), strOutput.c_str(), unsigned(hr));
+            // Coded again with the source's own codecs: a copy of packets
+            // could only start at a key picture.
+            capture::MediaRecoder::Info info;
+            const capture::MediaRecoder::Result result = capture::MediaRecoder::recode(
+                {{strSource, nStartUs, nEndUs}}, strOutput, capture::MediaRecoder::Options(), m_bAbort,
+                [this](int nPercent) { report([this, nPercent] { m_pCallback->OnProgress(nPercent); }); }, &info);
+            const ScHResult hr = result == capture::MediaRecoder::Done ? 0
+                : result == capture::MediaRecoder::Aborted             ? kHrAbort
+                                                                       : ScHResult(0x80004005u);
+            engineLog("trim \"%s\" -> \"%s\": 0x%x %s", strSource.c_str(), strOutput.c_str(), unsigned(hr),
+                info.strError.c_str());
             report([this, hr] { m_pCallback->OnComplete(hr); });
         });
     }
@@ -83,17 +88,17 @@ EngineObjectPtr<CMediaPlayer> scCreatePlayer(ScWindow window, ScRect rect, CVLCP
 }
 
 EngineObjectPtr<CTrimTask> scCreateTrimTask(CTrimCallback *callback, const char16_t source[kScMediaPathLen],
-    const char16_t output[kScMediaPathLen], int mediaFormat, int startSeconds, int endSeconds, bool flag,
+    const char16_t output[kScMediaPathLen], int mediaFormat, std::int64_t startUs, std::int64_t endUs, bool flag,
     int origin, int reserved)
 {
     const std::string strSource = engineUtf8(source, kScMediaPathLen);
     const std::string strOutput = engineUtf8(output, kScMediaPathLen);
-    if (strSource.empty() || strOutput.empty() || startSeconds < 0 || endSeconds < 0
-        || (endSeconds > 0 && endSeconds <= startSeconds)) {
-        engineLog("scCreateTrimTask \"%s\" %d..%d: refused", strSource.c_str(), startSeconds, endSeconds);
+    if (strSource.empty() || strOutput.empty() || startUs < 0 || endUs < 0 || (endUs > 0 && endUs <= startUs)) {
+        engineLog("scCreateTrimTask \"%s\" %lld..%lld: refused", strSource.c_str(), (long long)startUs,
+            (long long)endUs);
         return {};
     }
-    return EngineObjectPtr<CTrimTask>(new TrimTask(callback, strSource, strOutput, startSeconds, endSeconds));
+    return EngineObjectPtr<CTrimTask>(new TrimTask(callback, strSource, strOutput, startUs, endUs));
 }
 
 int scCreateThumbnail(

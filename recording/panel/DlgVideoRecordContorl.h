@@ -194,8 +194,9 @@ private:
     void initZoomRange(const VideoOption &option);
     void validateRecordParam(int nCodecType, const QRect &rcRecord);
     void recordGameAsScreen(VideoOption &option, QRect &rcRecord);
-    void recordGameAsWindow(VideoOption &option, QRect &rcRecord, WId hWindow);
-    static void waitFor(int nMs);
+    bool recordGameAsWindow(VideoOption &option, QRect &rcRecord, WId hWindow);
+    // False when the panel went while it waited: touch nothing of it then.
+    bool waitFor(int nMs);
     // Progress
     void checkForbiddenPlayer();
     // Tools

@@ -2,6 +2,7 @@
 // recording with the controller and starts it after the countdown.
 #include "recording/panel/DlgVideoRecordContorl.h"
 
+#include "Framework/YkOwnedEventLoop.h"
 #include "Framework/YkSettings.h"
 #include "Tavrilo/AlignToolbutton.h"
 #include "Tavrilo/YkSlider.h"
@@ -21,7 +22,6 @@
 #include "settings/ParameterInfo.h"
 #include "uikit/DlgWarningRemind.h"
 
-#include <QEventLoop>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
@@ -50,12 +50,11 @@ QRect qRect(const ScRect &r)
 }
 } // namespace
 
-// Keeps the GUI running while the preparation waits.
-void DlgVideoRecordContorl::waitFor(int nMs)
+// Keeps the GUI running while the preparation waits; the panel may be
+// released meanwhile (the recording given up, the program ending).
+bool DlgVideoRecordContorl::waitFor(int nMs)
 {
-    QEventLoop loop;
-    QTimer::singleShot(nMs, &loop, &QEventLoop::quit);
-    loop.exec();
+    return YkOwnedEventLoop::waitMs(this, nMs);
 }
 
 // Brings the window up and tells whether it is there to be recorded.
@@ -132,15 +131,18 @@ bool DlgVideoRecordContorl::createGameRecord()
         // A program already full screen when the watch starts counts as reported.
         appfullChange(m_pFullWatcher->isFullScreen());
         bringWindowForward(hGame);
-        waitFor(1000);
+        if (!waitFor(1000))
+            return false;
         if (!isRecordable(hGame)) {
             emit gameHwNotOpen();
             recordGameAsScreen(option, rcRecord);
         } else if (!m_bFullScreen) {
-            recordGameAsWindow(option, rcRecord, hGame);
+            if (!recordGameAsWindow(option, rcRecord, hGame))
+                return false;
         } else {
             Log("ListenAppFull", 1, "currentState = 1");
-            waitFor(1000);
+            if (!waitFor(1000))
+                return false;
             // The corners of the display being recorded, one pixel inside.
             const QRect rcDisplay = DeviceManager::instance()->getCurDisplayRect();
             const int nLeft = rcDisplay.x() + 1;
@@ -155,8 +157,8 @@ bool DlgVideoRecordContorl::createGameRecord()
             if (bAllCorners) {
                 Log("fullScreen", 1, "4 pos equal");
                 recordGameAsScreen(option, rcRecord);
-            } else {
-                recordGameAsWindow(option, rcRecord, hGame);
+            } else if (!recordGameAsWindow(option, rcRecord, hGame)) {
+                return false;
             }
         }
     }
@@ -179,15 +181,17 @@ void DlgVideoRecordContorl::recordGameAsScreen(VideoOption &option, QRect &rcRec
     rcRecord = qRect(option.area);
 }
 
-void DlgVideoRecordContorl::recordGameAsWindow(VideoOption &option, QRect &rcRecord, WId hWindow)
+bool DlgVideoRecordContorl::recordGameAsWindow(VideoOption &option, QRect &rcRecord, WId hWindow)
 {
     option.source = CaptureSource_Window;
     m_hTarget = hWindow;
     m_nDisplayIndex = scGetWindowDisplayIndex(ScWindow(hWindow));
     const QRect rcFrame = WindowSystem::instance()->frameGeometry(hWindow);
     option.windowRect = scRect(QRect(0, 0, rcFrame.width(), rcFrame.height()));
-    waitFor(100);
+    if (!waitFor(100))
+        return false;
     rcRecord = qRect(option.windowRect);
+    return true;
 }
 
 bool DlgVideoRecordContorl::createAudioRecord()

@@ -26,8 +26,6 @@
 #include "uikit/SignalsTransfer.h"
 #include "uikit/VolumeMeasureSlider.h"
 
-#include <QEventLoop>
-#include <QPointer>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -413,30 +411,12 @@ void DlgVideoRecordContorl::updateExcludeText()
 void DlgVideoRecordContorl::onSnapCompleted(const QString &strFilePath)
 {
     Log("DlgVideoRecordContorl", 1, "onSnapCompleted");
-    auto *pPin = new DlgPaintToScreen(this);
-    pPin->setAttribute(Qt::WA_DeleteOnClose);
-    pPin->setImage(QImage(strFilePath));
-    pPin->setHoverCloseEnabled(false);
     const QRect rcRecord = ParameterInfo::instance()->getRecordRectOnScreen();
-    pPin->setBaseSize(rcRecord.size());
-    pPin->setGeometry(rcRecord);
-    auto *pAnimation = new QPropertyAnimation(pPin, "geometry", pPin);
-    pAnimation->setStartValue(rcRecord);
-    pAnimation->setEndValue(QRect(rcRecord.bottomRight(), QSize(1, 1)));
-    connect(pAnimation, &QPropertyAnimation::finished, pPin, &QWidget::close);
-    // The recording may end while the picture shrinks, and the panel (with
-    // the picture and its animation) go inside this loop: the loop ends with
-    // them instead of living on as the program's own.
-    QEventLoop loop;
-    connect(pAnimation, &QPropertyAnimation::finished, &loop, &QEventLoop::quit);
-    connect(pAnimation, &QObject::destroyed, &loop, &QEventLoop::quit);
-    const QPointer<DlgVideoRecordContorl> pSelf(this);
-    pPin->show();
-    pAnimation->start();
-    loop.exec();
-    if (!pSelf)
-        return;
-    QTimer::singleShot(1, this, [this] {
+    // Nothing waits for the picture: the recording may end while it shrinks,
+    // and the panel (with the picture and its animation) go meanwhile.
+    QPropertyAnimation *pAnimation = DlgPaintToScreen::flyAway(
+        this, QImage(strFilePath), rcRecord, QRect(rcRecord.bottomRight(), QSize(1, 1)));
+    connect(pAnimation, &QPropertyAnimation::finished, this, [this] {
         const QRect rc = frameGeometry();
         setPanelPos(rc.x(), rc.y(), rc.width(), rc.height());
         if (isVisible())

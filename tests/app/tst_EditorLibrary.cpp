@@ -1,18 +1,25 @@
 // Our editing-tools library as the program binds it: without it every tool
 // is refused; with it a tool's dialog, answered with clicks on the X
 // server, writes a playable file that enters the history through the
-// shell's callbacks.
+// shell's callbacks. The files are probed: the trimmer's parts by the frame
+// numbers their pictures show, the compressor's size, the converter's
+// format and codec, the merger's length over files of two sizes with
+// B-frames (as ffmpeg makes them by default), all decoded to the end.
 #include "Framework/YkSettings.h"
 #include "Utility/Log.h"
 #include "app/MainWindowBase.h"
 #include "app/YkSystemTrayIcon.h"
 #include "history/HistoryFileUtils.h"
 #include "history/editwrapper.h"
+#include "support/FrameCode.h"
 #include "support/MediaProbe.h"
 #include "support/WindowLook.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QProcess>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -31,11 +38,17 @@ private slots:
     void toolsWriteFilesIntoTheHistory();
 
 private:
-    // Runs tool nTool on the clip, pressing the dialog's button.
-    int runTool(int nTool, const char *pszButton);
+    // Runs tool nTool on the files, with the dialog's choices set by
+    // strChoice, pressing the dialog's button; a run expected to fail is
+    // cancelled once the dialog shows why (noted in *pStatus).
+    int runTool(int nTool, const QStringList &lstFiles, const QString &strChoice, const char *pszButton,
+        QString *pStatus);
+    static void choose(QWidget *pDialog, const QString &strChoice);
 
     QTemporaryDir m_dir;
     QString m_strClip;
+    QString m_strCoded; // 4 s, 320x240 at 25 fps, numbered pictures, B-frames, sound at 48 kHz
+    QString m_strWide; // 2 s, 480x360 at 30 fps, numbered pictures, B-frames, sound at 44.1 kHz
     QString m_strXdotool;
     std::unique_ptr<MainWindowBase> m_pShell;
 };
@@ -53,6 +66,13 @@ void TstEditorLibrary::initTestCase()
                                "ultrafast", "-c:a", "aac", m_strClip});
     QVERIFY(ffmpeg.waitForFinished(60000));
     QCOMPARE(ffmpeg.exitCode(), 0);
+    m_strCoded = m_dir.filePath("coded.mp4");
+    QVERIFY(framecode::makeClip(m_strCoded, 320, 240, 25, 4));
+    m_strWide = m_dir.filePath("wide.mp4");
+    QVERIFY(framecode::makeClip(m_strWide, 480, 360, 30, 2, {}, 44100));
+    QFile broken(m_dir.filePath("broken.mp4"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a media file");
 }
 
 void TstEditorLibrary::cleanupTestCase()
@@ -75,25 +95,63 @@ void TstEditorLibrary::withoutTheLibraryNothingRuns()
     QVERIFY(log.readAll().contains("bInitLib = 0"));
 }
 
-int TstEditorLibrary::runTool(int nTool, const char *pszButton)
+void TstEditorLibrary::choose(QWidget *pDialog, const QString &strChoice)
+{
+    const QStringList lstParts = strChoice.split(':');
+    if (lstParts.first() == "format") {
+        auto *pFormat = pDialog->findChild<QComboBox *>("cmbFormat");
+        pFormat->setCurrentIndex(pFormat->findText(lstParts.value(1)));
+        auto *pCodec = pDialog->findChild<QComboBox *>("cmbCodec");
+        pCodec->setCurrentIndex(pCodec->findText(lstParts.value(2)));
+    } else if (lstParts.first() == "ranges") {
+        auto *pTable = pDialog->findChild<QTableWidget *>("tblRanges");
+        const QStringList lstRanges = strChoice.section(':', 1).split(',');
+        pTable->setRowCount(lstRanges.size());
+        for (int i = 0; i < lstRanges.size(); ++i) {
+            pTable->setItem(i, 0, new QTableWidgetItem(lstRanges[i].section('-', 0, 0)));
+            pTable->setItem(i, 1, new QTableWidgetItem(lstRanges[i].section('-', 1, 1)));
+        }
+    } else if (lstParts.first() == "quality") {
+        pDialog->findChild<QComboBox *>("cmbQuality")->setCurrentIndex(lstParts.value(1).toInt());
+    }
+}
+
+int TstEditorLibrary::runTool(
+    int nTool, const QStringList &lstFiles, const QString &strChoice, const char *pszButton, QString *pStatus)
 {
     EditDlgParam param;
-    param.file = m_strClip;
+    if (nTool == 3)
+        param.files = lstFiles;
+    else
+        param.file = lstFiles.first();
     param.outDir = m_dir.path();
     bool bClicked = false;
+    bool bCancelled = false;
     QTimer poll;
     poll.setInterval(50);
+    auto clickButton = [this](QPushButton *pButton) {
+        const QPoint pt = WindowLook::serverPoint(pButton, pButton->rect().center());
+        QProcess::execute(m_strXdotool, {"mousemove", QString::number(pt.x()), QString::number(pt.y())});
+        QTest::qWaitFor([pButton] { return pButton->underMouse(); }, 5000);
+        QProcess::execute(m_strXdotool, {"click", "1"});
+    };
     connect(&poll, &QTimer::timeout, this, [&] {
         for (QWidget *pWindow : QApplication::topLevelWidgets()) {
             auto *pButton = pWindow->findChild<QPushButton *>(pszButton);
-            if (bClicked || pWindow->objectName() != "DlgEditTool" || !pWindow->isVisible() || !pButton
-                || !QTest::qWaitForWindowExposed(pWindow))
+            if (pWindow->objectName() != "DlgEditTool" || !pWindow->isVisible() || !pButton)
+                continue;
+            auto *pStatusLabel = pWindow->findChild<QLabel *>("lblStatus");
+            if (bClicked && !bCancelled && pStatusLabel->text().contains("could not")) {
+                // A failed run: the dialog says why and stays; Cancel closes it.
+                *pStatus = pStatusLabel->text();
+                bCancelled = true;
+                clickButton(pWindow->findChild<QPushButton *>("btnCancel"));
+            }
+            if (bClicked || !QTest::qWaitForWindowExposed(pWindow))
                 continue;
             bClicked = true;
-            const QPoint pt = WindowLook::serverPoint(pButton, pButton->rect().center());
-            QProcess::execute(m_strXdotool, {"mousemove", QString::number(pt.x()), QString::number(pt.y())});
-            QTest::qWaitFor([pButton] { return pButton->underMouse(); }, 5000);
-            QProcess::execute(m_strXdotool, {"click", "1"});
+            choose(pWindow, strChoice);
+            clickButton(pButton);
         }
     });
     poll.start();
@@ -104,22 +162,51 @@ int TstEditorLibrary::runTool(int nTool, const char *pszButton)
 void TstEditorLibrary::toolsWriteFilesIntoTheHistory_data()
 {
     QTest::addColumn<int>("tool");
+    QTest::addColumn<QStringList>("files"); // clip, coded, wide or broken
+    QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("output"); // empty: none
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("resolution");
-    QTest::newRow("Sound Extractor") << 5 << "btnRun" << "clip_Audio.m4a" << 2 << "";
-    QTest::newRow("Media Converter") << 4 << "btnRun" << "clip_Convert.mkv" << 1 << "320*240";
-    QTest::newRow("Advanced Trimmer, cancelled") << 1 << "btnCancel" << "" << 0 << "";
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("codecs"); // video/audio, "-" for none
+    QTest::newRow("Sound Extractor") << 5 << QStringList{"clip"} << "" << "btnRun" << "clip_Audio.m4a" << 2 << ""
+                                     << 2.0 << "-/aac";
+    QTest::newRow("Media Converter, WEBM with VP9")
+        << 4 << QStringList{"clip"} << "format:WEBM:VP9" << "btnRun" << "clip_Convert.webm" << 1 << "320*240" << 2.0
+        << "vp9/opus";
+    QTest::newRow("Media Converter, MKV with H.265")
+        << 4 << QStringList{"clip"} << "format:MKV:H.265" << "btnRun" << "clip_Convert.mkv" << 1 << "320*240" << 2.0
+        << "hevc/aac";
+    QTest::newRow("Media Converter, MP3") << 4 << QStringList{"clip"} << "format:MP3:" << "btnRun"
+                                          << "clip_Convert.mp3" << 2 << "" << 2.0 << "-/mp3";
+    QTest::newRow("Video Compressor, small file")
+        << 2 << QStringList{"clip"} << "quality:2" << "btnRun" << "clip_Compress.mp4" << 1 << "320*240" << 2.0
+        << "h264/aac";
+    // Frames 13 to 24, then 50 to 74.
+    QTest::newRow("Advanced Trimmer, two parts")
+        << 1 << QStringList{"coded"} << "ranges:00:00:00.520-00:00:01.000,00:00:02.000-00:00:03.000" << "btnRun"
+        << "coded_Trim.mp4" << 1 << "320*240" << 1.48 << "h264/aac";
+    QTest::newRow("File Merger, B-frame files of two sizes")
+        << 3 << QStringList{"coded", "wide"} << "" << "btnRun" << "coded_Merge.mp4" << 1 << "320*240" << 6.0
+        << "h264/aac";
+    QTest::newRow("File Merger, a file that is no media") << 3 << QStringList{"coded", "broken"} << ""
+                                                          << "btnRun" << "" << 0 << "" << 0.0 << "";
+    QTest::newRow("Advanced Trimmer, cancelled") << 1 << QStringList{"clip"} << "" << "btnCancel" << "" << 0 << ""
+                                                 << 0.0 << "";
 }
 
 void TstEditorLibrary::toolsWriteFilesIntoTheHistory()
 {
     QFETCH(int, tool);
+    QFETCH(QStringList, files);
+    QFETCH(QString, choice);
     QFETCH(QString, button);
     QFETCH(QString, output);
     QFETCH(int, type);
     QFETCH(QString, resolution);
+    QFETCH(double, seconds);
+    QFETCH(QString, codecs);
     const QString strBin = qEnvironmentVariable("RECORDER_BIN_DIR");
     QVERIFY(editwrapper::initLib(strBin));
     QVERIFY(editwrapper::initCore());
@@ -129,10 +216,19 @@ void TstEditorLibrary::toolsWriteFilesIntoTheHistory()
     // The shell hands the library its callbacks when it is made.
     m_pShell = std::make_unique<MainWindowBase>(nullptr);
 
-    QCOMPARE(runTool(tool, qPrintable(button)), output.isEmpty() ? 0 : 1);
+    QStringList lstPaths;
+    for (const QString &strKey : files)
+        lstPaths << m_dir.filePath(strKey == "broken" ? "broken.mp4" : strKey + ".mp4");
+    QString strStatus;
+    const bool bFails = files.contains("broken");
+    const QStringList lstBefore = QDir(m_dir.path()).entryList(QDir::Files);
+    QCOMPARE(runTool(tool, lstPaths, choice, qPrintable(button), &strStatus), output.isEmpty() ? 0 : 1);
     const QList<HistoryFileUtils::HistoryFileInfo> records = HistoryFileUtils::loadAll();
     if (output.isEmpty()) {
         QVERIFY(records.isEmpty());
+        QCOMPARE(strStatus.startsWith("The file could not be written."), bFails);
+        // Nothing is left behind.
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), lstBefore);
         return;
     }
     const QString path = m_dir.filePath(output);
@@ -142,11 +238,38 @@ void TstEditorLibrary::toolsWriteFilesIntoTheHistory()
     QCOMPARE(records[0].resolution, resolution);
     QCOMPARE(records[0].origin, QString("2"));
     QCOMPARE(HistoryFileUtils::convertedFiles(), QStringList{path});
-    const MediaProbeResult probe = MediaProbe::probe(path);
+    // Read to the end: every packet, every picture.
+    const MediaProbeResult probe = MediaProbe::probe(path, true);
     QVERIFY2(probe.ok, qPrintable(probe.error));
     QCOMPARE(probe.count("audio"), 1);
     QCOMPARE(probe.count("video"), type == 1 ? 1 : 0);
-    QVERIFY(qAbs(probe.durationSeconds() - 2.0) < 0.15);
+    QVERIFY2(qAbs(probe.durationSeconds() - seconds) < 0.1, qPrintable(QString::number(probe.durationSeconds())));
+    QCOMPARE(probe.first("video") ? probe.first("video")->codec : QString("-"), codecs.section('/', 0, 0));
+    QCOMPARE(probe.first("audio")->codec, codecs.section('/', 1, 1));
+    QVERIFY(qAbs(probe.first("audio")->lastPtsUs / 1e6 - seconds) < 0.15);
+    if (type != 1)
+        return;
+    QVERIFY(qAbs(probe.first("video")->lastPtsUs / 1e6 - seconds) < 0.1);
+    const QVector<MediaFrame> frames = MediaProbe::videoFrames(path, 1000);
+    QVERIFY(!frames.isEmpty());
+    QCOMPARE(frames.first().image.size(), QSize(320, 240));
+    if (tool == 2)
+        QVERIFY2(probe.fileSize < QFileInfo(lstPaths.first()).size() * 6 / 10,
+            qPrintable(QString("%1 of %2 bytes").arg(probe.fileSize).arg(QFileInfo(lstPaths.first()).size())));
+    if (tool == 1) {
+        QCOMPARE(frames.size(), 37);
+        QCOMPARE(framecode::read(frames.first().image), 13);
+        QCOMPARE(framecode::read(frames.at(11).image), 24);
+        QCOMPARE(framecode::read(frames.at(12).image), 50);
+        QCOMPARE(framecode::read(frames.last().image), 74);
+    }
+    if (tool == 3) {
+        // The wide file's pictures follow at 4 s, scaled to the first's size.
+        QCOMPARE(framecode::read(frames.at(99).image), 99);
+        QVERIFY(qAbs(frames.at(100).ptsUs - 4000000) < 1000);
+        QCOMPARE(framecode::read(frames.at(100).image), 0);
+        QVERIFY(framecode::read(frames.last().image) >= 57);
+    }
 }
 
 QTEST_MAIN(TstEditorLibrary)

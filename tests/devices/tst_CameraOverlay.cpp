@@ -235,7 +235,7 @@ void TestCameraOverlay::photos()
     const QRect rcWindow = settledWindowRect();
     QVERIFY(QTest::qWaitFor([&] { return grab(rcWindow).pixel(300, 170) != qRgb(0, 0, 0); }));
 
-    // The shrinking picture, seen while the photo's own loop runs.
+    // The shrinking pictures, seen as they fly.
     QList<QRect> pinPlaces;
     QTimer sampler;
     connect(&sampler, &QTimer::timeout, [&] {
@@ -258,6 +258,13 @@ void TestCameraOverlay::photos()
             strStamp.clear();
         }
     }
+    // Nothing waits for the pictures: they shrink while the test looks on.
+    auto flying = [] {
+        const QWidgetList lstWindows = QApplication::topLevelWidgets();
+        return std::any_of(lstWindows.begin(), lstWindows.end(),
+            [](QWidget *pWidget) { return pWidget->objectName() == "CameraPhotoPin" && pWidget->isVisible(); });
+    };
+    QTRY_VERIFY(!flying());
     sampler.stop();
     RecordHost::setInstance(nullptr);
     QVERIFY(!strStamp.isEmpty());

@@ -173,7 +173,7 @@ void TstDecryptManager::oneJob()
         return;
     }
     QCOMPARE(FakeEngine::instance().callsStartingWith("scCreateTrimTask").first(),
-        QString("scCreateTrimTask(ptr, \"%1\", \"%2\", 1, 1, 0, false, 5, 0)").arg(info.source, info.output));
+        QString("scCreateTrimTask(ptr, \"%1\", \"%2\", 1, 1000000, 0, false, 5, 0)").arg(info.source, info.output));
     QCOMPARE(FakeEngine::instance().callCount("CTrimTask::Release"), 1);
     if (!bSuccess) {
         QVERIFY(inserted.isEmpty());

@@ -35,6 +35,7 @@
 #include "support/WidgetLook.h"
 #include "support/WindowLook.h"
 #include "support/XdoWidget.h"
+#include "uikit/AnimationBtn.h"
 #include "uikit/FrameTimeEdit.h"
 
 namespace {
@@ -130,9 +131,13 @@ private slots:
     void tools_data();
     void tools();
     void snapshotAddsAPictureRow();
+    void leavingDuringTheSnapshotKeepsItsRecord();
+    void filterShowsEveryRowItCounts_data();
+    void filterShowsEveryRowItCounts();
     void previewChecks_data();
     void previewChecks();
     void fiveThousandRecords();
+    void toolNamesShowWholeOnHover();
     void longNamesFitTheirRows_data();
     void longNamesFitTheirRows();
 
@@ -324,11 +329,12 @@ void TestEndRecord::trimStartsTheJob_data()
 {
     QTest::addColumn<int>("startFrames");
     QTest::addColumn<int>("endFrames"); // -1: left at the end
-    QTest::addColumn<QString>("expected"); // start and end seconds of the engine's task
+    QTest::addColumn<QString>("expected"); // start and end microseconds of the engine's task
     QTest::addColumn<QString>("length"); // the new record's
-    QTest::newRow("from 5 s to the end") << 125 << -1 << "5, 0" << "5000000";
-    QTest::newRow("end on the last frame counts as 0") << 50 << 250 << "2, 0" << "8000000";
-    QTest::newRow("start past end - 25 frames is pulled back") << 240 << 200 << "7, 8" << "1000000";
+    QTest::newRow("from 5 s to the end") << 125 << -1 << "5000000, 0" << "5000000";
+    QTest::newRow("a mark between seconds is kept to the frame") << 213 << -1 << "8520000, 0" << "1480000";
+    QTest::newRow("end on the last frame counts as 0") << 50 << 250 << "2000000, 0" << "8000000";
+    QTest::newRow("start past end - 25 frames is pulled back") << 240 << 200 << "7000000, 8000000" << "1000000";
 }
 
 void TestEndRecord::trimStartsTheJob()
@@ -373,6 +379,9 @@ void TestEndRecord::trimStartsTheJob()
     QTRY_COMPARE(pList->pathOf(pList->item(0)), strOutput);
     QCOMPARE(pList->pathOf(pList->item(1)), strSource);
     QTRY_COMPARE(pList->currentRow(), 0);
+    // The counters count the new record at once.
+    QCOMPARE(filter("btnAll")->text(), QString("3"));
+    QCOMPARE(filter("btnVideo")->text(), QString("3"));
     QCOMPARE(HistoryFileUtils::find(strOutput).duration, length);
 }
 
@@ -602,6 +611,127 @@ void TestEndRecord::snapshotAddsAPictureRow()
     QCOMPARE(pList->pathOf(pList->item(0)), strShot);
 }
 
+// "Record more" while the snapshot still flies to the corner: the owner
+// lets the window go at once (as the main window does). The picture's
+// record is kept, the picture goes, and nothing waits on the gone window.
+void TestEndRecord::leavingDuringTheSnapshotKeepsItsRecord()
+{
+    HistoryFileUtils::add(makeFile("rec.mp4"), 1, "", "10000000", "1KB", "2");
+    QVERIFY(openWindow());
+    QTRY_COMPARE(filter("btnAll")->text(), QString("1"));
+    connect(m_pWindow.data(), &QDialog::finished, m_pWindow.data(), &QObject::deleteLater, Qt::QueuedConnection);
+    QImage image(640, 360, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString strShot = m_dir.filePath("shot.png");
+    QVERIFY(image.save(strShot));
+    auto flying = [] {
+        for (QWidget *pWindow : QApplication::topLevelWidgets()) {
+            if (pWindow->inherits("DlgPaintToScreen") && pWindow->isVisible())
+                return true;
+        }
+        return false;
+    };
+    // A wait inside the snapshot would never see its window come back.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [] { qFatal("the snapshot's wait outlived its window"); });
+    watchdog.start(20000);
+    // Left at once (a click through the X server takes longer than the
+    // flight on a loaded machine).
+    bool bFlyingWhenLeft = false;
+    bool bLeft = false;
+    QTimer::singleShot(0, this, [&] {
+        bFlyingWhenLeft = flying();
+        child<QAbstractButton>("btnReRecord")->click();
+        bLeft = true;
+    });
+    m_pWindow->showSnapImg(strShot);
+    QTRY_VERIFY(bLeft);
+    watchdog.stop();
+    QVERIFY(bFlyingWhenLeft);
+    QTRY_VERIFY(m_pWindow.isNull());
+    const HistoryFileUtils::HistoryFileInfo info = HistoryFileUtils::find(strShot);
+    QCOMPARE(info.filePath, strShot);
+    QCOMPARE(info.type, 0);
+    QCOMPARE(info.resolution, QString("640*360"));
+    QTRY_VERIFY(!flying());
+}
+
+// With a type filter on, the list shows every record its counter counts
+// after the list is filled again (an editing tool's return, a tag save),
+// after a delete and after a missing file's record is removed; the row
+// chosen afterwards is one that is shown.
+void TestEndRecord::filterShowsEveryRowItCounts_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("audioLeft");
+    QTest::newRow("back from an editing tool") << "reload" << 5;
+    QTest::newRow("tag page saved") << "tags" << 5;
+    QTest::newRow("a row deleted") << "delete" << 4;
+    QTest::newRow("a missing file's record removed") << "missing" << 4;
+    QTest::newRow("the filter chosen as the list fills anew") << "racing" << 5;
+}
+
+void TestEndRecord::filterShowsEveryRowItCounts()
+{
+    QFETCH(QString, change);
+    QFETCH(int, audioLeft);
+    // Five sound records under fourteen newer videos: the first page holds
+    // no sound row.
+    for (int i = 0; i < 5; ++i)
+        HistoryFileUtils::add(makeFile(QString("a%1.mp3").arg(i)), 2, "", "3000000", "1KB", "2");
+    for (int i = 0; i < 14; ++i)
+        HistoryFileUtils::add(makeFile(QString("v%1.mp4").arg(i)), 1, "", "3000000", "1KB", "2");
+    if (change == "missing")
+        QFile::remove(m_dir.filePath("a4.mp3")); // the newest sound record
+    QVERIFY(openWindow());
+    auto *pList = child<HistoryFileListWidget>("lstFiles");
+    QTRY_VERIFY(pList->count() >= 8);
+    // The first page is chosen and previewed before the filter is clicked.
+    QTRY_VERIFY(!FakeEngine::instance().callsStartingWith("scCreatePlayer").isEmpty());
+    if (change != "racing") {
+        QVERIFY(clickHeard(filter("btnAudio")));
+        QTRY_COMPARE(pList->visibleCount(), 5);
+        QTRY_COMPARE(pList->selectedItems().size(), 1);
+    }
+    QSignalSpy busy(pList, &HistoryFileListWidget::sigUpdateStateChange);
+    if (change == "racing") {
+        // The filter's loading runs the event loop, where the filling anew
+        // comes in.
+        pList->scheduleReload();
+        filter("btnAudio")->click();
+        QTRY_VERIFY(busy.contains(QVariantList{false}));
+    } else if (change == "reload" || change == "tags") {
+        if (change == "reload")
+            pList->scheduleReload();
+        else
+            m_pWindow->onId3Completed(QString());
+        // Filled again: its first page is there.
+        QTRY_VERIFY(busy.contains(QVariantList{false}));
+    } else if (change == "delete") {
+        BoxAnswer confirm("click:btnOk", "DlgDeleteFile");
+        QVERIFY(click("btnRemove"));
+        QTRY_VERIFY(confirm.answered);
+    } else {
+        // A double click on the missing file's row asks to remove its record.
+        QCOMPARE(pList->currentItem()->data(Qt::UserRole).toString(), m_dir.filePath("a4.mp3"));
+        BoxAnswer yes("Return", "YkMessageBox");
+        QWidget *pRow = pList->itemWidget(pList->currentItem());
+        QVERIFY(pRow);
+        const QPoint at = serverOrigin(m_pWindow) + pRow->mapTo(m_pWindow, pRow->rect().center());
+        QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click",
+                                         "--repeat", "2", "--delay", "60", "1"});
+        QTRY_VERIFY(yes.answered);
+    }
+    QTRY_COMPARE(filter("btnAudio")->text(), QString::number(audioLeft));
+    QTRY_COMPARE(pList->visibleCount(), audioLeft);
+    for (int i = 0; i < pList->count(); ++i)
+        QCOMPARE(pList->item(i)->isHidden(), pList->item(i)->data(Qt::UserRole + 1).toInt() != 2);
+    QTRY_VERIFY(pList->currentItem() && !pList->currentItem()->isHidden());
+    QTRY_COMPARE(pList->selectedItems().size(), 1);
+    QVERIFY(!pList->selectedItems().first()->isHidden());
+}
+
 void TestEndRecord::previewChecks_data()
 {
     QTest::addColumn<QString>("file");
@@ -681,6 +811,47 @@ void TestEndRecord::fiveThousandRecords()
 }
 
 QTEST_MAIN(TestEndRecord)
+// Under the pointer a tool button widens to show its name beside its icon:
+// the whole name, no glyph cut at either end (the button's edges stay the
+// button's own colour), and the partly-ticked "Select All" is drawn unlike
+// an empty box.
+void TestEndRecord::toolNamesShowWholeOnHover()
+{
+    HistoryFileUtils::add(makeFile("a.mp4"), 1, "", "3000000", "1KB", "2");
+    HistoryFileUtils::add(makeFile("b.png"), 0, "10*10", "", "1KB", "");
+    QVERIFY(openWindow());
+    QTRY_COMPARE(filter("btnAll")->text(), QString("2"));
+    for (const char *pszName : {"btnTrimmer", "btnCompressor", "btnConverter", "btnMerger", "btnExtraction"}) {
+        auto *pButton = child<AnimationBtn>(pszName);
+        const QPoint at = serverOrigin(m_pWindow) + pButton->mapTo(m_pWindow, pButton->rect().center());
+        QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
+        QTRY_VERIFY(pButton->underMouse());
+        QTRY_VERIFY(pButton->isExpanded() && pButton->widthAnimation()->state() == QAbstractAnimation::Stopped);
+        QTRY_COMPARE(pButton->width(), pButton->maximumWidth());
+        QCOMPARE(pButton->text(), pButton->hoverText());
+        const QImage look = pButton->grab().toImage();
+        saveShot(pButton, QString("tool-hover-%1").arg(pszName));
+        const QRgb edge = look.pixel(1, 1);
+        for (int x : {1, 2, look.width() - 3, look.width() - 2}) {
+            for (int y = look.height() / 4; y < look.height() * 3 / 4; ++y)
+                QVERIFY2(qAbs(qGray(look.pixel(x, y)) - qGray(edge)) < 40,
+                    qPrintable(QString("%1: a glyph at %2,%3 of %4").arg(pszName).arg(x).arg(y).arg(look.width())));
+        }
+    }
+    // Partly ticked (a filter hides a row) against empty.
+    auto *pAll = child<QCheckBox>("chAllSelect");
+    QVERIFY(clickHeard(filter("btnSnap")));
+    QTRY_COMPARE(pAll->checkState(), Qt::PartiallyChecked);
+    const QImage partial = pAll->grab().toImage();
+    pAll->setCheckState(Qt::Unchecked);
+    const QImage empty = pAll->grab().toImage();
+    int nDiffer = 0;
+    for (int y = 0; y < qMin(partial.height(), empty.height()); ++y)
+        for (int x = 0; x < 18; ++x)
+            nDiffer += qAbs(qGray(partial.pixel(x, y)) - qGray(empty.pixel(x, y))) > 60 ? 1 : 0;
+    QVERIFY2(nDiffer >= 20, qPrintable(QString::number(nDiffer)));
+}
+
 // A long name is shortened in its middle to the room its row really gives
 // it in the shipped skins, at the window's first size and after it grows;
 // its ends are never cut.

@@ -677,11 +677,11 @@ EngineObjectPtr<CMediaPlayer> scCreatePlayer(ScWindow window, ScRect rect, CVLCP
 }
 
 EngineObjectPtr<CTrimTask> scCreateTrimTask(CTrimCallback *callback, const char16_t source[kScMediaPathLen],
-    const char16_t output[kScMediaPathLen], int mediaFormat, int startSeconds, int endSeconds, bool flag,
+    const char16_t output[kScMediaPathLen], int mediaFormat, std::int64_t startUs, std::int64_t endUs, bool flag,
     int origin, int reserved)
 {
     logCall("scCreateTrimTask", callback, Text{source, kScMediaPathLen}, Text{output, kScMediaPathLen},
-        mediaFormat, startSeconds, endSeconds, flag, origin, reserved);
+        mediaFormat, qint64(startUs), qint64(endUs), flag, origin, reserved);
     setCallback([callback](FakeEngine::Callbacks &c) { c.trim = callback; });
     return create<CTrimTask>("scCreateTrimTask", [] { return new FakeTrimTask(); });
 }

@@ -4,6 +4,7 @@
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
 
+#include "FrameCode.h"
 #include "MediaProbe.h"
 
 #include <QElapsedTimer>
@@ -57,8 +58,8 @@ bool makeClip(const QString &path, const QString &video, const QString &audio)
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
 }
 
-EngineObjectPtr<CTrimTask> startTrim(TrimReports *reports, const QString &source, const QString &output, int start,
-    int end)
+EngineObjectPtr<CTrimTask> startTrim(TrimReports *reports, const QString &source, const QString &output,
+    qint64 start, qint64 end)
 {
     const EngineString<kScMediaPathLen> src(source), out(output);
     return scCreateTrimTask(reports, src.data(), out.data(), MediaFormat_Mp4, start, end, false, 2, 0);
@@ -71,8 +72,8 @@ class TstTrimTask : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void trimsWithoutCodingAgain_data();
-    void trimsWithoutCodingAgain();
+    void trimsToTheFrame_data();
+    void trimsToTheFrame();
     void brokenSourcesFailAndLeaveNothing_data();
     void brokenSourcesFailAndLeaveNothing();
     void releasedEarlyReportsInterruptedOnce();
@@ -85,6 +86,7 @@ private:
     QTemporaryDir m_dir;
     QString m_strClip; // 3 s, 320x240 at 25 fps, a key picture every second, with sound
     QString m_strSound; // 3 s of sound only
+    QString m_strCoded; // 4 s, 320x240 at 25 fps, each picture showing its number, B-frames, with sound
 };
 
 void TstTrimTask::initTestCase()
@@ -94,35 +96,40 @@ void TstTrimTask::initTestCase()
     m_strSound = m_dir.filePath("sound.m4a");
     QVERIFY(makeClip(m_strClip, "testsrc2=size=320x240:rate=25:duration=3", "sine=frequency=440:duration=3"));
     QVERIFY(makeClip(m_strSound, QString(), "sine=frequency=440:duration=3"));
+    m_strCoded = m_dir.filePath("coded.mp4");
+    QVERIFY(framecode::makeClip(m_strCoded, 320, 240, 25, 4));
 }
 
-void TstTrimTask::trimsWithoutCodingAgain_data()
+// The new file starts with the picture at the mark and ends with the last
+// one before the end mark, wherever the key pictures are.
+void TstTrimTask::trimsToTheFrame_data()
 {
     QTest::addColumn<QString>("source");
-    QTest::addColumn<int>("start");
-    QTest::addColumn<int>("end");
-    QTest::addColumn<double>("seconds");
-    QTest::addColumn<int>("videoStreams");
-    QTest::newRow("1 s to the end") << "clip" << 1 << 0 << 2.0 << 1;
-    QTest::newRow("0 s to 2 s") << "clip" << 0 << 2 << 2.0 << 1;
-    QTest::newRow("1 s to 2 s") << "clip" << 1 << 2 << 1.0 << 1;
-    QTest::newRow("sound only, 1 s to the end") << "sound" << 1 << 0 << 2.0 << 0;
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("end");
+    QTest::addColumn<int>("firstFrame"); // -1: sound only
+    QTest::addColumn<int>("lastFrame");
+    QTest::newRow("frame 26 to the end") << "coded" << qint64(1040000) << qint64(0) << 26 << 99;
+    QTest::newRow("frames 13 to 49") << "coded" << qint64(520000) << qint64(2000000) << 13 << 49;
+    QTest::newRow("frames 51 to 87, past a key picture") << "coded" << qint64(2040000) << qint64(3520000) << 51 << 87;
+    QTest::newRow("1 s to 2 s of a plain clip") << "clip" << qint64(1000000) << qint64(2000000) << 25 << 49;
+    QTest::newRow("sound only, 1.5 s to the end") << "sound" << qint64(1500000) << qint64(0) << -1 << -1;
 }
 
-void TstTrimTask::trimsWithoutCodingAgain()
+void TstTrimTask::trimsToTheFrame()
 {
     QFETCH(QString, source);
-    QFETCH(int, start);
-    QFETCH(int, end);
-    QFETCH(double, seconds);
-    QFETCH(int, videoStreams);
-    const QString sourcePath = source == "clip" ? m_strClip : m_strSound;
+    QFETCH(qint64, start);
+    QFETCH(qint64, end);
+    QFETCH(int, firstFrame);
+    QFETCH(int, lastFrame);
+    const QString sourcePath = source == "clip" ? m_strClip : source == "coded" ? m_strCoded : m_strSound;
     const QString output = m_dir.filePath(QString("%1_%2_%3.%4").arg(source).arg(start).arg(end)
                                               .arg(QFileInfo(sourcePath).suffix()));
     TrimReports reports;
     EngineObjectPtr<CTrimTask> task = startTrim(&reports, sourcePath, output, start, end);
     QVERIFY(task);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.completionCount(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.completionCount(), 1, 60000);
     task.reset();
     QCOMPARE(reports.completions, QVector<ScHResult>{0});
     QVERIFY(!reports.progress.isEmpty());
@@ -132,15 +139,23 @@ void TstTrimTask::trimsWithoutCodingAgain()
     const MediaProbeResult in = MediaProbe::probe(sourcePath);
     const MediaProbeResult out = MediaProbe::probe(output, true);
     QVERIFY2(out.ok, qPrintable(out.error));
-    QVERIFY2(qAbs(out.durationSeconds() - seconds) <= 0.1, qPrintable(QString::number(out.durationSeconds())));
-    QCOMPARE(out.count("video"), videoStreams);
+    const double seconds = ((end > 0 ? end : in.durationUs) - start) / 1e6;
+    QVERIFY2(qAbs(out.durationSeconds() - seconds) <= 0.05,
+        qPrintable(QString("%1 s, not %2 s").arg(out.durationSeconds()).arg(seconds)));
+    QCOMPARE(out.count("video"), firstFrame < 0 ? 0 : 1);
     QCOMPARE(out.count("audio"), 1);
-    if (videoStreams) {
-        QCOMPARE(out.first("video")->codec, in.first("video")->codec);
-        QCOMPARE(out.first("video")->width, 320);
-        QVERIFY(out.first("video")->firstPtsUs < 50000);
-    }
     QCOMPARE(out.first("audio")->codec, in.first("audio")->codec);
+    if (firstFrame < 0)
+        return;
+    QCOMPARE(out.first("video")->codec, in.first("video")->codec);
+    QCOMPARE(out.first("video")->width, 320);
+    QVERIFY(out.first("video")->firstPtsUs < 40000);
+    const QVector<MediaFrame> frames = MediaProbe::videoFrames(output);
+    QCOMPARE(frames.size(), lastFrame - firstFrame + 1);
+    if (source == "coded") {
+        QCOMPARE(framecode::read(frames.first().image), firstFrame);
+        QCOMPARE(framecode::read(frames.last().image), lastFrame);
+    }
 }
 
 void TstTrimTask::brokenSourcesFailAndLeaveNothing_data()
@@ -174,13 +189,13 @@ void TstTrimTask::brokenSourcesFailAndLeaveNothing()
         file.write(bytes);
     }
     TrimReports reports;
-    EngineObjectPtr<CTrimTask> task = startTrim(&reports, source, output, 1, 0);
+    EngineObjectPtr<CTrimTask> task = startTrim(&reports, source, output, 1000000, 0);
     QVERIFY(task);
     QTRY_COMPARE_WITH_TIMEOUT(reports.completionCount(), 1, 30000);
     task.reset();
     QCOMPARE(reports.completions.size(), 1);
     if (reports.completions.first() == 0) {
-        // A clip cut in half still holds whole seconds to copy.
+        // A clip cut in half still holds whole seconds to code.
         QCOMPARE(keep, -2);
         QVERIFY(MediaProbe::probe(output).ok);
         QFile::remove(output);
@@ -194,7 +209,7 @@ void TstTrimTask::releasedEarlyReportsInterruptedOnce()
 {
     const QString output = m_dir.filePath("released.mp4");
     TrimReports reports;
-    EngineObjectPtr<CTrimTask> task = startTrim(&reports, m_strClip, output, 1, 0);
+    EngineObjectPtr<CTrimTask> task = startTrim(&reports, m_strClip, output, 1000000, 0);
     QVERIFY(task);
     task.reset();
     // Released before or after the copy ended: exactly one completion,
@@ -216,7 +231,7 @@ void TstTrimTask::takenOutputIsLeftAlone()
     taken.write("mine");
     taken.close();
     TrimReports reports;
-    EngineObjectPtr<CTrimTask> task = startTrim(&reports, m_strClip, output, 1, 0);
+    EngineObjectPtr<CTrimTask> task = startTrim(&reports, m_strClip, output, 1000000, 0);
     QTRY_COMPARE_WITH_TIMEOUT(reports.completionCount(), 1, 30000);
     task.reset();
     QVERIFY(reports.completions.first() != 0);
@@ -271,7 +286,7 @@ void TstTrimTask::benchmarkAgainstCopy()
     QElapsedTimer timer;
     timer.start();
     TrimReports reports;
-    EngineObjectPtr<CTrimTask> task = startTrim(&reports, source, output, 1, 0);
+    EngineObjectPtr<CTrimTask> task = startTrim(&reports, source, output, 1000000, 0);
     QTRY_COMPARE_WITH_TIMEOUT(reports.completionCount(), 1, 600000);
     const qint64 nTrimMs = timer.elapsed();
     task.reset();

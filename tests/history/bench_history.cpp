@@ -1,0 +1,128 @@
+// How the history window copes with 5,000 records (a quarter videos, half
+// sound files, a quarter pictures) over the fake engine: the time to its
+// first page, the longest time the GUI thread is held while it opens, while
+// the list scrolls, while the audio filter is applied and while a row is
+// deleted, and how much the process grows. Not a test: tools/bench-history.sh
+// runs it and it prints the figures.
+#include "Framework/YkSettings.h"
+#include "history/HistoryFileUtils.h"
+#include "history/ui/EndRecord.h"
+#include "history/ui/HistoryFileListWidget.h"
+#include "recording/core/RecordHost.h"
+#include "support/StallWatch.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <unistd.h>
+
+namespace {
+
+// Error boxes of the preview (the files are no media) are not shown.
+class QuietHost : public RecordHost
+{
+public:
+    int errorReportBox(QWidget *, int, const QString &) override { return 2; }
+};
+
+double residentMb()
+{
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toLongLong() * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
+}
+
+void storeRecords(const QTemporaryDir &dir, int nCount)
+{
+    QVariantList lstStored;
+    for (int i = 0; i < nCount; ++i) {
+        const int nType = i % 4 == 0 ? 1 : i % 4 == 1 ? 0 : 2;
+        const QString strExt = nType == 1 ? "mp4" : nType == 0 ? "png" : "mp3";
+        const QString strName = QString("Record_%1.%2").arg(i, 4, 10, QChar('0')).arg(strExt);
+        QFile file(dir.filePath(strName));
+        file.open(QIODevice::WriteOnly);
+        file.write(QByteArray(16, 'x'));
+        lstStored << QStringList{strName, file.fileName(), QString::number(nType), "1920*1080",
+            nType == 0 ? QString() : QString("10000000"), "16KB", "2"};
+    }
+    YkSettings::instance()->setApplicationParam("Path/SavefilesHistroy", lstStored);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QTemporaryDir dir;
+    QuietHost host;
+    RecordHost::setInstance(&host);
+    YkSettings::instance()->setApplicationParam("DeleteLocalFile", false);
+    storeRecords(dir, 5000);
+    const double dStartMb = residentMb();
+
+    QElapsedTimer clock;
+    clock.start();
+    StallWatch openStall;
+    auto *pWindow = new EndRecord;
+    pWindow->showAndActivate();
+    pWindow->initHistory();
+    auto *pList = pWindow->findChild<HistoryFileListWidget *>("lstFiles");
+    auto firstPage = [pList] {
+        QWidget *pRow = pList->count() > 0 ? pList->itemWidget(pList->item(0)) : nullptr;
+        return pRow && pRow->isVisible() && pList->item(0)->isSelected();
+    };
+    QTest::qWaitFor(firstPage, 60000);
+    const qint64 nFirstPageMs = clock.elapsed();
+    QTest::qWait(500);
+    const qint64 nOpenStall = openStall.longest();
+
+    StallWatch scrollStall;
+    for (int i = 0; i < 20; ++i) {
+        QWheelEvent wheel(QPointF(10, 10), pList->viewport()->mapToGlobal(QPoint(10, 10)), QPoint(), QPoint(0, -120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pList->verticalScrollBar(), &wheel);
+        QTest::qWait(30);
+    }
+    const qint64 nScrollStall = scrollStall.longest();
+
+    StallWatch filterStall;
+    clock.restart();
+    pWindow->findChild<QWidget *>("frmListTop")->findChild<QToolButton *>("btnAudio")->click();
+    QTest::qWaitFor([pList] { return pList->visibleCount() == 2500; }, 60000);
+    const qint64 nFilterMs = clock.elapsed();
+    QTest::qWait(300);
+    const qint64 nFilterStall = filterStall.longest();
+
+    // The confirmation is answered as soon as it is up.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto *pBox = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            pBox->accept();
+    });
+    answer.start(10);
+    StallWatch deleteStall;
+    pList->removeSelected();
+    QTest::qWait(300);
+    const qint64 nDeleteStall = deleteStall.longest();
+    answer.stop();
+    const double dGrowthMb = residentMb() - dStartMb;
+
+    printf("history of 5000 records: first page %lld ms; GUI held at most: opening %lld ms, scrolling %lld ms, "
+           "audio filter %lld ms (all %d rows in %lld ms), deleting %lld ms; memory growth %.1f MB\n",
+        nFirstPageMs, nOpenStall, nScrollStall, nFilterStall, pList->visibleCount(), nFilterMs, nDeleteStall,
+        dGrowthMb);
+    delete pWindow;
+    return 0;
+}

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Figures of the history window with 5,000 records over the fake engine:
+# the time to its first page, the longest time the GUI thread is held while
+# it opens, scrolls, applies the audio filter and deletes a row, and the
+# memory it grows by (see tests/history/bench_history.cpp). Other work on
+# the machine inflates every figure.
+#
+#   tools/bench-history.sh [runs]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-3}
+bench=${BUILD_DIR:-$root/build}/bin/history-bench
+[ -x "$bench" ] || { echo "build first: cmake --build build --target history-bench" >&2; exit 1; }
+source "$root/tools/test-env.sh"
+start_x_server
+home=$(mktemp -d)
+trap 'rm -rf "$home"; stop_servers' EXIT
+for ((i = 1; i <= runs; i++)); do
+  rm -rf "$home/.config"
+  HOME=$home XDG_CONFIG_HOME=$home/.config RECORDER_BIN_DIR=$(dirname "$bench") "$bench" 2>/dev/null | grep '^history'
+done
