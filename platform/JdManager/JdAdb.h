@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class JdAdbProcess;
+class QProcess;
 
 // The phone operations the USB link needs, each one run of the adb program
 // with a fixed argument list (never a shell line on this computer), a time
