@@ -44,9 +44,10 @@ fi
 # Unit tests run side by side; the others one at a time, or NONUNIT_JOBS at a
 # time (each x11, e2e or audio test has an X server and a sound server of its
 # own; a test that must be alone, as it bounds a recording's length or a
-# step's time, is marked RUN_SERIAL). Not yet two at a time by default: on a
-# loaded 2-core machine some window tests still click before their window is
-# placed.
+# step's time, is marked RUN_SERIAL). Not yet two at a time by default: the
+# window tests now click once the X server has placed their window
+# (WindowLook::serverPoint), but two at a time still wants two clean full runs
+# on a loaded 2-core machine before it becomes the default.
 # A failing test's own output can be long; its failed checks are printed
 # again at the very end, where a cut log still shows them.
 failures=$(mktemp)

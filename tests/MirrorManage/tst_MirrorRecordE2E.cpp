@@ -232,9 +232,20 @@ void tst_MirrorRecordE2E::snapshotOfThePhone()
     QVERIFY2(QRegularExpression("/shots/Snapshot_\\d{12}\\.png$").match(strPath).hasMatch(), qPrintable(strPath));
     const QImage image(strPath);
     QCOMPARE(image.size(), QSize(1080, 2340));
-    // The test phone's frame number, drawn at the top of its picture.
+    // The test phone's picture: its number, drawn at the top, is one the
+    // phone has sent (the first is 0: a quick click after the phone is
+    // connected takes that one), and under it the phone's moving pattern
+    // (a blank picture would read as 0 too).
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    QVERIFY(FakePhone::readCode(rgb.constBits(), rgb.bytesPerLine(), rgb.width(), rgb.height(), 1.0) > 0);
+    const int nCode = FakePhone::readCode(rgb.constBits(), rgb.bytesPerLine(), rgb.width(), rgb.height(), 1.0);
+    QVERIFY2(nCode >= 0 && nCode < phone.picturesSent(),
+        qPrintable(QString("picture %1, %2 sent").arg(nCode).arg(phone.picturesSent())));
+    int nDarkest = 255, nLightest = 0;
+    for (int x = 0; x < rgb.width(); x += 8) {
+        nDarkest = qMin(nDarkest, qGray(rgb.pixel(x, 400)));
+        nLightest = qMax(nLightest, qGray(rgb.pixel(x, 400)));
+    }
+    QVERIFY2(nLightest - nDarkest > 100, qPrintable(QString("grey %1..%2 across the picture").arg(nDarkest).arg(nLightest)));
     const HistoryFileUtils::HistoryFileInfo record = HistoryFileUtils::find(strPath);
     QCOMPARE(record.type, 0);
     QCOMPARE(record.resolution, QString("1080*2340"));

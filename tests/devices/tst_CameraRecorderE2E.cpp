@@ -329,7 +329,11 @@ void tst_CameraRecorderE2E::recordsPausesAndStops()
 }
 
 // A rectangle drawn on the Edit page while recording is in the frames from
-// then on and not before; undone, it leaves the later frames.
+// then on and not before; undone, it leaves the later frames. The time it
+// stands in the file (by the frames' own times) is the time it stood on the
+// canvas, from the canvas reporting the stroke to it reporting the undo: the
+// recording's length is only read in whole seconds every half second, so it
+// cannot time the two ends itself.
 void tst_CameraRecorderE2E::drawingIsRecorded()
 {
     openRecorder();
@@ -339,11 +343,14 @@ void tst_CameraRecorderE2E::drawingIsRecorded()
     drawRectangle();
     if (QTest::currentTestFailed())
         return;
+    QElapsedTimer onCanvas;
+    onCanvas.start();
     QToolButton *pUndo = toolbar()->findChild<GwColorVer *>()->findChild<QToolButton *>("btnUndo");
     const int nDrawnAt = pControl->getRecordSeconds();
     QVERIFY(QTest::qWaitFor([&] { return pControl->getRecordSeconds() >= nDrawnAt + 2; }, 15000));
     QMetaObject::invokeMethod(toolbar(), "onHotkeyPressEvent", Q_ARG(int, 15));
     QVERIFY(QTest::qWaitFor([&] { return !pUndo->isEnabled(); }, 10000));
+    const qint64 nOnCanvasUs = onCanvas.nsecsElapsed() / 1000;
     const int nUndoneAt = pControl->getRecordSeconds();
     QVERIFY(QTest::qWaitFor([&] { return pControl->getRecordSeconds() >= nUndoneAt + 2; }, 15000));
     QVERIFY(clickButton("btnStop"));
@@ -364,12 +371,23 @@ void tst_CameraRecorderE2E::drawingIsRecorded()
         }
     }
     QVERIFY2(nFirstDrawn > 0, "the rectangle is in no frame");
-    // Drawn about nDrawnAt s in, undone about nUndoneAt s in, frames between.
+    // Drawn a second or more into the recording.
     QVERIFY(frames.at(nFirstDrawn).ptsUs >= 900000);
-    // Shown for the two seconds between (by the frames' times: a loaded
-    // machine misses frame slots).
-    const qint64 nShownUs = frames.at(nLastDrawn).ptsUs - frames.at(nFirstDrawn).ptsUs;
-    QVERIFY2(nShownUs >= 1500000, qPrintable(QString("frames %1..%2, %3 ms").arg(nFirstDrawn).arg(nLastDrawn).arg(nShownUs / 1000)));
+    // In the file from its first frame until the first frame without it; a
+    // loaded machine misses frame slots, so either end may be a slot or two
+    // off, and the canvas's reports reach the test a little late.
+    const qint64 nInFileUs = frames.at(nLastDrawn + 1).ptsUs - frames.at(nFirstDrawn).ptsUs;
+    qint64 nLongestGapUs = 0;
+    for (int i = qMax(1, nFirstDrawn - 2); i <= qMin(int(frames.size()) - 1, nLastDrawn + 3); ++i)
+        nLongestGapUs = qMax(nLongestGapUs, frames.at(i).ptsUs - frames.at(i - 1).ptsUs);
+    const qint64 nSlackUs = 250000 + 2 * nLongestGapUs;
+    QVERIFY2(qAbs(nInFileUs - nOnCanvasUs) <= nSlackUs,
+        qPrintable(QString("frames %1..%2: %3 ms in the file, %4 ms on the canvas, %5 ms allowed")
+                       .arg(nFirstDrawn)
+                       .arg(nLastDrawn)
+                       .arg(nInFileUs / 1000)
+                       .arg(nOnCanvasUs / 1000)
+                       .arg(nSlackUs / 1000)));
 }
 
 // The camera unplugged two seconds in: one 1001 warning, the recording

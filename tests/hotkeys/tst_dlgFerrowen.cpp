@@ -15,6 +15,7 @@
 #include "support/PointerReaches.h"
 #include "support/SchedulerPeer.h"
 #include "support/UiScript.h"
+#include "support/WindowLook.h"
 #include "support/XdoDrag.h"
 
 #include <QCheckBox>
@@ -49,9 +50,11 @@ QByteArray record(const QString &strUuid, const QString &strName, bool bEnabled 
         .toUtf8();
 }
 
+// Where the X server shows the widget's centre, once it has placed its
+// window (Qt's own idea of a window just shown can be the desktop's corner).
 QPoint centre(QWidget *pWidget)
 {
-    return pWidget->mapToGlobal(pWidget->rect().center());
+    return WindowLook::serverPoint(pWidget, pWidget->rect().center());
 }
 
 // Clicks the widget through the X server once it hears the pointer.
@@ -59,7 +62,8 @@ bool click(QWidget *pWidget)
 {
     pWidget->setMouseTracking(true);
     xdo({"mousemove", "0", "0"}); // from elsewhere, so that the widget hears it come
-    return pointerReaches(pWidget, centre(pWidget)) && xdoClick(centre(pWidget));
+    const QPoint at = centre(pWidget);
+    return pointerReaches(pWidget, at) && xdoClick(at);
 }
 
 } // namespace
@@ -161,10 +165,9 @@ void tst_dlgFerrowen::reply(const QByteArray &bytes)
 
 void tst_dlgFerrowen::answerNextBox(UiScript *pScript, const char *pszButton, QString *pText)
 {
-    // The button is clicked once its window is active and has stopped
-    // moving (the window manager places it after it is shown).
-    auto pLast = std::make_shared<QPoint>(-1, -1);
-    pScript->add(QString("answer ") + pszButton, [pszButton, pText, pLast] {
+    // The button is clicked once its window is active and the X server has
+    // placed it (the window manager places it after it is shown).
+    pScript->add(QString("answer ") + pszButton, [pszButton, pText] {
         QWidget *pModal = QApplication::activeModalWidget();
         if (!pModal || !pModal->isVisible() || !pModal->windowHandle() || !pModal->windowHandle()->isExposed())
             return false;
@@ -180,11 +183,7 @@ void tst_dlgFerrowen::answerNextBox(UiScript *pScript, const char *pszButton, QS
         }
         if (!pButton || !pButton->isVisible())
             return false;
-        const QPoint at = centre(pButton);
-        const bool bSettled = at == *pLast;
-        *pLast = at;
-        QTest::qWait(50);
-        return bSettled && xdoClick(at);
+        return xdoClick(centre(pButton));
     }, 10000);
 }
 

@@ -102,6 +102,29 @@ void LayerGraph::scanTree(const QString &strRoot)
     }
 }
 
+void LayerGraph::readLayers(const QString &strMap)
+{
+    static const QRegularExpression name(QStringLiteral("`([^`]+)`"));
+    m_lstOrder.clear();
+    bool bInLayers = false;
+    for (const QString &strLine : strMap.split('\n')) {
+        if (strLine.startsWith(QStringLiteral("## ")))
+            bInLayers = strLine.trimmed() == QStringLiteral("## Layers");
+        if (!bInLayers)
+            continue;
+        QRegularExpressionMatchIterator matches = name.globalMatch(strLine);
+        while (matches.hasNext()) {
+            const QString strFolder = matches.next().captured(1);
+            // A folder whose libraries sit in two layers stands where its
+            // upper one does.
+            if (m_mapFolders.contains(strFolder)) {
+                m_lstOrder.removeAll(strFolder);
+                m_lstOrder << strFolder;
+            }
+        }
+    }
+}
+
 void LayerGraph::addLink(const QString &strTarget, const QString &strLink)
 {
     m_mapTargets[strTarget].lstLinks.append(strLink);
@@ -114,7 +137,7 @@ void LayerGraph::addInclude(const QString &strFile, const QString &strHeader)
 
 QStringList LayerGraph::problems() const
 {
-    return widgetProblems() + cycleProblems() + linkProblems();
+    return widgetProblems() + cycleProblems() + linkProblems() + orderProblems();
 }
 
 QStringList LayerGraph::coreLibraries() const
@@ -210,6 +233,43 @@ QStringList LayerGraph::linkProblems() const
         }
     }
     return lstProblems;
+}
+
+QStringList LayerGraph::orderProblems() const
+{
+    if (m_lstOrder.isEmpty())
+        return {QStringLiteral("the architecture map lists no folder in its layers")};
+    QStringList lstProblems;
+    for (auto it = m_mapFolders.cbegin(); it != m_mapFolders.cend(); ++it) {
+        if (listedFolder(it.key()).isEmpty())
+            lstProblems << QString("folder %1 is in no layer of the architecture map").arg(it.key());
+    }
+    QSet<QString> setReported;
+    for (auto it = m_mapIncludes.cbegin(); it != m_mapIncludes.cend(); ++it) {
+        const QString strFrom = listedFolder(folderOf(it.key()));
+        QStringList lstHeaders = it->values();
+        std::sort(lstHeaders.begin(), lstHeaders.end());
+        for (const QString &strHeader : lstHeaders) {
+            const QString strTo = listedFolder(folderOf(strHeader));
+            if (strFrom.isEmpty() || strTo.isEmpty() || m_lstOrder.indexOf(strTo) <= m_lstOrder.indexOf(strFrom))
+                continue;
+            if (setReported.contains(strFrom + '>' + strTo))
+                continue;
+            setReported.insert(strFrom + '>' + strTo);
+            lstProblems << QString("%1 includes %2, which the architecture map lists after it: %3 includes %4")
+                               .arg(strFrom, strTo, it.key(), strHeader);
+        }
+    }
+    return lstProblems;
+}
+
+QString LayerGraph::listedFolder(const QString &strFolder) const
+{
+    for (QString strAt = strFolder; !strAt.isEmpty(); strAt = folderOfPath(strAt)) {
+        if (m_lstOrder.contains(strAt))
+            return strAt;
+    }
+    return QString();
 }
 
 QString LayerGraph::folderOf(const QString &strFile) const

@@ -8,10 +8,12 @@
 
 // The project's layers as the build and the sources say them: the libraries
 // with their folders, sources and links (the graph file the configure step
-// writes) and the #include lines of the files. problems() names every library
-// marked core that reaches Qt Widgets, every folder that includes one that
-// includes it back, and every include of a header whose library the
-// including library does not link.
+// writes), the #include lines of the files and the order of the layers the
+// architecture map writes. problems() names every library marked core that
+// reaches Qt Widgets, every folder that includes one that includes it back,
+// every include of a header whose library the including library does not
+// link, every folder the map leaves out, and every include of a folder the
+// map lists after the including one.
 class LayerGraph
 {
 public:
@@ -21,6 +23,11 @@ public:
     // Reads every source and header of the tree below strRoot (the tests
     // and build folders left out) and resolves its "..." includes.
     void scanTree(const QString &strRoot);
+    // The "## Layers" section of the architecture map: its folders, bottom
+    // up, in the order written (each line's `folder` names that hold a
+    // library; a folder named twice counts where it is named last).
+    void readLayers(const QString &strMap);
+    QStringList layerOrder() const { return m_lstOrder; }
 
     // Plants an edge, for the test that shows the checks catch it.
     void addLink(const QString &strTarget, const QString &strLink);
@@ -43,6 +50,7 @@ private:
     QStringList widgetProblems() const;
     QStringList cycleProblems() const;
     QStringList linkProblems() const;
+    QStringList orderProblems() const;
 
     QString folderOf(const QString &strFile) const;
     QStringList ownersOf(const QString &strFile) const;
@@ -50,6 +58,8 @@ private:
     // was reached from (strTarget itself maps to an empty name).
     QHash<QString, QString> closure(const QString &strTarget) const;
     QMap<QString, QSet<QString>> folderEdges() const;
+    // The folder itself or the nearest one above it that the map lists.
+    QString listedFolder(const QString &strFolder) const;
 
     QMap<QString, Target> m_mapTargets;
     // Folders holding a library's sources, each with its libraries.
@@ -58,4 +68,6 @@ private:
     QHash<QString, QString> m_hashSourceOwner;
     // File -> headers it includes (all relative to the tree).
     QMap<QString, QSet<QString>> m_mapIncludes;
+    // Folders as the map lists them, bottom up.
+    QStringList m_lstOrder;
 };

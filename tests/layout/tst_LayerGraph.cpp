@@ -15,6 +15,7 @@ private slots:
     void coreLibrariesAreMarked();
     void problems_data();
     void problems();
+    void folderLeftOutOfTheMap();
 
 private:
     LayerGraph m_graph;
@@ -26,6 +27,15 @@ void tst_LayerGraph::initTestCase()
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
     m_graph.readGraph(QString::fromUtf8(file.readAll()));
     m_graph.scanTree(QStringLiteral(RECORDER_SOURCE_TREE));
+    QFile map(QStringLiteral(RECORDER_SOURCE_TREE "/docs/ARCHITECTURE.md"));
+    QVERIFY2(map.open(QIODevice::ReadOnly), qPrintable(map.fileName()));
+    m_graph.readLayers(QString::fromUtf8(map.readAll()));
+    // The map's layers as read: bottom and top, and the order within one.
+    const QStringList lstOrder = m_graph.layerOrder();
+    QCOMPARE(lstOrder.value(0), QString("platform/Utility"));
+    QVERIFY(lstOrder.indexOf("engine") < lstOrder.indexOf("platform/Delmorra"));
+    QVERIFY(lstOrder.indexOf("settings/ui") < lstOrder.indexOf("preferences"));
+    QVERIFY(lstOrder.indexOf("app") < lstOrder.indexOf("launcher"));
 }
 
 void tst_LayerGraph::coreLibrariesAreMarked()
@@ -53,6 +63,15 @@ void tst_LayerGraph::problems_data()
         << QString() << "history/HistoryFileUtils.cpp>watermark/WaterMarkDataManage.h"
         << QStringList{"history/HistoryFileUtils.cpp includes watermark/WaterMarkDataManage.h, "
                        "but history does not link watermark"};
+    // Linked, no loop, but against the written order: a lower layer, and
+    // a folder listed earlier in the same layer.
+    QTest::newRow("lower layer includes a higher one")
+        << QString() << "settings/ParameterInfo.cpp>uikit/CustomSpin.h"
+        << QStringList{"settings includes uikit, which the architecture map lists after it: "
+                       "settings/ParameterInfo.cpp includes uikit/CustomSpin.h"};
+    QTest::newRow("earlier folder of a layer includes a later one")
+        << "hotkeys>preferences" << "hotkeys/DlgOptionHotKey.cpp>preferences/OptionDialog.h"
+        << QStringList{"hotkeys includes preferences, which the architecture map lists after it"};
 }
 
 void tst_LayerGraph::problems()
@@ -72,8 +91,29 @@ void tst_LayerGraph::problems()
                                         [&](const QString &strProblem) { return strProblem.contains(strExpected); });
         QVERIFY2(bFound, qPrintable(strExpected + "\nnot among:\n" + lstProblems.join('\n')));
     }
-    if (expected.isEmpty())
-        QVERIFY2(lstProblems.isEmpty(), qPrintable(lstProblems.join('\n')));
+    if (expected.isEmpty()) {
+        // One line each: the test's own message is cut after a screenful.
+        for (const QString &strProblem : lstProblems)
+            qWarning("%s", qPrintable(strProblem));
+        QVERIFY2(lstProblems.isEmpty(), qPrintable(QString("%1 problem(s), listed above").arg(lstProblems.size())));
+    }
+}
+
+// A folder the map's layers do not name is reported (its sub-folders belong
+// to it).
+void tst_LayerGraph::folderLeftOutOfTheMap()
+{
+    QFile map(QStringLiteral(RECORDER_SOURCE_TREE "/docs/ARCHITECTURE.md"));
+    QVERIFY(map.open(QIODevice::ReadOnly));
+    QString strMap = QString::fromUtf8(map.readAll());
+    QVERIFY(strMap.contains("   - `hotkeys`:"));
+    strMap.replace("   - `hotkeys`:", "   - hotkeys:");
+    LayerGraph graph = m_graph;
+    graph.readLayers(strMap);
+    const QStringList lstProblems = graph.problems();
+    QVERIFY2(lstProblems.contains("folder hotkeys is in no layer of the architecture map"),
+        qPrintable(lstProblems.join('\n')));
+    QVERIFY2(!lstProblems.join('\n').contains("folder screenshot/bench"), qPrintable(lstProblems.join('\n')));
 }
 
 QTEST_APPLESS_MAIN(tst_LayerGraph)

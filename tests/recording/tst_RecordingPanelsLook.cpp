@@ -16,6 +16,7 @@
 #include "os/WindowSystem.h"
 #include "settings/ParameterInfo.h"
 #include "support/WidgetLook.h"
+#include "support/WindowLook.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -179,14 +180,8 @@ void tst_RecordingPanelsLook::segmentDialog()
     QVERIFY(QTest::qWaitForWindowExposed(pDialog));
     // Where it settles: on a loaded machine the window manager's first place
     // can still change once before the dialog is used.
-    QRect rcShown;
-    const auto settled = [&] {
-        const QRect rcFirst = shownRect(pDialog);
-        QTest::qWait(300);
-        rcShown = shownRect(pDialog);
-        return rcFirst.isValid() && rcFirst == rcShown;
-    };
-    QTRY_VERIFY(settled());
+    QVERIFY(WindowLook::waitPlaced(pDialog));
+    const QRect rcShown = shownRect(pDialog);
     if (tickSegments)
         pDialog->findChild<QCheckBox *>("cbUseSegment")->click();
     QTRY_COMPARE(clippedText(pDialog), QString());

@@ -4,6 +4,7 @@
 // action bar beside it, drawing through the toolbar, and what the user gets
 // at the end: the file, the history record, the clipboard, the pin.
 
+#include "PointerReaches.h"
 #include "TestWindows.h"
 #include "UiScript.h"
 #include "XdoDrag.h"
@@ -278,10 +279,17 @@ Tool *tst_SnapshotRoad::startTool()
     return m_pTool.get();
 }
 
-// Drags the area (desktop coordinates) and waits for the bar.
+// Drags the area (desktop coordinates) and waits for the bar. The press
+// waits until the X server has placed the selection window and the window
+// hears the pointer where the drag begins: on a loaded machine a press sent
+// at once can reach the desktop under it.
 bool tst_SnapshotRoad::selectArea(const QRect &rc)
 {
     const int nBefore = m_pTool->completed.size();
+    if (QWidget *pOverlay = overlay()) {
+        if (!WindowLook::waitPlaced(pOverlay) || !pointerReaches(pOverlay, rc.topLeft()))
+            return false;
+    }
     if (!drag(rc.topLeft(), rc.topLeft() + QPoint(rc.width(), rc.height())))
         return false;
     return QTest::qWaitFor(
@@ -360,9 +368,10 @@ void tst_SnapshotRoad::barSitsBesideTheSelection()
     // from under a click on its tools.
     QCOMPARE(m_pTool->nResizesShown, 0);
     // The bar belongs to the selection: it is kept above it.
+    // (The server restacks it over the selection a moment after it is
+    // placed.)
     const QRect shown = WindowLook::shownRect(m_pTool.get());
-    QWidget *pTop = QApplication::widgetAt(shown.center());
-    QVERIFY(pTop && pTop->window() == m_pTool.get());
+    QTRY_VERIFY(QApplication::widgetAt(shown.center()) && QApplication::widgetAt(shown.center())->window() == m_pTool.get());
 }
 
 void tst_SnapshotRoad::drawingIsInTheFileNotTheLaterScreen_data()

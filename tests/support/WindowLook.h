@@ -28,9 +28,15 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolButton>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QWindow>
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+
+#include <xcb/xcb.h>
 
 namespace WindowLook {
 
@@ -47,14 +53,90 @@ inline QRect shownRect(QWidget *pWindow)
     return WindowSystem::instance()->frameGeometry(liveWindow(pWindow));
 }
 
-// A widget's point on the screen as the X server has its window.
+// The test's own connection to the X server, for what Qt does not say:
+// whether the window manager has taken a window in, and where the server
+// has it now.
+inline xcb_connection_t *serverConnection()
+{
+    static xcb_connection_t *s_pConnection = xcb_connect(nullptr, nullptr);
+    return s_pConnection;
+}
+
+// The top-left of the window's own area on the screen as the server has it
+// now; (INT_MIN, INT_MIN) when the server does not know the window.
+inline QPoint serverOrigin(WId nWindow)
+{
+    xcb_connection_t *pConn = serverConnection();
+    const xcb_screen_t *pScreen = xcb_setup_roots_iterator(xcb_get_setup(pConn)).data;
+    xcb_translate_coordinates_reply_t *pOrigin = xcb_translate_coordinates_reply(
+        pConn, xcb_translate_coordinates(pConn, xcb_window_t(nWindow), pScreen->root, 0, 0), nullptr);
+    const QPoint origin = pOrigin ? QPoint(pOrigin->dst_x, pOrigin->dst_y) : QPoint(INT_MIN, INT_MIN);
+    free(pOrigin);
+    return origin;
+}
+
+// Whether the window is shown and the window manager is done with it: mapped,
+// taken in (the manager has set WM_STATE, which it does once the window is
+// framed and placed) unless the window passes the manager by.
+inline bool serverShows(WId nWindow)
+{
+    xcb_connection_t *pConn = serverConnection();
+    xcb_get_window_attributes_reply_t *pAttributes = xcb_get_window_attributes_reply(
+        pConn, xcb_get_window_attributes(pConn, xcb_window_t(nWindow)), nullptr);
+    if (!pAttributes)
+        return false;
+    const bool bViewable = pAttributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    const bool bOverride = pAttributes->override_redirect;
+    free(pAttributes);
+    if (!bViewable || bOverride)
+        return bViewable;
+    xcb_intern_atom_reply_t *pAtom
+        = xcb_intern_atom_reply(pConn, xcb_intern_atom(pConn, 1, 8, "WM_STATE"), nullptr);
+    const xcb_atom_t nWmState = pAtom ? pAtom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(pAtom);
+    if (nWmState == XCB_ATOM_NONE)
+        return false;
+    xcb_get_property_reply_t *pState = xcb_get_property_reply(
+        pConn, xcb_get_property(pConn, 0, xcb_window_t(nWindow), nWmState, XCB_ATOM_ANY, 0, 2), nullptr);
+    const bool bManaged = pState && pState->type != XCB_ATOM_NONE;
+    free(pState);
+    return bManaged;
+}
+
+// Waits until the X server shows the window where it stays: shown as above,
+// and either Qt has heard of the place the server has (no move is still on
+// its way) or the place has not changed for a fifth of a second (Qt can keep
+// a stale place for a window the manager placed). False when that does not
+// come within the time.
+inline bool waitPlaced(QWidget *pWidget, int nTimeoutMs = 10000)
+{
+    QWidget *pWindow = pWidget->window();
+    QPoint ptLast(INT_MIN, INT_MIN);
+    QElapsedTimer unchanged;
+    unchanged.start();
+    return QTest::qWaitFor([&] {
+        const WId nWindow = liveWindow(pWindow);
+        const QPoint origin = serverOrigin(nWindow);
+        if (origin != ptLast) {
+            ptLast = origin;
+            unchanged.restart();
+        }
+        if (!pWindow->isVisible() || !serverShows(nWindow))
+            return false;
+        return origin == pWindow->geometry().topLeft() || unchanged.elapsed() >= 200;
+    }, nTimeoutMs);
+}
+
+// A widget's point on the screen as the X server has its window, once the
+// server has placed it.
 inline QPoint serverPoint(QWidget *pWidget, const QPoint &local)
 {
     QWidget *pWindow = pWidget->window();
-    const QRect rcFrame = shownRect(pWindow);
-    // The client area sits inside the frame as Qt knows the frame's margins.
-    const QPoint client = rcFrame.topLeft() + (pWindow->geometry().topLeft() - pWindow->frameGeometry().topLeft());
-    return client + pWidget->mapTo(pWindow, local);
+    waitPlaced(pWindow);
+    const QPoint origin = serverOrigin(liveWindow(pWindow));
+    if (origin.x() == INT_MIN)
+        return pWidget->mapToGlobal(local);
+    return origin + pWidget->mapTo(pWindow, local);
 }
 
 inline QString describe(const QWidget *pWidget)
