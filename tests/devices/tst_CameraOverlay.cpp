@@ -156,17 +156,20 @@ QRect TestCameraOverlay::settledWindowRect(const QPoint &expected)
 QRect TestCameraOverlay::settledWindowRect()
 {
     const QPoint c = DeviceManager::instance()->getCurDisplayRect().center();
-    return settledWindowRect(c - QPoint(303, 170));
+    return settledWindowRect(c - QPoint(303, 227));
 }
 
 void TestCameraOverlay::overlayShowsLivePicture()
 {
     openOverlay();
     CameraManager *pCamera = CameraManager::instance();
-    // No stored place: 608x342 in the middle of the recorded display.
+    // No stored place nor size: 608 wide in the camera's proportions (the
+    // test camera's 640x480 first), in the middle of the recorded display.
     const QRect rcDisplay = DeviceManager::instance()->getCurDisplayRect();
-    const QRect rc(rcDisplay.center().x() + 1 - 304, rcDisplay.center().y() + 1 - 171, 608, 342);
-    QVERIFY(QTest::qWaitFor([&] { return grab(rc).pixel(304, 171) != qRgb(0, 0, 0); }));
+    QRect rc(QPoint(), QSize(608, 456));
+    rc.moveCenter(rcDisplay.center());
+    QCOMPARE(settledWindowRect(rc.topLeft()), rc);
+    QVERIFY(QTest::qWaitFor([&] { return grab(rc).pixel(304, 228) != qRgb(0, 0, 0); }));
     const QImage first = grab(rc);
     QTest::qWait(200);
     QVERIFY(grab(rc) != first);
@@ -368,12 +371,12 @@ void TestCameraOverlay::settingsActOnTheLivePicture()
 void TestCameraOverlay::storedPlaceWithoutResolution()
 {
     // A place kept while the camera's size is unknown (0x0): the default
-    // size at that place.
+    // width at that place, in the camera's proportions once it opened.
     CameraOption option = ParameterInfo::instance()->getCameraOption();
     option.windowRect = QRect(100, 120, 400, 300);
     ParameterInfo::instance()->setCameraOption(option);
     openOverlay();
-    QCOMPARE(settledWindowRect(QPoint(100, 120)), QRect(100, 120, 608, 342));
+    QCOMPARE(settledWindowRect(QPoint(100, 120)), QRect(100, 120, 608, 456));
 }
 
 void TestCameraOverlay::drawingOnThePicture()
