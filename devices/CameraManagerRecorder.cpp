@@ -208,6 +208,10 @@ void CameraManager::onRecordCompleted()
 void CameraManager::runHistoryAfterRecording()
 {
     ParameterInfo *pModel = ParameterInfo::instance();
+    // Where the bar stands beside its camera window, kept while it is shown:
+    // Qt's idea of a hidden window's place can go stale (the corner of the
+    // screen), and the bar would come back there.
+    const QPoint ptBar = m_pToolbar ? m_pToolbar->pos() : QPoint();
     hideWindow();
     if (m_pToolbar)
         m_pToolbar->hide();
@@ -219,8 +223,10 @@ void CameraManager::runHistoryAfterRecording()
         int(ids.size()), ids.contains(m_strOpenDeviceId) ? 1 : 0, qPrintable(m_strOpenDeviceId));
     if (!m_bPendingClose && !m_bIsTips && ids.contains(m_strOpenDeviceId)) {
         showWindow();
-        if (m_pToolbar)
+        if (m_pToolbar) {
+            m_pToolbar->move(ptBar);
             m_pToolbar->show();
+        }
         return;
     }
     m_bPendingClose = false;
