@@ -13,6 +13,7 @@
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
 #include "settings/ParameterInfo.h"
+#include "Framework/YkResourceMgr.h"
 
 #include "CameraTestHost.h"
 #include "DevicesTestHelp.h"
@@ -24,6 +25,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -44,6 +47,23 @@ QImage grab(const QRect &rc)
 QRgb pixelAt(const QPoint &pt)
 {
     return grab(QRect(pt, QSize(1, 1))).pixel(0, 0);
+}
+
+// The colour most of a shown widget is painted in.
+QRgb shownBackground(QWidget *pWidget)
+{
+    const QImage shot = grab(QRect(pWidget->mapToGlobal(QPoint()), pWidget->size()));
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            ++counts[shot.pixel(x, y) | 0xff000000];
+    }
+    QRgb best = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (!counts.contains(best) || it.value() > counts.value(best))
+            best = it.key();
+    }
+    return best;
 }
 
 class FolderHost : public RecordHost
@@ -318,6 +338,10 @@ void TestCameraOverlay::stickyOnTop()
 
 void TestCameraOverlay::settingsActOnTheLivePicture()
 {
+    // On the dark skin, the program's first.
+    qputenv("RECORDER_RESOURCE_DIR", qgetenv("RECORDER_SOURCE_DIR") + "/Resource");
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin("dark"));
+    auto restoreSkin = qScopeGuard([] { YkResourceMgr::instance()->setCurrentSkin("light"); });
     CameraManager *pCamera = CameraManager::instance();
     QSignalSpy states(pCamera, &CameraManager::canUseCamera);
     pCamera->onWebcamOption();
@@ -341,6 +365,11 @@ void TestCameraOverlay::settingsActOnTheLivePicture()
         rc = now;
         return bLaidOut && bSame;
     }));
+    // The skin's buttons, not light system ones.
+    auto *pOkButton = pDlg->findChild<QToolButton *>("btnOk");
+    QVERIFY(QTest::qWaitFor([&] { return shownBackground(pOkButton) == qRgb(0x3a, 0x7b, 0xd5); }));
+    for (const char *pszName : {"btnCancel", "btnRestore"})
+        QCOMPARE(shownBackground(pDlg->findChild<QToolButton *>(pszName)), qRgb(0x34, 0x39, 0x41));
     const QPoint left = rc.topLeft() + QPoint(8, rc.height() / 2);
     QVERIFY(QTest::qWaitFor([&] { return isNear(pixelAt(left), qRgb(255, 0, 0)); }));
 
