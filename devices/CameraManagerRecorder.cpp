@@ -9,6 +9,7 @@
 #include "devices/DlgCameraSetting.h"
 #include "devices/DlgCameraStreamToolbar.h"
 #include "engine/EngineApi.h"
+#include "os/WindowSystem.h"
 #include "settings/ParameterInfo.h"
 #include "settings/RecordType.h"
 
@@ -205,13 +206,26 @@ void CameraManager::onRecordCompleted()
     pHost->trayStartEnabled(true);
 }
 
+namespace {
+
+QPoint shownPosition(QWidget *pWindow)
+{
+    WindowSystem *pWindows = WindowSystem::instance();
+    if (!pWindow->isVisible() || !pWindows || !pWindows->isAvailable())
+        return pWindow->pos();
+    const QRect rcShown = pWindows->frameGeometry(pWindow->winId());
+    return rcShown.isValid() ? rcShown.topLeft() : pWindow->pos();
+}
+
+} // namespace
+
 void CameraManager::runHistoryAfterRecording()
 {
     ParameterInfo *pModel = ParameterInfo::instance();
-    // Where the bar stands beside its camera window, kept while it is shown:
-    // Qt's idea of a hidden window's place can go stale (the corner of the
-    // screen), and the bar would come back there.
-    const QPoint ptBar = m_pToolbar ? m_pToolbar->pos() : QPoint();
+    // Where the bar stands beside its camera window, asked of the window
+    // system while it is shown: Qt's idea of the place can go stale (the
+    // screen's corner), and the bar would come back there.
+    const QPoint ptBar = m_pToolbar ? shownPosition(m_pToolbar) : QPoint();
     hideWindow();
     if (m_pToolbar)
         m_pToolbar->hide();

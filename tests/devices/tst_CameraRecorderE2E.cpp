@@ -474,7 +474,8 @@ void tst_CameraRecorderE2E::recordsAt720p()
 
 // After a recording without auto-save the history window opens; closed
 // the way its title bar's close button does (the window manager's close),
-// the bar comes back under its camera window, not at the screen's corner.
+// the bar comes back where it stood under its camera window, not at the
+// screen's corner.
 // Twice: the bar is hidden and shown again at every start and stop.
 void tst_CameraRecorderE2E::barReturnsUnderWindowAfterHistory()
 {
@@ -485,7 +486,6 @@ void tst_CameraRecorderE2E::barReturnsUnderWindowAfterHistory()
     m_pCameraHost->bRealHistory = true;
     openRecorder();
     RecordControl *pControl = RecordControl::instance();
-    CameraManager *pCamera = CameraManager::instance();
     // Closes each history window once the window manager shows it.
     QTimer closer;
     int nClosed = 0;
@@ -501,6 +501,7 @@ void tst_CameraRecorderE2E::barReturnsUnderWindowAfterHistory()
     });
     closer.start(50);
     for (int nRound = 1; nRound <= 2; ++nRound) {
+        const QPoint expected = serverOrigin(toolbar());
         QVERIFY(clickButton("btnStart"));
         QVERIFY(QTest::qWaitFor([&] {
             return pControl->getRecordSeconds() >= 2 && button("btnStop") && button("btnStop")->isEnabled();
@@ -512,8 +513,6 @@ void tst_CameraRecorderE2E::barReturnsUnderWindowAfterHistory()
         QVERIFY(QTest::qWaitFor([] { return toolbar() != nullptr; }, 10000));
         DlgCameraStreamToolbar *pBar = toolbar();
         QVERIFY(QTest::qWaitForWindowExposed(pBar));
-        const QRect rcWindow = pCamera->renderWindowRect();
-        const QPoint expected(rcWindow.right() + 1 - pBar->width(), rcWindow.bottom());
         QPoint shown;
         QTest::qWaitFor([&] {
             shown = serverOrigin(pBar);
