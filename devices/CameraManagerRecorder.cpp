@@ -9,7 +9,6 @@
 #include "devices/DlgCameraSetting.h"
 #include "devices/DlgCameraStreamToolbar.h"
 #include "engine/EngineApi.h"
-#include "os/WindowSystem.h"
 #include "settings/ParameterInfo.h"
 #include "settings/RecordType.h"
 
@@ -206,26 +205,9 @@ void CameraManager::onRecordCompleted()
     pHost->trayStartEnabled(true);
 }
 
-namespace {
-
-QPoint shownPosition(QWidget *pWindow)
-{
-    WindowSystem *pWindows = WindowSystem::instance();
-    if (!pWindow->isVisible() || !pWindows || !pWindows->isAvailable())
-        return pWindow->pos();
-    const QRect rcShown = pWindows->frameGeometry(pWindow->winId());
-    return rcShown.isValid() ? rcShown.topLeft() : pWindow->pos();
-}
-
-} // namespace
-
 void CameraManager::runHistoryAfterRecording()
 {
     ParameterInfo *pModel = ParameterInfo::instance();
-    // Where the bar stands beside its camera window, asked of the window
-    // system while it is shown: Qt's idea of the place can go stale (the
-    // screen's corner), and the bar would come back there.
-    const QPoint ptBar = m_pToolbar ? shownPosition(m_pToolbar) : QPoint();
     hideWindow();
     if (m_pToolbar)
         m_pToolbar->hide();
@@ -237,10 +219,8 @@ void CameraManager::runHistoryAfterRecording()
         int(ids.size()), ids.contains(m_strOpenDeviceId) ? 1 : 0, qPrintable(m_strOpenDeviceId));
     if (!m_bPendingClose && !m_bIsTips && ids.contains(m_strOpenDeviceId)) {
         showWindow();
-        if (m_pToolbar) {
-            m_pToolbar->move(ptBar);
+        if (m_pToolbar)
             m_pToolbar->show();
-        }
         return;
     }
     m_bPendingClose = false;

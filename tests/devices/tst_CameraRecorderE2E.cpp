@@ -17,7 +17,6 @@
 #include "devices/DlgCameraStreamToolbar.h"
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
-#include "history/ui/EndRecord.h"
 #include "recording/ui/RecordControl.h"
 #include "settings/ParameterInfo.h"
 #include "support/MediaProbe.h"
@@ -29,8 +28,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -58,17 +55,9 @@ public:
     void trayFloatPanel(bool) override { }
     QSystemTrayIcon *trayIcon() override { return nullptr; }
     void trayFloatPanelHidden(bool) override { }
-    void runHistoryWindow() override
-    {
-        ++nHistoryRuns;
-        if (bRealHistory)
-            AppCameraHost::runHistoryWindow();
-        ++nHistoryDone;
-    }
+    void runHistoryWindow() override { ++nHistoryRuns; }
     void sendEvent(int, const QString &, const QString &) override { }
     int nHistoryRuns = 0;
-    int nHistoryDone = 0;
-    bool bRealHistory = false;
 };
 
 DlgCameraStreamToolbar *toolbar()
@@ -162,7 +151,6 @@ private slots:
     void drawingIsRecorded();
     void cameraUnpluggedWhileRecording();
     void recordsAt720p();
-    void barReturnsUnderWindowAfterHistory();
 
 private:
     void openRecorder();
@@ -470,56 +458,6 @@ void tst_CameraRecorderE2E::recordsAt720p()
           "the drag began %lld ms after the start and the canvas reported it at %lld ms; first in a frame at %lld ms",
         dSeconds, int(frames.size()), nCpuMs * 1000.0 / nWallMs, nDragMs, nStrokeMs,
         frames.at(nFirstDrawn).ptsUs / 1000);
-}
-
-// After a recording without auto-save the history window opens; closed
-// the way its title bar's close button does (the window manager's close),
-// the bar comes back where it stood under its camera window, not at the
-// screen's corner.
-// Twice: the bar is hidden and shown again at every start and stop.
-void tst_CameraRecorderE2E::barReturnsUnderWindowAfterHistory()
-{
-    // On the program's first skin, as a new user sees it.
-    QVERIFY(YkResourceMgr::instance()->setCurrentSkin("dark"));
-    auto restoreSkin = qScopeGuard([] { YkResourceMgr::instance()->setCurrentSkin("light"); });
-    ParameterInfo::instance()->setAutoSave(false);
-    m_pCameraHost->bRealHistory = true;
-    openRecorder();
-    RecordControl *pControl = RecordControl::instance();
-    // Closes each history window once the window manager shows it.
-    QTimer closer;
-    int nClosed = 0;
-    connect(&closer, &QTimer::timeout, [&] {
-        auto *pHistory = qobject_cast<EndRecord *>(QApplication::activeModalWidget());
-        if (!pHistory || !pHistory->isVisible() || pHistory->property("closing").toBool())
-            return;
-        pHistory->setProperty("closing", true);
-        QTest::qWaitForWindowExposed(pHistory);
-        QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(pHistory->winId()), "key",
-                                         "--clearmodifiers", "alt+F4"});
-        ++nClosed;
-    });
-    closer.start(50);
-    for (int nRound = 1; nRound <= 2; ++nRound) {
-        const QPoint expected = serverOrigin(toolbar());
-        QVERIFY(clickButton("btnStart"));
-        QVERIFY(QTest::qWaitFor([&] {
-            return pControl->getRecordSeconds() >= 2 && button("btnStop") && button("btnStop")->isEnabled();
-        }, 15000));
-        QVERIFY(clickButton("btnStop"));
-        QVERIFY(QTest::qWaitFor([&] { return m_pCameraHost->nHistoryDone == nRound; },
-            30000));
-        QCOMPARE(nClosed, nRound);
-        QVERIFY(QTest::qWaitFor([] { return toolbar() != nullptr; }, 10000));
-        DlgCameraStreamToolbar *pBar = toolbar();
-        QVERIFY(QTest::qWaitForWindowExposed(pBar));
-        QPoint shown;
-        QTest::qWaitFor([&] {
-            shown = serverOrigin(pBar);
-            return shown == expected;
-        }, 5000);
-        QCOMPARE(shown, expected);
-    }
 }
 
 QTEST_MAIN(tst_CameraRecorderE2E)
