@@ -11,6 +11,7 @@
 #include "devices/DlgCameraErrTips.h"
 #include "devices/DlgCameraSetting.h"
 #include "devices/DlgCameraStreamToolbar.h"
+#include "devices/FrmCameraOptionMain.h"
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
 #include "settings/ParameterInfo.h"
@@ -22,9 +23,6 @@
 
 namespace {
 
-// The window's size until the user gives it another.
-constexpr int kDefaultWidth = 608;
-constexpr int kDefaultHeight = 342;
 constexpr int kTipMs = 3000;
 constexpr int kResolutionGuardMs = 10000;
 
@@ -163,6 +161,9 @@ void CameraManager::openCamera(const QString &strId)
     m_bOpenPending = true;
     m_bWindowShown = false;
     Log("CameraManager", 1, "openCamera id %s", qPrintable(strId));
+    // The webcam menu marks the camera in use, whichever window chose it.
+    if (m_pDevicePanel)
+        m_pDevicePanel->setCheckButton(strId);
     dropCallback();
     m_strOpenDeviceId = strId;
     m_pCallback = new CameraCallback();
@@ -189,14 +190,14 @@ void CameraManager::openCamera(const QString &strId)
     toEngineString(strId, id);
     toEngineString(YkProductInfo::instance()->productNativeName(), product);
     const int nDenoise = m_option.engineFlag ? m_option.engineValue : 0;
-    QRect rc(0, 0, kDefaultWidth, kDefaultHeight);
+    QRect rc = overlayCreateRect();
     const double zoom = YkResourceMgr::getZoomDPI();
+    CameraHost *pHost = CameraHost::instance();
+    // Beside a panel: the panel's width, the camera's proportions when known.
     if (m_nMode == ModeRecorder)
-        rc.setRight(int(CameraHost::instance()->cameraRecordBarWidth() * zoom) - 1);
+        rc = QRect(QPoint(), fitWindowSize(int(pHost->cameraRecordBarWidth() * zoom), m_option.width, m_option.height));
     else if (m_nMode == ModeSettings)
-        rc.setRight(int(CameraHost::instance()->cameraSettingWidth() * zoom) - 1);
-    else
-        rc = overlayCreateRect();
+        rc = QRect(QPoint(), fitWindowSize(int(pHost->cameraSettingWidth() * zoom), m_option.width, m_option.height));
     const ScRect rcEngine{rc.left(), rc.top(), rc.right() + 1, rc.bottom() + 1};
     m_pWindow.reset();
     m_pWindow = scCreateCameraWindow(m_pCallback->engineInterface(), id, m_option.width, m_option.height,

@@ -13,6 +13,7 @@
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
 #include "settings/ParameterInfo.h"
+#include "Framework/YkResourceMgr.h"
 
 #include "CameraTestHost.h"
 #include "DevicesTestHelp.h"
@@ -24,6 +25,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -44,6 +47,23 @@ QImage grab(const QRect &rc)
 QRgb pixelAt(const QPoint &pt)
 {
     return grab(QRect(pt, QSize(1, 1))).pixel(0, 0);
+}
+
+// The colour most of a shown widget is painted in.
+QRgb shownBackground(QWidget *pWidget)
+{
+    const QImage shot = grab(QRect(pWidget->mapToGlobal(QPoint()), pWidget->size()));
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            ++counts[shot.pixel(x, y) | 0xff000000];
+    }
+    QRgb best = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (!counts.contains(best) || it.value() > counts.value(best))
+            best = it.key();
+    }
+    return best;
 }
 
 class FolderHost : public RecordHost
@@ -156,17 +176,20 @@ QRect TestCameraOverlay::settledWindowRect(const QPoint &expected)
 QRect TestCameraOverlay::settledWindowRect()
 {
     const QPoint c = DeviceManager::instance()->getCurDisplayRect().center();
-    return settledWindowRect(c - QPoint(303, 170));
+    return settledWindowRect(c - QPoint(303, 227));
 }
 
 void TestCameraOverlay::overlayShowsLivePicture()
 {
     openOverlay();
     CameraManager *pCamera = CameraManager::instance();
-    // No stored place: 608x342 in the middle of the recorded display.
+    // No stored place nor size: 608 wide in the camera's proportions (the
+    // test camera's 640x480 first), in the middle of the recorded display.
     const QRect rcDisplay = DeviceManager::instance()->getCurDisplayRect();
-    const QRect rc(rcDisplay.center().x() + 1 - 304, rcDisplay.center().y() + 1 - 171, 608, 342);
-    QVERIFY(QTest::qWaitFor([&] { return grab(rc).pixel(304, 171) != qRgb(0, 0, 0); }));
+    QRect rc(QPoint(), QSize(608, 456));
+    rc.moveCenter(rcDisplay.center());
+    QCOMPARE(settledWindowRect(rc.topLeft()), rc);
+    QVERIFY(QTest::qWaitFor([&] { return grab(rc).pixel(304, 228) != qRgb(0, 0, 0); }));
     const QImage first = grab(rc);
     QTest::qWait(200);
     QVERIFY(grab(rc) != first);
@@ -322,6 +345,10 @@ void TestCameraOverlay::stickyOnTop()
 
 void TestCameraOverlay::settingsActOnTheLivePicture()
 {
+    // On the dark skin, the program's first.
+    qputenv("RECORDER_RESOURCE_DIR", qgetenv("RECORDER_SOURCE_DIR") + "/Resource");
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin("dark"));
+    auto restoreSkin = qScopeGuard([] { YkResourceMgr::instance()->setCurrentSkin("light"); });
     CameraManager *pCamera = CameraManager::instance();
     QSignalSpy states(pCamera, &CameraManager::canUseCamera);
     pCamera->onWebcamOption();
@@ -345,6 +372,11 @@ void TestCameraOverlay::settingsActOnTheLivePicture()
         rc = now;
         return bLaidOut && bSame;
     }));
+    // The skin's buttons, not light system ones.
+    auto *pOkButton = pDlg->findChild<QToolButton *>("btnOk");
+    QVERIFY(QTest::qWaitFor([&] { return shownBackground(pOkButton) == qRgb(0x3a, 0x7b, 0xd5); }));
+    for (const char *pszName : {"btnCancel", "btnRestore"})
+        QCOMPARE(shownBackground(pDlg->findChild<QToolButton *>(pszName)), qRgb(0x34, 0x39, 0x41));
     const QPoint left = rc.topLeft() + QPoint(8, rc.height() / 2);
     QVERIFY(QTest::qWaitFor([&] { return isNear(pixelAt(left), qRgb(255, 0, 0)); }));
 
@@ -375,12 +407,12 @@ void TestCameraOverlay::settingsActOnTheLivePicture()
 void TestCameraOverlay::storedPlaceWithoutResolution()
 {
     // A place kept while the camera's size is unknown (0x0): the default
-    // size at that place.
+    // width at that place, in the camera's proportions once it opened.
     CameraOption option = ParameterInfo::instance()->getCameraOption();
     option.windowRect = QRect(100, 120, 400, 300);
     ParameterInfo::instance()->setCameraOption(option);
     openOverlay();
-    QCOMPARE(settledWindowRect(QPoint(100, 120)), QRect(100, 120, 608, 342));
+    QCOMPARE(settledWindowRect(QPoint(100, 120)), QRect(100, 120, 608, 456));
 }
 
 void TestCameraOverlay::drawingOnThePicture()

@@ -12,6 +12,7 @@
 #include "devices/CameraManager.h"
 #include "devices/DeviceManager.h"
 #include "devices/DlgCameraStreamToolbar.h"
+#include "devices/FrmCameraOptionMain.h"
 #include "devices/VolumeControl.h"
 #include "engine/EngineColor.h"
 #include "screenshot/GwColorVer.h"
@@ -20,11 +21,13 @@
 #include "uikit/SignalsTransfer.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QLocalSocket>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QSlider>
@@ -102,6 +105,7 @@ private slots:
     void pageStack();
     void trayAndSecondStart();
     void optionPage();
+    void webcamMenuMarksChosenCamera();
     void resolutionChangeAfterDrawing_data();
     void resolutionChangeAfterDrawing();
     void drawingToolbarLimits();
@@ -337,6 +341,30 @@ void tst_CameraStreamToolbar::optionPage()
     QVERIFY(!pCameras->isEnabled());
     QVERIFY(m_pBar->findChild<QSlider *>("sliderAudioVolume")->isEnabled()
         == (pModel->getAudioOption().systemSound != 0));
+}
+
+// The camera chosen on the option page is the one the home window's webcam
+// menu marks.
+void tst_CameraStreamToolbar::webcamMenuMarksChosenCamera()
+{
+    QVERIFY(m_pBar);
+    QMenu *pMenu = CameraManager::instance()->getWebcamMenu();
+    auto *pPanel = pMenu->findChild<FrmCameraOptionMain *>("GwMenuWebcam");
+    QVERIFY(pPanel);
+    const auto checked = [pPanel] {
+        for (QAbstractButton *pButton : pPanel->buttons()) {
+            if (pButton->isChecked())
+                return pButton->property("deviceId").toString();
+        }
+        return QString();
+    };
+    QCOMPARE(checked(), QString("cam-a"));
+    auto *pCameras = m_pBar->findChild<QComboBox *>("cmbCameras");
+    QVERIFY(clickOn(pCameras));
+    QVERIFY(QTest::qWaitFor([pCameras] { return pCameras->view()->isVisible(); }, 5000));
+    QVERIFY(xdo({"key", "Down", "Return"}));
+    QVERIFY(QTest::qWaitFor([] { return ParameterInfo::instance()->getCameraOption().deviceId == "cam-b"; }, 5000));
+    QCOMPARE(checked(), QString("cam-b"));
 }
 
 void tst_CameraStreamToolbar::resolutionChangeAfterDrawing_data()

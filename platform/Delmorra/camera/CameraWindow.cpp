@@ -116,6 +116,8 @@ void CameraWindow::capture(std::string deviceId, ScSize size)
     std::unique_ptr<CameraSource> source;
     if (!openSource(source, path, size))
         return;
+    if (size.cx <= 0 || size.cy <= 0)
+        fitHeightTo(source->size());
     post([](CCameraCallback *cb) { cb->OnOpenResult(kHrOk); });
     // The size the camera runs at, also when the program left it to the camera.
     const ScSize opened = source->size();
@@ -178,6 +180,24 @@ bool CameraWindow::openSource(std::unique_ptr<CameraSource> &source, const std::
     m_sizes = source->sizes();
     m_current = source->size();
     return true;
+}
+
+// Made before the camera's size was known: the window keeps its width and
+// takes the camera's proportions, so the whole picture shows. Queued ahead of
+// the open report, so the program sees the final size when it places it.
+void CameraWindow::fitHeightTo(ScSize picture)
+{
+    CameraRenderWindow *window = m_pWindow.data(); // lives until Release has joined this thread
+    if (!window || picture.cx <= 0 || picture.cy <= 0)
+        return;
+    QMetaObject::invokeMethod(
+        window,
+        [window, picture] {
+            QRect rc = window->geometry();
+            rc.setHeight(std::max(1, int(std::int64_t(rc.width()) * picture.cy / picture.cx)));
+            window->setGeometry(rc);
+        },
+        Qt::QueuedConnection);
 }
 
 void CameraWindow::reportLost(ScHResult hr)

@@ -72,6 +72,7 @@ private:
     // Opens the camera; false (reported) when it cannot be used.
     bool openSource(std::unique_ptr<class CameraSource> &source, const std::string &path, ScSize size);
     void reportLost(ScHResult hr);
+    void fitHeightTo(ScSize picture);
     bool takeResolutionRequest(ScSize *size);
     void logShowStats() const;
     // Where screen recordings show the camera's picture for the window: at

@@ -137,13 +137,18 @@ void TestCameraWindow::listsTestCamera()
 
 void TestCameraWindow::showsMovingPicture()
 {
-    const QRect rc(120, 90, 608, 342);
-    m_pWindow = open(rc);
+    // Made before the camera's size is known: by the time the open is
+    // reported the window has the camera's proportions at its width.
+    const QRect rc(120, 90, 608, 456);
+    m_pWindow = open(QRect(120, 90, 608, 342));
     QVERIFY(m_pWindow);
     QVERIFY(m_pReports->waitFor("open 0x0"));
     m_pWindow->Show(true, true);
     ScRect r;
-    m_pWindow->GetRenderWindowRect(&r);
+    QTest::qWaitFor([&] {
+        m_pWindow->GetRenderWindowRect(&r);
+        return QRect(r.left, r.top, r.width(), r.height()) == rc;
+    });
     QCOMPARE(QRect(r.left, r.top, r.width(), r.height()), rc);
     // Wait for a picture: the window starts black.
     QVERIFY(QTest::qWaitFor([&] { return grab(rc).pixel(rc.width() / 2, rc.height() / 2) != qRgb(0, 0, 0); }));
@@ -262,8 +267,9 @@ void TestCameraWindow::unpluggedWhileOpen()
 
 void TestCameraWindow::dragAndRightClick()
 {
+    // The camera's size given: the window keeps the size it was made with.
     const QRect rc(200, 200, 400, 225);
-    m_pWindow = open(rc);
+    m_pWindow = open(rc, ScSize{640, 480});
     QVERIFY(m_pReports->waitFor("open 0x0"));
     m_pWindow->Show(true, true);
     QVERIFY(QTest::qWaitFor([&] { return grab(rc).pixel(200, 112) != qRgb(0, 0, 0); }));
