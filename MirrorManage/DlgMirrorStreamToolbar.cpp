@@ -688,6 +688,12 @@ void DlgMirrorStreamToolbar::setAudioGif(const QString &strPath)
 
 void DlgMirrorStreamToolbar::fitInto(const QRect &workArea)
 {
+    // Measured with every row the window has now (the history row, the
+    // picture-only note), not the size of its last layout.
+    ensurePolished();
+    if (layout())
+        layout()->activate();
+    adjustSize();
     const int nTooTall = frameGeometry().height() - workArea.height();
     int nHeight = kRenderHeight;
     if (nTooTall > 0)

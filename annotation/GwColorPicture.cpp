@@ -112,8 +112,11 @@ bool GwColor::pickPictureFile(const QString &strFilter, const QString &strKey, c
     m_bFileDialogClosed = true;
     if (strChoice.isEmpty() || strChoice == m_strPicturePath || !QFileInfo(strChoice).isFile())
         return false;
+    // A picture past the size limit is refused before anything decodes it;
+    // one that does not read is taken, and refused with its own message by
+    // the canvas that loads it.
     const YkPicture::Result result = YkPicture::check(strChoice);
-    if (result != YkPicture::Read) {
+    if (result == YkPicture::TooLarge) {
         YkMessageBox::warning(nullptr, YkProductInfo::instance()->productName(QString()), YkPicture::message(result),
             QMessageBox::Ok);
         return false;

@@ -37,6 +37,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QUdpSocket>
+#include <QScopeGuard>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <memory>
@@ -97,6 +99,7 @@ private slots:
     void installHelpPlacement_data();
     void installHelpPlacement();
     void helpAddresses();
+    void shippedHelpPagesOpen();
     void helpFromTheUsbPage();
     void secondWizard();
 
@@ -856,6 +859,30 @@ void tst_MirrorWizard::helpAddresses()
 
 // "Connected, device not recognized?" opens the USB remedies beside the
 // link; its Wi-Fi link closes it and takes the wizard to the Wi-Fi tab.
+// With the product file the program ships, every help link of the wizard
+// opens a page that comes with the program, at the part it names.
+void tst_MirrorWizard::shippedHelpPagesOpen()
+{
+    QVERIFY(YkProductInfo::instance()->load(YkResourceMgr::instance()->resourcesPath() + "/product.json"));
+    QDesktopServices::setUrlHandler("file", &m_urls, "open");
+    auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler("file"); });
+    QVERIFY(openWizard());
+    enterUsb();
+    emit MirrorManager::instance()->sgCurAndroidUsbEvents(25);
+    for (const char *pszSlot : {"slAndroidFailedInstallDriver", "slAndroidFailedHelp", "slAndroidTurnOnDeveloperHelp",
+             "slPrivacyPolicy"})
+        QVERIFY2(QMetaObject::invokeMethod(m_pWizard.get(), pszSlot), pszSlot);
+    QCOMPARE(m_urls.urls.size(), 4);
+    for (const QString &strUrl : qAsConst(m_urls.urls)) {
+        const QUrl url(strUrl);
+        QVERIFY2(url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile(), qPrintable(strUrl));
+        QFile page(url.toLocalFile());
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        if (url.hasFragment())
+            QVERIFY2(page.readAll().contains(("id=\"" + url.fragment() + "\"").toUtf8()), qPrintable(strUrl));
+    }
+}
+
 void tst_MirrorWizard::helpFromTheUsbPage()
 {
     QVERIFY(openWizard());

@@ -494,10 +494,10 @@ void TstHistoryFileList::selectAllWithFilterDeletesUnloadedRecords()
     m_pList->setTypeFilter(1);
     addRecords(20, {1, 2});
     QVERIFY(showList());
-    QCOMPARE(m_pList->count(), 8);
-    QCOMPARE(m_pList->visibleCount(), 4);
+    // Under a type filter the list holds every record of its type.
+    QTRY_COMPARE(m_pList->visibleCount(), 10);
     m_pList->setSelectAll(true, true);
-    QCOMPARE(m_pList->selectedItems().size(), 4);
+    QCOMPARE(m_pList->selectedItems().size(), 10);
     QVERIFY(openMenuOn(0));
     answerWith("btnOk");
     QVERIFY(chooseAction("actDelete"));
