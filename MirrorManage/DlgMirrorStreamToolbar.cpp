@@ -20,6 +20,7 @@
 #include "settings/ParameterInfo.h"
 #include "watermark/WaterMarkDataManage.h"
 
+#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -35,6 +36,8 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -171,7 +174,7 @@ void DlgMirrorStreamToolbar::buildForm()
     // recording whether the settings are shown or not.
     QFrame *pHistoryRow = addFrame(pClient, "frmHistory");
     auto *pHistoryLayout = new QHBoxLayout(pHistoryRow);
-    pHistoryLayout->setContentsMargins(8, 0, 8, 6);
+    pHistoryLayout->setContentsMargins(8, 0, 8, 0);
     pHistoryLayout->addStretch(1);
     m_pBtnHistory = new QPushButton(tr("Recording History"), pHistoryRow);
     m_pBtnHistory->setObjectName(QStringLiteral("btnHistory"));
@@ -694,19 +697,57 @@ void DlgMirrorStreamToolbar::fitInto(const QRect &workArea)
     if (layout())
         layout()->activate();
     adjustSize();
+    // The picture gives up (or takes back) what the window is too tall (or
+    // short) by, measured from its present height, not its full one.
     const int nTooTall = frameGeometry().height() - workArea.height();
-    int nHeight = kRenderHeight;
-    if (nTooTall > 0)
-        nHeight = std::max(kRenderHeight / 3, kRenderHeight - nTooTall);
+    const int nHeight = std::clamp(m_pRender->height() - nTooTall, kRenderHeight / 3, kRenderHeight);
     if (nHeight != m_pRender->height()) {
         m_pRender->setFixedSize(nHeight * kRenderWidth / kRenderHeight, nHeight);
-        adjustSize();
+        shrinkToLayout();
     }
     QRect frame = frameGeometry();
     frame.moveCenter(workArea.center());
     frame.moveTop(std::max(workArea.top(), frame.top()));
     frame.moveLeft(std::max(workArea.left(), frame.left()));
     move(frame.topLeft());
+}
+
+// The layout takes the picture's new size at once (its request would come
+// later), and the window follows it down as well as up.
+void DlgMirrorStreamToolbar::shrinkToLayout()
+{
+    if (layout())
+        layout()->activate();
+    resize(sizeHint().expandedTo(minimumSizeHint()));
+}
+
+// A row shown while the window is up (the history row, the picture-only
+// note) grows it; past its screen's work area the picture gives way.
+void DlgMirrorStreamToolbar::resizeEvent(QResizeEvent *pEvent)
+{
+    YkDialogBase::resizeEvent(pEvent);
+    if (pEvent->size().height() > pEvent->oldSize().height() && pEvent->oldSize().isValid())
+        QTimer::singleShot(0, this, &DlgMirrorStreamToolbar::keepWithinScreen);
+}
+
+void DlgMirrorStreamToolbar::keepWithinScreen()
+{
+    if (!isVisible() || isMaximized() || !screen())
+        return;
+    const QRect area = screen()->availableGeometry();
+    const int nTooTall = frameGeometry().height() - area.height();
+    if (nTooTall > 0 && m_pRender->height() > kRenderHeight / 3) {
+        const int nHeight = std::max(kRenderHeight / 3, m_pRender->height() - nTooTall);
+        m_pRender->setFixedSize(nHeight * kRenderWidth / kRenderHeight, nHeight);
+        shrinkToLayout();
+    }
+    QRect frame = frameGeometry();
+    if (frame.bottom() > area.bottom())
+        frame.moveBottom(area.bottom());
+    if (frame.top() < area.top())
+        frame.moveTop(area.top());
+    if (frame.topLeft() != frameGeometry().topLeft())
+        move(frame.topLeft());
 }
 
 // ---- Tray, closing ----

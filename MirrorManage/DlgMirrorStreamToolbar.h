@@ -75,8 +75,11 @@ protected:
     bool event(QEvent *pEvent) override;
     bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
     void closeEvent(QCloseEvent *pEvent) override;
+    void resizeEvent(QResizeEvent *pEvent) override;
 
 private:
+    void keepWithinScreen();
+    void shrinkToLayout();
     void buildForm();
     void connectAll();
     void initToolbar();

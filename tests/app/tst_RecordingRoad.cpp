@@ -385,8 +385,10 @@ private:
                         const int nStart = x;
                         while (x + 1 < grab.width() && blue(x + 1, y))
                             ++x;
-                        // Filled, not an outline: still blue a few rows down.
-                        if (x - nStart > 40 && blue((nStart + x) / 2, y + 4))
+                        // Filled, not an outline: still blue a few rows down
+                        // (the editing tools' buttons are only as wide as
+                        // their icon and name).
+                        if (x - nStart > 20 && blue((nStart + x) / 2, y + 4))
                             lstRuns << qMakePair(nStart, x);
                     }
                     if (lstRuns.size() < 3 || lstRuns.first().second >= grab.width() / 2)
