@@ -96,6 +96,8 @@ private:
     DlgWatermarkManage *open();
     // Runs the file dialog that the step opens: types path (empty: Escape).
     void answerFileDialog(UiScript &script, const QString &strPath);
+    // Reads the warning box's text into strWarning and closes it.
+    void answerWarning(UiScript &script, QString &strWarning);
     void runScript(UiScript &script);
 
     QTemporaryDir m_dir;
@@ -158,6 +160,19 @@ void tst_WatermarkManage::answerFileDialog(UiScript &script, const QString &strP
         return pName && pName->hasFocus() && xdoType(strPath) && xdoKeys({"Return"});
     });
     script.add("file dialog gone", []() { return shownTopLevel<QFileDialog>() == nullptr; }, 10000);
+}
+
+void tst_WatermarkManage::answerWarning(UiScript &script, QString &strWarning)
+{
+    script.add("warning", [&strWarning]() {
+        YkMessageBox *pBox = shownTopLevel<YkMessageBox>();
+        if (!pBox || !pBox->isActiveWindow())
+            return false;
+        for (QLabel *pLabel : pBox->findChildren<QLabel *>())
+            strWarning += pLabel->text();
+        return xdoKeys({"Return"});
+    });
+    script.add("warning gone", []() { return shownTopLevel<YkMessageBox>() == nullptr; });
 }
 
 void tst_WatermarkManage::runScript(UiScript &script)
@@ -241,15 +256,7 @@ void tst_WatermarkManage::picturesAreCopiedAndRemovedOnlyWhenSafe()
     script.add("change to a broken file", [ui]() { return clickOn(ui->btnPicBrowse); });
     answerFileDialog(script, m_dir.filePath("broken.png"));
     QString strWarning;
-    script.add("warning", [&strWarning]() {
-        YkMessageBox *pBox = shownTopLevel<YkMessageBox>();
-        if (!pBox || !pBox->isActiveWindow())
-            return false;
-        for (QLabel *pLabel : pBox->findChildren<QLabel *>())
-            strWarning += pLabel->text();
-        return xdoKeys({"Return"});
-    });
-    script.add("warning gone", []() { return shownTopLevel<YkMessageBox>() == nullptr; });
+    answerWarning(script, strWarning);
     runScript(script);
     QVERIFY2(strWarning.contains("Failed to load the picture. Please check whether the picture is standard."),
         qPrintable(strWarning));
@@ -344,15 +351,7 @@ void tst_WatermarkManage::hugePictureRefusedWithinMemory()
     QVERIFY(QFile::copy(strHuge, strChosen));
     answerFileDialog(script, strChosen);
     QString strWarning;
-    script.add("warning", [&strWarning]() {
-        YkMessageBox *pBox = shownTopLevel<YkMessageBox>();
-        if (!pBox || !pBox->isActiveWindow())
-            return false;
-        for (QLabel *pLabel : pBox->findChildren<QLabel *>())
-            strWarning += pLabel->text();
-        return xdoKeys({"Return"});
-    });
-    script.add("warning gone", []() { return shownTopLevel<YkMessageBox>() == nullptr; });
+    answerWarning(script, strWarning);
     runScript(script);
     QVERIFY2(strWarning.contains("The picture is too large: at most 16 million pixels"), qPrintable(strWarning));
     const qint64 nGrowthKb = HugePicture::peakMemoryKb() - nBeforeKb;

@@ -147,8 +147,8 @@ public:
         while (pa_context_get_state(m_pContext) != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(pa_context_get_state(m_pContext)))
             pa_threaded_mainloop_wait(m_pLoop);
         if (pa_context_get_state(m_pContext) == PA_CONTEXT_READY) {
-            const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kRate, 2};
-            m_pStream = pa_stream_new(m_pContext, "beeps", &spec, nullptr);
+            const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, kRate, 2};
+            m_pStream = pa_stream_new(m_pContext, "beeps", &format, nullptr);
             pa_stream_set_state_callback(m_pStream, &BeepPlayer::wakeStream, this);
             pa_stream_set_write_callback(m_pStream, &BeepPlayer::write, this);
             // No latency asked for: two seconds of sound ahead, what a
