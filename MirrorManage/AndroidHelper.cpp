@@ -4,6 +4,7 @@
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
 #include "JdManager/JdAdb.h"
+#include "JdManager/JdAdbWifi.h"
 #include "JdManager/JdTrackDevices.h"
 #include "JdManager/JdUsbWatch.h"
 #include "MirrorManage/ASocketClient.h"
@@ -111,8 +112,9 @@ int AndroidHelper::connectedDeviceCount() const
         return 1;
     QMutexLocker lock(&m_mutex);
     int nCount = 0;
-    for (int nState : m_devices)
-        nCount += nState != StateAdded;
+    // Phones on the cable: one reached over Wi-Fi is no reason for the USB way.
+    for (auto it = m_devices.cbegin(); it != m_devices.cend(); ++it)
+        nCount += it.value() != StateAdded && !JdAdbWifi::isNetworkSerial(it.key());
     return nCount;
 }
 
@@ -226,7 +228,9 @@ void AndroidHelper::cbDevChanged(const QString &strSerial, int nStatus)
     QMutexLocker lock(&m_mutex);
     if (nStatus == 1) {
         m_devices[strSerial] = StateReady;
-        if (m_nKind == 3 || m_nKind == 2)
+        // A phone reached over Wi-Fi is not one on the cable: the wizard
+        // must not switch to the USB way for it.
+        if ((m_nKind == 3 || m_nKind == 2) && !JdAdbWifi::isNetworkSerial(strSerial))
             emit sgUSBAndroidADBOK();
     } else if (nStatus == 2 || nStatus == 3) {
         m_devices[strSerial] = nStatus == 2 ? StateUnauthorized : StateOffline;
@@ -272,6 +276,8 @@ void AndroidHelper::slotUSBConnectAndroid()
     QMutexLocker lock(&m_mutex);
     m_strCurrent.clear();
     for (auto it = m_devices.cbegin(); it != m_devices.cend(); ++it) {
+        if (JdAdbWifi::isNetworkSerial(it.key()))
+            continue;
         if (it.value() == StateReady) {
             m_strCurrent = it.key();
             m_bPreparing = true;
@@ -452,18 +458,91 @@ void AndroidHelper::prepareScreenStream(const QString &strSerial)
     if (!bOpen || m_bClosing) {
         closeScreenStream();
         if (!bOpen)
-            emit sgCurAndroidUsbEvents(EventLinkFailed);
+            streamFailed();
         return;
     }
     connect(m_pScreen, &AdbScreenStream::sgEnded, this, [this](bool bShown) {
         closeScreenStream();
         // A phone that never showed a picture: the wizard offers remedies.
         if (!bShown)
-            emit sgCurAndroidUsbEvents(EventLinkFailed);
+            streamFailed();
     });
     emit sgPictureOnly(m_pScreen->sdkLevel());
     emit sgConnectMirrorStep(2);
     emit sgAndroidUSBConnect(m_pScreen->videoPort(), m_pScreen->audioPort());
+}
+
+void AndroidHelper::streamFailed()
+{
+    if (m_nKind == 2)
+        wifiAdbFailed(JdAdbWifi::NoPicture);
+    else
+        emit sgCurAndroidUsbEvents(EventLinkFailed);
+}
+
+// ---- Wireless debugging ----
+
+void AndroidHelper::wifiAdbFailed(int nOutcome)
+{
+    emit sgConnectMirrorStep(0);
+    emit sgWifiAdbFailed(nOutcome);
+}
+
+void AndroidHelper::slotWifiAdbConnect(const QString &strPairAddress, const QString &strCode, const QString &strAddress)
+{
+    if (!m_pAdb || m_pClient || m_pScreen || m_bPreparing) {
+        Log("AndroidHelper", 1, "slotWifiAdbConnect: a phone is connected or being connected");
+        return;
+    }
+    QString strPairHost;
+    QString strHost;
+    int nPairPort = 0;
+    int nPort = 0;
+    const bool bPair = !strCode.isEmpty();
+    if (!JdAdbWifi::parseAddress(strAddress, strHost, nPort)
+        || (bPair && (!JdAdbWifi::parseAddress(strPairAddress, strPairHost, nPairPort) || !JdAdbWifi::isValidCode(strCode)))) {
+        emit sgWifiAdbFailed(JdAdbWifi::BadInput);
+        return;
+    }
+    m_bClosing = false;
+    m_bPreparing = true;
+    emit sgConnectMirrorStep(1);
+    const JdAdbWifi wifi(*m_pAdb);
+    int nOutcome = bPair ? wifi.pair(strPairHost, nPairPort, strCode) : JdAdbWifi::Ok;
+    if (nOutcome == JdAdbWifi::Ok)
+        nOutcome = wifi.connect(strHost, nPort);
+    const QString strSerial = JdAdbWifi::serialOf(strHost, nPort);
+    if (nOutcome == JdAdbWifi::Ok) {
+        const QPointer<AndroidHelper> pSelf(this);
+        nOutcome = waitForWifiDevice(strSerial);
+        if (!pSelf)
+            return;
+    }
+    endPreparation();
+    if (m_bClosing || nOutcome < 0)
+        return;
+    if (nOutcome != JdAdbWifi::Ok) {
+        wifiAdbFailed(nOutcome);
+        return;
+    }
+    m_bPreparing = true;
+    prepareScreenStream(strSerial);
+}
+
+int AndroidHelper::waitForWifiDevice(const QString &strSerial)
+{
+    // adb lists a connected phone at once, but it may take a moment to
+    // become usable ("connecting", "authorizing").
+    const JdAdbWifi wifi(*m_pAdb);
+    QString strState;
+    for (int nWaited = 0; nWaited <= kWifiDeviceWaitMs; nWaited += kWifiPollMs) {
+        strState = wifi.deviceState(strSerial);
+        if (strState == QLatin1String("device"))
+            return JdAdbWifi::Ok;
+        if (m_bClosing || !waitMs(kWifiPollMs))
+            return -1; // closed meanwhile, or the helper went
+    }
+    return strState == QLatin1String("unauthorized") ? JdAdbWifi::NotAllowed : JdAdbWifi::NoDevice;
 }
 
 void AndroidHelper::closeScreenStream()

@@ -64,6 +64,10 @@ public:
     static constexpr int kDevOffDelayMs = 3000;
     static constexpr int kLaunchWaitMs = 5000;
     static constexpr int kControlWaitMs = 40000;
+    // How long a connected phone may take to be usable, and how often adb
+    // is asked meanwhile.
+    static constexpr int kWifiDeviceWaitMs = 10000;
+    static constexpr int kWifiPollMs = 300;
 
 public slots:
     void slotUSBConnectAndroid();
@@ -75,6 +79,11 @@ public slots:
     void slotStartMirrorAndroid();
     void slotMirrorAndroidAudio(bool bMute);
     void slotAndroidProtocolVersion(int nVersion);
+    // A phone with wireless debugging on (Android 11 and later): pairs with
+    // the code at the pairing address when a code is given, connects to
+    // the address and streams its screen as over USB. Failures come as
+    // sgWifiAdbFailed with a JdAdbWifi outcome.
+    void slotWifiAdbConnect(const QString &strPairAddress, const QString &strCode, const QString &strAddress);
 
 signals:
     // The phone's agent serves the picture on nVideoPort and the sound on
@@ -95,6 +104,7 @@ signals:
     // picture only. nSdkLevel: the phone's Android API level, 0 unknown.
     void sgPictureOnly(int nSdkLevel);
     void sgUSBConnectRequestTaken();
+    void sgWifiAdbFailed(int nOutcome);
 
 private:
     bool claimCurrent(const QString &strSerial);
@@ -105,6 +115,9 @@ private:
     bool agentPresent();
     void prepareScreenStream(const QString &strSerial);
     void closeScreenStream();
+    void streamFailed();
+    void wifiAdbFailed(int nOutcome);
+    int waitForWifiDevice(const QString &strSerial);
     void loadAgentDescriptor();
     bool waitMs(int nMs);
     bool openControl(int nPort);

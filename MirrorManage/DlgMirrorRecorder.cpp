@@ -4,6 +4,7 @@
 #include "Framework/YkResourceMgr.h"
 #include "MirrorManage/DlgMirrorHelp.h"
 #include "MirrorManage/DlgVersionWarning.h"
+#include "MirrorManage/FrmAdbWifiPair.h"
 #include "MirrorManage/FrmCGAndroidAppInstall.h"
 #include "MirrorManage/FrmCGAndroidFailed.h"
 #include "MirrorManage/FrmCGAndroidTurnOnDeveloper.h"
@@ -138,6 +139,7 @@ void DlgMirrorRecorder::wireButtons()
         connect(pWay, &QToolButton::clicked, this, &DlgMirrorRecorder::onAndroidWifiModeClicked);
     connect(button("btnStartMirrorAndroid"), &QToolButton::clicked, this, &DlgMirrorRecorder::slotStartMirrorAndroid);
     connect(button("btnRefreshCode"), &QToolButton::clicked, this, &DlgMirrorRecorder::wifiRefresh);
+    connect(m_pFrmAdbPair, &FrmAdbWifiPair::sgConnect, MirrorManager::instance(), &MirrorManager::connectWifiAdb);
     connect(m_pFrmTurnOnDeveloper, &FrmCGAndroidTurnOnDeveloper::sgHelp, this,
         &DlgMirrorRecorder::slAndroidTurnOnDeveloperHelp);
     connect(m_pFrmTurnOnDeveloper, &FrmCGAndroidTurnOnDeveloper::sgUSBConnectWaited, this,
@@ -166,6 +168,7 @@ void DlgMirrorRecorder::wireManager()
     connect(pManager, &MirrorManager::sgAndroidWifiConnectFailed, this,
         &DlgMirrorRecorder::slotAndroidWifiConnectFailed);
     connect(pManager, &MirrorManager::sgAndroidStartMirror, this, &DlgMirrorRecorder::slotAndroidStartMirror);
+    connect(pManager, &MirrorManager::sgWifiAdbFailed, m_pFrmAdbPair, &FrmAdbWifiPair::showOutcome);
     connect(pManager, &MirrorManager::sgUSBAndroidADBOK, this, &DlgMirrorRecorder::slotUSBAndroidADBOK);
     connect(pManager, &MirrorManager::sgCurAndroidUsbDevOff, this, &DlgMirrorRecorder::slotCurAndroidUsbDevOff);
     connect(pManager, &MirrorManager::sgCurAndroidUsbEvents, this, &DlgMirrorRecorder::slotCurAndroidUsbEvents);

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 
+class FrmAdbWifiPair;
 class FrmCGAndroidAppInstall;
 class FrmCGAndroidTurnOnDeveloper;
 class ProgressDialog;
@@ -215,4 +216,5 @@ private:
     TQM::frmWiFi *m_pWiFi = nullptr;
     FrmCGAndroidTurnOnDeveloper *m_pFrmTurnOnDeveloper = nullptr;
     FrmCGAndroidAppInstall *m_pFrmAppInstall = nullptr;
+    FrmAdbWifiPair *m_pFrmAdbPair = nullptr;
 };

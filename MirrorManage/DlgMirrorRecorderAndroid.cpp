@@ -7,6 +7,7 @@
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
 #include "MirrorManage/DlgAndroidInstallHelp.h"
+#include "MirrorManage/FrmAdbWifiPair.h"
 #include "MirrorManage/FrmCGAndroidAppInstall.h"
 #include "MirrorManage/FrmCGAndroidTurnOnDeveloper.h"
 #include "MirrorManage/MirrorManager.h"
@@ -108,6 +109,7 @@ void DlgMirrorRecorder::onAndroidWifiModeClicked()
 void DlgMirrorRecorder::onRefreshQRCode()
 {
     showWifiPage(PageConnectAndroid);
+    m_pFrmAdbPair->reset();
     if (m_pBtnQRCode->isChecked())
         wifiRefresh();
     else if (m_pBtnCast->isChecked())

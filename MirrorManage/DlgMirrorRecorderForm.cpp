@@ -3,6 +3,7 @@
 
 #include "MirrorManage/DlgMirrorRecorder.h"
 
+#include "MirrorManage/FrmAdbWifiPair.h"
 #include "MirrorManage/FrmCGAndroidAllowUSBDebugging.h"
 #include "MirrorManage/FrmCGAndroidAppInstall.h"
 #include "MirrorManage/FrmCGAndroidFailed.h"
@@ -373,6 +374,10 @@ void DlgMirrorRecorder::buildConnectAndroidPage()
     boxOf(pDigits)->addStretch();
     addText(pPin, "labPinInfo",
         tr("Open the APP, find the \"PIN Code\" option, and input the 4-digit PIN code above."), Qt::AlignHCenter);
+    // A phone without the app pairs the other way round: the phone shows
+    // the code and the user types it here.
+    m_pFrmAdbPair = new FrmAdbWifiPair(pPin);
+    boxOf(pPin)->addWidget(m_pFrmAdbPair);
     m_pStkAndroidWays->addWidget(pPin);
 
     QFrame *pHelp = rowFrame(pPage, "frmWifiGuid3_2");

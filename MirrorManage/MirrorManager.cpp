@@ -123,6 +123,7 @@ void MirrorManager::connectAndroidReports()
     connect(pLink, &DC::AndroidHelper::sgConnectMirrorStep, this, &MirrorManager::setConnectMirrorStep, queued);
     connect(
         pLink, &DC::AndroidHelper::sgPictureOnly, this, [this](int nSdk) { m_nPictureOnlySdk = nSdk; }, queued);
+    connect(pLink, &DC::AndroidHelper::sgWifiAdbFailed, this, &MirrorManager::sgWifiAdbFailed, queued);
     connect(
         pLink, &DC::AndroidHelper::sgUSBConnectRequestTaken, this, [this] { setUSBConnectPending(false); }, queued);
 }
@@ -333,6 +334,13 @@ void MirrorManager::slotAndroidUSBConnect(int nVideoPort, int nAudioPort)
     const QString strHost = QStringLiteral("127.0.0.1");
     startAndroidMirror(QStringLiteral("%1:%2").arg(strHost).arg(nVideoPort),
         QStringLiteral("%1:%2").arg(strHost).arg(nAudioPort));
+}
+
+void MirrorManager::connectWifiAdb(const QString &strPairAddress, const QString &strCode, const QString &strAddress)
+{
+    QMetaObject::invokeMethod(m_pAndroidHelper, [pLink = m_pAndroidHelper, strPairAddress, strCode, strAddress] {
+        pLink->slotWifiAdbConnect(strPairAddress, strCode, strAddress);
+    }, Qt::QueuedConnection);
 }
 
 void MirrorManager::startAndroidMirror(const QString &strVideoEndpoint, const QString &strAudioEndpoint)

@@ -40,6 +40,9 @@ public:
     // ---- Connection ----
     void startIOSMirror();
     void startAndroidMirror(const QString &strVideoEndpoint, const QString &strAudioEndpoint);
+    // An Android phone's wireless debugging: pair (with a code), connect and
+    // stream as over USB, on the worker thread; failures: sgWifiAdbFailed.
+    void connectWifiAdb(const QString &strPairAddress, const QString &strCode, const QString &strAddress);
     void closeMirror();
     void onCloseDlg();
     void onReleaseCurRecord();
@@ -155,6 +158,8 @@ signals:
     void sgMirrorStartAlert(bool bShow);
     void stopAndroidWifi();
     void sgAndroidWifiConnectFailed();
+    // The wireless-debugging connection failed: a JdAdbWifi outcome.
+    void sgWifiAdbFailed(int nOutcome);
     void sgAndroidStartMirror();
     void sgUSBConnectAndroid();
     void sgUSBAndroidADBOK();

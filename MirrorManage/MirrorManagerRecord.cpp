@@ -236,7 +236,9 @@ void MirrorManager::setResolution(int nPreset)
     int nWidth = 0;
     int nHeight = 0;
     getPhoneResolution(nPreset, &nWidth, &nHeight);
-    if (m_nRecordType == RecordTypeAndroidWifi)
+    // A phone streamed through adb (its own screenrecord, also over Wi-Fi)
+    // takes the size from the adb link, an agent over Wi-Fi from its own.
+    if (m_nRecordType == RecordTypeAndroidWifi && m_nPictureOnlySdk < 0)
         emit sgResolutionChanged(nWidth, nHeight);
     else
         emit sgUSBResolutionChanged(nWidth, nHeight);

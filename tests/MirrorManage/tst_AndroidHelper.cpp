@@ -3,11 +3,13 @@
 // device report, the adb runs of a connection in order, the failures and
 // their codes, hostile serials, and the commands once connected; without
 // the agent, the phone's own screenrecord framed for the receiver, started
-// again at its time limit and at a turn of the display.
+// again at its time limit and at a turn of the display; a phone over
+// wireless debugging, paired and connected with what the user typed.
 
 #include "JdManager/JdAdb.h"
 #include "MirrorManage/AdbScreenStream.h"
 #include "JdManager/JdAdbProcess.h"
+#include "JdManager/JdAdbWifi.h"
 #include "JdManager/JdDeviceSink.h"
 #include "JdManager/JdTrackDevices.h"
 #include "MirrorManage/AndroidHelper.h"
@@ -49,6 +51,7 @@ struct Reports : QObject {
     QList<int> steps;
     QList<QPair<int, int>> connects;
     QList<int> pictureOnly;
+    QList<int> wifiFailures;
 };
 
 // The framed stream as the receiver reads it: packet types and the sizes
@@ -229,6 +232,8 @@ private slots:
     void adbOutputBoundedAndTimed();
     void screenRecordWithoutAgent();
     void screenRecordGivesNoPicture();
+    void wirelessDebugging_data();
+    void wirelessDebugging();
     void adbOnlyForAnAndroidPhone();
     void stuckAdbEndsQuickly();
     void adbEndsWithItsThread();
@@ -312,6 +317,7 @@ void tst_AndroidHelper::startLink(bool bWatch, int nKind, const QString &strAdb)
         m_pLink, &DC::AndroidHelper::sgAndroidUSBConnect, r, [r](int a, int b) { r->connects << qMakePair(a, b); },
         queued);
     connect(m_pLink, &DC::AndroidHelper::sgPictureOnly, r, [r](int n) { r->pictureOnly << n; }, queued);
+    connect(m_pLink, &DC::AndroidHelper::sgWifiAdbFailed, r, [r](int n) { r->wifiFailures << n; }, queued);
     m_pThread = new QThread;
     m_pLink->moveToThread(m_pThread);
     m_pThread->start();
@@ -699,6 +705,131 @@ void tst_AndroidHelper::screenRecordWithoutAgent()
     QMetaObject::invokeMethod(m_pLink, "slotClose", Qt::QueuedConnection);
     QTRY_COMPARE_WITH_TIMEOUT(reader.socket.state(), QAbstractSocket::UnconnectedState, 10000);
     QCOMPARE(m_pReports->events, QList<int>{});
+}
+
+Q_DECLARE_METATYPE(JdAdbWifi::Outcome)
+
+// Wireless debugging with what the user typed and what adb answers: each
+// address and the code reach adb as arguments of their own (anything else
+// is refused before adb runs); adb's words, not its exit code, decide; a
+// phone that connects streams its screen over its network serial.
+void tst_AndroidHelper::wirelessDebugging_data()
+{
+    QTest::addColumn<QString>("pairAddress");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QByteArray>("pairAnswer");
+    QTest::addColumn<QByteArray>("connectAnswer");
+    QTest::addColumn<QByteArray>("state"); // in "adb devices"; empty: not listed
+    QTest::addColumn<JdAdbWifi::Outcome>("outcome"); // Ok: the screen streams
+    QTest::addColumn<QStringList>("runs");
+    const QString strPair("192.168.1.20:37099");
+    const QString strAddress("192.168.1.20:41234");
+    const QByteArray paired("Successfully paired to 192.168.1.20:37099 [guid=adb-R58M20-x9Qk2b]\n");
+    const QByteArray connected("connected to 192.168.1.20:41234\n");
+    const QStringList all{"pair 192.168.1.20:37099 482913", "connect 192.168.1.20:41234", "devices"};
+    QTest::newRow("paired and connected")
+        << strPair << "482913" << strAddress << paired << connected << QByteArray("device") << JdAdbWifi::Ok << all;
+    QTest::newRow("paired before: no code")
+        << "" << "" << strAddress << QByteArray() << QByteArray("already connected to 192.168.1.20:41234\n")
+        << QByteArray("device") << JdAdbWifi::Ok << QStringList{"connect 192.168.1.20:41234", "devices"};
+    QTest::newRow("wrong code") << strPair << "482914" << strAddress
+                                << QByteArray("Failed: Wrong password or connection was dropped.\n") << connected
+                                << QByteArray("device") << JdAdbWifi::WrongCode
+                                << QStringList{"pair 192.168.1.20:37099 482914"};
+    QTest::newRow("pairing window closed")
+        << strPair << "482913" << strAddress << QByteArray("Failed: Unable to start pairing client.\n") << connected
+        << QByteArray("device") << JdAdbWifi::PairUnreachable << all.mid(0, 1);
+    QTest::newRow("adb older than 30") << strPair << "482913" << strAddress
+                                       << QByteArray("adb: unknown command pair\n") << connected
+                                       << QByteArray("device") << JdAdbWifi::CannotPair << all.mid(0, 1);
+    QTest::newRow("connection refused")
+        << strPair << "482913" << strAddress << paired
+        << QByteArray("failed to connect to '192.168.1.20:41234': Connection refused\n") << QByteArray()
+        << JdAdbWifi::ConnectRefused << all.mid(0, 2);
+    QTest::newRow("another phone answered") << strPair << "482913" << strAddress << paired
+                                            << QByteArray("connected to 192.168.1.21:41234\n") << QByteArray("device")
+                                            << JdAdbWifi::Failed << all.mid(0, 2);
+    QTest::newRow("never allowed") << strPair << "482913" << strAddress << paired << connected
+                                   << QByteArray("unauthorized") << JdAdbWifi::NotAllowed << all;
+    QTest::newRow("never listed") << strPair << "482913" << strAddress << paired << connected << QByteArray()
+                                  << JdAdbWifi::NoDevice << all;
+    QTest::newRow("option as an address") << strPair << "482913" << "-L:5555" << paired << connected
+                                          << QByteArray("device") << JdAdbWifi::BadInput << QStringList();
+    QTest::newRow("shell words in the code") << strPair << "4829;reboot" << strAddress << paired << connected
+                                             << QByteArray("device") << JdAdbWifi::BadInput << QStringList();
+    QTest::newRow("code without a pairing address") << "" << "482913" << strAddress << paired << connected
+                                                    << QByteArray("device") << JdAdbWifi::BadInput << QStringList();
+}
+
+void tst_AndroidHelper::wirelessDebugging()
+{
+    QFETCH(QString, pairAddress);
+    QFETCH(QString, code);
+    QFETCH(QString, address);
+    QFETCH(QByteArray, pairAnswer);
+    QFETCH(QByteArray, connectAnswer);
+    QFETCH(QByteArray, state);
+    QFETCH(JdAdbWifi::Outcome, outcome);
+    QFETCH(QStringList, runs);
+    QVERIFY(QFile::remove(m_pAgentDir->filePath("adagent.apk")));
+    // adb prints its failures and ends with 0 all the same.
+    m_pAdb->on("pair", FakeAdb::Reply{pairAnswer, pairAnswer.startsWith("adb:") ? 1 : 0});
+    m_pAdb->on("connect", FakeAdb::Reply{connectAnswer});
+    const QByteArray line = state.isEmpty() ? QByteArray() : "192.168.1.20:41234\t" + state + "\n";
+    m_pAdb->on("devices", FakeAdb::Reply{"List of devices attached\n" + line + "\n"});
+    m_pAdb->on("-s 192.168.1.20:41234 wm size", FakeAdb::Reply{"Physical size: 720x1280\n"});
+    m_pAdb->on("-s 192.168.1.20:41234 getprop", FakeAdb::Reply{"31\n"});
+    FakeAdb::Reply screen;
+    screen.bScreen = true;
+    m_pAdb->on("-s 192.168.1.20:41234 exec-out screenrecord", screen);
+    startLink(false, 2);
+    QMetaObject::invokeMethod(m_pLink, "slotWifiAdbConnect", Qt::QueuedConnection, Q_ARG(QString, pairAddress),
+        Q_ARG(QString, code), Q_ARG(QString, address));
+    // The link polls adb on its stepped clock while the phone is not ready.
+    QElapsedTimer limit;
+    limit.start();
+    while (m_pReports->connects.isEmpty() && m_pReports->wifiFailures.isEmpty() && limit.elapsed() < 30000) {
+        if (LinkClock::armedCount() > 0)
+            LinkClock::advance(DC::AndroidHelper::kWifiPollMs);
+        QTest::qWait(10);
+    }
+    QStringList lines = m_pAdb->callLines();
+    lines.removeAll("devices");
+    QStringList expected = runs;
+    const bool bPolled = runs.contains("devices");
+    expected.removeAll("devices");
+    if (bPolled)
+        QVERIFY(m_pAdb->callLines().contains("devices"));
+    if (outcome != JdAdbWifi::Ok) {
+        QCOMPARE(m_pReports->wifiFailures, QList<int>{int(outcome)});
+        QCOMPARE(lines, expected);
+        QVERIFY(m_pReports->connects.isEmpty());
+        QCOMPARE(m_pReports->steps, outcome == JdAdbWifi::BadInput ? QList<int>{} : (QList<int>{1, 0}));
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->connects.size(), 1, 20000);
+    QCOMPARE(m_pReports->wifiFailures, QList<int>{});
+    QCOMPARE(m_pReports->steps, (QList<int>{1, 2}));
+    QCOMPARE(m_pReports->pictureOnly, QList<int>{31});
+    QCOMPARE(lines.mid(0, expected.size()), expected);
+    // The screen over the phone's network serial, framed for the receiver.
+    FramedReader reader(quint16(m_pReports->connects.first().first));
+    QTRY_VERIFY_WITH_TIMEOUT(reader.nMedia > 3, 20000);
+    QCOMPARE(reader.infos.first(), QSize(720, 1280));
+    QVERIFY(m_pAdb->callLines().filter("-s 192.168.1.20:41234 exec-out screenrecord").size() == 1);
+    // A phone over Wi-Fi is not a phone on the cable.
+    m_pLink->cbDevAdded(address);
+    m_pLink->cbDevChanged(address, 1);
+    QCOMPARE(m_pLink->connectedDeviceCount(), 0);
+    m_pLink->cbDevAdded("R58M");
+    m_pLink->cbDevChanged("R58M", 1);
+    QCOMPARE(m_pLink->connectedDeviceCount(), 1);
+    // Reports come in order: only the phone on the cable's.
+    QTRY_VERIFY_WITH_TIMEOUT(m_pReports->nAdbOk > 0, 10000);
+    QCOMPARE(m_pReports->nAdbOk, 1);
+    QMetaObject::invokeMethod(m_pLink, "slotClose", Qt::QueuedConnection);
+    QTRY_COMPARE_WITH_TIMEOUT(reader.socket.state(), QAbstractSocket::UnconnectedState, 10000);
 }
 
 // A phone whose screenrecord never gives a picture (an encoder that

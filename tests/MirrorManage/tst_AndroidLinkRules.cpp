@@ -2,9 +2,11 @@
 // output, events for device states, forced vendor ids, the phone database,
 // the phone log's name and adb's device list; the phone's answers the
 // screenrecord way reads (screen size, API level, rotation), the sizes it
-// asks for, and the cutting of a raw H.264 stream into pictures.
+// asks for, and the cutting of a raw H.264 stream into pictures; what the
+// user types for wireless debugging and what adb answers to it.
 
 #include "JdManager/JdAdb.h"
+#include "JdManager/JdAdbWifi.h"
 #include "JdManager/JdTrackParser.h"
 #include "MirrorManage/AdbScreenStream.h"
 #include "MirrorManage/AndroidLinkRules.h"
@@ -44,6 +46,12 @@ private slots:
     void splitsFfmpegStream_data();
     void splitsFfmpegStream();
     void splitterHostileInput();
+    void wifiAddresses_data();
+    void wifiAddresses();
+    void wifiAnswers_data();
+    void wifiAnswers();
+    void wifiDeviceList_data();
+    void wifiDeviceList();
 };
 
 void tst_AndroidLinkRules::versions_data()
@@ -432,6 +440,163 @@ void tst_AndroidLinkRules::splitterHostileInput()
             sets += QByteArray("\0\0\1\x67\x42\0\0\1\x68\xce", 10);
         QCOMPARE(unitCount(splitter, sets, 4096), 0);
     }
+}
+
+// What the user types goes to adb as arguments: only an address ("HOST:PORT",
+// an IPv4 address or a host name) and a six-digit code pass.
+void tst_AndroidLinkRules::wifiAddresses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("host"); // empty: refused
+    QTest::addColumn<int>("port");
+    QTest::newRow("as the phone shows it") << "192.168.1.20:37099" << "192.168.1.20" << 37099;
+    QTest::newRow("spaces around") << "  10.0.0.7:5555 " << "10.0.0.7" << 5555;
+    QTest::newRow("host name") << "pixel-7.lan:41234" << "pixel-7.lan" << 41234;
+    QTest::newRow("lowest port") << "10.0.0.7:1" << "10.0.0.7" << 1;
+    QTest::newRow("highest port") << "10.0.0.7:65535" << "10.0.0.7" << 65535;
+    QTest::newRow("port 0") << "10.0.0.7:0" << "" << 0;
+    QTest::newRow("port too high") << "10.0.0.7:65536" << "" << 0;
+    QTest::newRow("port huge") << "10.0.0.7:99999999999" << "" << 0;
+    QTest::newRow("no port") << "10.0.0.7" << "" << 0;
+    QTest::newRow("no host") << ":5555" << "" << 0;
+    QTest::newRow("empty") << "" << "" << 0;
+    QTest::newRow("octet too big") << "192.168.1.256:5555" << "" << 0;
+    QTest::newRow("three octets") << "192.168.1:5555" << "" << 0;
+    QTest::newRow("an option") << "-s:5555" << "" << 0;
+    QTest::newRow("shell words") << "10.0.0.7:5555;reboot" << "" << 0;
+    QTest::newRow("command substitution") << "$(reboot):5555" << "" << 0;
+    QTest::newRow("space inside") << "10.0.0.7 -a:5555" << "" << 0;
+    QTest::newRow("IPv6 without brackets") << "fe80::1:5555" << "" << 0;
+    QTest::newRow("label too long") << QString(64, 'a') + ".lan:5555" << "" << 0;
+    QTest::newRow("name too long") << QString(254, 'a') + ":5555" << "" << 0;
+    QTest::newRow("hyphen at the end of a label") << "phone-.lan:5555" << "" << 0;
+    QTest::newRow("two colons") << "10.0.0.7:55:55" << "" << 0;
+    QTest::newRow("not ASCII digits") << QString::fromUtf8("10.0.0.7:５５５５") << "" << 0;
+}
+
+void tst_AndroidLinkRules::wifiAddresses()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QString strHost;
+    int nPort = 0;
+    QCOMPARE(JdAdbWifi::parseAddress(text, strHost, nPort), !host.isEmpty());
+    if (!host.isEmpty()) {
+        QCOMPARE(strHost, host);
+        QCOMPARE(nPort, port);
+        const QString strSerial = JdAdbWifi::serialOf(strHost, nPort);
+        QVERIFY(JdAdb::isValidSerial(strSerial));
+        QVERIFY(JdAdbWifi::isNetworkSerial(strSerial));
+    }
+    // The code: exactly six ASCII digits.
+    QVERIFY(JdAdbWifi::isValidCode("482913"));
+    QVERIFY(JdAdbWifi::isValidCode("000000"));
+    for (const QString &strCode : {QString("48291"), QString("4829134"), QString("48 913"), QString(""),
+             QString("-48291"), QString::fromUtf8("４８２９１３"), QString("482913\n")})
+        QVERIFY2(!JdAdbWifi::isValidCode(strCode), qPrintable(strCode));
+    QVERIFY(!JdAdbWifi::isNetworkSerial("R58M12ABCDE"));
+    QVERIFY(JdAdbWifi::isNetworkSerial("adb-R58M12-x9Qk2b._adb-tls-connect._tcp"));
+}
+
+Q_DECLARE_METATYPE(JdAdbWifi::Outcome)
+
+// adb's answers to "pair" and "connect": it ends both with exit code 0
+// whether or not they worked, so only its words count, for this address.
+void tst_AndroidLinkRules::wifiAnswers_data()
+{
+    QTest::addColumn<bool>("pair"); // false: "connect"
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<int>("exit"); // -1: adb did not end in time
+    QTest::addColumn<JdAdbWifi::Outcome>("outcome");
+    const QByteArray big(2 * JdAdb::kMaxOutput, 'A');
+    QTest::newRow("paired") << true << QByteArray("Successfully paired to 192.168.1.20:37099 [guid=adb-R58M-x9Qk2b]\n")
+                            << 0 << JdAdbWifi::Ok;
+    QTest::newRow("wrong code") << true << QByteArray("Failed: Wrong password or connection was dropped.\n") << 0
+                                << JdAdbWifi::WrongCode;
+    QTest::newRow("nothing at the pairing port")
+        << true << QByteArray("Failed: Unable to start pairing client.\n") << 0 << JdAdbWifi::PairUnreachable;
+    QTest::newRow("adb without pair") << true << QByteArray("adb: unknown command pair\n") << 1
+                                      << JdAdbWifi::CannotPair;
+    QTest::newRow("another address paired")
+        << true << QByteArray("Successfully paired to 10.0.0.9:37099 [guid=adb-x]\n") << 0 << JdAdbWifi::Failed;
+    QTest::newRow("address as a prefix")
+        << true << QByteArray("Successfully paired to 192.168.1.20:370990 [guid=x]\n") << 0 << JdAdbWifi::Failed;
+    QTest::newRow("success words with a failing exit")
+        << true << QByteArray("Successfully paired to 192.168.1.20:37099 [guid=x]\n") << 1 << JdAdbWifi::Failed;
+    QTest::newRow("success words after other text")
+        << true << QByteArray("junk Successfully paired to 192.168.1.20:37099 [guid=x]\n") << 0 << JdAdbWifi::Failed;
+    QTest::newRow("pair timed out") << true << QByteArray() << -1 << JdAdbWifi::Failed;
+    QTest::newRow("pair binary") << true << QByteArray("\x00\xff\x01Successfully", 15) << 0 << JdAdbWifi::Failed;
+    QTest::newRow("pair truncated") << true << QByteArray("Successfully paired to 192.168") << 0
+                                    << JdAdbWifi::Failed;
+    QTest::newRow("pair answer beyond the kept output") << true << big + "Successfully paired to 192.168.1.20:37099 [g]"
+                                                        << 0 << JdAdbWifi::Failed;
+    QTest::newRow("connected") << false << QByteArray("connected to 192.168.1.20:41234\n") << 0 << JdAdbWifi::Ok;
+    QTest::newRow("already connected") << false << QByteArray("already connected to 192.168.1.20:41234\r\n") << 0
+                                       << JdAdbWifi::Ok;
+    QTest::newRow("refused") << false << QByteArray("failed to connect to '192.168.1.20:41234': Connection refused\n")
+                             << 0 << JdAdbWifi::ConnectRefused;
+    QTest::newRow("no route") << false << QByteArray("cannot connect to 192.168.1.20:41234: No route to host\n") << 1
+                              << JdAdbWifi::ConnectRefused;
+    QTest::newRow("not paired") << false << QByteArray("failed to authenticate to 192.168.1.20:41234\n") << 0
+                                << JdAdbWifi::NotAllowed;
+    QTest::newRow("another address connected")
+        << false << QByteArray("connected to 192.168.1.20:41235\n") << 0 << JdAdbWifi::Failed;
+    QTest::newRow("connected words inside a failure")
+        << false << QByteArray("failed: connected to 192.168.1.20:41234 refused\n") << 0 << JdAdbWifi::Failed;
+    QTest::newRow("connect timed out") << false << QByteArray("connected to 192.168.1.20:41234\n") << -1
+                                       << JdAdbWifi::Failed;
+    QTest::newRow("connect empty") << false << QByteArray() << 0 << JdAdbWifi::Failed;
+}
+
+void tst_AndroidLinkRules::wifiAnswers()
+{
+    QFETCH(bool, pair);
+    QFETCH(QByteArray, output);
+    QFETCH(int, exit);
+    QFETCH(JdAdbWifi::Outcome, outcome);
+    JdAdb::Result result;
+    result.bRan = exit >= 0;
+    result.nExit = exit;
+    result.out = output.left(JdAdb::kMaxOutput);
+    if (pair)
+        QCOMPARE(JdAdbWifi::pairOutcome(result, "192.168.1.20:37099"), outcome);
+    else
+        QCOMPARE(JdAdbWifi::connectOutcome(result, "192.168.1.20:41234"), outcome);
+}
+
+// "adb devices": the state of the phone connected over Wi-Fi.
+void tst_AndroidLinkRules::wifiDeviceList_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QString>("state");
+    const QByteArray head("List of devices attached\n");
+    QTest::newRow("ready") << head + "R58M\tdevice\n192.168.1.20:41234\tdevice\n\n" << "device";
+    QTest::newRow("not allowed yet") << head + "192.168.1.20:41234\tunauthorized\n" << "unauthorized";
+    QTest::newRow("server starting first")
+        << "* daemon not running; starting now at tcp:5037\n* daemon started successfully\n" + head
+            + "192.168.1.20:41234\tdevice\n"
+        << "device";
+    QTest::newRow("not listed") << head + "192.168.1.20:41235\tdevice\n" << "";
+    QTest::newRow("serial as a prefix") << head + "192.168.1.20:412345\tdevice\n" << "";
+    QTest::newRow("first of duplicates") << head + "192.168.1.20:41234\toffline\n192.168.1.20:41234\tdevice\n"
+                                         << "offline";
+    QTest::newRow("state with spaces") << head + "192.168.1.20:41234\tno permissions; see x\n" << "";
+    QTest::newRow("extra field") << head + "192.168.1.20:41234\tdevice\tusb:1-1\n" << "";
+    QTest::newRow("truncated") << head + "192.168.1.20:41234" << "";
+    QTest::newRow("binary") << QByteArray("\x00\xff\n192.168.1.20:41234\t\xff\n", 24) << "";
+    QByteArray many = head;
+    for (int i = 0; i < 20000; ++i)
+        many += "10.0.0." + QByteArray::number(i % 250) + ":" + QByteArray::number(1000 + i) + "\tdevice\n";
+    QTest::newRow("twenty thousand others") << many + "192.168.1.20:41234\tdevice\n" << "device";
+}
+
+void tst_AndroidLinkRules::wifiDeviceList()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(QString, state);
+    QCOMPARE(JdAdbWifi::stateIn(output, "192.168.1.20:41234"), state);
 }
 
 QTEST_GUILESS_MAIN(tst_AndroidLinkRules)

@@ -4,19 +4,23 @@
 // (the control channel on P + 2, picture and sound on P and P + 1); and a
 // phone without the agent, mirrored and recorded through its own
 // screenrecord (the fake adb streams what ffmpeg makes of a moving test
-// picture, cut at two seconds as a phone cuts it at three minutes).
+// picture, cut at two seconds as a phone cuts it at three minutes); a
+// phone over wireless debugging, paired and connected through the wizard's
+// PIN tab by typing what the phone shows.
 
 #include "RecordTestHost.h"
 
 #include "FakePhone.h"
 #include "MirrorManage/DlgMirrorRecorder.h"
 #include "MirrorManage/DlgMirrorStreamToolbar.h"
+#include "MirrorManage/FrmAdbWifiPair.h"
 #include "MirrorManage/LinkTimer.h"
 #include "MirrorManage/MirrorManager.h"
 #include "MirrorManage/RecordContentDlg.h"
 #include "support/FakeAdb.h"
 #include "support/FakeAgent.h"
 #include "support/XdoWidget.h"
+#include "JdManager/JdAdbWifi.h"
 #include "Utility/Log.h"
 #include "MediaProbe.h"
 #include "Framework/YkSettings.h"
@@ -26,6 +30,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QGuiApplication>
@@ -74,6 +79,7 @@ private slots:
     void readyPhoneShows();
     void wizardLeadsToThePhone();
     void screenRecordMirrorsAndRecords();
+    void wirelessDebuggingMirrorsAndRecords();
 };
 
 void tst_AndroidUsbE2E::readyPhoneShows()
@@ -400,6 +406,135 @@ void tst_AndroidUsbE2E::screenRecordMirrorsAndRecords()
     MemoryInfo::setInstance(nullptr);
     RecordHost::setInstance(nullptr);
     qunsetenv("FAKE_ADB_SCREENRECORD_SECONDS");
+    qunsetenv("RECORDER_TEST_AGENT_DIR");
+}
+
+namespace {
+
+// Text typed by real keys into a field of the wizard, after a click on it.
+bool typeInto(QLineEdit *pEdit, const QString &strText)
+{
+    if (!clickOn(pEdit) || !QTest::qWaitFor([&] { return pEdit->hasFocus(); }, 5000))
+        return false;
+    if (!xdoKeys({"ctrl+a", "BackSpace"}) || !QTest::qWaitFor([&] { return pEdit->text().isEmpty(); }, 5000))
+        return false;
+    return xdoType(strText) && QTest::qWaitFor([&] { return pEdit->text() == strText; }, 10000);
+}
+
+} // namespace
+
+// The user's road over Wi-Fi for a phone without the app: Android in the
+// wizard, the PIN tab, the phone's pairing address, code and connection
+// address typed; a wrong code is said on the page, the right one mirrors
+// the phone (no switch to the USB way when adb lists it) and a recording
+// of it is as long as the wall clock says, at the phone's size.
+void tst_AndroidUsbE2E::wirelessDebuggingMirrorsAndRecords()
+{
+    QTemporaryDir logDir;
+    SetLogfile(QFile::encodeName(logDir.filePath("log.txt")).constData());
+    QTemporaryDir emptyDir;
+    qputenv("RECORDER_TEST_AGENT_DIR", emptyDir.path().toLocal8Bit());
+    FakeAdb adb;
+    adb.on("track-devices", FakeAdb::Reply{FakeAdb::trackList({}), 0, true});
+    const auto pPhone = adb.addWirelessPhone("192.168.1.20", 37099, "482913", 41234);
+
+    RecordTestHost host;
+    RecordHost::setInstance(&host);
+    TestMemoryInfo memory;
+    MemoryInfo::setInstance(&memory);
+    ParameterInfo::instance()->setAutoSave(true);
+    MirrorManager *pManager = MirrorManager::instance();
+    QPointer<DlgMirrorRecorder> pWizard = new DlgMirrorRecorder(nullptr);
+    pWizard->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pWizard.data()));
+    auto *pStack = pWizard->findChild<QStackedWidget *>("stackedWifi");
+    QStringList pages;
+    connect(pStack, &QStackedWidget::currentChanged, this,
+        [&](int) { pages << pStack->currentWidget()->objectName(); });
+    QVERIFY(clickHeard(pWizard->findChild<QToolButton *>("btnAndroidSelect")));
+    QTRY_COMPARE_WITH_TIMEOUT(pManager->getMirrorRecordType(), int(MirrorManager::RecordTypeAndroidWifi), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pStack->currentWidget()->objectName(), QString("pageConnectAndroid"), 10000);
+    QVERIFY(clickHeard(pWizard->findChild<QToolButton *>("btnPINCode")));
+    auto *pWays = pStack->currentWidget()->findChild<QStackedWidget *>("stackedWidget");
+    QTRY_COMPARE_WITH_TIMEOUT(pWays->currentWidget()->objectName(), QString("pagePIN"), 10000);
+
+    auto *pPairAddress = pWizard->findChild<QLineEdit *>("editAdbPairAddress");
+    auto *pCode = pWizard->findChild<QLineEdit *>("editAdbPairCode");
+    auto *pAddress = pWizard->findChild<QLineEdit *>("editAdbAddress");
+    auto *pConnect = pWizard->findChild<QToolButton *>("btnAdbConnect");
+    auto *pStatus = pWizard->findChild<QLabel *>("labAdbStatus");
+    QVERIFY(pPairAddress && pCode && pAddress && pConnect && pStatus);
+    QVERIFY(pPairAddress->isVisible() && pConnect->isVisible());
+    // A mistyped code is said on the page; nothing is connected.
+    QVERIFY(typeInto(pPairAddress, "192.168.1.20:37099"));
+    QVERIFY(typeInto(pCode, "482914"));
+    QVERIFY(typeInto(pAddress, "192.168.1.20:41234"));
+    QVERIFY(clickHeard(pConnect));
+    QTRY_COMPARE_WITH_TIMEOUT(pStatus->text(), FrmAdbWifiPair::outcomeText(JdAdbWifi::WrongCode), 20000);
+    QVERIFY(pConnect->isEnabled());
+    QVERIFY(!pPhone->bPaired && !pPhone->bConnected);
+    QCOMPARE(pManager->getConnectMirrorStep(), int(MirrorManager::StepIdle));
+    if (qEnvironmentVariableIsSet("RECORDER_SHOTS_DIR"))
+        pWizard->grab().save(qEnvironmentVariable("RECORDER_SHOTS_DIR") + "/phone_wifi_wrong_code.png");
+
+    // The code the phone shows: paired, connected, mirrored.
+    QVERIFY(typeInto(pCode, "482913"));
+    QVERIFY(clickHeard(pConnect));
+    QTRY_VERIFY_WITH_TIMEOUT(pManager->isConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!pWizard->isVisible(), 20000);
+    QVERIFY(pPhone->bPaired && pPhone->bConnected);
+    QCOMPARE(pManager->getMirrorRecordType(), int(MirrorManager::RecordTypeAndroidWifi));
+    QVERIFY2(!pages.contains("pageUSBRemind"), qPrintable(pages.join(' ')));
+    const QStringList runs = adb.callLines();
+    QVERIFY(runs.contains("pair 192.168.1.20:37099 482913"));
+    QVERIFY(runs.contains("connect 192.168.1.20:41234"));
+    QVERIFY(!runs.filter(QRegularExpression("^-s 192\\.168\\.1\\.20:41234 exec-out screenrecord ")).isEmpty());
+    DlgMirrorStreamToolbar *pToolbar = pManager->toolbar();
+    QVERIFY(QTest::qWaitForWindowExposed(pToolbar));
+    QVERIFY(QTest::qWaitFor([&] { return showsPicture(pToolbar->getRenderRect()); }, 10000));
+    QLabel *pNote = pToolbar->findChild<QLabel *>("lblPhoneSound");
+    QVERIFY(pNote && pNote->isVisible());
+    if (qEnvironmentVariableIsSet("RECORDER_SHOTS_DIR"))
+        grabArea(pToolbar->frameGeometry()).save(qEnvironmentVariable("RECORDER_SHOTS_DIR") + "/phone_wifi.png");
+
+    // A short recording: two seconds by the recording's own start.
+    QPushButton *pStart = pToolbar->findChild<QPushButton *>("btnStart");
+    QTest::mouseClick(pStart, Qt::LeftButton);
+    QVERIFY(RecordControl::instance()->isStarted());
+    QDateTime started;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QStringList files = QDir(host.m_strVideo).entryList({"Phone_*.mp4"}, QDir::Files);
+            if (!files.isEmpty() && !started.isValid())
+                started = logStamp(logDir.filePath("log.txt"), files.first() + " started");
+            return started.isValid() && started.msecsTo(QDateTime::currentDateTime()) >= 2000;
+        },
+        20000));
+    QVERIFY(showsPicture(pToolbar->getRenderRect()));
+    QPushButton *pStop = pToolbar->findChild<QPushButton *>("btnStop");
+    QTRY_VERIFY_WITH_TIMEOUT(pStop->isEnabled(), 5000);
+    QTest::mouseClick(pStop, Qt::LeftButton);
+    SetLogfile(nullptr);
+    QVERIFY(!RecordControl::instance()->isStarted());
+    const QStringList files = QDir(host.m_strVideo).entryList({"Phone_*.mp4"}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const QDateTime stopped = logStamp(logDir.filePath("log.txt"), "[MirrorManager] [1] stopRecord");
+    QVERIFY(stopped.isValid());
+    const double fWall = started.msecsTo(stopped) / 1000.0;
+    const MediaProbeResult probe = MediaProbe::probe(host.m_strVideo + "/" + files.first(), true);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    const MediaStreamInfo *pVideo = probe.first("video");
+    QVERIFY(pVideo);
+    QCOMPARE(QSize(pVideo->width, pVideo->height), QSize(720, 1280));
+    qInfo("recorded %.3f s by the wall clock, %.3f s in the file", fWall, probe.durationSeconds());
+    QVERIFY2(qAbs(probe.durationSeconds() - fWall) <= 1.0 / pVideo->frameRate,
+        qPrintable(QString("file %1 s, wall clock %2 s").arg(probe.durationSeconds()).arg(fWall)));
+
+    pManager->closeMirror();
+    delete pWizard.data();
+    MirrorManager::release();
+    MemoryInfo::setInstance(nullptr);
+    RecordHost::setInstance(nullptr);
     qunsetenv("RECORDER_TEST_AGENT_DIR");
 }
 

@@ -22,6 +22,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 
 class FakeAdb : public QObject
 {
@@ -100,6 +101,63 @@ public:
         for (const auto &device : devices)
             payload += device.first.toUtf8() + '\t' + device.second.toUtf8() + '\n';
         return QByteArray::number(payload.size(), 16).rightJustified(4, '0') + payload;
+    }
+
+    // A phone with wireless debugging on (Android 11 and later) at strHost:
+    // "pair" and "connect" answered as adb 30 and later print them (exit
+    // code 0 also when they fail), the connected phone listed by "devices"
+    // and pushed to held "track-devices" runs, its screen streamed over its
+    // serial "HOST:PORT". Pairing needs the code at the pairing port;
+    // connecting needs a paired computer at the connection port.
+    struct WirelessPhone {
+        QString strHost;
+        int nPairPort = 0;
+        QString strCode;
+        int nPort = 0;
+        bool bPaired = false;
+        bool bConnected = false;
+        QString pairAddress() const { return strHost + ':' + QString::number(nPairPort); }
+        QString serial() const { return strHost + ':' + QString::number(nPort); }
+    };
+    std::shared_ptr<WirelessPhone> addWirelessPhone(const QString &strHost, int nPairPort, const QString &strCode, int nPort)
+    {
+        auto pPhone = std::make_shared<WirelessPhone>();
+        *pPhone = WirelessPhone{strHost, nPairPort, strCode, nPort};
+        on("pair", [pPhone](const QStringList &args) {
+            if (args.value(1) != pPhone->pairAddress())
+                return Reply{"Failed: Unable to start pairing client.\n"};
+            if (args.value(2) != pPhone->strCode)
+                return Reply{"Failed: Wrong password or connection was dropped.\n"};
+            pPhone->bPaired = true;
+            return Reply{"Successfully paired to " + pPhone->pairAddress().toUtf8() + " [guid=adb-R58M20-x9Qk2b]\n"};
+        });
+        on("connect", [this, pPhone](const QStringList &args) {
+            const QByteArray address = args.value(1).toUtf8();
+            if (args.value(1) != pPhone->serial())
+                return Reply{"failed to connect to '" + address + "': Connection refused\n"};
+            if (!pPhone->bPaired)
+                return Reply{"failed to authenticate to " + address + "\n"};
+            const bool bAgain = pPhone->bConnected;
+            pPhone->bConnected = true;
+            push(trackList({{pPhone->serial(), QStringLiteral("device")}}));
+            return Reply{(bAgain ? "already connected to " : "connected to ") + address + "\n"};
+        });
+        on("devices", [pPhone](const QStringList &args) {
+            QByteArray out = "List of devices attached\n";
+            if (args.size() == 1 && pPhone->bConnected)
+                out += pPhone->serial().toUtf8() + "\tdevice\n";
+            return Reply{out + "\n"};
+        });
+        const QString strSerial = QStringLiteral("-s ") + pPhone->serial() + ' ';
+        on(strSerial + "wm size", Reply{"Physical size: 720x1280\n"});
+        on(strSerial + "getprop ro.build.version.sdk", Reply{"31\n"});
+        on(strSerial + "dumpsys input", Reply{"    SurfaceOrientation: 0\n"});
+        Reply screen;
+        screen.bScreen = true;
+        on(strSerial + "exec-out screenrecord", [pPhone, screen](const QStringList &) {
+            return pPhone->bConnected ? screen : Reply{"error: device '" + pPhone->serial().toUtf8() + "' not found\n", 1};
+        });
+        return pPhone;
     }
 
 private:

@@ -1,0 +1,165 @@
+#include "JdManager/JdAdbWifi.h"
+
+#include "Utility/Log.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+QList<QByteArray> linesOf(const QByteArray &output)
+{
+    QList<QByteArray> lines;
+    for (const QByteArray &line : output.split('\n'))
+        lines << line.trimmed();
+    return lines;
+}
+
+bool hasLine(const QByteArray &output, const QByteArray &wanted)
+{
+    return linesOf(output).contains(wanted);
+}
+
+} // namespace
+
+JdAdbWifi::JdAdbWifi(const JdAdb &adb)
+    : m_adb(adb)
+{
+}
+
+bool JdAdbWifi::isValidHost(const QString &strHost)
+{
+    static const QRegularExpression s_reIpv4(QStringLiteral(
+        "^((25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])\\.){3}(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])$"));
+    static const QRegularExpression s_reLabel(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$"));
+    static const QRegularExpression s_reLetter(QStringLiteral("[A-Za-z]"));
+    if (strHost.isEmpty() || strHost.size() > 253)
+        return false;
+    if (s_reIpv4.match(strHost).hasMatch())
+        return true;
+    // A host name: labels of letters, digits and inner hyphens, the last
+    // one not all digits (that would be a mistyped address).
+    const QStringList labels = strHost.split(QLatin1Char('.'));
+    for (const QString &strLabel : labels) {
+        if (!s_reLabel.match(strLabel).hasMatch())
+            return false;
+    }
+    return s_reLetter.match(labels.last()).hasMatch();
+}
+
+bool JdAdbWifi::parseAddress(const QString &strText, QString &strHost, int &nPort)
+{
+    static const QRegularExpression s_rePort(QStringLiteral("^[0-9]{1,5}$"));
+    const QString strTrimmed = strText.trimmed();
+    const int nColon = strTrimmed.lastIndexOf(QLatin1Char(':'));
+    if (nColon <= 0)
+        return false;
+    const QString strName = strTrimmed.left(nColon);
+    const QString strPort = strTrimmed.mid(nColon + 1);
+    if (!isValidHost(strName) || !s_rePort.match(strPort).hasMatch())
+        return false;
+    const int nValue = strPort.toInt();
+    if (nValue < 1 || nValue > 65535)
+        return false;
+    strHost = strName;
+    nPort = nValue;
+    return true;
+}
+
+bool JdAdbWifi::isValidCode(const QString &strCode)
+{
+    static const QRegularExpression s_re(QStringLiteral("^[0-9]{6}$"));
+    return s_re.match(strCode).hasMatch();
+}
+
+QString JdAdbWifi::serialOf(const QString &strHost, int nPort)
+{
+    return QStringLiteral("%1:%2").arg(strHost).arg(nPort);
+}
+
+bool JdAdbWifi::isNetworkSerial(const QString &strSerial)
+{
+    // "HOST:PORT" after "adb connect"; "adb-…._adb-tls-connect._tcp" when
+    // adb found the phone on the network itself.
+    return strSerial.contains(QLatin1Char(':')) || strSerial.contains(QLatin1String("._adb-tls-connect."));
+}
+
+JdAdbWifi::Outcome JdAdbWifi::pair(const QString &strHost, int nPort, const QString &strCode) const
+{
+    if (!isValidHost(strHost) || nPort < 1 || nPort > 65535 || !isValidCode(strCode))
+        return BadInput;
+    const QString strAddress = serialOf(strHost, nPort);
+    const Outcome outcome = pairOutcome(m_adb.run({QStringLiteral("pair"), strAddress, strCode}, kPairMs), strAddress);
+    Log("JdManager", 1, "pair %s: %d", qUtf8Printable(strAddress), int(outcome));
+    return outcome;
+}
+
+JdAdbWifi::Outcome JdAdbWifi::connect(const QString &strHost, int nPort) const
+{
+    if (!isValidHost(strHost) || nPort < 1 || nPort > 65535)
+        return BadInput;
+    const QString strAddress = serialOf(strHost, nPort);
+    const Outcome outcome
+        = connectOutcome(m_adb.run({QStringLiteral("connect"), strAddress}, JdAdb::kShortMs), strAddress);
+    Log("JdManager", 1, "connect %s: %d", qUtf8Printable(strAddress), int(outcome));
+    return outcome;
+}
+
+QString JdAdbWifi::deviceState(const QString &strSerial) const
+{
+    const JdAdb::Result result = m_adb.run({QStringLiteral("devices")}, JdAdb::kShortMs);
+    if (!result.bRan || result.nExit != 0)
+        return QString();
+    return stateIn(result.out, strSerial);
+}
+
+JdAdbWifi::Outcome JdAdbWifi::pairOutcome(const JdAdb::Result &result, const QString &strSerial)
+{
+    if (!result.bRan)
+        return Failed;
+    if (result.out.contains("unknown command pair"))
+        return CannotPair;
+    for (const QByteArray &line : linesOf(result.out)) {
+        // "Successfully paired to HOST:PORT [guid=adb-…]": for this address only.
+        if (result.nExit == 0 && line.startsWith("Successfully paired to " + strSerial.toUtf8() + ' '))
+            return Ok;
+        if (line.startsWith("Failed: Wrong password"))
+            return WrongCode;
+        if (line.startsWith("Failed: Unable to start pairing client") || line.startsWith("Failed to parse address"))
+            return PairUnreachable;
+    }
+    return Failed;
+}
+
+JdAdbWifi::Outcome JdAdbWifi::connectOutcome(const JdAdb::Result &result, const QString &strSerial)
+{
+    if (!result.bRan)
+        return Failed;
+    const QByteArray address = strSerial.toUtf8();
+    if (result.nExit == 0
+        && (hasLine(result.out, "connected to " + address) || hasLine(result.out, "already connected to " + address)))
+        return Ok;
+    for (const QByteArray &line : linesOf(result.out)) {
+        if (line.startsWith("failed to authenticate to "))
+            return NotAllowed;
+        if (line.startsWith("failed to connect to ") || line.startsWith("cannot connect to "))
+            return ConnectRefused;
+    }
+    return Failed;
+}
+
+QString JdAdbWifi::stateIn(const QByteArray &devices, const QString &strSerial)
+{
+    // "List of devices attached", then "SERIAL<TAB>STATE" lines; the first
+    // line for a serial counts.
+    const QByteArray serial = strSerial.toUtf8();
+    for (const QByteArray &line : devices.split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split('\t');
+        if (fields.size() == 2 && fields.first() == serial) {
+            static const QRegularExpression s_reState(QStringLiteral("^[a-z]{1,20}$"));
+            const QString strState = QString::fromLatin1(fields.last().trimmed());
+            return s_reState.match(strState).hasMatch() ? strState : QString();
+        }
+    }
+    return QString();
+}

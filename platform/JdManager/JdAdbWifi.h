@@ -1,0 +1,57 @@
+#pragma once
+
+#include "JdManager/JdAdb.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Wireless debugging (Android 11 and later; adb 30 and later can pair):
+// pairing with the six-digit code the phone shows beside an address of its
+// own, connecting to the address its Wireless debugging screen shows, and
+// the state of the device that makes. Addresses and codes are typed by the
+// user: each is checked here and reaches adb as an argument of its own.
+// adb ends "pair" and "connect" with exit code 0 whatever happened, so the
+// outcome is read from what it prints.
+class JdAdbWifi
+{
+public:
+    enum Outcome {
+        Ok = 0,
+        BadInput, // an address or code that is not one
+        CannotPair, // this adb has no "pair" (older than 30)
+        WrongCode, // the phone refused the code, or closed its pairing window
+        PairUnreachable, // nothing answered at the pairing address
+        ConnectRefused, // nothing answered at the connection address
+        NotAllowed, // the phone did not take this computer (not paired)
+        NoDevice, // connected, but the phone never became usable
+        NoPicture, // the phone sent no picture
+        Failed // adb did not run, or printed what it never prints
+    };
+
+    explicit JdAdbWifi(const JdAdb &adb);
+
+    // "HOST:PORT": an IPv4 address or a host name, and a port 1-65535.
+    static bool parseAddress(const QString &strText, QString &strHost, int &nPort);
+    static bool isValidHost(const QString &strHost);
+    static bool isValidCode(const QString &strCode);
+    // adb's serial of a device connected at that address.
+    static QString serialOf(const QString &strHost, int nPort);
+    // A serial of a device reached over the network, not a cable.
+    static bool isNetworkSerial(const QString &strSerial);
+
+    Outcome pair(const QString &strHost, int nPort, const QString &strCode) const;
+    Outcome connect(const QString &strHost, int nPort) const;
+    // The state "adb devices" lists for the serial ("device",
+    // "unauthorized", "offline", ...); empty when it is not listed.
+    QString deviceState(const QString &strSerial) const;
+
+    static Outcome pairOutcome(const JdAdb::Result &result, const QString &strSerial);
+    static Outcome connectOutcome(const JdAdb::Result &result, const QString &strSerial);
+    static QString stateIn(const QByteArray &devices, const QString &strSerial);
+
+    // Long enough for the phone's key exchange on a slow network.
+    static constexpr int kPairMs = 30000;
+
+private:
+    const JdAdb &m_adb;
+};
