@@ -55,13 +55,14 @@ QString JdAdb::defaultProgram()
 
 bool JdAdb::isValidSerial(const QString &strSerial)
 {
-    static const QRegularExpression s_re(QStringLiteral("^[A-Za-z0-9._:][A-Za-z0-9._:\\-]{0,127}$"));
+    // "\z", not "$": "$" also matches before a line break at the end.
+    static const QRegularExpression s_re(QStringLiteral("^[A-Za-z0-9._:][A-Za-z0-9._:\\-]{0,127}\\z"));
     return s_re.match(strSerial).hasMatch();
 }
 
 bool JdAdb::isValidPackage(const QString &strAppId)
 {
-    static const QRegularExpression s_re(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*(\\.[A-Za-z0-9_]+)*$"));
+    static const QRegularExpression s_re(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*(\\.[A-Za-z0-9_]+)*\\z"));
     return strAppId.size() <= 255 && s_re.match(strAppId).hasMatch();
 }
 

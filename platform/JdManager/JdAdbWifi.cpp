@@ -30,8 +30,8 @@ JdAdbWifi::JdAdbWifi(const JdAdb &adb)
 bool JdAdbWifi::isValidHost(const QString &strHost)
 {
     static const QRegularExpression s_reIpv4(QStringLiteral(
-        "^((25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])\\.){3}(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])$"));
-    static const QRegularExpression s_reLabel(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$"));
+        "^((25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])\\.){3}(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])\\z"));
+    static const QRegularExpression s_reLabel(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?\\z"));
     static const QRegularExpression s_reLetter(QStringLiteral("[A-Za-z]"));
     if (strHost.isEmpty() || strHost.size() > 253)
         return false;
@@ -49,7 +49,7 @@ bool JdAdbWifi::isValidHost(const QString &strHost)
 
 bool JdAdbWifi::parseAddress(const QString &strText, QString &strHost, int &nPort)
 {
-    static const QRegularExpression s_rePort(QStringLiteral("^[0-9]{1,5}$"));
+    static const QRegularExpression s_rePort(QStringLiteral("^[0-9]{1,5}\\z"));
     const QString strTrimmed = strText.trimmed();
     const int nColon = strTrimmed.lastIndexOf(QLatin1Char(':'));
     if (nColon <= 0)
@@ -68,7 +68,7 @@ bool JdAdbWifi::parseAddress(const QString &strText, QString &strHost, int &nPor
 
 bool JdAdbWifi::isValidCode(const QString &strCode)
 {
-    static const QRegularExpression s_re(QStringLiteral("^[0-9]{6}$"));
+    static const QRegularExpression s_re(QStringLiteral("^[0-9]{6}\\z"));
     return s_re.match(strCode).hasMatch();
 }
 
@@ -156,7 +156,7 @@ QString JdAdbWifi::stateIn(const QByteArray &devices, const QString &strSerial)
     for (const QByteArray &line : devices.split('\n')) {
         const QList<QByteArray> fields = line.trimmed().split('\t');
         if (fields.size() == 2 && fields.first() == serial) {
-            static const QRegularExpression s_reState(QStringLiteral("^[a-z]{1,20}$"));
+            static const QRegularExpression s_reState(QStringLiteral("^[a-z]{1,20}\\z"));
             const QString strState = QString::fromLatin1(fields.last().trimmed());
             return s_reState.match(strState).hasMatch() ? strState : QString();
         }

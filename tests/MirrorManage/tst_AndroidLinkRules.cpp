@@ -48,6 +48,8 @@ private slots:
     void splitterHostileInput();
     void wifiAddresses_data();
     void wifiAddresses();
+    void wifiCodes_data();
+    void wifiCodes();
     void wifiAnswers_data();
     void wifiAnswers();
     void wifiDeviceList_data();
@@ -201,6 +203,7 @@ void tst_AndroidLinkRules::serials_data()
     QTest::newRow("leading dash") << "-d" << false << "-d_logcat.log";
     QTest::newRow("dots") << ".." << true << "___logcat.log";
     QTest::newRow("empty") << "" << false << "_logcat.log";
+    QTest::newRow("line break at the end") << "R58M\n" << false << "R58M__logcat.log";
     QTest::newRow("too long") << QString(200, 'a') << false << QString(128, 'a') + "_logcat.log";
 }
 
@@ -471,6 +474,7 @@ void tst_AndroidLinkRules::wifiAddresses_data()
     QTest::newRow("name too long") << QString(254, 'a') + ":5555" << "" << 0;
     QTest::newRow("hyphen at the end of a label") << "phone-.lan:5555" << "" << 0;
     QTest::newRow("two colons") << "10.0.0.7:55:55" << "" << 0;
+    QTest::newRow("line break inside") << "10.0.0.7\n:5555" << "" << 0;
     QTest::newRow("not ASCII digits") << QString::fromUtf8("10.0.0.7:５５５５") << "" << 0;
 }
 
@@ -489,14 +493,30 @@ void tst_AndroidLinkRules::wifiAddresses()
         QVERIFY(JdAdb::isValidSerial(strSerial));
         QVERIFY(JdAdbWifi::isNetworkSerial(strSerial));
     }
-    // The code: exactly six ASCII digits.
-    QVERIFY(JdAdbWifi::isValidCode("482913"));
-    QVERIFY(JdAdbWifi::isValidCode("000000"));
-    for (const QString &strCode : {QString("48291"), QString("4829134"), QString("48 913"), QString(""),
-             QString("-48291"), QString::fromUtf8("４８２９１３"), QString("482913\n")})
-        QVERIFY2(!JdAdbWifi::isValidCode(strCode), qPrintable(strCode));
     QVERIFY(!JdAdbWifi::isNetworkSerial("R58M12ABCDE"));
     QVERIFY(JdAdbWifi::isNetworkSerial("adb-R58M12-x9Qk2b._adb-tls-connect._tcp"));
+}
+
+void tst_AndroidLinkRules::wifiCodes_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("as shown") << "482913" << true;
+    QTest::newRow("zeros") << "000000" << true;
+    QTest::newRow("five digits") << "48291" << false;
+    QTest::newRow("seven digits") << "4829134" << false;
+    QTest::newRow("space inside") << "48 913" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("an option") << "-48291" << false;
+    QTest::newRow("line break at the end") << "482913\n" << false;
+    QTest::newRow("full-width digits") << QString::fromUtf8("\xef\xbc\x94\xef\xbc\x98\xef\xbc\x92\xef\xbc\x99\xef\xbc\x91\xef\xbc\x93") << false;
+}
+
+void tst_AndroidLinkRules::wifiCodes()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, valid);
+    QCOMPARE(JdAdbWifi::isValidCode(code), valid);
 }
 
 Q_DECLARE_METATYPE(JdAdbWifi::Outcome)
