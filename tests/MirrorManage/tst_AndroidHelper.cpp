@@ -739,17 +739,17 @@ void tst_AndroidHelper::wirelessDebugging_data()
                                 << QStringList{"pair 192.168.1.20:37099 482914"};
     QTest::newRow("pairing window closed")
         << strPair << "482913" << strAddress << QByteArray("Failed: Unable to start pairing client.\n") << connected
-        << QByteArray("device") << JdAdbWifi::PairUnreachable << all.mid(0, 1);
+        << QByteArray("device") << JdAdbWifi::PairUnreachable << QStringList(all.mid(0, 1));
     QTest::newRow("adb older than 30") << strPair << "482913" << strAddress
                                        << QByteArray("adb: unknown command pair\n") << connected
-                                       << QByteArray("device") << JdAdbWifi::CannotPair << all.mid(0, 1);
+                                       << QByteArray("device") << JdAdbWifi::CannotPair << QStringList(all.mid(0, 1));
     QTest::newRow("connection refused")
         << strPair << "482913" << strAddress << paired
         << QByteArray("failed to connect to '192.168.1.20:41234': Connection refused\n") << QByteArray()
-        << JdAdbWifi::ConnectRefused << all.mid(0, 2);
+        << JdAdbWifi::ConnectRefused << QStringList(all.mid(0, 2));
     QTest::newRow("another phone answered") << strPair << "482913" << strAddress << paired
                                             << QByteArray("connected to 192.168.1.21:41234\n") << QByteArray("device")
-                                            << JdAdbWifi::Failed << all.mid(0, 2);
+                                            << JdAdbWifi::Failed << QStringList(all.mid(0, 2));
     QTest::newRow("never allowed") << strPair << "482913" << strAddress << paired << connected
                                    << QByteArray("unauthorized") << JdAdbWifi::NotAllowed << all;
     QTest::newRow("never listed") << strPair << "482913" << strAddress << paired << connected << QByteArray()

@@ -515,6 +515,8 @@ void tst_AndroidUsbE2E::wirelessDebuggingMirrorsAndRecords()
     QTRY_VERIFY_WITH_TIMEOUT(pStop->isEnabled(), 5000);
     QTest::mouseClick(pStop, Qt::LeftButton);
     SetLogfile(nullptr);
+    if (qEnvironmentVariableIsSet("RECORDER_KEEP_LOG"))
+        QFile::copy(logDir.filePath("log.txt"), qEnvironmentVariable("RECORDER_KEEP_LOG"));
     QVERIFY(!RecordControl::instance()->isStarted());
     const QStringList files = QDir(host.m_strVideo).entryList({"Phone_*.mp4"}, QDir::Files);
     QCOMPARE(files.size(), 1);
