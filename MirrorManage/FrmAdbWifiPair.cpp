@@ -47,6 +47,8 @@ QLineEdit *FrmAdbWifiPair::addEdit(const char *szName, const QString &strHint)
     pEdit->setPlaceholderText(strHint);
     pEdit->setToolTip(strHint);
     pEdit->setMaxLength(260);
+    // Room for the hint: it names what the phone shows.
+    pEdit->setMinimumWidth(pEdit->fontMetrics().horizontalAdvance(strHint) + 24);
     return pEdit;
 }
 

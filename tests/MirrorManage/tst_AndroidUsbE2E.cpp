@@ -29,6 +29,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -426,8 +428,9 @@ bool typeInto(QLineEdit *pEdit, const QString &strText)
 // The user's road over Wi-Fi for a phone without the app: Android in the
 // wizard, the PIN tab, the phone's pairing address, code and connection
 // address typed; a wrong code is said on the page, the right one mirrors
-// the phone (no switch to the USB way when adb lists it) and a recording
-// of it is as long as the wall clock says, at the phone's size.
+// the phone (no switch to the USB way when adb lists it), a smaller size
+// chosen in the mirror window is asked of the phone, and a recording is as
+// long as the wall clock says, at that size.
 void tst_AndroidUsbE2E::wirelessDebuggingMirrorsAndRecords()
 {
     QTemporaryDir logDir;
@@ -497,6 +500,23 @@ void tst_AndroidUsbE2E::wirelessDebuggingMirrorsAndRecords()
     if (qEnvironmentVariableIsSet("RECORDER_SHOTS_DIR"))
         grabArea(pToolbar->frameGeometry()).save(qEnvironmentVariable("RECORDER_SHOTS_DIR") + "/phone_wifi.png");
 
+    // A smaller picture chosen in the window: the phone's stream is asked
+    // for it over Wi-Fi as over the cable.
+    auto *pSizes = pToolbar->findChild<QComboBox *>("cmbStreamInfo");
+    QVERIFY(pSizes && pSizes->isVisible());
+    QVERIFY(clickOn(pSizes));
+    QTRY_VERIFY_WITH_TIMEOUT(pSizes->view()->isVisible(), 5000);
+    QVERIFY(xdoKeys({"End", "Return"}));
+    QTRY_COMPARE_WITH_TIMEOUT(pSizes->currentText(), QString("360p"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !adb.callLines().filter("-s 192.168.1.20:41234 exec-out screenrecord --output-format=h264 --size 200x360 ").isEmpty(),
+        20000);
+    int nWidth = 0;
+    int nHeight = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(pManager->getVideoSize(&nWidth, &nHeight) && QSize(nWidth, nHeight) == QSize(200, 360),
+        20000);
+    QVERIFY(QTest::qWaitFor([&] { return showsPicture(pToolbar->getRenderRect()); }, 10000));
+
     // A short recording: two seconds by the recording's own start.
     QPushButton *pStart = pToolbar->findChild<QPushButton *>("btnStart");
     QTest::mouseClick(pStart, Qt::LeftButton);
@@ -527,7 +547,7 @@ void tst_AndroidUsbE2E::wirelessDebuggingMirrorsAndRecords()
     QVERIFY2(probe.ok, qPrintable(probe.error));
     const MediaStreamInfo *pVideo = probe.first("video");
     QVERIFY(pVideo);
-    QCOMPARE(QSize(pVideo->width, pVideo->height), QSize(720, 1280));
+    QCOMPARE(QSize(pVideo->width, pVideo->height), QSize(200, 360));
     qInfo("recorded %.3f s by the wall clock, %.3f s in the file", fWall, probe.durationSeconds());
     QVERIFY2(qAbs(probe.durationSeconds() - fWall) <= 1.0 / pVideo->frameRate,
         qPrintable(QString("file %1 s, wall clock %2 s").arg(probe.durationSeconds()).arg(fWall)));

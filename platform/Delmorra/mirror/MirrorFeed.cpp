@@ -24,6 +24,8 @@ constexpr int kPrimeFrames = MirrorFeed::kRate / 10;
 // after a stall) and the oldest is dropped down to the priming amount, so
 // the sound stays with the picture.
 constexpr int kMaxFrames = MirrorFeed::kRate / 2;
+// Bytes the scaler may write after a picture's last pixel.
+constexpr std::size_t kScalerSlack = 256;
 
 std::mutex s_liveMutex;
 std::shared_ptr<MirrorFeed> s_pLive;
@@ -71,7 +73,10 @@ void MirrorFeed::paint(std::uint8_t *pBgrx, int nStride, int nWidth, int nHeight
     std::lock_guard<std::mutex> lock(m_pictureMutex);
     const bool bSame = m_nPaintedSerial == m_nSerial && m_nPaintedWidth == nWidth && m_nPaintedHeight == nHeight;
     if (!bSame) {
-        m_painted.assign(std::size_t(nWidth) * nHeight * 4, 0);
+        // The scaler's vector code writes whole blocks of pixels: a row
+        // whose width is not a multiple of its block runs past its end, and
+        // the last row past the buffer's. Room after it takes that.
+        m_painted.assign(std::size_t(nWidth) * nHeight * 4 + kScalerSlack, 0);
         m_nPaintedSerial = m_nSerial;
         m_nPaintedWidth = nWidth;
         m_nPaintedHeight = nHeight;

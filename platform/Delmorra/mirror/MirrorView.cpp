@@ -52,7 +52,10 @@ bool frameToBgrx(const AVFrame *pFrame, int nWidth, int nHeight, std::vector<std
 {
     if (!pFrame || pFrame->width <= 0 || pFrame->height <= 0 || nWidth <= 0 || nHeight <= 0)
         return false;
-    out.resize(std::size_t(nWidth) * nHeight * 4);
+    // Room after the last pixel: the scaler's vector code writes whole
+    // blocks of pixels, past the end of a row of another width.
+    constexpr std::size_t kScalerSlack = 256;
+    out.resize(std::size_t(nWidth) * nHeight * 4 + kScalerSlack);
     if (isI420(pFrame) && nWidth == pFrame->width && nHeight == pFrame->height) {
         return libyuv::I420ToARGB(pFrame->data[0], pFrame->linesize[0], pFrame->data[1], pFrame->linesize[1],
                    pFrame->data[2], pFrame->linesize[2], out.data(), nWidth * 4, nWidth, nHeight)
