@@ -773,6 +773,9 @@ QList<Row> rows()
         {"phone wizard, Android over Wi-Fi", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btnAndroidSelect",
              "shown:pageConnectAndroid"},
             "DlgMirrorRecorder", "MainWindowBase", "", {}, {}, {}, prepareNoPhone},
+        {"phone wizard, Android PIN tab", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btnAndroidSelect",
+             "shown:pageConnectAndroid", "click:btnPINCode", "shown:frmAdbPair"},
+            "DlgMirrorRecorder", "MainWindowBase", "", {}, {}, {}, prepareNoPhone},
         // The system's own service manager answers; whichever page its
         // answer leads to is walked.
         {"phone wizard, iPhone", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btniOSSelect", "shown:btnHome"},
