@@ -95,6 +95,10 @@ void tst_MirrorFeed::pictureFitted_data()
                                                                     << QPoint(249, 10);
     QTest::newRow("4096x4096 into 16x16") << 4096 << 4096 << 16 << 16 << QPoint(8, 8) << QPoint(-1, -1);
     QTest::newRow("odd sizes") << 721 << 1279 << 17 << 33 << QPoint(8, 16) << QPoint(-1, -1);
+    // A width the scaler's vector code does not divide: it writes past the row.
+    QTest::newRow("360p of a portrait phone") << 200 << 360 << 200 << 360 << QPoint(100, 359) << QPoint(-1, -1);
+    QTest::newRow("360p picture into a 1080p output") << 200 << 360 << 608 << 1080 << QPoint(304, 540)
+                                                      << QPoint(-1, -1);
 }
 
 void tst_MirrorFeed::pictureFitted()
