@@ -492,6 +492,8 @@ void AndroidHelper::slotWifiAdbConnect(const QString &strPairAddress, const QStr
 {
     if (!m_pAdb || m_pClient || m_pScreen || m_bPreparing) {
         Log("AndroidHelper", 1, "slotWifiAdbConnect: a phone is connected or being connected");
+        // The page waits for an answer: it gets one.
+        emit sgWifiAdbFailed(JdAdbWifi::Failed);
         return;
     }
     QString strPairHost;
