@@ -24,6 +24,7 @@
 #include "history/ui/EndRecord.h"
 #include "history/ui/HistoryFileListWidget.h"
 #include "support/FakeEngine.h"
+#include "support/FakeUxplay.h"
 #include "support/UiScript.h"
 #include "support/XdoWidget.h"
 #include "uikit/SignalsTransfer.h"
@@ -140,6 +141,8 @@ private slots:
 private:
     MirrorManager *startPhone(bool bAndroid, int nWidth = 1080, int nHeight = 2340);
     TestMirrorHost m_host;
+    // The iPhone's receiver: run, but no phone comes (the engine is fake).
+    FakeUxplay m_uxplay{"silent"};
 };
 
 void tst_MirrorWindow::init()

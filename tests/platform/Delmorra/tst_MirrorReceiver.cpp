@@ -296,7 +296,8 @@ void TestMirrorReceiver::refusedCreations_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("video");
     QTest::addColumn<QString>("audio");
-    QTest::newRow("AirPlay is not offered") << int(MirrorMode_AirPlay) << QString() << QString();
+    QTest::newRow("AirPlay without the served stream") << int(MirrorMode_AirPlay) << QString() << QString();
+    QTest::newRow("unknown mode") << 7 << "127.0.0.1:5000" << "127.0.0.1:5001";
     QTest::newRow("no port") << int(MirrorMode_Android) << "127.0.0.1" << "127.0.0.1:2";
     QTest::newRow("port out of range") << int(MirrorMode_Android) << "127.0.0.1:70000" << "127.0.0.1:2";
     QTest::newRow("host name") << int(MirrorMode_Android) << "phone.example:5000" << "127.0.0.1:2";
