@@ -56,6 +56,12 @@ MirrorRules::NetInterface wifi()
     return testWifiInterface();
 }
 
+QByteArray processName(qint64 nPid)
+{
+    QFile comm(QString("/proc/%1/comm").arg(nPid));
+    return comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
+}
+
 } // namespace
 
 class tst_MirrorManager : public QObject, public RecordTestFixture
@@ -97,6 +103,7 @@ private:
 void tst_MirrorManager::init()
 {
     startRecordTest();
+    m_uxplay.clearRuns();
     m_host.calls.clear();
     MirrorHost::setInstance(&m_host);
     MirrorNetwork::setInterfaceSource([] { return QList<MirrorRules::NetInterface>{wifi()}; });
@@ -264,8 +271,10 @@ void tst_MirrorManager::receiverFailures()
         fire([](CMirrorRecorderCallback *c) { c->OnVideoSizeChanged(1170, 2532); });
         QTRY_VERIFY(pManager->isMirroring());
         QTRY_COMPARE(m_uxplay.runs().size(), 1);
-        QTRY_VERIFY(QFileInfo(m_uxplay.logPath()).size() > 0);
-        ::kill(pid_t(m_uxplay.runs()[0].nPid), SIGKILL);
+        // Killed once it has spoken and waits (its shell became "sleep").
+        const qint64 nPid = m_uxplay.runs()[0].nPid;
+        QTRY_COMPARE(processName(nPid), QByteArray("sleep"));
+        ::kill(pid_t(nPid), SIGKILL);
     }
     QTRY_COMPARE_WITH_TIMEOUT(m_pHost->boxes.size(), 1, 10000);
     QCOMPARE(m_pHost->boxes[0].kind, 5);

@@ -43,6 +43,8 @@ public:
             qputenv("FAKE_UXPLAY_MODE", mode);
     }
     QString logPath() const { return m_dir.filePath(QStringLiteral("uxplay.log")); }
+    // Forgets the runs so far (a test function's own start).
+    void clearRuns() { QFile::remove(logPath()); }
 
     // The runs so far: each run's process id and its arguments.
     struct Run
