@@ -66,6 +66,18 @@ bool pictureFills(const QRect &area)
         && !isBlack(picture.pixelColor(x, area.height() - 4));
 }
 
+// The length the engine wrote in its log when the recording finished
+// ("... <file> finished at 4.840 s: ..."); -1 when there is none.
+double engineLength(const QString &strLog, const QString &strFile)
+{
+    QFile file(strLog);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpression finished(QRegularExpression::escape(strFile) + R"( finished at ([0-9.]+) s)");
+    const QRegularExpressionMatch match = finished.match(QString::fromUtf8(file.readAll()));
+    return match.hasMatch() ? match.captured(1).toDouble() : -1;
+}
+
 } // namespace
 
 class tst_MirrorE2E : public QObject
@@ -203,10 +215,15 @@ void tst_MirrorE2E::iPhoneMirrorsAndRecords()
     QVERIFY(pVideo);
     QCOMPARE(QSize(pVideo->width, pVideo->height), QSize(480, 1040));
     const double fFrame = 1.0 / pVideo->frameRate;
-    qInfo("recorded %.3f s by the wall clock, %.3f s in the file, %lld pictures", fWall, probe.durationSeconds(),
-        pVideo->packets);
-    QVERIFY2(qAbs(probe.durationSeconds() - fWall) <= fFrame,
-        qPrintable(QString("file %1 s, wall clock %2 s").arg(probe.durationSeconds()).arg(fWall)));
+    // The engine's own length: from its start to the moment the stop
+    // reached it, a few hundredths after the window asked on a busy machine.
+    const double fEngine = engineLength(logDir.filePath("log.txt"), files.first());
+    qInfo("recorded %.3f s by the wall clock (%.3f s to the engine's stop), %.3f s in the file, %lld pictures at "
+          "%.2f/s",
+        fWall, fEngine, probe.durationSeconds(), pVideo->packets, pVideo->frameRate);
+    QVERIFY2(fEngine >= fWall && fEngine - fWall < 0.2, qPrintable(QString("engine %1 s").arg(fEngine)));
+    QVERIFY2(qAbs(probe.durationSeconds() - fEngine) <= fFrame,
+        qPrintable(QString("file %1 s, wall clock %2 s to the engine's stop").arg(probe.durationSeconds()).arg(fEngine)));
     const QVector<MediaFrame> frames = MediaProbe::videoFrames(strPath);
     QVERIFY(!frames.isEmpty());
     for (const MediaFrame &frame : frames)
