@@ -2,7 +2,8 @@
 // which checks its arguments and streams what ffmpeg makes into the pipe it
 // is given) and the framed stream the engine's receiver reads from the local
 // port, as bytes on the socket; receivers that die, send junk or never
-// write; the picture size read from parameter sets, hostile ones included.
+// write; the picture size read from parameter sets, hostile ones included;
+// and, where the discovery daemon runs, the real receiver announced.
 
 #include "MirrorManage/AirPlayStream.h"
 #include "MirrorManage/H264Splitter.h"
@@ -10,7 +11,10 @@
 #include "engine/MirrorWire.h"
 #include "support/FakeUxplay.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QElapsedTimer>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
@@ -93,6 +97,7 @@ private slots:
     void picturesWaitForTheReceiver();
     void pictureSize_data();
     void pictureSize();
+    void realReceiverAnnounces();
 };
 
 // The receiver is run with our name, ports and pipe; what it writes reaches
@@ -252,6 +257,35 @@ void tst_AirPlayStream::pictureSize()
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, size);
     QCOMPARE(H264Splitter::pictureSize(bytes), size);
+}
+
+// Where the discovery daemon runs: the real receiver, started as the
+// program starts it, is announced as an AirPlay receiver under our name.
+void tst_AirPlayStream::realReceiverAnnounces()
+{
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected() || !bus.interface()->isServiceRegistered("org.freedesktop.Avahi").value())
+        QSKIP("avahi-daemon does not run here: the real receiver's _airplay._tcp service cannot be announced");
+    const QString strBrowse = QStandardPaths::findExecutable("avahi-browse");
+    if (AirPlayStream::program().isEmpty() || strBrowse.isEmpty())
+        QSKIP("uxplay or avahi-browse (avahi-utils) is not installed");
+    const QString strName = QString("Recorder test %1").arg(QCoreApplication::applicationPid());
+    AirPlayStream stream(strName);
+    QSignalSpy failed(&stream, &AirPlayStream::sgFailed);
+    QVERIFY2(stream.start(), qPrintable(stream.failure()));
+    QByteArray listed;
+    const bool bSeen = QTest::qWaitFor(
+        [&] {
+            QProcess browse;
+            browse.start(strBrowse, {"--parsable", "--terminate", "--no-db-lookup", "_airplay._tcp"});
+            browse.waitForFinished(10000);
+            listed = browse.readAllStandardOutput();
+            return listed.contains(strName.toUtf8()) || !failed.isEmpty();
+        },
+        30000);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.value(0).value(0).toString()));
+    QVERIFY2(bSeen, listed.constData());
+    stream.stop();
 }
 
 QTEST_GUILESS_MAIN(tst_AirPlayStream)
