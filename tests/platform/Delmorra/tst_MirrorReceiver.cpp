@@ -141,6 +141,7 @@ private slots:
     void refusedCreations();
     void hostilePhones_data();
     void hostilePhones();
+    void airPlayWaitsForThePhone();
     void eventsOnChangeOnly();
 
 private:
@@ -317,6 +318,25 @@ void TestMirrorReceiver::refusedCreations()
         mode == MirrorMode_AirPlay ? address : nullptr, video.isNull() ? nullptr : videoUtf8.constData(),
         audio.isNull() ? nullptr : audioUtf8.constData());
     QVERIFY(!m_pReceiver);
+}
+
+// An AirPlay receiver waits for the iPhone as long as its user takes to
+// choose the computer: a link quiet past the Android limit is not an end.
+void TestMirrorReceiver::airPlayWaitsForThePhone()
+{
+    FakePhone quiet(FakePhone::Silent, 640, 480, 30);
+    const std::uint8_t address[6] = {1, 2, 3, 4, 5, 6};
+    m_pReceiver = scCreateMirrorRecorder(m_pReports.get(), MirrorMode_AirPlay, scMirrorOutputSize(1920, 1080),
+        ScWindow(m_pWindow->winId()), screenRect(), "Phone[host]", address, quiet.videoEndpoint().c_str(),
+        quiet.audioEndpoint().c_str());
+    QVERIFY(m_pReceiver);
+    // Past the five seconds an Android link may stay quiet.
+    QVERIFY2(!m_pReports->waitFor("disconnected", 7000), qPrintable(m_pReports->lines().join(", ")));
+    QCOMPARE(m_pReports->endings(), 0);
+    QElapsedTimer timer;
+    timer.start();
+    m_pReceiver.reset();
+    QVERIFY(timer.elapsed() < 3000);
 }
 
 void TestMirrorReceiver::hostilePhones_data()
