@@ -330,13 +330,17 @@ void DlgMirrorStreamToolbar::showPhoneSoundNote()
     const MirrorManager *pManager = manager();
     const int nSdk = pManager->isAndroid() ? pManager->pictureOnlySdk() : -1;
     const bool bWasShown = !m_pLblPhoneSound->isHidden();
-    m_pLblPhoneSound->setVisible(nSdk >= 0);
+    const bool bShow = nSdk >= 0 || pManager->isAirPlayPictureOnly();
+    m_pLblPhoneSound->setVisible(bShow);
     if (nSdk >= 0) {
         m_pLblPhoneSound->setText(nSdk >= 30 ? tr("No phone sound: it needs an app on the phone.")
                                              : tr("No phone sound: it needs Android 11 or later."));
         m_pLblPhoneSound->setToolTip(MirrorManager::pictureOnlyReason());
+    } else if (bShow) {
+        m_pLblPhoneSound->setText(tr("No phone sound: AirPlay gives the picture only."));
+        m_pLblPhoneSound->setToolTip(MirrorManager::airPlayPictureOnlyReason());
     }
-    if (bWasShown != (nSdk >= 0))
+    if (bWasShown != bShow)
         adjustSize();
 }
 

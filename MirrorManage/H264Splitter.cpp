@@ -111,3 +111,167 @@ bool H264Splitter::flush(AccessUnit &unit)
     unit = units.first();
     return true;
 }
+
+namespace {
+
+// Reads a parameter set bit by bit; any read past its end fails the set.
+class BitReader
+{
+public:
+    explicit BitReader(const QByteArray &bytes)
+        : m_bytes(bytes)
+    {
+    }
+    bool ok() const { return m_bOk; }
+    unsigned bit()
+    {
+        if (m_nBit >= qint64(m_bytes.size()) * 8) {
+            m_bOk = false;
+            return 0;
+        }
+        const unsigned nByte = static_cast<unsigned char>(m_bytes[int(m_nBit / 8)]);
+        const unsigned nValue = (nByte >> (7 - m_nBit % 8)) & 1u;
+        ++m_nBit;
+        return nValue;
+    }
+    unsigned bits(int nCount)
+    {
+        unsigned nValue = 0;
+        for (int i = 0; i < nCount; ++i)
+            nValue = (nValue << 1) | bit();
+        return nValue;
+    }
+    // Exp-Golomb, unsigned; more than 31 leading zeros does not read.
+    quint32 ue()
+    {
+        int nZeros = 0;
+        while (m_bOk && bit() == 0) {
+            if (++nZeros > 31) {
+                m_bOk = false;
+                return 0;
+            }
+        }
+        return nZeros == 0 ? 0 : quint32((quint64(1) << nZeros) - 1 + bits(nZeros));
+    }
+    qint32 se()
+    {
+        const quint32 nCode = ue();
+        return nCode & 1u ? qint32((nCode + 1) / 2) : -qint32(nCode / 2);
+    }
+
+private:
+    const QByteArray &m_bytes;
+    qint64 m_nBit = 0;
+    bool m_bOk = true;
+};
+
+// The payload of the first SPS, emulation prevention bytes removed.
+QByteArray spsPayload(const QByteArray &unit)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(unit.constData());
+    const int nSize = unit.size();
+    int nStart = -1;
+    for (int i = 0; i + 3 < nSize; ++i) {
+        if (p[i] == 0 && p[i + 1] == 0 && p[i + 2] == 1 && (p[i + 3] & 0x1f) == NalSps) {
+            nStart = i + 4;
+            break;
+        }
+    }
+    QByteArray payload;
+    if (nStart < 0)
+        return payload;
+    int nZeros = 0;
+    for (int i = nStart; i < nSize; ++i) {
+        if (nZeros >= 2 && p[i] == 1)
+            break; // the next start code
+        if (nZeros >= 2 && p[i] == 3) {
+            nZeros = 0;
+            continue;
+        }
+        nZeros = p[i] == 0 ? nZeros + 1 : 0;
+        payload.append(char(p[i]));
+    }
+    return payload;
+}
+
+void skipScalingList(BitReader &bits, int nSize)
+{
+    int nLast = 8;
+    int nNext = 8;
+    for (int j = 0; j < nSize && bits.ok(); ++j) {
+        if (nNext != 0)
+            nNext = (nLast + bits.se() + 256) % 256;
+        nLast = nNext == 0 ? nLast : nNext;
+    }
+}
+
+bool hasChromaFields(unsigned nProfile)
+{
+    for (unsigned nHigh : {100u, 110u, 122u, 244u, 44u, 83u, 86u, 118u, 128u, 138u, 139u, 134u, 135u}) {
+        if (nProfile == nHigh)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QSize H264Splitter::pictureSize(const QByteArray &unit)
+{
+    const QByteArray sps = spsPayload(unit);
+    BitReader bits(sps);
+    const unsigned nProfile = bits.bits(8);
+    bits.bits(16); // constraint flags, level
+    bits.ue(); // id
+    quint32 nChroma = 1;
+    if (hasChromaFields(nProfile)) {
+        nChroma = bits.ue();
+        if (nChroma == 3)
+            bits.bit(); // separate colour planes
+        bits.ue(); // luma bit depth
+        bits.ue(); // chroma bit depth
+        bits.bit();
+        if (bits.bit()) { // scaling matrices
+            for (int i = 0; i < (nChroma != 3 ? 8 : 12) && bits.ok(); ++i) {
+                if (bits.bit())
+                    skipScalingList(bits, i < 6 ? 16 : 64);
+            }
+        }
+    }
+    bits.ue(); // frame number bits
+    const quint32 nPocType = bits.ue();
+    if (nPocType == 0) {
+        bits.ue();
+    } else if (nPocType == 1) {
+        bits.bit();
+        bits.se();
+        bits.se();
+        const quint32 nCycle = bits.ue();
+        if (nCycle > 255)
+            return QSize();
+        for (quint32 i = 0; i < nCycle && bits.ok(); ++i)
+            bits.se();
+    }
+    bits.ue(); // reference frames
+    bits.bit();
+    const quint32 nWidthMbs = bits.ue() + 1;
+    const quint32 nHeightUnits = bits.ue() + 1;
+    const unsigned nFrameMbsOnly = bits.bit();
+    if (!nFrameMbsOnly)
+        bits.bit();
+    bits.bit();
+    quint32 crop[4] = {0, 0, 0, 0};
+    if (bits.bit()) {
+        for (quint32 &nCrop : crop)
+            nCrop = bits.ue();
+    }
+    if (!bits.ok() || nChroma > 3 || nWidthMbs > 1024 || nHeightUnits > 1024)
+        return QSize();
+    const qint64 nCropX = nChroma == 1 || nChroma == 2 ? 2 : 1;
+    const qint64 nCropY = (nChroma == 1 ? 2 : 1) * (2 - nFrameMbsOnly);
+    const qint64 nWidth = qint64(nWidthMbs) * 16 - (qint64(crop[0]) + crop[1]) * nCropX;
+    const qint64 nHeight = qint64(nHeightUnits) * 16 * (2 - nFrameMbsOnly) - (qint64(crop[2]) + crop[3]) * nCropY;
+    if (nWidth <= 0 || nHeight <= 0)
+        return QSize();
+    return QSize(int(nWidth), int(nHeight));
+}

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSize>
 
 class H264Splitter
 {
@@ -28,6 +29,11 @@ public:
     // after it); false when there is none.
     bool flush(AccessUnit &unit);
     void reset();
+
+    // The picture size given by the first sequence parameter set in these
+    // bytes (cropping applied); an invalid size when there is none or it
+    // does not read.
+    static QSize pictureSize(const QByteArray &unit);
 
 private:
     void nalFound(int nStart, int nType, bool bFirstSlice, QList<AccessUnit> &units);

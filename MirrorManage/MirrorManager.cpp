@@ -1,6 +1,7 @@
 #include "MirrorManage/MirrorManager.h"
 
 #include "Framework/YkProductInfo.h"
+#include "MirrorManage/AirPlayStream.h"
 #include "Framework/YkSettings.h"
 #include "Framework/ui/YkSingleInstance.h"
 #include "MirrorManage/AndroidHelper.h"
@@ -320,12 +321,50 @@ void MirrorManager::startIOSMirror()
     int nWidth = 0;
     int nHeight = 0;
     MirrorRules::presetSize(m_nIosPreset, m_nDeviceWidth, m_nDeviceHeight, nWidth, nHeight);
+    // The receiver the phones see runs as our child; the engine's receiver
+    // reads what it takes from the phone on two local ports.
+    auto *pStream = new AirPlayStream(strName, this);
+    if (!pStream->start()) {
+        const QString strWhy = pStream->failure();
+        delete pStream;
+        showErrorBox(tr("Failed to mirror service (error code: 5007).<br / >") + strWhy.toHtmlEscaped());
+        m_bRestarting = false;
+        return;
+    }
+    m_pAirPlay = pStream;
+    connect(pStream, &AirPlayStream::sgFailed, this, &MirrorManager::onAirPlayFailed, Qt::QueuedConnection);
     const QByteArray name = strName.toUtf8();
+    const QByteArray video = QStringLiteral("127.0.0.1:%1").arg(pStream->videoPort()).toUtf8();
+    const QByteArray audio = QStringLiteral("127.0.0.1:%1").arg(pStream->audioPort()).toUtf8();
     m_pReceiver = scCreateMirrorRecorder(m_pCallback, MirrorMode_AirPlay,
         scMirrorOutputSize(std::uint32_t(nWidth), std::uint32_t(nHeight)), ScWindow(pToolbar->getRenderWindowId()),
-        toScRect(pToolbar->getRenderRect()), name.constData(), m_mac.data(), nullptr, nullptr);
-    if (!m_pReceiver)
+        toScRect(pToolbar->getRenderRect()), name.constData(), m_mac.data(), video.constData(), audio.constData());
+    if (!m_pReceiver) {
+        releaseReceiver();
         showErrorBox(tr("Failed to mirror service (error code: 5007).<br / >"));
+    }
+}
+
+void MirrorManager::onAirPlayFailed(const QString &strWhy)
+{
+    if (!m_pAirPlay || sender() != m_pAirPlay)
+        return;
+    Log("MirrorManager", 1, "the AirPlay receiver failed: %s", qUtf8Printable(strWhy));
+    if (m_bConnected) {
+        m_bConnected = false;
+        closeMirror();
+    } else {
+        releaseReceiver();
+    }
+    showErrorBox(tr("The iPhone could not be mirrored: %1 (error code: 5007).<br / >").arg(strWhy.toHtmlEscaped()));
+}
+
+QString MirrorManager::airPlayPictureOnlyReason()
+{
+    // The receiver's dump of the sound holds compressed frames without the
+    // headers a decoder needs, so the iPhone's sound is neither played nor
+    // recorded.
+    return tr("The iPhone's sound is not taken over AirPlay; this connection mirrors the picture only.");
 }
 
 void MirrorManager::slotAndroidUSBConnect(int nVideoPort, int nAudioPort)

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 
+class AirPlayStream;
 class CCanvasShapeObject;
 class DlgMirrorStreamToolbar;
 class EndRecord;
@@ -90,7 +91,12 @@ public:
     int pictureOnlySdk() const { return m_nPictureOnlySdk; }
     // Why such a phone sends no sound, for the windows that offer it.
     static QString pictureOnlyReason();
-    bool isPhoneAudioAllowed() const { return !m_bIsAndroid || m_bAndroidAudioPermission; }
+    // An iPhone mirrored through the AirPlay receiver: picture only.
+    bool isAirPlayPictureOnly() const { return !m_bIsAndroid && m_pAirPlay; }
+    static QString airPlayPictureOnlyReason();
+    // The AirPlay receiver's stream while one runs (tests look at its child).
+    AirPlayStream *airPlayStream() const { return m_pAirPlay; }
+    bool isPhoneAudioAllowed() const { return m_bIsAndroid ? m_bAndroidAudioPermission : !m_pAirPlay; }
     int getRecordContent() const { return m_nRecordContent; }
     void setRecordContent(int nContent) { m_nRecordContent = nContent; }
     int getAudioSource() const { return m_nAudioSource; }
@@ -193,6 +199,7 @@ private:
     void closeUsbLink();
     void stopRecordQuietly();
     void markPictureUp();
+    void onAirPlayFailed(const QString &strWhy);
     void showErrorBox(const QString &strText);
     int presetSetting(const char *szKey, int nDefault);
 
@@ -200,6 +207,8 @@ private:
 
     IOSCallback *m_pCallback = nullptr;
     EngineObjectPtr<CMirrorRecorder> m_pReceiver;
+    // Owned; runs the AirPlay receiver for the engine's iPhone receiver.
+    AirPlayStream *m_pAirPlay = nullptr;
     std::array<std::uint8_t, 6> m_mac{};
     bool m_bHasNetAddress = false;
     QPointer<DlgMirrorStreamToolbar> m_pToolbar;

@@ -1,6 +1,7 @@
 // The connection's events from the engine receiver, and the ends and
 // restarts of a connection.
 
+#include "MirrorManage/AirPlayStream.h"
 #include "MirrorManage/AndroidHelper.h"
 #include "MirrorManage/DlgMirrorStreamToolbar.h"
 #include "MirrorManage/MirrorHost.h"
@@ -238,6 +239,9 @@ void MirrorManager::releaseReceiver()
 {
     m_nPictureOnlySdk = -1;
     m_pReceiver.reset();
+    // The engine's receiver first, then the child it read from.
+    delete m_pAirPlay;
+    m_pAirPlay = nullptr;
 }
 
 void MirrorManager::closeUsbLink()

@@ -75,6 +75,12 @@ RecordContentDlg::RecordContentDlg(bool bShowScreenOption, QWidget *parent)
             pPhone->setToolTip(MirrorManager::pictureOnlyReason());
         }
     }
+    if (manager()->isAirPlayPictureOnly()) {
+        for (QRadioButton *pPhone : {m_pRdPhoneSpeaker, m_pRdAllSpeaker}) {
+            pPhone->setEnabled(false);
+            pPhone->setToolTip(MirrorManager::airPlayPictureOnlyReason());
+        }
+    }
 }
 
 void RecordContentDlg::buildForm()

@@ -3,6 +3,7 @@
 #include "Utility/Log.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QEventLoop>
 #include <QProcess>
@@ -74,10 +75,34 @@ int SystemdServiceBackend::query(const QString &strUnit, int nTimeoutMs)
 {
     QByteArray output;
     int nExit = 0;
-    if (!runSystemctl(queryArguments(strUnit), nTimeoutMs, &output, &nExit))
-        return -1;
+    const bool bRan = runSystemctl(queryArguments(strUnit), nTimeoutMs, &output, &nExit);
+    if (bRan && output.trimmed().isEmpty() && nExit != 0) {
+        // systemctl without systemd (a container, another init): the
+        // daemon itself is asked.
+        const int nState = stateWithoutSystemd(strUnit);
+        Log("ServiceController", 1, "no service manager; %s state %d", qUtf8Printable(strUnit), nState);
+        return nState;
+    }
+    if (!bRan)
+        return QStandardPaths::findExecutable(QStringLiteral("systemctl")).isEmpty() ? stateWithoutSystemd(strUnit) : -1;
     Log("ServiceController", 1, "ServiceController process %s", output.simplified().constData());
     return stateFromShow(output);
+}
+
+int SystemdServiceBackend::stateWithoutSystemd(const QString &strUnit)
+{
+    // Only the discovery daemon is known here: installed when its program
+    // is there, running when it holds its name on the system bus (where
+    // the AirPlay receiver announces itself through it).
+    if (strUnit != QLatin1String("avahi-daemon.service"))
+        return -1;
+    const QStringList dirs{QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"), QStringLiteral("/usr/local/sbin")};
+    if (QStandardPaths::findExecutable(QStringLiteral("avahi-daemon"), dirs).isEmpty())
+        return 0;
+    QDBusConnection bus = QDBusConnection::systemBus();
+    const bool bRunning = bus.isConnected() && bus.interface()
+        && bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Avahi")).value();
+    return bRunning ? 1 : 2;
 }
 
 bool SystemdServiceBackend::start(const QString &strUnit, int nTimeoutMs)

@@ -303,9 +303,11 @@ int scCreateThumbnail(
 // Phone mirroring and keyboard
 // ---------------------------------------------------------------------------
 
-// mode MirrorMode_AirPlay: name (UTF-8) and the 6-byte hardware address,
-// endpoints null. mode MirrorMode_Android: endpoints "host:port" (UTF-8),
-// name and address null. outputSize: scMirrorOutputSize(width, height).
+// mode MirrorMode_AirPlay: name (UTF-8), the 6-byte hardware address and
+// the endpoints "host:port" (UTF-8) where the program serves the framed
+// stream of the AirPlay receiver it runs; the engine waits there for the
+// phone as long as it takes. mode MirrorMode_Android: endpoints, name and
+// address null. outputSize: scMirrorOutputSize(width, height).
 EngineObjectPtr<CMirrorRecorder> scCreateMirrorRecorder(CMirrorRecorderCallback *callback, int mode,
     std::uint64_t outputSize, ScWindow window, ScRect renderRect, const char *receiverName,
     const std::uint8_t *hardwareAddress, const char *videoEndpoint, const char *audioEndpoint);

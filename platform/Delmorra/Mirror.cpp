@@ -1,5 +1,7 @@
-// Phone mirroring receivers: the Android receiver (mirror/). AirPlay is not
-// offered: its sessions need the phone maker's pairing and decryption.
+// Phone mirroring receivers (mirror/): the Android receiver, and the
+// AirPlay one, whose sessions the program's child receiver takes and
+// serves framed on the local host (the phone's pairing and decryption
+// are that receiver's).
 
 #include "engine/EngineApi.h"
 
@@ -14,7 +16,7 @@ EngineObjectPtr<CMirrorRecorder> scCreateMirrorRecorder(CMirrorRecorderCallback 
 {
     (void)outputSize; // the phone picks its picture size; recordings scale
     (void)hardwareAddress;
-    if (mode != MirrorMode_Android) {
+    if (mode != MirrorMode_Android && mode != MirrorMode_AirPlay) {
         engineLog("scCreateMirrorRecorder mode %d (%s): not available", mode, receiverName ? receiverName : "");
         return {};
     }
@@ -22,5 +24,8 @@ EngineObjectPtr<CMirrorRecorder> scCreateMirrorRecorder(CMirrorRecorderCallback 
         engineLog("scCreateMirrorRecorder: endpoints missing");
         return {};
     }
-    return MirrorReceiver::create(callback, window, renderRect, videoEndpoint, audioEndpoint);
+    if (mode == MirrorMode_AirPlay)
+        engineLog("scCreateMirrorRecorder: AirPlay receiver \"%s\"", receiverName ? receiverName : "");
+    return MirrorReceiver::create(
+        callback, window, renderRect, videoEndpoint, audioEndpoint, mode == MirrorMode_AirPlay);
 }

@@ -23,6 +23,7 @@
 #include "JdManager/JdAdbWifi.h"
 #include "Utility/Log.h"
 #include "MediaProbe.h"
+#include "MirrorShots.h"
 #include "Framework/YkSettings.h"
 #include "settings/ParameterInfo.h"
 
@@ -214,40 +215,6 @@ void tst_AndroidUsbE2E::wizardLeadsToThePhone()
     RecordHost::setInstance(nullptr);
     LinkClock::hold(false);
 }
-
-namespace {
-
-QImage grabArea(const QRect &rc)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0, rc.x(), rc.y(), rc.width(), rc.height()).toImage();
-}
-
-// The test picture's colour bars: across the middle of the area, not black.
-bool showsPicture(const QRect &rc)
-{
-    const QImage image = grabArea(rc);
-    if (image.isNull())
-        return false;
-    int nLit = 0;
-    for (int nCol = 1; nCol < 8; ++nCol)
-        nLit += qGray(image.pixel(image.width() * nCol / 8, image.height() / 2)) > 20 ? 1 : 0;
-    return nLit >= 5;
-}
-
-// The time of the log's line holding strText, or an invalid one.
-QDateTime logStamp(const QString &strLog, const QString &strText)
-{
-    QFile file(strLog);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    for (const QString &strLine : QString::fromUtf8(file.readAll()).split('\n')) {
-        if (strLine.contains(strText))
-            return QDateTime::fromString(strLine.left(23), "yyyy-MM-dd hh:mm:ss.zzz");
-    }
-    return {};
-}
-
-} // namespace
 
 // A phone without the agent: no "Installing" page, its own screenrecord
 // shows in the window, the window says why there is no phone sound, and a

@@ -2,13 +2,39 @@
 // window manager: the phone's picture fills the mirror window's render area
 // where the window really is (the manager places the window after it is
 // shown, and the window manager may settle it later), follows a move of the
-// window, and the phone leaving brings the wizard back.
+// window, and the phone leaving brings the wizard back. An iPhone chosen in
+// the wizard by real X input, through the AirPlay receiver run as a child
+// (the fake one, streaming what ffmpeg makes), shows in the window and
+// records; the receiver ends with the window.
 
 #include "RecordTestHost.h"
 
 #include "FakePhone.h"
+#include "MediaProbe.h"
+#include "MirrorShots.h"
+#include "MirrorTestNet.h"
+#include "MirrorManage/AirPlayStream.h"
+#include "MirrorManage/DlgMirrorRecorder.h"
 #include "MirrorManage/DlgMirrorStreamToolbar.h"
 #include "MirrorManage/MirrorManager.h"
+#include "MirrorManage/MirrorNetwork.h"
+#include "MirrorManage/RecordContentDlg.h"
+#include "MirrorManage/ServiceController.h"
+#include "Utility/Log.h"
+#include "recording/ui/RecordControl.h"
+#include "settings/ParameterInfo.h"
+#include "support/FakeServiceBackend.h"
+#include "support/FakeUxplay.h"
+#include "support/XdoWidget.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -40,6 +66,18 @@ bool pictureFills(const QRect &area)
         && !isBlack(picture.pixelColor(x, area.height() - 4));
 }
 
+// The length the engine wrote in its log when the recording finished
+// ("... <file> finished at 4.840 s: ..."); -1 when there is none.
+double engineLength(const QString &strLog, const QString &strFile)
+{
+    QFile file(strLog);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpression finished(QRegularExpression::escape(strFile) + R"( finished at ([0-9.]+) s)");
+    const QRegularExpressionMatch match = finished.match(QString::fromUtf8(file.readAll()));
+    return match.hasMatch() ? match.captured(1).toDouble() : -1;
+}
+
 } // namespace
 
 class tst_MirrorE2E : public QObject
@@ -47,6 +85,7 @@ class tst_MirrorE2E : public QObject
     Q_OBJECT
 private slots:
     void pictureWhereTheWindowIs();
+    void iPhoneMirrorsAndRecords();
 };
 
 void tst_MirrorE2E::pictureWhereTheWindowIs()
@@ -88,6 +127,124 @@ void tst_MirrorE2E::pictureWhereTheWindowIs()
     QVERIFY(host.boxes.isEmpty());
     MirrorManager::release();
     RecordHost::setInstance(nullptr);
+}
+
+// The user's road for an iPhone: iOS chosen in the wizard (the discovery
+// service running), the receiver started under the product's name, the
+// phone's picture in the window with a word on the missing sound, a short
+// recording as long as the wall clock says at the phone's size; closing
+// the mirror ends the receiver.
+void tst_MirrorE2E::iPhoneMirrorsAndRecords()
+{
+    QTemporaryDir logDir;
+    SetLogfile(QFile::encodeName(logDir.filePath("log.txt")).constData());
+    FakeUxplay uxplay;
+    qputenv("FAKE_UXPLAY_SIZE", "480x1040");
+    FakeServiceBackend service;
+    ServiceController::setBackend(&service);
+    MirrorNetwork::setInterfaceSource([] { return QList<MirrorRules::NetInterface>{testWifiInterface()}; });
+    RecordTestHost host;
+    RecordHost::setInstance(&host);
+    TestMemoryInfo memory;
+    MemoryInfo::setInstance(&memory);
+    ParameterInfo::instance()->setAutoSave(true);
+    MirrorManager *pManager = MirrorManager::instance();
+    QSignalSpy connected(pManager, &MirrorManager::connected);
+
+    QPointer<DlgMirrorRecorder> pWizard = new DlgMirrorRecorder(nullptr);
+    pWizard->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pWizard.data()));
+    auto *pStack = pWizard->findChild<QStackedWidget *>("stackedWifi");
+    QVERIFY(clickHeard(pWizard->findChild<QToolButton *>("btniOSSelect")));
+    QTRY_COMPARE_WITH_TIMEOUT(pStack->currentWidget()->objectName(), QString("pageConnect"), 10000);
+    QCOMPARE(service.count("query avahi-daemon.service"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(uxplay.runs().size(), 1, 10000);
+    const FakeUxplay::Run run = uxplay.runs().first();
+    QVERIFY2(run.args.value(1).startsWith(pWizard->findChild<QLabel *>("lblWifiGuidInfo3")->text().section('"', 1, 1)),
+        qPrintable(run.args.join(' ')));
+    QVERIFY(connected.wait(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(!pWizard->isVisible(), 10000);
+    DlgMirrorStreamToolbar *pToolbar = pManager->toolbar();
+    QVERIFY(QTest::qWaitForWindowExposed(pToolbar));
+    QVERIFY(QTest::qWaitFor([&] { return showsPicture(pToolbar->getRenderRect()); }, 10000));
+    int nWidth = 0;
+    int nHeight = 0;
+    QVERIFY(pManager->getVideoSize(&nWidth, &nHeight));
+    QCOMPARE(QSize(nWidth, nHeight), QSize(480, 1040));
+    QLabel *pNote = pToolbar->findChild<QLabel *>("lblPhoneSound");
+    QVERIFY(pNote && pNote->isVisible());
+    QCOMPARE(pNote->text(), QString("No phone sound: AirPlay gives the picture only."));
+    {
+        RecordContentDlg choices(true, pToolbar);
+        QVERIFY(!choices.findChild<QRadioButton *>("rdPhoneSpeaker")->isEnabled());
+        QVERIFY(!choices.findChild<QRadioButton *>("rdAllSpeaker")->isEnabled());
+        QVERIFY(choices.findChild<QRadioButton *>("rdPCSpeaker")->isEnabled());
+    }
+    if (qEnvironmentVariableIsSet("RECORDER_SHOTS_DIR"))
+        grabArea(pToolbar->frameGeometry()).save(qEnvironmentVariable("RECORDER_SHOTS_DIR") + "/iphone.png");
+
+    QPushButton *pStart = pToolbar->findChild<QPushButton *>("btnStart");
+    QVERIFY(pStart && pStart->isVisible());
+    QVERIFY(clickHeard(pStart));
+    QTRY_VERIFY_WITH_TIMEOUT(RecordControl::instance()->isStarted(), 5000);
+    QPushButton *pStop = pToolbar->findChild<QPushButton *>("btnStop");
+    QTRY_VERIFY_WITH_TIMEOUT(pStop->isVisible() && pStop->isEnabled(), 5000);
+    // Two seconds of the phone by the window's own picture.
+    QElapsedTimer recorded;
+    recorded.start();
+    QVERIFY(QTest::qWaitFor([&] { return recorded.elapsed() > 2000 && showsPicture(pToolbar->getRenderRect()); },
+        10000));
+    const QDateTime stopAsked = QDateTime::currentDateTime();
+    QVERIFY(clickHeard(pStop));
+    QTRY_VERIFY_WITH_TIMEOUT(!RecordControl::instance()->isStarted(), 10000);
+    SetLogfile(nullptr);
+    if (qEnvironmentVariableIsSet("RECORDER_KEEP_LOG"))
+        QFile::copy(logDir.filePath("log.txt"), qEnvironmentVariable("RECORDER_KEEP_LOG"));
+
+    const QStringList files = QDir(host.m_strVideo).entryList({"Phone_*.mp4"}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const QString strPath = host.m_strVideo + "/" + files.first();
+    const QDateTime started = logStamp(logDir.filePath("log.txt"), files.first() + " started");
+    const QDateTime stopped = logStamp(logDir.filePath("log.txt"), "[MirrorManager] [1] stopRecord");
+    QVERIFY(started.isValid() && stopped.isValid());
+    QVERIFY(stopped >= stopAsked.addMSecs(-1));
+    const double fWall = started.msecsTo(stopped) / 1000.0;
+    const MediaProbeResult probe = MediaProbe::probe(strPath, true);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    const MediaStreamInfo *pVideo = probe.first("video");
+    QVERIFY(pVideo);
+    QCOMPARE(QSize(pVideo->width, pVideo->height), QSize(480, 1040));
+    const double fFrame = 1.0 / pVideo->frameRate;
+    // The engine's own length: from its start to the moment the stop
+    // reached it, a few hundredths after the window asked on a busy machine.
+    const double fEngine = engineLength(logDir.filePath("log.txt"), files.first());
+    qInfo("recorded %.3f s by the wall clock (%.3f s to the engine's stop), %.3f s in the file, %lld pictures at "
+          "%.2f/s",
+        fWall, fEngine, probe.durationSeconds(), pVideo->packets, pVideo->frameRate);
+    QVERIFY2(fEngine >= fWall && fEngine - fWall < 0.2, qPrintable(QString("engine %1 s").arg(fEngine)));
+    QVERIFY2(qAbs(probe.durationSeconds() - fEngine) <= fFrame,
+        qPrintable(QString("file %1 s, wall clock %2 s to the engine's stop").arg(probe.durationSeconds()).arg(fEngine)));
+    const QVector<MediaFrame> frames = MediaProbe::videoFrames(strPath);
+    QVERIFY(!frames.isEmpty());
+    for (const MediaFrame &frame : frames)
+        QVERIFY2(qGray(frame.image.pixel(frame.image.width() / 2, frame.image.height() / 2)) > 20,
+            qPrintable(QString("black picture at %1 us").arg(frame.ptsUs)));
+    QVERIFY(frames.first().image != frames.last().image);
+
+    // The window closes: the receiver goes with it, nothing left running.
+    QSignalSpy closeWizard(pManager, &MirrorManager::closeDlgMirrorRecorder);
+    pManager->closeMirror();
+    QCOMPARE(closeWizard.count(), 1);
+    QVERIFY(!pManager->airPlayStream());
+    QVERIFY2(!FakeUxplay::alive(run.nPid), "the receiver outlived its window");
+    QVERIFY(host.boxes.isEmpty());
+    delete pWizard.data();
+    MirrorManager::release();
+    ServiceController::setBackend(nullptr);
+    MirrorNetwork::setInterfaceSource({});
+    MemoryInfo::setInstance(nullptr);
+    RecordHost::setInstance(nullptr);
+    qunsetenv("FAKE_UXPLAY_SIZE");
 }
 
 QTEST_MAIN(tst_MirrorE2E)

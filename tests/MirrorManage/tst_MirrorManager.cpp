@@ -8,12 +8,14 @@
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
+#include "MirrorManage/AirPlayStream.h"
 #include "MirrorManage/DlgMirrorStreamToolbar.h"
 #include "MirrorManage/MirrorHost.h"
 #include "MirrorManage/MirrorManager.h"
 #include "MirrorManage/MirrorNetwork.h"
 #include "MirrorTestNet.h"
 #include "support/FakeEngine.h"
+#include "support/FakeUxplay.h"
 
 #include <QHostInfo>
 #include <QSignalSpy>
@@ -54,6 +56,12 @@ MirrorRules::NetInterface wifi()
     return testWifiInterface();
 }
 
+QByteArray processName(qint64 nPid)
+{
+    QFile comm(QString("/proc/%1/comm").arg(nPid));
+    return comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
+}
+
 } // namespace
 
 class tst_MirrorManager : public QObject, public RecordTestFixture
@@ -69,6 +77,8 @@ private slots:
     void creationFailures_data();
     void creationFailures();
     void engineErrorClosesFirst();
+    void receiverFailures_data();
+    void receiverFailures();
     void soundOnlyPageAfterASecond();
     void androidBelowPreset();
     void presetsOutsideTheTable();
@@ -86,11 +96,14 @@ private:
 
     QTemporaryDir m_dir;
     TestMirrorHost m_host;
+    // The iPhone's receiver: run, but no phone comes (the engine is fake).
+    FakeUxplay m_uxplay{"silent"};
 };
 
 void tst_MirrorManager::init()
 {
     startRecordTest();
+    m_uxplay.clearRuns();
     m_host.calls.clear();
     MirrorHost::setInstance(&m_host);
     MirrorNetwork::setInterfaceSource([] { return QList<MirrorRules::NetInterface>{wifi()}; });
@@ -146,14 +159,25 @@ void tst_MirrorManager::receiverNameByBrand()
     QCOMPARE(created.size(), 1);
     // Mode 1, the 1080p preset, the name and the chosen interface's address.
     QVERIFY2(created[0].contains(QString(", 1, %1, ").arg((quint64(1080) << 32) | 1920)), qPrintable(created[0]));
-    QVERIFY2(created[0].contains(QString("\"%1[%2]\", aa:bb:cc:dd:ee:0f, null, null)")
-                                     .arg(base, QHostInfo::localHostName())),
-        qPrintable(created[0]));
+    // The engine reads the child receiver's pictures from two local ports.
+    const QRegularExpression tail(QString(R"(\"%1\[%2\]\", aa:bb:cc:dd:ee:0f, \"127\.0\.0\.1:(\d+)\", )"
+                                          R"(\"127\.0\.0\.1:(\d+)\"\)$)")
+                                      .arg(QRegularExpression::escape(base),
+                                          QRegularExpression::escape(QHostInfo::localHostName())));
+    const QRegularExpressionMatch match = tail.match(created[0]);
+    QVERIFY2(match.hasMatch(), qPrintable(created[0]));
+    AirPlayStream *pStream = MirrorManager::instance()->airPlayStream();
+    QVERIFY(pStream);
+    QCOMPARE(match.captured(1).toInt(), int(pStream->videoPort()));
+    QCOMPARE(match.captured(2).toInt(), int(pStream->audioPort()));
+    QTRY_COMPARE(m_uxplay.runs().size(), 1);
+    QCOMPARE(m_uxplay.runs()[0].args.mid(0, 2), (QStringList{"-n", QString("%1[%2]").arg(base, QHostInfo::localHostName())}));
     QCOMPARE(netInfo.size(), 1);
     QCOMPARE(netInfo[0], (QVariantList{"Home", "192.168.2.7"}));
     // A second start while the receiver exists makes nothing.
     MirrorManager::instance()->startIOSMirror();
     QCOMPARE(FakeEngine::instance().callCount("scCreateMirrorRecorder"), 1);
+    QCOMPARE(m_uxplay.runs().size(), 1);
     QVERIFY(MirrorManager::instance()->toolbar()->isHidden());
 }
 
@@ -208,6 +232,59 @@ void tst_MirrorManager::engineErrorClosesFirst()
                 "Please connect the phone again (error code: 0x8007000D).<br / >"));
     QCOMPARE(atBox, (QStringList{"CMirrorRecorder::Release()", "closed 1"}));
     QCOMPARE(pManager->getMirrorRecordType(), 0);
+}
+
+void tst_MirrorManager::receiverFailures_data()
+{
+    QTest::addColumn<QByteArray>("mode"); // "missing": no receiver on PATH
+    QTest::addColumn<bool>("mirroring"); // the phone's picture was up
+    QTest::addColumn<QString>("text");
+    QTest::newRow("not installed") << QByteArray("missing") << false
+                                   << "Failed to mirror service (error code: 5007).<br / >The AirPlay receiver (package "
+                                      "uxplay) is not installed.";
+    QTest::newRow("dies at once") << QByteArray("die") << false
+                                  << "The iPhone could not be mirrored: The AirPlay receiver ended: *** ERROR: could not "
+                                     "register the service (error code: 5007).<br / >";
+    QTest::newRow("killed while mirroring") << QByteArray("silent") << true
+                                            << "The iPhone could not be mirrored: The AirPlay receiver ended: "
+                                               "Initialized server socket(s) (error code: 5007).<br / >";
+}
+
+// The receiver the phones see is gone: the user is told why, the engine's
+// receiver goes with it, and a mirror window that showed the phone closes.
+void tst_MirrorManager::receiverFailures()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(bool, mirroring);
+    QFETCH(QString, text);
+    m_uxplay.setMode(mode);
+    const QByteArray oldPath = qgetenv("PATH");
+    QTemporaryDir empty;
+    if (mode == "missing")
+        qputenv("PATH", QFile::encodeName(empty.path()));
+    MirrorManager *pManager = MirrorManager::instance();
+    QSignalSpy closed(pManager, &MirrorManager::closeDlgMirrorRecorder);
+    pManager->startIOSMirror();
+    qputenv("PATH", oldPath);
+    if (mirroring) {
+        fire([](CMirrorRecorderCallback *c) { c->OnConnected(); });
+        fire([](CMirrorRecorderCallback *c) { c->OnVideoSizeChanged(1170, 2532); });
+        QTRY_VERIFY(pManager->isMirroring());
+        QTRY_COMPARE(m_uxplay.runs().size(), 1);
+        // Killed once it has spoken and waits (its shell became "sleep").
+        const qint64 nPid = m_uxplay.runs()[0].nPid;
+        QTRY_COMPARE(processName(nPid), QByteArray("sleep"));
+        ::kill(pid_t(nPid), SIGKILL);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_pHost->boxes.size(), 1, 10000);
+    QCOMPARE(m_pHost->boxes[0].kind, 5);
+    QCOMPARE(m_pHost->boxes[0].text, text);
+    QVERIFY(!pManager->hasReceiver());
+    QVERIFY(!pManager->airPlayStream());
+    QCOMPARE(closed.size(), mirroring ? 1 : 0);
+    for (const FakeUxplay::Run &run : m_uxplay.runs())
+        QVERIFY(!FakeUxplay::alive(run.nPid));
+    m_uxplay.setMode("silent");
 }
 
 void tst_MirrorManager::soundOnlyPageAfterASecond()

@@ -24,6 +24,7 @@
 #include "history/ui/EndRecord.h"
 #include "history/ui/HistoryFileListWidget.h"
 #include "support/FakeEngine.h"
+#include "support/FakeUxplay.h"
 #include "support/UiScript.h"
 #include "support/XdoWidget.h"
 #include "uikit/SignalsTransfer.h"
@@ -140,6 +141,8 @@ private slots:
 private:
     MirrorManager *startPhone(bool bAndroid, int nWidth = 1080, int nHeight = 2340);
     TestMirrorHost m_host;
+    // The iPhone's receiver: run, but no phone comes (the engine is fake).
+    FakeUxplay m_uxplay{"silent"};
 };
 
 void tst_MirrorWindow::init()
@@ -600,16 +603,18 @@ void tst_MirrorWindow::contentDialog_data()
     QTest::addColumn<int>("source");
     QTest::addColumn<bool>("request");
     QTest::addColumn<bool>("muted");
+    QTest::addColumn<bool>("offered"); // the choice can be made
     // Each starts from screen and sound with the PC speaker as the source.
     QTest::newRow("Android without permission: phone microphone asks")
-        << true << false << "rdPhoneMicrophone" << 0 << 1 << true << true;
+        << true << false << "rdPhoneMicrophone" << 0 << 1 << true << true << true;
     QTest::newRow("Android without permission: both accepted")
-        << true << false << "rdAllSpeaker" << 0 << 2 << false << true;
+        << true << false << "rdAllSpeaker" << 0 << 2 << false << true << true;
     QTest::newRow("Android allowed: phone microphone heard")
-        << true << true << "rdPhoneMicrophone" << 0 << 0 << false << false;
-    QTest::newRow("iOS: phone speaker heard") << false << true << "rdPhoneSpeaker" << 0 << 0 << false << false;
-    QTest::newRow("speaker off: screen only") << false << true << "chSpeaker" << 1 << 1 << false << true;
-    QTest::newRow("screen off: sound only") << false << true << "chScreen" << 2 << 1 << false << true;
+        << true << true << "rdPhoneMicrophone" << 0 << 0 << false << false << true;
+    // The AirPlay receiver gives the picture only.
+    QTest::newRow("iOS: no phone speaker") << false << true << "rdPhoneSpeaker" << 0 << 1 << false << true << false;
+    QTest::newRow("speaker off: screen only") << false << true << "chSpeaker" << 1 << 1 << false << true << true;
+    QTest::newRow("screen off: sound only") << false << true << "chScreen" << 2 << 1 << false << true << true;
 }
 
 void tst_MirrorWindow::contentDialog()
@@ -621,6 +626,7 @@ void tst_MirrorWindow::contentDialog()
     QFETCH(int, source);
     QFETCH(bool, request);
     QFETCH(bool, muted);
+    QFETCH(bool, offered);
     MirrorManager *pManager = startPhone(android);
     QVERIFY(pManager);
     if (permission && android) {
@@ -634,6 +640,15 @@ void tst_MirrorWindow::contentDialog()
     dialog.show();
     QAbstractButton *pButton = dialog.findChild<QAbstractButton *>(click);
     QVERIFY(pButton);
+    if (!offered) {
+        QTRY_VERIFY(dialog.findChild<QRadioButton *>("rdPCSpeaker")->isChecked());
+        QVERIFY(!pButton->isEnabled());
+        QCOMPARE(pButton->toolTip(), MirrorManager::airPlayPictureOnlyReason());
+        QTest::mouseClick(pButton, Qt::LeftButton);
+        QCOMPARE(pManager->getAudioSource(), source);
+        QCOMPARE(!pManager->isPhoneSoundAudible(), muted);
+        return;
+    }
     QTRY_VERIFY(pButton->isEnabled() && dialog.findChild<QRadioButton *>("rdPCSpeaker")->isChecked());
     pButton->click();
     QCOMPARE(dialog.isRequestAudioPermission(), request);
@@ -664,10 +679,12 @@ void tst_MirrorWindow::contentDialogUnderItsButton()
         return true;
     });
     script.start();
+    // Where the button is when it is clicked: the pop-up is placed there
+    // (the window may still grow by a pixel or two while it opens).
+    const QRect button(pButton->mapToGlobal(QPoint(0, 0)), pButton->size());
     QTest::mouseClick(pButton, Qt::LeftButton);
     QTRY_VERIFY(script.isDone());
     QVERIFY2(script.failure().isEmpty(), qPrintable(script.failure()));
-    const QRect button(pButton->mapToGlobal(QPoint(0, 0)), pButton->size());
     // Under the button, or above it (its bottom edge on the button's top)
     // when the screen has no room below.
     QVERIFY2(shown.top() == button.bottom() + 2 || shown.bottom() == button.top(),
@@ -698,6 +715,9 @@ void tst_MirrorWindow::contentDialogWhileRecording()
 {
     MirrorManager *pManager = startPhone(false);
     QVERIFY(pManager);
+    // The PC speaker recorded (an iPhone over AirPlay gives no sound).
+    pManager->setAudioSource(1);
+    pManager->setRecordContent(0);
     pManager->toolbar()->onStart();
     QVERIFY(RecordControl::instance()->isStarted());
     RecordContentDlg dialog(true, pManager->toolbar());

@@ -24,6 +24,7 @@
 #include "MirrorManage/UdpRecv.h"
 #include "MirrorManage/dlgUSBTransferFiles.h"
 #include "support/FakeServiceBackend.h"
+#include "support/FakeUxplay.h"
 #include "support/XdoWidget.h"
 #include "recording/ui/RecordControl.h"
 #include "uikit/ProgressDialog.h"
@@ -113,6 +114,8 @@ private:
 
     std::unique_ptr<DlgMirrorRecorder> m_pWizard;
     FakeServiceBackend m_service;
+    // The iPhone's receiver: run, but no phone comes (the engine is fake).
+    FakeUxplay m_uxplay{"silent"};
     UrlCatcher m_urls;
     QTemporaryDir m_dir;
 };

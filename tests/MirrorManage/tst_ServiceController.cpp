@@ -21,6 +21,7 @@ private slots:
     void realBackendCommandLines_data();
     void realBackendCommandLines();
     void hangingSystemctlEndsInTime();
+    void withoutSystemd();
 };
 
 void tst_ServiceController::stateFromShow_data()
@@ -127,6 +128,30 @@ void tst_ServiceController::hangingSystemctlEndsInTime()
     qputenv("PATH", oldPath);
     QCOMPARE(nState, -1);
     QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// systemctl where systemd does not run (a container): the discovery
+// daemon is asked itself; it is not running in the test, so it is stopped
+// when installed and missing when not; a start cannot be carried out.
+void tst_ServiceController::withoutSystemd()
+{
+    QTemporaryDir dir;
+    QFile script(dir.filePath("systemctl"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho 'System has not been booted with systemd as init system (PID 1).' >&2\nexit 1\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", dir.path().toLocal8Bit() + ":" + oldPath);
+    SystemdServiceBackend backend;
+    const int nState = backend.query("avahi-daemon.service", 10000);
+    const int nOther = backend.query("cups.service", 10000);
+    const bool bStarted = backend.start("avahi-daemon.service", 10000);
+    qputenv("PATH", oldPath);
+    const bool bInstalled = QFileInfo::exists("/usr/sbin/avahi-daemon") || QFileInfo::exists("/sbin/avahi-daemon");
+    QCOMPARE(nState, bInstalled ? 2 : 0);
+    QCOMPARE(nOther, -1);
+    QVERIFY(!bStarted);
 }
 
 QTEST_MAIN(tst_ServiceController)

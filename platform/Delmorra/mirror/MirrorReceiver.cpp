@@ -48,6 +48,9 @@ struct MirrorSession
     CMirrorRecorderCallback *pCallback = nullptr;
     std::string strVideo;
     std::string strAudio;
+    // The phone comes when its user chooses (an AirPlay receiver waits
+    // for it); otherwise a link that stays quiet counts as gone.
+    bool bWaitForPhone = false;
     MirrorView *pView = nullptr; // owned; freed last by the object
     MirrorSound sound;
     // What recordings take; live from creation to Release.
@@ -203,8 +206,9 @@ void readEndpoint(std::shared_ptr<MirrorSession> pSession, bool bVideo)
             engineLog("Mirror: no sound from %s (%s)", strEndpoint.c_str(), link.lastError().c_str());
         return;
     }
-    // A phone that answers the connection but never sends counts as gone.
-    link.setQuietLimitMs(kConnectTimeoutMs);
+    // A phone that answers the connection but never sends counts as gone,
+    // unless the receiver waits for a phone still to be chosen.
+    link.setQuietLimitMs(session.bWaitForPhone ? 0 : kConnectTimeoutMs);
     while (!session.bStop.load()) {
         const MirrorLink::Result result = link.readPacket(header, payload);
         link.setQuietLimitMs(0);
@@ -278,7 +282,7 @@ MirrorReceiver::MirrorReceiver(std::shared_ptr<MirrorSession> pSession)
 MirrorReceiver::~MirrorReceiver() = default;
 
 EngineObjectPtr<CMirrorRecorder> MirrorReceiver::create(CMirrorRecorderCallback *pCallback, ScWindow window,
-    ScRect renderRect, const std::string &strVideoEndpoint, const std::string &strAudioEndpoint)
+    ScRect renderRect, const std::string &strVideoEndpoint, const std::string &strAudioEndpoint, bool bWaitForPhone)
 {
     std::string strHost;
     int nPort = 0;
@@ -292,6 +296,7 @@ EngineObjectPtr<CMirrorRecorder> MirrorReceiver::create(CMirrorRecorderCallback 
     pSession->pCallback = pCallback;
     pSession->strVideo = strVideoEndpoint;
     pSession->strAudio = strAudioEndpoint;
+    pSession->bWaitForPhone = bWaitForPhone;
     pSession->pView = new MirrorView(window, renderRect);
     engineLog("scCreateMirrorRecorder: %s and %s", strVideoEndpoint.c_str(), strAudioEndpoint.c_str());
     MirrorFeed::setLive(pSession->pFeed);

@@ -28,7 +28,8 @@ public:
     static constexpr ScHResult kHrBadStream = static_cast<ScHResult>(0x8007000Du);
 
     static EngineObjectPtr<CMirrorRecorder> create(CMirrorRecorderCallback *pCallback, ScWindow window,
-        ScRect renderRect, const std::string &strVideoEndpoint, const std::string &strAudioEndpoint);
+        ScRect renderRect, const std::string &strVideoEndpoint, const std::string &strAudioEndpoint,
+        bool bWaitForPhone = false);
 
     void Release() override;
     int Snapshot(int imageFormat, const char16_t path[kScNameLen]) override;

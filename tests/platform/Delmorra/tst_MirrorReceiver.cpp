@@ -141,6 +141,7 @@ private slots:
     void refusedCreations();
     void hostilePhones_data();
     void hostilePhones();
+    void airPlayWaitsForThePhone();
     void eventsOnChangeOnly();
 
 private:
@@ -296,7 +297,8 @@ void TestMirrorReceiver::refusedCreations_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("video");
     QTest::addColumn<QString>("audio");
-    QTest::newRow("AirPlay is not offered") << int(MirrorMode_AirPlay) << QString() << QString();
+    QTest::newRow("AirPlay without the served stream") << int(MirrorMode_AirPlay) << QString() << QString();
+    QTest::newRow("unknown mode") << 7 << "127.0.0.1:5000" << "127.0.0.1:5001";
     QTest::newRow("no port") << int(MirrorMode_Android) << "127.0.0.1" << "127.0.0.1:2";
     QTest::newRow("port out of range") << int(MirrorMode_Android) << "127.0.0.1:70000" << "127.0.0.1:2";
     QTest::newRow("host name") << int(MirrorMode_Android) << "phone.example:5000" << "127.0.0.1:2";
@@ -316,6 +318,25 @@ void TestMirrorReceiver::refusedCreations()
         mode == MirrorMode_AirPlay ? address : nullptr, video.isNull() ? nullptr : videoUtf8.constData(),
         audio.isNull() ? nullptr : audioUtf8.constData());
     QVERIFY(!m_pReceiver);
+}
+
+// An AirPlay receiver waits for the iPhone as long as its user takes to
+// choose the computer: a link quiet past the Android limit is not an end.
+void TestMirrorReceiver::airPlayWaitsForThePhone()
+{
+    FakePhone quiet(FakePhone::Silent, 640, 480, 30);
+    const std::uint8_t address[6] = {1, 2, 3, 4, 5, 6};
+    m_pReceiver = scCreateMirrorRecorder(m_pReports.get(), MirrorMode_AirPlay, scMirrorOutputSize(1920, 1080),
+        ScWindow(m_pWindow->winId()), screenRect(), "Phone[host]", address, quiet.videoEndpoint().c_str(),
+        quiet.audioEndpoint().c_str());
+    QVERIFY(m_pReceiver);
+    // Past the five seconds an Android link may stay quiet.
+    QVERIFY2(!m_pReports->waitFor("disconnected", 7000), qPrintable(m_pReports->lines().join(", ")));
+    QCOMPARE(m_pReports->endings(), 0);
+    QElapsedTimer timer;
+    timer.start();
+    m_pReceiver.reset();
+    QVERIFY(timer.elapsed() < 3000);
 }
 
 void TestMirrorReceiver::hostilePhones_data()
