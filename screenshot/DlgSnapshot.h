@@ -125,6 +125,7 @@ private:
     // engine gave none (logged).
     template <class Capture> QImage shotImage(Capture *pCapture, const char *pszTag);
     void showShotPreview(const QImage &image);
+    void disableWholeScreenTools();
     void showTopTips(int nMode, const QPoint &pt);
     void destroyTops();
     void showHint(const QString &strText);
