@@ -194,6 +194,15 @@ void DlgSnapshot::connectAll()
     connect(m_pImageCallback, &ImageCaptureCallback::textEditChanged, this, &DlgSnapshot::OnTextEditChanged, queued);
 }
 
+void DlgSnapshot::prepareAhead(const std::function<void()> &fnDone)
+{
+    QTimer::singleShot(0, qApp, [fnDone] {
+        scPrepareImageCapture();
+        if (fnDone)
+            fnDone();
+    });
+}
+
 GwColor *DlgSnapshot::toolbar() const
 {
     return m_pEdit;

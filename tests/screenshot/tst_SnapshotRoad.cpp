@@ -160,6 +160,7 @@ private slots:
     void init();
     void cleanup();
 
+    void madeAheadShowsTheScreenOfThePress();
     void regionIsSavedPixelForPixel();
     void barSitsBesideTheSelection_data();
     void barSitsBesideTheSelection();
@@ -304,6 +305,33 @@ bool tst_SnapshotRoad::clickButton(const char *pszName)
     if (!pButton || !pButton->isVisible() || !pButton->isEnabled())
         return false;
     return xdoClick(WindowLook::serverPoint(pButton, pButton->rect().center()));
+}
+
+// The selection window made while the program was idle (first in this
+// process): the shot shows the screen as it is at the press, not as it was
+// when the window was made, on the screen and in the file.
+void tst_SnapshotRoad::madeAheadShowsTheScreenOfThePress()
+{
+    bool bMade = false;
+    DlgSnapshot::prepareAhead([&bMade] { bMade = true; });
+    QTRY_VERIFY(bMade);
+    QWidget *pMade = nullptr;
+    for (QWidget *pWidget : QApplication::topLevelWidgets())
+        pMade = pWidget->objectName() == "DelmorraSelection" ? pWidget : pMade;
+    QVERIFY(pMade && pMade->isHidden());
+    m_windows.setColour(0, kChanged);
+    QTRY_COMPARE_WITH_TIMEOUT(inkOnScreen(QRect(700, 250, 1, 1), kChanged), 0, 15000);
+    const QRect area(300, 200, 400, 300);
+    QVERIFY(startTool());
+    QCOMPARE(overlay(), pMade);
+    QVERIFY(selectArea(area));
+    QTRY_VERIFY(m_pTool->isVisible());
+    QCOMPARE(inkOnScreen(QRect(600, 250, 20, 20), kChanged), 0);
+    emit m_pTool->toolbar()->openMSpaint();
+    QTRY_COMPARE_WITH_TIMEOUT(m_pFinished->count(), 1, 15000);
+    const QImage image = readBack(m_host.folder + "/" + shots().value(0));
+    QCOMPARE(image.size(), area.size());
+    QVERIFY2(near(image.pixel(300, 50), kChanged), qPrintable(QString::number(image.pixel(300, 50), 16)));
 }
 
 void tst_SnapshotRoad::regionIsSavedPixelForPixel()
