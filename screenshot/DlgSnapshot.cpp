@@ -88,6 +88,9 @@ DlgSnapshot::DlgSnapshot(QWidget *parent)
     m_pHintTimer = new QTimer();
     m_pHintTimer->setTimerType(Qt::PreciseTimer);
     ensurePolished();
+    // Undo and its neighbours start off: they look it in either skin.
+    for (QToolButton *pButton : findChildren<QToolButton *>())
+        GwColor::fadeWhenDisabled(pButton);
     connectAll();
     connectShots();
     for (QToolButton *pButton : {m_pBtnCopy, m_pBtnSave, m_pBtnClose, m_pBtnLongShot, m_pBtnPin, m_pBtnFull})

@@ -17,9 +17,10 @@
 // from the key press, the "made" column from the key press to the hotkey's
 // signal handled.
 // Before the runs the bench makes ready what the program makes while it is
-// idle after its start (DlgSnapshot::prepareAhead) and prints the longest
-// time the GUI thread was held meanwhile; -c leaves that out (a first press
-// that finds nothing made).
+// idle after its start (DlgSnapshot::prepareAhead), with the skin's style
+// sheet read as the home window's first polish reads it, and prints the
+// longest time the GUI thread was held meanwhile; -c leaves all that out (a
+// first press that finds nothing made).
 // Windows paint without OpenGL, as in the program (its launcher's choice).
 // The desktop under the pixel must be steady (tools/bench-snapshot.sh makes
 // it so): no pointer, no moving content.
@@ -326,10 +327,12 @@ int main(int argc, char **argv)
         }, Qt::QueuedConnection);
     }
     if (bPrepare && !bEngineOnly) {
-        // As the program does once its home window has settled (its hotkeys
-        // made at its start); then a calm moment, as before a user's first
-        // press.
+        // As the program does once its home window has settled; then a
+        // calm moment, as before a user's first press. By then the program
+        // has its hotkeys and a styled window (the skin's style sheet is
+        // read at the first polish of any widget).
         HotkeyManage::instance();
+        QWidget().ensurePolished();
         bool bPrepared = false;
         DlgSnapshot::prepareAhead([&bPrepared] { bPrepared = true; });
         g_dLongestTurn = g_dLongestTurnCpu = 0;

@@ -229,7 +229,8 @@ void tst_SnapshotShots::previewToolsLookOff_data()
 
 // A scrolling shot's preview cannot be drawn on: its drawing tools are off
 // and look it in either skin (fainter than the same tools on a region's
-// bar), and a click on one chooses nothing.
+// bar, as undo is there before anything is drawn), and a click on one
+// chooses nothing.
 void tst_SnapshotShots::previewToolsLookOff()
 {
     QFETCH(QString, skin);
@@ -248,6 +249,14 @@ void tst_SnapshotShots::previewToolsLookOff()
             QTRY_VERIFY(inkOf(region.findChild<QWidget *>(pszName)) > 0);
         for (const char *pszName : tools)
             onInk[pszName] = inkOf(region.findChild<QWidget *>(pszName));
+        // Nothing drawn yet: undo and redo are off, and fainter than the
+        // tools beside them.
+        for (const char *pszName : {"btnUndo", "btnRedo"}) {
+            QWidget *pButton = region.findChild<QWidget *>(pszName);
+            QVERIFY2(!pButton->isEnabled(), pszName);
+            QVERIFY2(inkOf(pButton) * 2 < onInk["btnRect"],
+                qPrintable(QString("%1: %2 against %3").arg(pszName).arg(inkOf(pButton)).arg(onInk["btnRect"])));
+        }
         region.releaseCapture();
     }
     FakeEngine::instance().reset();
