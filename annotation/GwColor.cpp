@@ -19,6 +19,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -26,11 +28,14 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
+#include <QWindow>
 
 using AnnotationRules::HotkeyEffect;
 
 namespace {
 enum ArugPage { PageArug = 0, PageNoEdit = 1, PageZoom = 2, PagePicture = 3, PageWhiteboard = 4, PageFocus = 5 };
+// How strongly an icon shows while its button is off.
+const qreal kDisabledOpacity = 0.35;
 } // namespace
 
 GwColor::GwColor(QWidget *parent)
@@ -432,9 +437,33 @@ void GwColor::setFocusVisible(bool bVisible)
     m_pUi->line7->setVisible(bVisible);
 }
 
+void GwColor::fadeWhenDisabled(QAbstractButton *pButton)
+{
+    const QIcon icon = pButton->icon();
+    const QSize size = pButton->iconSize();
+    if (icon.isNull() || size.isEmpty())
+        return;
+    const QPixmap on = pButton->window()->windowHandle() ? icon.pixmap(pButton->window()->windowHandle(), size)
+                                                          : icon.pixmap(size);
+    QPixmap faint(on.size());
+    faint.setDevicePixelRatio(on.devicePixelRatio());
+    faint.fill(Qt::transparent);
+    {
+        QPainter painter(&faint);
+        painter.setOpacity(kDisabledOpacity);
+        painter.drawPixmap(0, 0, on);
+    }
+    QIcon shown;
+    shown.addPixmap(on, QIcon::Normal);
+    shown.addPixmap(faint, QIcon::Disabled);
+    pButton->setIcon(shown);
+}
+
 void GwColor::disableEditing()
 {
     uncheckCurrentToolButton();
+    for (QToolButton *pButton : m_pUi->frmEditBtn->findChildren<QToolButton *>())
+        fadeWhenDisabled(pButton);
     m_pUi->frmEditBtn->setEnabled(false);
     m_pUi->btnQuitEdit->setEnabled(false);
     m_pUi->frmArug->setCurrentWidget(m_pUi->pageNoEdit);

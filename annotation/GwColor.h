@@ -78,6 +78,11 @@ public:
     // After a shot that cannot be edited: the tools off and a pointer to
     // another paint program.
     void disableEditing();
+    // The button's icon drawn faint while it is off, in either skin: the
+    // style's own picture of an off icon follows its palette, not the
+    // skin's colours, and came out brighter than a working tool on a dark
+    // bar.
+    static void fadeWhenDisabled(QAbstractButton *pButton);
     // A programmatic click on a tool's button, as the user's click.
     void chooseTool(int nShape);
 

@@ -22,6 +22,7 @@
 #include "app/Utils.h"
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
+#include "screenshot/DlgSnapshot.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -60,6 +61,8 @@ namespace {
 const int kSplashMinimumMs = 2700;
 const int kProgramWidth = 1103;
 const int kProgramHeight = 700;
+// After the start, once the home window has settled.
+const int kPrepareShotMs = 2000;
 
 void frameworkLogCallback(const char *text)
 {
@@ -421,6 +424,9 @@ int AppStartup::runShell(MainWindowBase &shell)
     Log("mainregister", 1, "endTime:%s", qUtf8Printable(QDateTime::currentDateTime().toString(Qt::TextDate)));
     shell.showModeGuide(false);
     shell.setAppEventLoopStarted();
+    // The screenshot hotkey's first press shows the selection as soon as the
+    // later ones do: what a process's first shot builds is made meanwhile.
+    QTimer::singleShot(kPrepareShotMs, &shell, [] { DlgSnapshot::prepareAhead(); });
     QGuiApplication::setQuitOnLastWindowClosed(false);
     if (!setting("SkinChoose", false).toBool() && !m_switches.bAutoRun
         && YkResourceMgr::instance()->installSkins().size() >= 2) {

@@ -255,6 +255,11 @@ void scSetWindowCropBackgroundColor(ScColor color);
 // ordinal 44.
 EngineObjectPtr<CImageCapture> scCreateImageCapture(CImageCaptureCallback *callback);
 
+// Makes ready, while the program is idle, what the first on-screen
+// selection of the process would otherwise make at the user's key; on the
+// thread of the program's widgets, which it holds only briefly.
+void scPrepareImageCapture();
+
 // value64, value32 and rect are those of the ScrollTarget record.
 EngineObjectPtr<CScrollCapture> scCreateScrollCapture(
     CScreenshotWholeCallback *callback, std::uint64_t value64, std::uint32_t value32, const ScRect *rect);

@@ -88,6 +88,9 @@ DlgSnapshot::DlgSnapshot(QWidget *parent)
     m_pHintTimer = new QTimer();
     m_pHintTimer->setTimerType(Qt::PreciseTimer);
     ensurePolished();
+    // Undo and its neighbours start off: they look it in either skin.
+    for (QToolButton *pButton : findChildren<QToolButton *>())
+        GwColor::fadeWhenDisabled(pButton);
     connectAll();
     connectShots();
     for (QToolButton *pButton : {m_pBtnCopy, m_pBtnSave, m_pBtnClose, m_pBtnLongShot, m_pBtnPin, m_pBtnFull})
@@ -192,6 +195,15 @@ void DlgSnapshot::connectAll()
     connect(m_pImageCallback, &ImageCaptureCallback::NumberChanged, this, &DlgSnapshot::onNumberChanged, queued);
     connect(m_pImageCallback, &ImageCaptureCallback::ShapeActive, this, &DlgSnapshot::onShapeActive, queued);
     connect(m_pImageCallback, &ImageCaptureCallback::textEditChanged, this, &DlgSnapshot::OnTextEditChanged, queued);
+}
+
+void DlgSnapshot::prepareAhead(const std::function<void()> &fnDone)
+{
+    QTimer::singleShot(0, qApp, [fnDone] {
+        scPrepareImageCapture();
+        if (fnDone)
+            fnDone();
+    });
 }
 
 GwColor *DlgSnapshot::toolbar() const

@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 class CCanvasShapeObject;
 class DlgLongShotPaint;
 class DlgTopForSnapShot;
@@ -61,6 +63,10 @@ public:
     static QString defaultName(const QDateTime &time, const QString &strExtension);
     // The image format id of a path's ending; -1 when none fits.
     static int formatOfPath(const QString &strPath);
+    // Makes, while the program is idle, what the first shot of the process
+    // would make at the user's key: the engine's selection window, in short
+    // steps of the event loop; fnDone once the first has run.
+    static void prepareAhead(const std::function<void()> &fnDone = {});
 
 public slots:
     void quitSnapshot();
@@ -125,6 +131,7 @@ private:
     // engine gave none (logged).
     template <class Capture> QImage shotImage(Capture *pCapture, const char *pszTag);
     void showShotPreview(const QImage &image);
+    void disableWholeScreenTools();
     void showTopTips(int nMode, const QPoint &pt);
     void destroyTops();
     void showHint(const QString &strText);

@@ -104,6 +104,16 @@ void DlgSnapshot::onLongSnap()
     showTopTips(0, QPoint(target.rect.left, target.rect.top));
 }
 
+// A scrolling or menu shot's preview takes no other area of the screen and
+// is not pinned: those buttons are off, and look it.
+void DlgSnapshot::disableWholeScreenTools()
+{
+    for (QToolButton *pButton : {m_pBtnFull, m_pBtnPin, m_pBtnLongShot}) {
+        GwColor::fadeWhenDisabled(pButton);
+        pButton->setEnabled(false);
+    }
+}
+
 void DlgSnapshot::onWholeCompleted(int nCode)
 {
     Log("OnWholeCompleted", 1, "ScreenshotErrorCode=%d", nCode);
@@ -111,8 +121,7 @@ void DlgSnapshot::onWholeCompleted(int nCode)
     destroyTops();
     const QString strResult = scrollResultText(nCode);
     m_pEdit->disableEditing();
-    for (QToolButton *pButton : {m_pBtnFull, m_pBtnPin, m_pBtnLongShot})
-        pButton->setEnabled(false);
+    disableWholeScreenTools();
     if (!m_pScrollCapture) {
         closeAndRelease();
         return;
@@ -180,8 +189,7 @@ void DlgSnapshot::onMenuCompleted(int nResult)
         return;
     }
     m_pEdit->disableEditing();
-    for (QToolButton *pButton : {m_pBtnFull, m_pBtnPin, m_pBtnLongShot})
-        pButton->setEnabled(false);
+    disableWholeScreenTools();
     showShotPreview(image);
 }
 

@@ -8,8 +8,10 @@
 #include "XConnection.h"
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <xcb/composite.h>
 
@@ -36,6 +38,48 @@ namespace {
 // desktop each time.
 std::mutex g_grabMutex;
 std::unique_ptr<capture::ScreenGrabber> g_pGrabber;
+// The grab made ready ahead of the first shot.
+std::mutex g_prepareMutex;
+std::thread g_prepareThread;
+
+// The grab into the grabber's buffer; the caller holds g_grabMutex.
+bool grabLocked(const QRect &rc, const capture::HiddenWindowsFn &fnHidden)
+{
+    if (!g_pGrabber || g_pGrabber->width() != rc.width() || g_pGrabber->height() != rc.height()) {
+        // Not touched beforehand: the grab itself is the first use.
+        g_pGrabber = std::make_unique<capture::ScreenGrabber>();
+        std::string strError;
+        if (!g_pGrabber->connect(rc.width(), rc.height(), strError) || !g_pGrabber->createBuffers(1, strError, false)) {
+            engineLog("screen picture: cannot read the screen (%s)", strError.c_str());
+            g_pGrabber.reset();
+            return false;
+        }
+    }
+    capture::WindowHider hider(fnHidden);
+    g_pGrabber->setHider(&hider);
+    const bool bGrabbed = g_pGrabber->grab(0, rc.x(), rc.y(), false);
+    g_pGrabber->setHider(nullptr);
+    if (!bGrabbed)
+        g_pGrabber.reset();
+    return bGrabbed;
+}
+
+bool grabInto(const QRect &rc, const capture::HiddenWindowsFn &fnHidden, QImage &image)
+{
+    std::lock_guard<std::mutex> lock(g_grabMutex);
+    if (!grabLocked(rc, fnHidden))
+        return false;
+    if (image.size() != rc.size() || image.format() != QImage::Format_RGB32 || !image.isDetached())
+        image = QImage(rc.size(), QImage::Format_RGB32);
+    if (image.isNull())
+        return false;
+    const uint8_t *pSource = g_pGrabber->buffer(0);
+    const int nStride = g_pGrabber->stride();
+    const size_t nRow = size_t(rc.width()) * 4;
+    for (int y = 0; y < rc.height(); ++y)
+        std::memcpy(image.scanLine(y), pSource + size_t(y) * nStride, nRow);
+    return true;
+}
 
 } // namespace
 
@@ -46,30 +90,36 @@ QImage grabWithoutHiddenWindows(const QRect &rc)
 
 QImage grabWithoutWindows(const QRect &rc, const capture::HiddenWindowsFn &fnHidden)
 {
-    std::lock_guard<std::mutex> lock(g_grabMutex);
-    if (!g_pGrabber || g_pGrabber->width() != rc.width() || g_pGrabber->height() != rc.height()) {
-        // Not touched beforehand: the grab itself is the first use.
-        g_pGrabber = std::make_unique<capture::ScreenGrabber>();
-        std::string strError;
-        if (!g_pGrabber->connect(rc.width(), rc.height(), strError) || !g_pGrabber->createBuffers(1, strError, false)) {
-            engineLog("screen picture: cannot read the screen (%s)", strError.c_str());
-            g_pGrabber.reset();
-            return QImage();
-        }
-    }
-    capture::WindowHider hider(fnHidden);
-    g_pGrabber->setHider(&hider);
-    const bool bGrabbed = g_pGrabber->grab(0, rc.x(), rc.y(), false);
-    g_pGrabber->setHider(nullptr);
-    if (!bGrabbed) {
-        g_pGrabber.reset();
+    QImage image;
+    if (!grabInto(rc, fnHidden, image))
         return QImage();
-    }
-    return QImage(g_pGrabber->buffer(0), rc.width(), rc.height(), g_pGrabber->stride(), QImage::Format_RGB32).copy();
+    return image;
+}
+
+bool grabWithoutHiddenWindowsInto(const QRect &rc, QImage &image)
+{
+    return grabInto(rc, &hiddenWindows, image);
+}
+
+void prepareGrab(const QRect &rc, std::function<void(QImage)> ready)
+{
+    std::lock_guard<std::mutex> lock(g_prepareMutex);
+    if (g_prepareThread.joinable())
+        return;
+    g_prepareThread = std::thread([rc, ready = std::move(ready)] {
+        QImage image;
+        if (grabInto(rc, &hiddenWindows, image))
+            ready(image);
+    });
 }
 
 void releaseKeptGrabber()
 {
+    {
+        std::lock_guard<std::mutex> lock(g_prepareMutex);
+        if (g_prepareThread.joinable())
+            g_prepareThread.join();
+    }
     std::lock_guard<std::mutex> lock(g_grabMutex);
     g_pGrabber.reset();
 }

@@ -136,3 +136,11 @@ EngineObjectPtr<CImageCapture> scCreateImageCapture(CImageCaptureCallback *callb
     delmorra::engineLog("scCreateImageCapture: callback %p", static_cast<void *>(callback));
     return EngineObjectPtr<CImageCapture>(new delmorra::ImageCapture(callback));
 }
+
+void scPrepareImageCapture()
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    delmorra::SelectionWindow::prepare();
+}

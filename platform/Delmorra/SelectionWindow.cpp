@@ -9,6 +9,7 @@
 #include "HiddenWindows.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 #include <QX11Info>
 
@@ -29,6 +31,7 @@ namespace {
 constexpr int kHandle = 8; // side of a resize handle, pixels
 constexpr int kGrip = 6; // distance from an edge that still grips it
 constexpr int kMinDraw = 3; // a smaller drag is a click
+constexpr int kPrepareRows = 128; // rows of the backing store made ready a turn
 
 bool pointerButtonHeld()
 {
@@ -132,13 +135,60 @@ void SelectionWindow::releaseKept()
         pWindow->deleteLater();
 }
 
+void SelectionWindow::prepare()
+{
+    if (g_pKept)
+        return;
+    for (QWidget *pWidget : QApplication::topLevelWidgets()) {
+        if (dynamic_cast<SelectionWindow *>(pWidget))
+            return;
+    }
+    auto *pWindow = new SelectionWindow(Reports());
+    pWindow->readDisplays();
+    const QRect desktop = pWindow->desktopRect();
+    pWindow->m_ptOrigin = desktop.topLeft();
+    pWindow->setGeometry(desktop);
+    pWindow->create();
+    g_pKept = pWindow;
+    pWindow->prepareBackingStore(0);
+    QPointer<SelectionWindow> self(pWindow);
+    prepareGrab(desktop, [self](QImage image) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, image] {
+            // A shot that began meanwhile has its own picture.
+            if (self && self->isHidden() && self->m_imgDesktop.isNull())
+                self->m_imgDesktop = image;
+        }, Qt::QueuedConnection);
+    });
+    engineLog("image capture: selection window made ahead over %dx%d", desktop.width(), desktop.height());
+}
+
+// A new backing store as large as the desktop costs a shared memory segment
+// and, at the first paint, the first use of each of its pages, which is slow
+// (most on virtual machines): both are paid before the window is ever shown,
+// a band of rows a turn of the event loop, while it waits kept and hidden.
+void SelectionWindow::prepareBackingStore(int nTop)
+{
+    QBackingStore *pStore = backingStore();
+    if (!pStore || g_pKept != this || !isHidden() || nTop >= height())
+        return;
+    if (nTop == 0)
+        pStore->resize(size());
+    const QRect band(0, nTop, width(), std::min(kPrepareRows, height() - nTop));
+    pStore->beginPaint(QRegion(band));
+    if (QPaintDevice *pDevice = pStore->paintDevice()) {
+        QPainter painter(pDevice);
+        painter.fillRect(band, Qt::black);
+    }
+    pStore->endPaint();
+    QTimer::singleShot(0, this, [this, nTop] { prepareBackingStore(nTop + kPrepareRows); });
+}
+
 void SelectionWindow::forgetShot()
 {
     if (m_pCanvas)
         m_pCanvas->setChangedHandler(nullptr);
     m_pCanvas.reset();
     m_reports = Reports();
-    m_imgDesktop = QImage();
     m_rcSel = QRect();
     m_rcBefore = QRect();
     m_rcHover = QRect();
@@ -170,9 +220,7 @@ void SelectionWindow::start()
     m_nDisplay = std::max(0, displayAt(QCursor::pos()));
     if (m_nFixedDisplay >= 0 && m_nFixedDisplay < m_lstDisplays.size())
         m_nDisplay = m_nFixedDisplay;
-    QRect desktop;
-    for (const QRect &rc : qAsConst(m_lstDisplays))
-        desktop = desktop.united(rc);
+    const QRect desktop = desktopRect();
     m_ptOrigin = desktop.topLeft();
     grabDesktop();
     setGeometry(desktop);
@@ -209,13 +257,18 @@ void SelectionWindow::readDisplays()
         m_lstDisplays.append(QRect(0, 0, 1280, 720));
 }
 
-void SelectionWindow::grabDesktop()
+QRect SelectionWindow::desktopRect() const
 {
     QRect desktop;
     for (const QRect &rc : qAsConst(m_lstDisplays))
         desktop = desktop.united(rc);
-    m_imgDesktop = grabWithoutHiddenWindows(desktop);
-    if (!m_imgDesktop.isNull())
+    return desktop;
+}
+
+void SelectionWindow::grabDesktop()
+{
+    const QRect desktop = desktopRect();
+    if (grabWithoutHiddenWindowsInto(desktop, m_imgDesktop))
         return;
     m_imgDesktop = QImage(desktop.size(), QImage::Format_RGB32);
     m_imgDesktop.fill(Qt::black);

@@ -58,6 +58,12 @@ public:
     void recycle();
     // Deletes the kept window (at the engine's end).
     static void releaseKept();
+    // Makes the window of the first shot ahead, while the program is idle,
+    // and keeps it: its X window, its backing store as large as the desktop
+    // with its memory used once, and a picture of the desktop's size made on
+    // a thread of its own with the grab's connection. Nothing when a
+    // selection window is kept or in use already.
+    static void prepare();
 
     // Takes a picture of the desktop and shows the window over it.
     void start();
@@ -98,6 +104,8 @@ private:
 
     void forgetShot();
     void readDisplays();
+    QRect desktopRect() const;
+    void prepareBackingStore(int nTop);
     void grabDesktop();
     int displayAt(const QPoint &desktop) const;
     QRect displayRect() const;
@@ -116,7 +124,9 @@ private:
     Reports m_reports;
     QVector<QRect> m_lstDisplays; // desktop coordinates, in engine order
     QPoint m_ptOrigin; // desktop position of the window's top-left
-    QImage m_imgDesktop; // the desktop at the start, window coordinates
+    // The desktop at the start, window coordinates; its memory is kept with
+    // the window for the next shot's picture.
+    QImage m_imgDesktop;
     QRect m_rcSel; // desktop coordinates; empty = no selection
     QRect m_rcBefore; // the selection when the drag began
     int m_nDisplay = 0;

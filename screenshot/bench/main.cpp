@@ -1,4 +1,4 @@
-// snapshot-bench [-n runs] [-e] [-s skin]: starts the screenshot tool as the
+// snapshot-bench [-n runs] [-e] [-k] [-c] [-s skin]: starts the screenshot tool as the
 // main window does (the tool made, then startCapture) again and again and
 // prints, per run and as medians, how long it took until the selection
 // overlay was on the screen. "On the screen" is what another client of the
@@ -16,6 +16,11 @@
 // hear it and make the tool as the main window does; the times then run
 // from the key press, the "made" column from the key press to the hotkey's
 // signal handled.
+// Before the runs the bench makes ready what the program makes while it is
+// idle after its start (DlgSnapshot::prepareAhead), with the skin's style
+// sheet read as the home window's first polish reads it, and prints the
+// longest time the GUI thread was held meanwhile; -c leaves all that out (a
+// first press that finds nothing made).
 // Windows paint without OpenGL, as in the program (its launcher's choice).
 // The desktop under the pixel must be steady (tools/bench-snapshot.sh makes
 // it so): no pointer, no moving content.
@@ -242,6 +247,11 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The longest single turn of the event loop in waitUntil, ms, and the CPU
+// time the GUI thread spent in it (what an idle machine would take).
+double g_dLongestTurn = 0;
+double g_dLongestTurnCpu = 0;
+
 bool waitUntil(const std::function<bool()> &done, int nMs)
 {
     QElapsedTimer timer;
@@ -249,7 +259,13 @@ bool waitUntil(const std::function<bool()> &done, int nMs)
     while (!done()) {
         if (timer.elapsed() > nMs)
             return false;
+        const Clock::time_point t0 = Clock::now();
+        const double dCpu0 = threadCpuMs();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (msSince(t0, Clock::now()) > g_dLongestTurn) {
+            g_dLongestTurn = msSince(t0, Clock::now());
+            g_dLongestTurnCpu = threadCpuMs() - dCpu0;
+        }
         QThread::usleep(200);
     }
     return true;
@@ -262,6 +278,7 @@ int main(int argc, char **argv)
     int nRuns = 20;
     bool bEngineOnly = false;
     bool bHotkey = false;
+    bool bPrepare = true;
     const char *pszSkin = "light";
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "-n") && i + 1 < argc)
@@ -270,6 +287,8 @@ int main(int argc, char **argv)
             bEngineOnly = true;
         else if (!std::strcmp(argv[i], "-k"))
             bHotkey = true;
+        else if (!std::strcmp(argv[i], "-c"))
+            bPrepare = false;
         else if (!std::strcmp(argv[i], "-s") && i + 1 < argc)
             pszSkin = argv[++i];
     }
@@ -306,6 +325,24 @@ int main(int argc, char **argv)
             pTool->startCapture();
             pHotkeyPhases->tStarted = Clock::now();
         }, Qt::QueuedConnection);
+    }
+    if (bPrepare && !bEngineOnly) {
+        // As the program does once its home window has settled; then a
+        // calm moment, as before a user's first press. By then the program
+        // has its hotkeys and a styled window (the skin's style sheet is
+        // read at the first polish of any widget).
+        HotkeyManage::instance();
+        QWidget().ensurePolished();
+        bool bPrepared = false;
+        DlgSnapshot::prepareAhead([&bPrepared] { bPrepared = true; });
+        g_dLongestTurn = g_dLongestTurnCpu = 0;
+        if (!waitUntil([&bPrepared] { return bPrepared; }, 20000)) {
+            std::fprintf(stderr, "the preparation did not end\n");
+            return 1;
+        }
+        waitUntil([] { return false; }, 1000);
+        std::printf("made ready ahead: the GUI thread held %.1f ms at most (%.1f ms of its CPU time)\n",
+            g_dLongestTurn, g_dLongestTurnCpu);
     }
     std::printf("%4s %8s %9s %8s %8s %9s %8s %8s\n", "run", "made", "started", "expose", "paint", "painted", "screen",
         "gui-cpu");

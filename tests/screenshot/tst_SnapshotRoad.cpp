@@ -111,15 +111,21 @@ bool near(QRgb a, QRgb b)
     return qAbs(qRed(a) - qRed(b)) < 16 && qAbs(qGreen(a) - qGreen(b)) < 16 && qAbs(qBlue(a) - qBlue(b)) < 16;
 }
 
+// Pixels of the picture's area that differ from the colour.
+int inkInPicture(const QImage &image, const QRect &rc, quint32 rgb)
+{
+    int nInk = 0;
+    for (int y = rc.top(); y <= rc.bottom(); ++y)
+        for (int x = rc.left(); x <= rc.right(); ++x)
+            nInk += near(image.pixel(x, y), rgb) ? 0 : 1;
+    return nInk;
+}
+
 // Pixels of the screen's area that differ from the colour.
 int inkOnScreen(const QRect &rc, quint32 rgb)
 {
     const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, rc.x(), rc.y(), rc.width(), rc.height()).toImage();
-    int nInk = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            nInk += near(shot.pixel(x, y), rgb) ? 0 : 1;
-    return nInk;
+    return inkInPicture(shot, shot.rect(), rgb);
 }
 
 QImage readBack(const QString &strPath)
@@ -160,6 +166,7 @@ private slots:
     void init();
     void cleanup();
 
+    void madeAheadShowsTheScreenOfThePress();
     void regionIsSavedPixelForPixel();
     void barSitsBesideTheSelection_data();
     void barSitsBesideTheSelection();
@@ -196,6 +203,8 @@ private:
     QStringList shots() const { return QDir(m_host.folder).entryList({"Snapshot_*"}, QDir::Files); }
     // Draws a rectangle through the toolbar (desktop coordinates).
     bool drawRectangle(const QPoint &from, const QPoint &to);
+    bool pickTool(const QString &strTool);
+    bool drawWith(const QString &strTool, const QRect &rc, quint32 back);
     // Saves under the proposed name and reads the file back.
     QImage saveAndReadBack();
 
@@ -306,6 +315,33 @@ bool tst_SnapshotRoad::clickButton(const char *pszName)
     return xdoClick(WindowLook::serverPoint(pButton, pButton->rect().center()));
 }
 
+// The selection window made while the program was idle (first in this
+// process): the shot shows the screen as it is at the press, not as it was
+// when the window was made, on the screen and in the file.
+void tst_SnapshotRoad::madeAheadShowsTheScreenOfThePress()
+{
+    bool bMade = false;
+    DlgSnapshot::prepareAhead([&bMade] { bMade = true; });
+    QTRY_VERIFY(bMade);
+    QWidget *pMade = nullptr;
+    for (QWidget *pWidget : QApplication::topLevelWidgets())
+        pMade = pWidget->objectName() == "DelmorraSelection" ? pWidget : pMade;
+    QVERIFY(pMade && pMade->isHidden());
+    m_windows.setColour(0, kChanged);
+    QTRY_COMPARE_WITH_TIMEOUT(inkOnScreen(QRect(700, 250, 1, 1), kChanged), 0, 15000);
+    const QRect area(300, 200, 400, 300);
+    QVERIFY(startTool());
+    QCOMPARE(overlay(), pMade);
+    QVERIFY(selectArea(area));
+    QTRY_VERIFY(m_pTool->isVisible());
+    QCOMPARE(inkOnScreen(QRect(600, 250, 20, 20), kChanged), 0);
+    emit m_pTool->toolbar()->openMSpaint();
+    QTRY_COMPARE_WITH_TIMEOUT(m_pFinished->count(), 1, 15000);
+    const QImage image = readBack(m_host.folder + "/" + shots().value(0));
+    QCOMPARE(image.size(), area.size());
+    QVERIFY2(near(image.pixel(300, 50), kChanged), qPrintable(QString::number(image.pixel(300, 50), 16)));
+}
+
 void tst_SnapshotRoad::regionIsSavedPixelForPixel()
 {
     const QRect area(300, 200, 400, 300);
@@ -413,10 +449,7 @@ void tst_SnapshotRoad::drawingIsInTheFileNotTheLaterScreen()
     // The screen as it was, away from the drawing.
     QVERIFY2(near(at(700, 250), kPattern), qPrintable(QString::number(at(700, 250), 16)));
     if (bText) {
-        int nInk = 0;
-        for (int y = 470; y < 520; ++y)
-            for (int x = 395; x < 520; ++x)
-                nInk += near(at(x, y), kPattern) ? 0 : 1;
+        const int nInk = inkInPicture(image, QRect(395, 470, 125, 50).translated(-area.topLeft()), kPattern);
         QVERIFY2(nInk > 50, qPrintable(QString::number(nInk)));
     } else {
         // The rectangle's left edge and its untouched inside.
@@ -429,60 +462,106 @@ void tst_SnapshotRoad::drawingIsInTheFileNotTheLaterScreen()
 
 void tst_SnapshotRoad::twoToolsInOneShot_data()
 {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<bool>("undone"); // the first drawing undone before the second tool
     QTest::addColumn<QString>("second");
-    QTest::newRow("rectangle, then an ellipse") << "btnMoreShape";
-    QTest::newRow("rectangle, then a callout") << "btnNumber";
-    QTest::newRow("rectangle, then a text") << "btnText";
+    QTest::addColumn<int>("monitor");
+    QTest::newRow("rectangle, then an ellipse") << "btnRect" << false << "btnMoreShape" << 0;
+    QTest::newRow("rectangle, then a callout") << "btnRect" << false << "btnNumber" << 0;
+    QTest::newRow("rectangle, then a text") << "btnRect" << false << "btnText" << 0;
     // Through the shapes pop-up of the more-shapes button's arrow.
-    QTest::newRow("rectangle, then an arrow from the pop-up") << "btnArrow";
-    QTest::newRow("rectangle, then an ellipse from the pop-up") << "btnEclips";
+    QTest::newRow("rectangle, then an arrow from the pop-up") << "btnRect" << false << "btnArrow" << 0;
+    QTest::newRow("rectangle, then an ellipse from the pop-up") << "btnRect" << false << "btnEclips" << 0;
+    QTest::newRow("pencil from the pop-up, then a rectangle") << "btnBrush" << false << "btnRect" << 0;
+    // The text box still open when the next tool is picked.
+    QTest::newRow("text, then a rectangle") << "btnText" << false << "btnRect" << 0;
+    QTest::newRow("rectangle undone, then a text") << "btnRect" << true << "btnText" << 0;
+    QTest::newRow("on the second monitor: rectangle, then an arrow from the pop-up")
+        << "btnRect" << false << "btnArrow" << 1;
 }
 
-// A tool picked after a first drawing still draws: both are in the file.
-void tst_SnapshotRoad::twoToolsInOneShot()
+// Picks a tool by its button or, for the pop-up's entries, through the
+// more-shapes button's arrow, and waits until it is the current one.
+bool tst_SnapshotRoad::pickTool(const QString &strTool)
 {
-    QFETCH(QString, second);
-    const QRect area(300, 200, 600, 400);
-    QVERIFY(startTool());
-    QVERIFY(selectArea(area));
-    QTRY_VERIFY(m_pTool->isVisible());
-    QVERIFY(clickButton("btnRect"));
-    QTRY_COMPARE(m_pTool->toolbar()->getCurrentTool(), int(CanvasShape_Rectangle));
-    QVERIFY(drag(QPoint(350, 250), QPoint(450, 350)));
-    auto *pUndo = m_pTool->findChild<QWidget *>("btnUndo");
-    QTRY_VERIFY_WITH_TIMEOUT(pUndo->isEnabled(), 15000);
-    if (second == "btnArrow" || second == "btnEclips") {
+    const int nBefore = m_pTool->toolbar()->getCurrentTool();
+    if (m_pTool->findChild<QWidget *>(strTool)) {
+        if (!clickButton(qPrintable(strTool)))
+            return false;
+    } else {
         // The pop-up runs a loop of its own: its entry is clicked from there.
         m_pScript = std::make_unique<UiScript>();
-        m_pScript->add("the shapes pop-up", [second] {
-            QWidget *pEntry = visibleChild(second);
+        m_pScript->add("the shapes pop-up", [strTool] {
+            QWidget *pEntry = visibleChild(strTool);
             return pEntry && xdoClick(WindowLook::serverPoint(pEntry, pEntry->rect().center()));
         }, 15000);
         m_pScript->start();
         auto *pMore = m_pTool->findChild<QWidget *>("btnMoreShape");
-        QVERIFY(xdoClick(WindowLook::serverPoint(pMore, QPoint(pMore->width() - 4, pMore->height() / 2))));
-        QTRY_VERIFY_WITH_TIMEOUT(m_pScript->isDone(), 20000);
-        QVERIFY2(m_pScript->failure().isEmpty(), qPrintable(m_pScript->failure()));
-        QTRY_VERIFY(!visibleChild(second));
-    } else {
-        QVERIFY(clickButton(qPrintable(second)));
+        if (!xdoClick(WindowLook::serverPoint(pMore, QPoint(pMore->width() - 4, pMore->height() / 2))))
+            return false;
+        if (!QTest::qWaitFor([&] { return m_pScript->isDone(); }, 20000) || !m_pScript->failure().isEmpty())
+            return false;
+        if (!QTest::qWaitFor([&] { return !visibleChild(strTool); }, 5000))
+            return false;
     }
-    QTRY_VERIFY(m_pTool->toolbar()->getCurrentTool() != int(CanvasShape_Rectangle)
-        && m_pTool->toolbar()->getCurrentTool() != 0);
-    // The second drawing, away from the first.
-    const QRect second2(650, 300, 150, 150);
-    if (second == "btnText") {
-        QVERIFY(xdo({"mousemove", "660", "330", "sleep", "0.2", "click", "1"}));
-        QVERIFY(xdoType("WWWW"));
-        // The letters themselves, inside the box's frame, before the save.
-        QTRY_VERIFY_WITH_TIMEOUT(inkOnScreen(QRect(664, 334, 40, 10), kPattern) > 60, 15000);
-    } else if (second == "btnNumber") {
-        QVERIFY(xdo({"mousemove", "720", "370", "sleep", "0.2", "click", "1"}));
-        QTRY_VERIFY_WITH_TIMEOUT(inkOnScreen(second2, kPattern) > 50, 15000);
-    } else {
-        QVERIFY(drag(QPoint(660, 310), QPoint(780, 430)));
-        QTRY_VERIFY_WITH_TIMEOUT(inkOnScreen(second2, kPattern) > 50, 15000);
+    return QTest::qWaitFor([&] {
+        const int nTool = m_pTool->toolbar()->getCurrentTool();
+        return nTool != 0 && nTool != nBefore;
+    }, 5000);
+}
+
+// Draws with the current tool inside rc (desktop coordinates) and waits for
+// its ink on the screen.
+bool tst_SnapshotRoad::drawWith(const QString &strTool, const QRect &rc, quint32 back)
+{
+    if (strTool == "btnText") {
+        if (!xdo({"mousemove", QString::number(rc.left() + 10), QString::number(rc.top() + 30), "sleep", "0.2",
+                "click", "1"})
+            || !xdoType("WWWW"))
+            return false;
+        // The letters themselves, inside the box's frame.
+        const QRect letters(rc.left() + 14, rc.top() + 34, 40, 10);
+        return QTest::qWaitFor([&] { return inkOnScreen(letters, back) > 60; }, 15000);
     }
+    if (strTool == "btnNumber") {
+        if (!xdo({"mousemove", QString::number(rc.center().x()), QString::number(rc.center().y()), "sleep", "0.2",
+                "click", "1"}))
+            return false;
+    } else if (!drag(rc.topLeft() + QPoint(10, 10), rc.bottomRight() - QPoint(20, 20))) {
+        return false;
+    }
+    return QTest::qWaitFor([&] { return inkOnScreen(rc, back) > 50; }, 15000);
+}
+
+// A tool picked after a first drawing still draws: both are in the file
+// (or only the second, the first undone).
+void tst_SnapshotRoad::twoToolsInOneShot()
+{
+    QFETCH(QString, first);
+    QFETCH(bool, undone);
+    QFETCH(QString, second);
+    QFETCH(int, monitor);
+    // The second monitor's desktop is plain.
+    const QPoint offset(monitor * 1920, 0);
+    const quint32 back = monitor ? kDesktop : kPattern;
+    const QRect area = QRect(300, 200, 600, 400).translated(offset);
+    const QRect rcFirst = QRect(340, 240, 150, 150).translated(offset);
+    const QRect rcSecond = QRect(650, 300, 150, 150).translated(offset);
+    QVERIFY(startTool());
+    QVERIFY(selectArea(area));
+    QTRY_VERIFY(m_pTool->isVisible());
+    QVERIFY(pickTool(first));
+    QVERIFY(drawWith(first, rcFirst, back));
+    if (undone) {
+        // A text box is open until it is left: undo is offered once a
+        // drawing is whole.
+        auto *pUndo = m_pTool->findChild<QWidget *>("btnUndo");
+        QTRY_VERIFY_WITH_TIMEOUT(pUndo->isEnabled(), 15000);
+        QVERIFY(clickButton("btnUndo"));
+        QTRY_COMPARE_WITH_TIMEOUT(inkOnScreen(rcFirst, back), 0, 15000);
+    }
+    QVERIFY(pickTool(second));
+    QVERIFY2(drawWith(second, rcSecond, back), "the second tool drew nothing");
     // The pointer went from the more-shapes button to its pop-up and on to
     // the picture: the button shows no hover shade.
     auto *pMore = m_pTool->findChild<QToolButton *>("btnMoreShape");
@@ -491,14 +570,9 @@ void tst_SnapshotRoad::twoToolsInOneShot()
     QTRY_COMPARE_WITH_TIMEOUT(m_pFinished->count(), 1, 15000);
     const QImage image = readBack(m_host.folder + "/" + shots().value(0));
     QCOMPARE(image.size(), area.size());
-    const auto at = [&](int x, int y) { return image.pixel(QPoint(x, y) - area.topLeft()); };
-    // The rectangle's left edge, and the second drawing's ink.
-    QVERIFY2(!near(at(350, 300), kPattern), qPrintable(QString::number(at(350, 300), 16)));
-    int nInk = 0;
-    for (int y = second2.top(); y <= second2.bottom(); ++y)
-        for (int x = second2.left(); x <= second2.right(); ++x)
-            nInk += near(at(x, y), kPattern) ? 0 : 1;
-    QVERIFY2(nInk > 50, qPrintable(QString::number(nInk)));
+    const auto inkIn = [&](const QRect &rc) { return inkInPicture(image, rc.translated(-area.topLeft()), back); };
+    QVERIFY2(undone ? inkIn(rcFirst) == 0 : inkIn(rcFirst) > 50, qPrintable(QString::number(inkIn(rcFirst))));
+    QVERIFY2(inkIn(rcSecond) > 50, qPrintable(QString::number(inkIn(rcSecond))));
 }
 
 // The callout tool's options widen the bar. The tools stay where they were
@@ -538,13 +612,7 @@ void tst_SnapshotRoad::toolsStayWhereThePointerIs()
     QTRY_VERIFY_WITH_TIMEOUT(inkOnScreen(QRect(504, 484, 40, 10), kPattern) > 60, 15000);
     const QImage image = saveAndReadBack();
     QCOMPARE(image.size(), area.size());
-    const auto inkIn = [&](const QRect &rc) {
-        int nInk = 0;
-        for (int y = rc.top(); y <= rc.bottom(); ++y)
-            for (int x = rc.left(); x <= rc.right(); ++x)
-                nInk += near(image.pixel(QPoint(x, y) - area.topLeft()), kPattern) ? 0 : 1;
-        return nInk;
-    };
+    const auto inkIn = [&](const QRect &rc) { return inkInPicture(image, rc.translated(-area.topLeft()), kPattern); };
     QVERIFY(!near(image.pixel(QPoint(350, 300) - area.topLeft()), kPattern));
     QVERIFY2(inkIn(QRect(690, 340, 60, 60)) > 50, "the callout");
     QVERIFY2(inkIn(QRect(504, 484, 40, 10)) > 60, "the text");

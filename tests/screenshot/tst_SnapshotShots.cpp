@@ -4,6 +4,7 @@
 // ends, with the shipped skin on the test X server.
 
 #include "FakeEngine.h"
+#include "annotation/GwColor.h"
 #include "Framework/YkResourceMgr.h"
 #include "Framework/ui/YkMessageBox.h"
 #include "engine/EngineColor.h"
@@ -16,8 +17,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -95,12 +98,50 @@ private slots:
     void closingThePreview();
     void skinColoursReachTheEngine_data();
     void skinColoursReachTheEngine();
+    void previewToolsLookOff_data();
+    void previewToolsLookOff();
 
 private:
     // A scrolling shot whose selection the fake engine completes; the
     // strip shows while it runs.
     void startScrolling(DlgSnapshot &tool);
 };
+
+// Notes a mouse release on the window.
+class ReleaseWatch : public QObject
+{
+public:
+    explicit ReleaseWatch(QWindow *pWindow) { pWindow->installEventFilter(this); }
+    bool bSeen = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *pEvent) override
+    {
+        bSeen = bSeen || pEvent->type() == QEvent::MouseButtonRelease;
+        return false;
+    }
+};
+
+// How far the button's pixels on the screen stand from its background (the
+// bar's, at its corner): the strongest difference of any pixel, summed over
+// the channels.
+int inkOf(QWidget *pButton)
+{
+    const QPoint at = pButton->mapToGlobal(QPoint(0, 0));
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, at.x(), at.y(), pButton->width(), pButton->height())
+                             .toImage();
+    const QRgb back = shown.pixel(1, 1);
+    int nInk = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb px = shown.pixel(x, y);
+            nInk = std::max(nInk, std::abs(qRed(px) - qRed(back)) + std::abs(qGreen(px) - qGreen(back))
+                    + std::abs(qBlue(px) - qBlue(back)));
+        }
+    }
+    return nInk;
+}
 
 void tst_SnapshotShots::initTestCase()
 {
@@ -177,6 +218,73 @@ void tst_SnapshotShots::scrollingResult()
     // For three and a half seconds: gone after it, never before.
     QTRY_VERIFY_WITH_TIMEOUT(!shownTopLevel<TopMostHintDlg>(), 15000);
     QVERIFY2(sinceShown.elapsed() >= 3500, qPrintable(QString::number(sinceShown.elapsed())));
+}
+
+void tst_SnapshotShots::previewToolsLookOff_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::newRow("light") << "light";
+    QTest::newRow("dark") << "dark";
+}
+
+// A scrolling shot's preview cannot be drawn on: its drawing tools are off
+// and look it in either skin (fainter than the same tools on a region's
+// bar, as undo is there before anything is drawn), and a click on one
+// chooses nothing.
+void tst_SnapshotShots::previewToolsLookOff()
+{
+    QFETCH(QString, skin);
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin(skin));
+    const auto restore = qScopeGuard([] { YkResourceMgr::instance()->setCurrentSkin("light"); });
+    const char *const tools[] = {"btnRect", "btnMoreShape", "btnText", "btnNumber"};
+    QMap<QString, int> onInk;
+    {
+        DlgSnapshot region;
+        region.startCapture();
+        const ScRect rc{200, 300, 600, 700};
+        FakeEngine::fireOnThread([rc] { FakeEngine::instance().callbacks().imageCapture->OnScreenSelComplete(0, rc); });
+        QTRY_VERIFY(region.isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(&region));
+        for (const char *pszName : tools)
+            QTRY_VERIFY(inkOf(region.findChild<QWidget *>(pszName)) > 0);
+        for (const char *pszName : tools)
+            onInk[pszName] = inkOf(region.findChild<QWidget *>(pszName));
+        // Nothing drawn yet: undo and redo are off, and fainter than the
+        // tools beside them.
+        for (const char *pszName : {"btnUndo", "btnRedo"}) {
+            QWidget *pButton = region.findChild<QWidget *>(pszName);
+            QVERIFY2(!pButton->isEnabled(), pszName);
+            QVERIFY2(inkOf(pButton) * 2 < onInk["btnRect"],
+                qPrintable(QString("%1: %2 against %3").arg(pszName).arg(inkOf(pButton)).arg(onInk["btnRect"])));
+        }
+        region.releaseCapture();
+    }
+    FakeEngine::instance().reset();
+    DlgSnapshot tool;
+    startScrolling(tool);
+    QTRY_VERIFY(shownTopLevel<DlgTopForSnapShot>());
+    fireScroll(4);
+    QTRY_VERIFY(shownTopLevel<DlgLongShotPaint>() && tool.isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&tool));
+    QTRY_VERIFY(!shownTopLevel<DlgTopForSnapShot>());
+    if (qEnvironmentVariableIsSet("SNAPSHOT_TEST_DUMP")) {
+        QTest::qWait(300);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("SNAPSHOT_TEST_DUMP") + skin + ".png");
+    }
+    for (const char *pszName : tools) {
+        QWidget *pButton = tool.findChild<QWidget *>(pszName);
+        QVERIFY2(!pButton->isEnabled(), pszName);
+        QTRY_VERIFY2(inkOf(pButton) * 2 < onInk[pszName],
+            qPrintable(QString("%1: %2 against %3 when on").arg(pszName).arg(inkOf(pButton)).arg(onInk[pszName])));
+    }
+    // The click has come once the bar's window heard its release.
+    QWidget *pRect = tool.findChild<QWidget *>("btnRect");
+    ReleaseWatch released(tool.windowHandle());
+    QVERIFY(xdoClick(pRect->mapToGlobal(pRect->rect().center())));
+    QTRY_VERIFY(released.bSeen);
+    QCoreApplication::processEvents();
+    QCOMPARE(tool.toolbar()->getCurrentTool(), 0);
+    tool.releaseCapture();
 }
 
 void tst_SnapshotShots::rejectedScrollTarget_data()

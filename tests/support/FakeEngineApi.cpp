@@ -609,6 +609,11 @@ EngineObjectPtr<CImageCapture> scCreateImageCapture(CImageCaptureCallback *callb
     return create<CImageCapture>("scCreateImageCapture", [] { return new FakeImageCapture(); });
 }
 
+void scPrepareImageCapture()
+{
+    logCall("scPrepareImageCapture");
+}
+
 EngineObjectPtr<CScrollCapture> scCreateScrollCapture(
     CScreenshotWholeCallback *callback, std::uint64_t value64, std::uint32_t value32, const ScRect *rect)
 {
