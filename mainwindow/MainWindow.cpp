@@ -65,6 +65,8 @@ MainWindow::MainWindow(QWidget *parent)
     VolumeControl::instance()->resetLevelMeter(true);
     VolumeControl::instance()->resetLevelMeter(false);
     installModeRowFilters();
+    // Only as wide as it shows: the area buttons stand over the list beside it.
+    ui->btnUseDisplay->setSizePolicy(QSizePolicy::Fixed, ui->btnUseDisplay->sizePolicy().verticalPolicy());
     initPhoneEntry();
     for (QAction *pAction : ui->menuArround_the_mouse->actions())
         pAction->setData(true);
@@ -175,7 +177,7 @@ void MainWindow::installModeRowFilters()
 {
     for (QObject *pWatched : std::initializer_list<QObject *>{ui->frmChoseVideo, ui->frmChoseAudio,
              ui->frmChoseGame, ui->btnChoseWindow, ui->btnChoseOther, ui->menuShotMenu, ui->btnChoseWebcam,
-             ui->btnChosePhone, ui->label_5, ui->btnGameMenu, ui->btnWindowMenu})
+             ui->btnChosePhone, ui->label_5, ui->btnGameMenu, ui->btnWindowMenu, ui->cmbDisplay})
         pWatched->installEventFilter(this);
 }
 

@@ -351,6 +351,7 @@ void EndRecord::connectList()
     connect(pList, &HistoryFileListWidget::requestClip, this, &EndRecord::onRequestClip);
     connect(pList, &HistoryFileListWidget::requestID3, this, &EndRecord::onRequestID3);
     connect(pList, &HistoryFileListWidget::requestRename, this, &EndRecord::onRequestRename);
+    connect(pList, &HistoryFileListWidget::sgFileRenamed, this, &EndRecord::onFileRenamed);
     connect(pList, &HistoryFileListWidget::sigUpdateStateChange, this, &EndRecord::onUpdateStateChange);
     connect(pList, &HistoryFileListWidget::sigSelectionChanged, this, &EndRecord::onListSelectionChanged);
 }
