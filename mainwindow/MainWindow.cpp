@@ -65,8 +65,10 @@ MainWindow::MainWindow(QWidget *parent)
     VolumeControl::instance()->resetLevelMeter(true);
     VolumeControl::instance()->resetLevelMeter(false);
     installModeRowFilters();
-    // Only as wide as it shows: the area buttons stand over the list beside it.
+    // Only as wide as it shows: the area buttons stand over the list beside it
+    // (the list's place sets their row's indent).
     ui->btnUseDisplay->setSizePolicy(QSizePolicy::Fixed, ui->btnUseDisplay->sizePolicy().verticalPolicy());
+    ui->cmbDisplay->installEventFilter(this);
     initPhoneEntry();
     for (QAction *pAction : ui->menuArround_the_mouse->actions())
         pAction->setData(true);
@@ -177,7 +179,7 @@ void MainWindow::installModeRowFilters()
 {
     for (QObject *pWatched : std::initializer_list<QObject *>{ui->frmChoseVideo, ui->frmChoseAudio,
              ui->frmChoseGame, ui->btnChoseWindow, ui->btnChoseOther, ui->menuShotMenu, ui->btnChoseWebcam,
-             ui->btnChosePhone, ui->label_5, ui->btnGameMenu, ui->btnWindowMenu, ui->cmbDisplay})
+             ui->btnChosePhone, ui->label_5, ui->btnGameMenu, ui->btnWindowMenu})
         pWatched->installEventFilter(this);
 }
 

@@ -821,6 +821,26 @@ QStringList nothingOnUnderFull(QWidget *pWindow, const QImage &shot)
     return {};
 }
 
+// The buttons of a part get the width their words need (squeezed, the
+// style's padding cuts their first and last letters).
+Extra buttonsUnsqueezed(const QString &strPart)
+{
+    return [strPart](QWidget *pWindow, const QImage &) {
+        QWidget *pPart = pWindow->findChild<QWidget *>(strPart);
+        if (!pPart || !pPart->isVisible())
+            return QStringList{"no " + strPart + " shown"};
+        QStringList lstProblems;
+        for (QPushButton *pButton : pPart->findChildren<QPushButton *>()) {
+            if (pButton->isVisible() && pButton->width() < pButton->sizeHint().width())
+                lstProblems << QString("\"%1\" is %2 wide and needs %3")
+                                   .arg(pButton->text())
+                                   .arg(pButton->width())
+                                   .arg(pButton->sizeHint().width());
+        }
+        return lstProblems;
+    };
+}
+
 // The windows a user opens, and how.
 QList<Row> rows()
 {
@@ -872,6 +892,8 @@ QList<Row> rows()
         {"exclusions, other programs' windows", {"arrow:btnVideo", "entry:Add exclusions", "shown:listWidgetGame"},
             "DlgExcludeWindow", "MainWindowBase", "", {}, {}, tilesApart, prepareOtherWindows},
         {"history window", {"click:label_5"}, "EndRecord", "", "", {}, {}, {}, prepareHistory},
+        {"history window without recordings", {"click:label_5", "shown:btnGoRec"}, "EndRecord", "", "", {}, {},
+            buttonsUnsqueezed("frmClearWarn")},
         {"phone wizard", {"click:btnPersetMenu", "entry:Veruz Izururuv"}, "DlgMirrorRecorder", "MainWindowBase"},
         {"phone wizard, Android over Wi-Fi", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btnAndroidSelect",
              "shown:pageConnectAndroid"},
