@@ -841,6 +841,31 @@ Extra buttonsUnsqueezed(const QString &strPart)
     };
 }
 
+// Another program's window filling the middle of the recorded display, in
+// one colour: what the countdown shows over.
+const quint32 kBackdrop = 0x40a060;
+
+void prepareBackdrop()
+{
+    s_pOtherWindows = std::make_unique<TestWindows>();
+    if (!s_pOtherWindows->start({{"Backdrop", "Backdrop", kBackdrop, 360, 240, 1200, 600}}))
+        qWarning("the backdrop did not come");
+}
+
+// Where nothing blends windows (the test's X server runs no compositing
+// manager), the rounded corners of a panel show what lies behind it.
+QStringList cornersShowTheBackdrop(QWidget *pWindow, const QImage &)
+{
+    const QRect rc = shownRect(pWindow);
+    QStringList lstProblems;
+    for (const QPoint &corner : {rc.topLeft(), rc.topRight(), rc.bottomLeft(), rc.bottomRight()}) {
+        const QRgb shown = QGuiApplication::primaryScreen()->grabWindow(0, corner.x(), corner.y(), 1, 1).toImage().pixel(0, 0);
+        if ((shown & 0xffffffu) != kBackdrop)
+            lstProblems << QString("the corner at %1,%2 shows %3").arg(corner.x()).arg(corner.y()).arg(QColor(shown).name());
+    }
+    return lstProblems;
+}
+
 // The windows a user opens, and how.
 QList<Row> rows()
 {
@@ -910,6 +935,8 @@ QList<Row> rows()
         {"audio page", {"click:btnPersetMenu", "entry:Audio Recorder", "shown:frmLEDAudio"}, "MainWindowBase"},
         {"region toolbar", {"arrow:btnVideo", "entry:1280x720 (720p)"}, "DlgRecToolbar", "", "", {},
             {}},
+        {"countdown's hotkey panel", {"click:frmGif"}, "DlgCountdownHotkeysTips", "", "", {}, {}, cornersShowTheBackdrop,
+            prepareBackdrop},
         {"recording panel", {"click:frmGif"}, "DlgVideoRecordContorl", "", "frmFileInfo", {},
             {}, {}, prepareRecording},
         {"auto-stop panel while recording", {"click:frmGif", "click:btnClock", "click:chbAutoStop", "enabled:edtLength"},
