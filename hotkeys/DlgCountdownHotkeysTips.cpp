@@ -2,12 +2,21 @@
 
 #include "hotkeys/HotkeyManage.h"
 
+#include "Framework/YkResourceMgr.h"
+#include "os/DesktopComposition.h"
+
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainterPath>
+#include <QVariant>
+#include <QRegion>
 #include <QVBoxLayout>
 
 namespace {
+// The radius of the panel's corners in the skins.
+constexpr int kCornerRadius = 8;
+
 QLabel *addLabel(QGridLayout *pGrid, int row, int column, const QString &name, const QString &text)
 {
     auto *pLabel = new QLabel(text, pGrid->parentWidget());
@@ -24,6 +33,11 @@ DlgCountdownHotkeysTips::DlgCountdownHotkeysTips(const QList<int> &occupied, QWi
     , m_lstOccupied(occupied)
 {
     setObjectName(QStringLiteral("DlgCountdownHotkeysTips"));
+    // Without a compositing manager nothing blends a see-through window with
+    // the screen (its clear corners would show black): the panel is cut to
+    // its rounded shape instead, and the skin gives it a solid back.
+    m_bBlended = DesktopComposition::instance()->isEnabled();
+    setProperty("blended", m_bBlended);
     resize(321, 98);
     auto *pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
@@ -47,13 +61,25 @@ DlgCountdownHotkeysTips::DlgCountdownHotkeysTips(const QList<int> &occupied, QWi
     // window the user is about to record.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
         | Qt::WindowTransparentForInput);
-    setAttribute(Qt::WA_TranslucentBackground);
+    if (m_bBlended)
+        setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     fillRow(HotKeyStop, pStartKey, pStartState);
     fillRow(HotKeyPause, pPauseKey, pPauseState);
 }
 
 DlgCountdownHotkeysTips::~DlgCountdownHotkeysTips() = default;
+
+void DlgCountdownHotkeysTips::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (m_bBlended)
+        return;
+    const qreal fRadius = YkResourceMgr::zoomedPixels(kCornerRadius);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), fRadius, fRadius);
+    setMask(QRegion(shape.toFillPolygon().toPolygon()));
+}
 
 void DlgCountdownHotkeysTips::fillRow(int action, QLabel *pKey, QLabel *pState)
 {

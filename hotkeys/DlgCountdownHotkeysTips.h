@@ -16,8 +16,12 @@ public:
     explicit DlgCountdownHotkeysTips(const QList<int> &occupied, QWidget *parent = nullptr);
     ~DlgCountdownHotkeysTips() override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void fillRow(int action, QLabel *pKey, QLabel *pState);
 
     QList<int> m_lstOccupied;
+    bool m_bBlended = true;
 };

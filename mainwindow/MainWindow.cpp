@@ -65,6 +65,10 @@ MainWindow::MainWindow(QWidget *parent)
     VolumeControl::instance()->resetLevelMeter(true);
     VolumeControl::instance()->resetLevelMeter(false);
     installModeRowFilters();
+    // Only as wide as it shows: the area buttons stand over the list beside it
+    // (the list's place sets their row's indent).
+    ui->btnUseDisplay->setSizePolicy(QSizePolicy::Fixed, ui->btnUseDisplay->sizePolicy().verticalPolicy());
+    ui->cmbDisplay->installEventFilter(this);
     initPhoneEntry();
     for (QAction *pAction : ui->menuArround_the_mouse->actions())
         pAction->setData(true);

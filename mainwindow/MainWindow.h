@@ -274,6 +274,7 @@ private:
 
     // Construction steps.
     void installModeRowFilters();
+    void alignAreaButtons();
     void initPhoneEntry();
     void initMenus();
     void connectFormRows();

@@ -354,8 +354,23 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         if (watched == ui->menuShotMenu)
             updateShotMenuTexts();
         break;
+    case QEvent::Move:
+        if (watched == ui->cmbDisplay)
+            alignAreaButtons();
+        break;
     default:
         break;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The screen's switch leads the row of the display list: the area buttons
+// stand over the list, so the switch lies under neither of them (under
+// "Full" its "ON" read as full screen chosen).
+void MainWindow::alignAreaButtons()
+{
+    QLayout *pButtons = ui->frmBtnVideoBg->layout();
+    const QMargins margins = pButtons->contentsMargins();
+    if (margins.left() != ui->cmbDisplay->x())
+        pButtons->setContentsMargins(ui->cmbDisplay->x(), margins.top(), margins.right(), margins.bottom());
 }

@@ -13,6 +13,8 @@ PicClrFrm::PicClrFrm(QWidget *parent)
     , m_clrCurrent(Qt::white)
 {
     ui->setupUi(this);
+    // A colour swatch: one flat colour is all it shows.
+    ui->btnCurClr->setProperty("swatch", true);
     m_pDlg = new PickClrDlg(this);
     connect(ui->btnCurClr, &QToolButton::clicked, this, &PicClrFrm::onSwatchClicked);
     connect(m_pDlg, &PickClrDlg::sigSelColor, this, &PicClrFrm::onPopupColor);

@@ -319,7 +319,7 @@ bool EndRecord::initPreview(const HistoryFileUtils::HistoryFileInfo &record, boo
     if (!file.exists()) {
         Log("initPreview", 1, "not find file %s", info.filePath.toLocal8Bit().constData());
         onRequestRename();
-        setWindowTitle(productName());
+        showTitle(QString());
         return false;
     }
     const bool bTimed = info.type == 1 || info.type == 2;
@@ -346,8 +346,23 @@ bool EndRecord::initPreview(const HistoryFileUtils::HistoryFileInfo &record, boo
     const WId window = m_bFullScreen ? m_pFrmView->winId() : m_pWdgRender->winId();
     m_bPlayCreated = m_pWdgRender->open(window, info.type, info.filePath, nDuration, bNowPlay);
     Log("initPreview", 1, "CreatePlay %d", int(m_bPlayCreated));
-    setWindowTitle(info.fileName + "  -  " + productName());
+    showTitle(info.filePath);
     return m_bPlayCreated;
+}
+
+// The title names the previewed file, or only the program.
+void EndRecord::showTitle(const QString &strPath)
+{
+    m_strTitledPath = strPath;
+    setWindowTitle(strPath.isEmpty() ? productName() : QFileInfo(strPath).fileName() + "  -  " + productName());
+}
+
+// A file renamed in the list (or from the tag page) is named anew wherever
+// the window names it.
+void EndRecord::onFileRenamed(const QString &strOld, const QString &strNew)
+{
+    if (!m_strTitledPath.isEmpty() && m_strTitledPath == strOld)
+        showTitle(strNew);
 }
 
 void EndRecord::onInited(bool, bool)
@@ -366,7 +381,7 @@ void EndRecord::onErrorOccur(const QString &strError)
         return;
     }
     RecordHost::instance()->errorReportBox(this, 5, strError);
-    setWindowTitle(productName());
+    showTitle(QString());
     m_pFrmView->setCurrentWidget(m_pPagePreview);
 }
 

@@ -124,6 +124,8 @@ private:
     void setEditButtonsVisible(bool bVisible);
 
     bool initPreview(const HistoryFileUtils::HistoryFileInfo &info, bool bNowPlay);
+    void showTitle(const QString &strPath);
+    void onFileRenamed(const QString &strOld, const QString &strNew);
     void refreshHistoryCounts();
     void updateListPage();
     void updateRemoveAllState();
@@ -189,6 +191,8 @@ private:
     bool m_bFullScreen = false;
     bool m_bInEscape = false;
     HistoryFileUtils::HistoryFileInfo m_curFileInfo;
+    // The file the window's title names, if any.
+    QString m_strTitledPath;
     int m_nLastRow = 0;
     qint64 m_nTrimStart = 0;
     qint64 m_nTrimEnd = 0;

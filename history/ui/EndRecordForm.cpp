@@ -297,8 +297,11 @@ void EndRecord::retranslate()
     m_pBtnGoRec->setText(tr("Go to Record"));
     m_pLabClearWarn->setText(tr("After recording, you can edit your video with the following tools:"));
     // The skin's least button width is below these words: a narrow window
-    // would cut them.
-    for (QPushButton *pButton : {m_pBtnReRecord, m_pBtnReRecord2, m_pBtnGoRec}) {
+    // would cut them (the tool names under an empty list too).
+    QList<QPushButton *> lstWorded{m_pBtnReRecord, m_pBtnReRecord2, m_pBtnGoRec};
+    for (QPushButton *pTool : m_pBtnClearTools)
+        lstWorded << pTool;
+    for (QPushButton *pButton : lstWorded) {
         pButton->ensurePolished();
         pButton->setMinimumWidth(pButton->sizeHint().width());
     }
@@ -351,6 +354,7 @@ void EndRecord::connectList()
     connect(pList, &HistoryFileListWidget::requestClip, this, &EndRecord::onRequestClip);
     connect(pList, &HistoryFileListWidget::requestID3, this, &EndRecord::onRequestID3);
     connect(pList, &HistoryFileListWidget::requestRename, this, &EndRecord::onRequestRename);
+    connect(pList, &HistoryFileListWidget::sgFileRenamed, this, &EndRecord::onFileRenamed);
     connect(pList, &HistoryFileListWidget::sigUpdateStateChange, this, &EndRecord::onUpdateStateChange);
     connect(pList, &HistoryFileListWidget::sigSelectionChanged, this, &EndRecord::onListSelectionChanged);
 }

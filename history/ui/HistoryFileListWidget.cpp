@@ -732,6 +732,7 @@ void HistoryFileListWidget::onRequestRename()
     HistoryFileUtils::rename(strOld, strNew);
     setItemPath(pItem, strNew);
     setCurrentItem(pItem, QItemSelectionModel::ClearAndSelect);
+    emit sgFileRenamed(strOld, strNew);
 }
 
 bool HistoryFileListWidget::renameFile(const QString &strPath, const QString &strNewBase)
@@ -746,6 +747,7 @@ bool HistoryFileListWidget::renameFile(const QString &strPath, const QString &st
             pRow->setFileName(QFileInfo(strNew).fileName());
         setItemPath(pItem, strNew);
     }
+    emit sgFileRenamed(strPath, strNew);
     return true;
 }
 

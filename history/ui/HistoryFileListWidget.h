@@ -91,6 +91,8 @@ signals:
     void requestID3(const QString &strPath);
     void requestClip(const HistoryFileUtils::HistoryFileInfo &info);
     void requestRename();
+    // A file of the list now has another name.
+    void sgFileRenamed(const QString &strOld, const QString &strNew);
     void request_opt_del();
     void sgReleaseCurPlay();
     void sgNowPlayCurItem();

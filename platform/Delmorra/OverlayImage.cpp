@@ -1,6 +1,9 @@
-// The countdown picture: a frameless, click-through, translucent window on
-// top of everything, over a rectangle of the recorded display, left out of
-// every recording.
+// The countdown picture: a frameless, click-through window on top of
+// everything, over a rectangle of the recorded display, left out of every
+// recording. Where a compositing manager blends windows it is translucent;
+// without one the X server would show its see-through parts black, so the
+// window is cut to the picture's shape and its edge pixels are drawn over
+// what the screen showed there.
 
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
@@ -11,11 +14,15 @@
 #include "OwnWindows.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegion>
+#include <QScreen>
 #include <QThread>
 #include <QWidget>
+#include <QX11Info>
 
 namespace delmorra {
 
@@ -28,9 +35,13 @@ public:
         : QWidget(nullptr,
               Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowTransparentForInput
                   | Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint)
+        , m_bTranslucent(QX11Info::isPlatformX11() && QX11Info::isCompositingManagerRunning())
     {
         setObjectName("EngineOverlayImage");
-        setAttribute(Qt::WA_TranslucentBackground);
+        if (m_bTranslucent)
+            setAttribute(Qt::WA_TranslucentBackground);
+        else
+            m_behind = screenBehind(geometry);
         setAttribute(Qt::WA_ShowWithoutActivating);
         setGeometry(geometry);
     }
@@ -38,6 +49,8 @@ public:
     void setPicture(const QPixmap &picture)
     {
         m_picture = picture;
+        if (!m_bTranslucent)
+            setMask(shapeOf(picture.toImage().scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
         update();
     }
 
@@ -46,14 +59,51 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(rect(), Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (m_bTranslucent) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(rect(), Qt::transparent);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        } else {
+            painter.drawPixmap(rect(), m_behind);
+        }
         painter.drawPixmap(rect(), m_picture);
     }
 
 private:
+    // What the screen shows where the window goes, taken before it is shown.
+    static QPixmap screenBehind(const QRect &geometry)
+    {
+        QScreen *pScreen = QGuiApplication::screenAt(geometry.center());
+        if (!pScreen)
+            pScreen = QGuiApplication::primaryScreen();
+        return pScreen ? pScreen->grabWindow(0, geometry.x(), geometry.y(), geometry.width(), geometry.height())
+                       : QPixmap();
+    }
+
+    // The pixels of the picture that show anything, row by row.
+    static QRegion shapeOf(const QImage &picture)
+    {
+        const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+        QRegion shape;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *pLine = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            int nStart = -1;
+            for (int x = 0; x <= image.width(); ++x) {
+                const bool bShown = x < image.width() && qAlpha(pLine[x]) > 0;
+                if (bShown && nStart < 0)
+                    nStart = x;
+                if (!bShown && nStart >= 0) {
+                    shape += QRect(nStart, y, x - nStart, 1);
+                    nStart = -1;
+                }
+            }
+        }
+        return shape;
+    }
+
+    const bool m_bTranslucent;
     QPixmap m_picture;
+    QPixmap m_behind;
 };
 
 class OverlayImage : public COverlayImage

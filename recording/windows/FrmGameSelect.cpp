@@ -7,6 +7,7 @@
 #include "recording/windows/frmWindowItme.h"
 
 #include "Framework/YkProductInfo.h"
+#include "Framework/YkResourceMgr.h"
 #include "engine/EngineApi.h"
 #include "os/WindowSystem.h"
 #include "uikit/SignalsTransfer.h"
@@ -17,6 +18,10 @@
 #include <type_traits>
 
 namespace {
+// Room between two tiles: a tile's icon sits at its right edge and the next
+// tile's tick box at its left edge, and side by side they ran together.
+constexpr int kTileGap = 8;
+
 bool isShellClass(ScWindow window)
 {
     const QString strClass = WindowSystem::instance()->windowClass(WId(window)).left(255);
@@ -31,6 +36,7 @@ FrmGameSelect::FrmGameSelect(QWidget *parent, ScWindow selected)
 {
     WindowsInfo::registerMetaType();
     m_pUi->setupUi(this);
+    m_pUi->listWidgetGame->setSpacing(YkResourceMgr::zoomedPixels(kTileGap) / 2);
     connect(m_pUi->btnList, &QToolButton::clicked, this, &FrmGameSelect::onPageButton);
     connect(m_pUi->btnWindow, &QToolButton::clicked, this, &FrmGameSelect::onPageButton);
     connect(m_pUi->btnRefresh, &QToolButton::clicked, this, &FrmGameSelect::onRefresh);

@@ -7,12 +7,15 @@
 
 #include "Utility/Log.h"
 #include "uikit/SignalsTransfer.h"
+#include "uikit/UiKitZoom.h"
 
 frmGameItme::frmGameItme(QWidget *parent)
     : QFrame(parent)
     , m_pUi(new Ui::frmGameItme)
 {
     m_pUi->setupUi(this);
+    // The tile is laid out at 100 %; it grows with the display's zoom.
+    UiKitZoom::zoomForm(this);
     m_pThumbnail = new WindowThumbnail(m_pUi->frmGameItemBackground);
     m_pThumbnail->hide();
     connect(m_pUi->chChoose, &QCheckBox::clicked, this, [this](bool bChecked) {

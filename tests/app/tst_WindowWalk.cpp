@@ -34,6 +34,7 @@
 #include "settings/ParameterInfo.h"
 #include "settings/PersetRecord.h"
 #include "settings/ui/PersetMenuView.h"
+#include "watermark/WaterMarkDataManage.h"
 #include "support/FakeEngine.h"
 #include "support/SchedulerPeer.h"
 #include "support/TestWindows.h"
@@ -724,11 +725,152 @@ QStringList clearOfTheAreaToolbar(QWidget *pWindow, const QImage &)
                 .arg(rectText(rcBar), rectText(rcDialog))};
 }
 
+// A watermark of the user's own chosen: its row in the manager offers
+// renaming.
+void prepareOwnWatermark()
+{
+    WaterMarkDataManage *pLibrary = WaterMarkDataManage::instance();
+    while (pLibrary->count() < 3)
+        pLibrary->addWaterMark("My own mark");
+    pLibrary->m_nCurIndex = 2;
+}
+
+// Windows of other programs the exclusion dialog shows as tiles.
+std::unique_ptr<TestWindows> s_pOtherWindows;
+
+void prepareOtherWindows()
+{
+    s_pOtherWindows = std::make_unique<TestWindows>();
+    QList<TestWindows::Plan> lstPlans;
+    for (int i = 0; i < 5; ++i)
+        lstPlans << TestWindows::Plan{QString("Other notes %1").arg(i + 1), "OtherNotes", 0x2060a0u + 0x201000u * i,
+            2000 + 150 * i, 700, 140, 100};
+    if (!s_pOtherWindows->start(lstPlans)) {
+        qWarning("the other program's windows did not come");
+        return;
+    }
+    QVector<ScWindow> lstIds;
+    for (int i = 0; i < lstPlans.size(); ++i)
+        lstIds << ScWindow(s_pOtherWindows->id(i));
+    FakeEngine::instance().setWindowList(lstIds);
+}
+
+// The tiles of the window chooser stand apart: no tile's tick box or icon
+// touches another tile.
+QStringList tilesApart(QWidget *pWindow, const QImage &)
+{
+    auto *pList = pWindow->findChild<QListWidget *>("listWidgetGame");
+    if (!pList || pList->count() < 2)
+        return {"fewer than two tiles"};
+    QList<QRect> lstTiles;
+    for (int i = 0; i < pList->count(); ++i) {
+        QWidget *pTile = pList->itemWidget(pList->item(i));
+        if (pTile && pTile->isVisible())
+            lstTiles << QRect(pTile->mapTo(pWindow, QPoint(0, 0)), pTile->size());
+    }
+    const int nGap = YkResourceMgr::zoomedPixels(4);
+    QStringList lstProblems;
+    for (int i = 0; i < lstTiles.size(); ++i) {
+        for (int j = i + 1; j < lstTiles.size(); ++j) {
+            if (lstTiles.at(i).adjusted(-nGap, -nGap, nGap, nGap).intersects(lstTiles.at(j)))
+                lstProblems << QString("tiles %1 at %2 and %3 at %4 are less than %5 pixels apart")
+                                   .arg(i).arg(rectText(lstTiles.at(i))).arg(j).arg(rectText(lstTiles.at(j))).arg(nGap);
+        }
+    }
+    return lstProblems;
+}
+
+// The window's title bar names the file as it is called now.
+Extra titleNames(const QString &strName)
+{
+    return [strName](QWidget *pWindow, const QImage &) {
+        auto *pTitle = pWindow->findChild<QLabel *>("lblAppTitle");
+        if (!pTitle)
+            return QStringList{"no title"};
+        return pTitle->text().startsWith(strName + " ") ? QStringList()
+                                                          : QStringList{"the title reads \"" + pTitle->text() + "\""};
+    };
+}
+
+// At the first start (a custom area chosen) nothing under "Full" says ON:
+// the screen's switch, drawn in its ON colour, lies outside the column of
+// the "Full" button and its label.
+QStringList nothingOnUnderFull(QWidget *pWindow, const QImage &shot)
+{
+    auto *pFull = pWindow->findChild<QToolButton *>("btnFullSc");
+    auto *pCustom = pWindow->findChild<QToolButton *>("btnVideo");
+    QWidget *pColumn = pWindow->findChild<QWidget *>("frmFullCon");
+    QWidget *pRow = pWindow->findChild<QWidget *>("frmUseDisplay");
+    QWidget *pSwitch = pWindow->findChild<QWidget *>("btnUseDisplay");
+    QWidget *pOn = pSwitch ? pSwitch->findChild<QWidget *>("btnOn") : nullptr;
+    if (!pFull || !pCustom || !pColumn || !pRow || !pOn)
+        return {"no area buttons or screen switch"};
+    if (pFull->isChecked() || !pCustom->isChecked() || !pOn->isVisible())
+        return {"the first start does not show a custom area with the screen on"};
+    const QRect rcOn = rectInWindow(pOn);
+    const QRgb onColour = shot.pixel(rcOn.left() + rcOn.width() / 8, rcOn.center().y());
+    const QRect rcColumn = rectInWindow(pColumn);
+    const QRect rcUnder = QRect(rcColumn.left(), rectInWindow(pRow).top(), rcColumn.width(), pRow->height()) & shot.rect();
+    int nOnPixels = 0;
+    for (int y = rcUnder.top(); y <= rcUnder.bottom(); ++y) {
+        for (int x = rcUnder.left(); x <= rcUnder.right(); ++x)
+            nOnPixels += contrastRatio(shot.pixel(x, y) | 0xff000000, onColour | 0xff000000) < 1.1 ? 1 : 0;
+    }
+    if (nOnPixels > rcUnder.width())
+        return {QString("%1 pixels of the switch's ON (%2) lie under \"Full\"").arg(nOnPixels).arg(QColor(onColour).name())};
+    return {};
+}
+
+// The buttons of a part get the width their words need (squeezed, the
+// style's padding cuts their first and last letters).
+Extra buttonsUnsqueezed(const QString &strPart)
+{
+    return [strPart](QWidget *pWindow, const QImage &) {
+        QWidget *pPart = pWindow->findChild<QWidget *>(strPart);
+        if (!pPart || !pPart->isVisible())
+            return QStringList{"no " + strPart + " shown"};
+        QStringList lstProblems;
+        for (QPushButton *pButton : pPart->findChildren<QPushButton *>()) {
+            if (pButton->isVisible() && pButton->width() < pButton->sizeHint().width())
+                lstProblems << QString("\"%1\" is %2 wide and needs %3")
+                                   .arg(pButton->text())
+                                   .arg(pButton->width())
+                                   .arg(pButton->sizeHint().width());
+        }
+        return lstProblems;
+    };
+}
+
+// Another program's window filling the middle of the recorded display, in
+// one colour: what the countdown shows over.
+const quint32 kBackdrop = 0x40a060;
+
+void prepareBackdrop()
+{
+    s_pOtherWindows = std::make_unique<TestWindows>();
+    if (!s_pOtherWindows->start({{"Backdrop", "Backdrop", kBackdrop, 360, 240, 1200, 600}}))
+        qWarning("the backdrop did not come");
+}
+
+// Where nothing blends windows (the test's X server runs no compositing
+// manager), the rounded corners of a panel show what lies behind it.
+QStringList cornersShowTheBackdrop(QWidget *pWindow, const QImage &)
+{
+    const QRect rc = shownRect(pWindow);
+    QStringList lstProblems;
+    for (const QPoint &corner : {rc.topLeft(), rc.topRight(), rc.bottomLeft(), rc.bottomRight()}) {
+        const QRgb shown = QGuiApplication::primaryScreen()->grabWindow(0, corner.x(), corner.y(), 1, 1).toImage().pixel(0, 0);
+        if ((shown & 0xffffffu) != kBackdrop)
+            lstProblems << QString("the corner at %1,%2 shows %3").arg(corner.x()).arg(corner.y()).arg(QColor(shown).name());
+    }
+    return lstProblems;
+}
+
 // The windows a user opens, and how.
 QList<Row> rows()
 {
     return {
-        {"home window", {}, "MainWindowBase", "", "lblAppTitle"},
+        {"home window", {}, "MainWindowBase", "", "lblAppTitle", {}, {}, nothingOnUnderFull},
         {"title drop-down menu", {"click:btnTitleTools"}, "QMenu#Menu"},
         {"preset drop-down", {"click:btnPersetMenu"}, "QMenu"},
         {"Custom menu", {"arrow:btnVideo"}, "QMenu#menuCustom", "", "", {}, {}, withoutEntry("Full screen")},
@@ -764,11 +906,19 @@ QList<Row> rows()
         {"watermark pop-up", {"click:btnWatermarkOff|btnWatermark"}, "WhaterMarkMenuDlg"},
         {"watermark manager", {"click:btnWatermarkOff|btnWatermark", "click:btnAMWaterMark"}, "DlgWatermarkManage",
             "MainWindowBase"},
+        // Its chosen row of the user's own offers renaming with a button.
+        {"watermark manager, a watermark of the user's own", {"click:btnWatermarkOff|btnWatermark",
+             "click:btnAMWaterMark", "shown:btnEdit"},
+            "DlgWatermarkManage", "MainWindowBase", "", {}, {}, {}, prepareOwnWatermark},
         {"watermark manager, font sizes", {"click:btnWatermarkOff|btnWatermark", "click:btnAMWaterMark",
              "click:btnUseText", "shown:cbFontSize", "click:cbFontSize"},
             "QComboBoxPrivateContainer", "", "", {}, {}, readableList},
         {"exclusions", {"arrow:btnVideo", "entry:Add exclusions"}, "DlgExcludeWindow", "MainWindowBase"},
+        {"exclusions, other programs' windows", {"arrow:btnVideo", "entry:Add exclusions", "shown:listWidgetGame"},
+            "DlgExcludeWindow", "MainWindowBase", "", {}, {}, tilesApart, prepareOtherWindows},
         {"history window", {"click:label_5"}, "EndRecord", "", "", {}, {}, {}, prepareHistory},
+        {"history window without recordings", {"click:label_5", "shown:btnGoRec"}, "EndRecord", "", "", {}, {},
+            buttonsUnsqueezed("frmClearWarn")},
         {"phone wizard", {"click:btnPersetMenu", "entry:Veruz Izururuv"}, "DlgMirrorRecorder", "MainWindowBase"},
         {"phone wizard, Android over Wi-Fi", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btnAndroidSelect",
              "shown:pageConnectAndroid"},
@@ -788,6 +938,8 @@ QList<Row> rows()
         {"audio page", {"click:btnPersetMenu", "entry:Audio Recorder", "shown:frmLEDAudio"}, "MainWindowBase"},
         {"region toolbar", {"arrow:btnVideo", "entry:1280x720 (720p)"}, "DlgRecToolbar", "", "", {},
             {}},
+        {"countdown's hotkey panel", {"click:frmGif"}, "DlgCountdownHotkeysTips", "", "", {}, {}, cornersShowTheBackdrop,
+            prepareBackdrop},
         {"recording panel", {"click:frmGif"}, "DlgVideoRecordContorl", "", "frmFileInfo", {},
             {}, {}, prepareRecording},
         {"auto-stop panel while recording", {"click:frmGif", "click:btnClock", "click:chbAutoStop", "enabled:edtLength"},
@@ -824,6 +976,16 @@ QList<Row> rows()
             withEntry("Media Metadata Editor"), prepareHistory},
         {"tag editor page", {"click:label_5", "right:lstFiles", "entry:Media Metadata Editor", "modal:dlgLoadingId3"},
             "EndRecord", "", "", {}, {}, tagPageShown, prepareHistoryFile},
+        // Renamed in the list while it was shown: the title follows.
+        {"tag editor page after a rename", {"click:label_5", "shown:lstFiles", "right:lstFiles", "entry:Rename",
+             "shown:edtText", "key:ctrl+a N e w space n a m e Return", "right:lstFiles",
+             "entry:Media Metadata Editor", "modal:dlgLoadingId3"},
+            "EndRecord", "", "", {}, {}, titleNames("New name.mp4"),
+            []() {
+                // The name is free again (the row runs in each skin).
+                QFile::remove(QDir::homePath() + "/Videos/New name.mp4");
+                prepareHistoryFile();
+            }},
         {"phone wizard, Wi-Fi help", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btnAndroidSelect",
              "shown:pageConnectAndroid", "link:lblWifiGuid8_2"},
             "DlgMirrorHelp", "", "", {}, {}, {}, prepareNoPhone},
@@ -907,6 +1069,7 @@ void TestWindowWalk::init()
         YkSettings::instance()->removeApplicationParam(key);
     YkSettings::instance()->setApplicationParam("Remind/GameGuide", true);
     YkSettings::instance()->setApplicationParam("Remind/Close", true);
+    WaterMarkDataManage::instance()->m_nCurIndex = -1;
     m_problems.clear();
     m_rcOver = QRect();
 }
@@ -922,6 +1085,7 @@ void TestWindowWalk::cleanup()
     m_pShell.reset();
     m_pScript.reset();
     s_pOtherProgram.reset();
+    s_pOtherWindows.reset();
     s_pSchedulerSocket = nullptr;
     s_pScheduler.reset();
     ProcessServer::setSchedulerProgram(QString());

@@ -8,7 +8,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
@@ -132,6 +136,7 @@ private slots:
     void notYetRealFunctionsSaySo();
     void receiverMayCallBackIntoTheEngine();
     void stopsNotifyingAfterUninit();
+    void roundPictureShowsTheScreenAroundIt();
     void endsCleanlyWhenTheProgramExits();
 
 private:
@@ -357,6 +362,52 @@ void TstDelmorra::stopsNotifyingAfterUninit()
 // The toolkit ends the program with exit() when the X server goes, while
 // the engine runs: the program ends with that status, never aborted by a
 // watcher thread left joinable.
+// A round countdown picture over the recorded display, on a server without
+// a compositing manager (as the test server is): the disc shows, and around
+// it the screen shows what lay there, not black corners.
+void TstDelmorra::roundPictureShowsTheScreenAroundIt()
+{
+    const auto pixelAt = [](int x, int y) {
+        return QGuiApplication::primaryScreen()->grabWindow(0, x, y, 1, 1).toImage().pixel(0, 0) & 0xffffffu;
+    };
+    const QRgb green = qRgb(40, 200, 90) & 0xffffffu;
+    const QRgb red = qRgb(220, 40, 40) & 0xffffffu;
+    // What lies behind: another window, on the right monitor.
+    QWidget behind(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    behind.setAutoFillBackground(true);
+    behind.setPalette(QPalette(QColor(green)));
+    behind.setGeometry(1920 + 300, 300, 400, 400);
+    behind.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&behind));
+    QTRY_COMPARE(pixelAt(1920 + 500, 500), green);
+
+    QTemporaryDir dir;
+    QImage disc(120, 120, QImage::Format_ARGB32_Premultiplied);
+    disc.fill(Qt::transparent);
+    {
+        QPainter painter(&disc);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(red));
+        painter.drawEllipse(disc.rect());
+    }
+    const QString strPath = dir.filePath("1.png");
+    QVERIFY(disc.save(strPath));
+    scSetCaptureDisplay(1);
+    const ScRect rect{440, 440, 560, 560};
+    EngineObjectPtr<COverlayImage> pOverlay = scCreateOverlayImage(EngineString<kScFilePathLen>(strPath).data(), &rect);
+    QVERIFY(pOverlay);
+    QTRY_COMPARE(pixelAt(1920 + 500, 500), red);
+    for (const QPoint &corner : {QPoint(442, 442), QPoint(557, 442), QPoint(442, 557), QPoint(557, 557)})
+        QCOMPARE(pixelAt(1920 + corner.x(), corner.y()), green);
+    // The next picture keeps its shape.
+    pOverlay->SetImage(EngineString<kScFilePathLen>(strPath).data());
+    QCOMPARE(pixelAt(1920 + 442, 442), green);
+    pOverlay.reset();
+    scSetCaptureDisplay(0);
+    QTRY_COMPARE(pixelAt(1920 + 500, 500), green);
+}
+
 void TstDelmorra::endsCleanlyWhenTheProgramExits()
 {
     if (qEnvironmentVariableIsSet("DELMORRA_EXIT_NOW"))
