@@ -7,8 +7,12 @@
 #include "devices/CameraDrawTools.h"
 #include "devices/CameraHost.h"
 #include "devices/CameraManager.h"
+#include "devices/DeviceManager.h"
+#include "recording/core/PanelPlacement.h"
 #include "settings/ParameterInfo.h"
 #include "uikit/LabelForGif.h"
+#include "uikit/ShownPlaceKeeper.h"
+#include "uikit/WindowDragger.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -98,6 +102,13 @@ DlgCameraStreamToolbar::DlgCameraStreamToolbar(QWidget *parent)
     m_pLblProgress->setMovie(m_pMovie);
     m_pLblProgress->setScaledContents(true);
     m_pMovie->start();
+    // The bar has no title bar: it is dragged by any part that is not a
+    // control, and never past the display its camera window is on.
+    new WindowDragger(this, [](const QRect &rcWanted) {
+        return PanelPlacement::clampedToDisplay(DeviceManager::instance()->getCurDisplayRect(), rcWanted);
+    });
+    // It is hidden and shown at each start and stop, and resized between.
+    new ShownPlaceKeeper(this);
     postCreateDerivedDialog(false, false, nullptr);
 }
 

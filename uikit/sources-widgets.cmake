@@ -26,6 +26,7 @@ set(UIKIT_SOURCES_2
   VolumeMeasure.cpp
   VolumeMeasureSlider.cpp
   ShownPlace.cpp
+  ShownPlaceKeeper.cpp
   WindowDragger.cpp
   YkWinTitleBar.cpp
   YkAutoMoveScrollArea.cpp

@@ -10,8 +10,9 @@
 //  - let every enabled text stand out from what lies behind it (contrast
 //    ratio 3:1 at least, measured on the window's picture);
 //  - have every colour its custom-drawn widgets take from the skin given;
-//  - draw check boxes and radio buttons at the display's zoom, and draw
-//    something on each button without text;
+//  - draw check boxes and radio buttons at the display's zoom, draw
+//    something on each button without text, and (on the dark skin) no
+//    light system button;
 //  - take typed keys in every editable field after a click;
 //  - move with a drag where a window without a title bar is meant to move.
 // A window of a later feature joins by adding a row to the table below.
@@ -903,6 +904,11 @@ QList<Row> rows()
         {"hotkey notice, a key taken", {"click:btnSetting", "entry:Record Setting", "click:btnCancel"}, "DlgHotKeyMessage",
             "MainWindowBase", "", {}, {}, {}, prepareTakenHotkey},
         {"sound options", {"click:btnAuditionSetting1|btnAuditionSetting2"}, "AudioOptionDialog", "MainWindowBase"},
+        // The built-in speaker chosen while it is not installed: the question
+        // whether to install it.
+        {"built-in speaker question", {"click:btnAuditionSetting1|btnAuditionSetting2", "click:cmbSpeaker",
+             "key:Down Return"},
+            "YkMessageBox", "AudioOptionDialog"},
         {"watermark pop-up", {"click:btnWatermarkOff|btnWatermark"}, "WhaterMarkMenuDlg"},
         {"watermark manager", {"click:btnWatermarkOff|btnWatermark", "click:btnAMWaterMark"}, "DlgWatermarkManage",
             "MainWindowBase"},
@@ -953,9 +959,10 @@ QList<Row> rows()
         {"mini bar display menu", {"click:btnMini", "arrow:btnMoniter"}, "QMenu#miniMoniterMenu", "", "", {}, {},
             withEntry("Full screen")},
         // Its option page, whose boxes the skin styles too. The bar keeps its
-        // place under the camera window the manager puts it with.
+        // place under the camera window the manager puts it with, and is
+        // dragged by its time and size.
         {"webcam recorder", {"click:btnPersetMenu", "entry:Webcam Recorder", "click:btnOther", "shown:cmbCameras"},
-            "DlgCameraStreamToolbar", "", "", {}, {}, {}, prepareWebcam},
+            "DlgCameraStreamToolbar", "", "frmFileInfo", {}, {}, {}, prepareWebcam},
         {"skin chooser at the first start", {"first start"}, "DlgSkinChoose", "MainWindowBase"},
         {"window chooser", {"click:btnPersetMenu", "entry:Window Recorder"}, "DlgLockApplication", "MainWindowBase"},
         {"task schedule with tasks", {"tasks", "click:btnTask"}, "dlgFerrowen", "", "", {}, {}, headerOverColumns,
@@ -1293,6 +1300,8 @@ void TestWindowWalk::checkWindow(QWidget *pWindow, const Row &row)
     m_problems[kSkinColours] << unsetSkinColours(pWindow);
     m_problems[kControls] << unzoomedIndicators(pWindow) << faintTicks(pWindow, shot)
                            << blankButtons(pWindow, shot);
+    if (m_strSkin == "dark")
+        m_problems[kControls] << systemButtonsOnDarkSkin(pWindow, shot);
     if (row.extra)
         m_problems[kControls] << row.extra(pWindow, shot);
     QString strName = row.strName;

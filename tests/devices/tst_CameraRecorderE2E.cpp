@@ -17,6 +17,7 @@
 #include "devices/DlgCameraStreamToolbar.h"
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
+#include "history/ui/EndRecord.h"
 #include "recording/ui/RecordControl.h"
 #include "settings/ParameterInfo.h"
 #include "support/MediaProbe.h"
@@ -33,6 +34,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -55,9 +57,17 @@ public:
     void trayFloatPanel(bool) override { }
     QSystemTrayIcon *trayIcon() override { return nullptr; }
     void trayFloatPanelHidden(bool) override { }
-    void runHistoryWindow() override { ++nHistoryRuns; }
+    void runHistoryWindow() override
+    {
+        ++nHistoryRuns;
+        if (bRealHistory)
+            AppCameraHost::runHistoryWindow();
+        ++nHistoryDone;
+    }
     void sendEvent(int, const QString &, const QString &) override { }
     int nHistoryRuns = 0;
+    int nHistoryDone = 0;
+    bool bRealHistory = false;
 };
 
 DlgCameraStreamToolbar *toolbar()
@@ -151,6 +161,7 @@ private slots:
     void drawingIsRecorded();
     void cameraUnpluggedWhileRecording();
     void recordsAt720p();
+    void barReturnsAfterHistory();
 
 private:
     void openRecorder();
@@ -476,6 +487,64 @@ void tst_CameraRecorderE2E::recordsAt720p()
           "the drag began %lld ms after the start and the canvas reported it at %lld ms; first in a frame at %lld ms",
         dSeconds, int(frames.size()), nCpuMs * 1000.0 / nWallMs, nDragMs, nStrokeMs,
         frames.at(nFirstDrawn).ptsUs / 1000);
+}
+
+// After a recording without auto-save the history window opens; closed by
+// its title bar's close button, the bar comes back where it stood beside
+// its camera window, not at the screen's corner. The bar is hidden and
+// shown again at each start and stop, and the window manager takes the
+// window in anew each time: twice.
+void tst_CameraRecorderE2E::barReturnsAfterHistory()
+{
+    ParameterInfo::instance()->setAutoSave(false);
+    m_pCameraHost->bRealHistory = true;
+    openRecorder();
+    RecordControl *pControl = RecordControl::instance();
+    // Closes each history window by its title bar once it is shown.
+    QTimer closer;
+    int nClosed = 0;
+    connect(&closer, &QTimer::timeout, [&] {
+        auto *pHistory = qobject_cast<EndRecord *>(QApplication::activeModalWidget());
+        if (!pHistory || !pHistory->isVisible() || pHistory->property("closing").toBool())
+            return;
+        auto *pClose = pHistory->findChild<QAbstractButton *>("btnClose");
+        if (!pClose || !pClose->isVisible())
+            return;
+        // The waits below run this timer again.
+        pHistory->setProperty("closing", true);
+        if (QTest::qWaitForWindowExposed(pHistory) && clickHeard(pClose))
+            ++nClosed;
+    });
+    closer.start(50);
+    QVERIFY(QTest::qWaitForWindowExposed(toolbar()));
+    QPoint expected;
+    // Placed beside the camera window a moment after it shows.
+    QTest::qWaitFor([&] {
+        const QPoint now = serverOrigin(toolbar());
+        const bool bSame = now == expected;
+        expected = now;
+        return bSame && CameraManager::instance()->isCameraOpened();
+    }, 5000);
+    for (int nRound = 1; nRound <= 2; ++nRound) {
+        QVERIFY(clickButton("btnStart"));
+        QVERIFY(QTest::qWaitFor([&] {
+            return pControl->getRecordSeconds() >= 2 && button("btnStop") && button("btnStop")->isEnabled();
+        }, 15000));
+        QVERIFY(clickButton("btnStop"));
+        QVERIFY(QTest::qWaitFor([&] { return m_pCameraHost->nHistoryDone == nRound; }, 30000));
+        QCOMPARE(nClosed, nRound);
+        QVERIFY(QTest::qWaitFor([] { return toolbar() != nullptr; }, 10000));
+        DlgCameraStreamToolbar *pBar = toolbar();
+        QVERIFY(QTest::qWaitForWindowExposed(pBar));
+        QPoint shown;
+        QTest::qWaitFor([&] {
+            shown = serverOrigin(pBar);
+            return shown == expected;
+        }, 3000);
+        QVERIFY2(shown == expected, qPrintable(QString("round %1: the bar came back at %2,%3, not at %4,%5")
+                                                   .arg(nRound).arg(shown.x()).arg(shown.y())
+                                                   .arg(expected.x()).arg(expected.y())));
+    }
 }
 
 QTEST_MAIN(tst_CameraRecorderE2E)

@@ -556,4 +556,33 @@ inline QStringList blankButtons(QWidget *pWindow, const QImage &shot)
     return lstProblems;
 }
 
+// On a dark skin every push or tool button with text is drawn by the skin:
+// one light on the whole (the platform's own light button) was left
+// unstyled. Check boxes and radio buttons draw their text
+// on the window's own background and are left out.
+inline QStringList systemButtonsOnDarkSkin(QWidget *pWindow, const QImage &shot)
+{
+    QStringList lstProblems;
+    for (QAbstractButton *pButton : pWindow->findChildren<QAbstractButton *>()) {
+        // A tool button without an icon shows its text whatever its style.
+        const bool bText = !shownText(pButton).isEmpty() || (!pButton->text().isEmpty() && pButton->icon().isNull());
+        if (!pButton->isVisible() || pButton->window() != pWindow || isParkedAway(pButton) || !bText
+            || qobject_cast<QCheckBox *>(pButton) || qobject_cast<QRadioButton *>(pButton)
+            || shownPart(pButton) != pButton->rect())
+            continue;
+        // The mean over its inside: a system button is filled with a
+        // gradient, whose most frequent colour is its border.
+        const QRect rc = rectInWindow(pButton).adjusted(2, 2, -2, -2) & shot.rect();
+        double dSum = 0;
+        for (int y = rc.top(); y <= rc.bottom(); ++y) {
+            for (int x = rc.left(); x <= rc.right(); ++x)
+                dSum += luminance(shot.pixel(x, y));
+        }
+        const double dMean = rc.isEmpty() ? 0 : dSum / (rc.width() * rc.height());
+        if (dMean > 0.5)
+            lstProblems << QString("%1 is a light system button (luminance %2)").arg(describe(pButton)).arg(dMean, 0, 'f', 2);
+    }
+    return lstProblems;
+}
+
 } // namespace WindowLook

@@ -10,11 +10,13 @@
 #include "uikit/DlgVWarning_LimitRes.h"
 #include "uikit/DlgWarningRemind.h"
 #include "uikit/TitleTool.h"
+#include "uikit/ShownPlaceKeeper.h"
 #include "uikit/TopMostHintDlg.h"
 
 #include "Framework/YkResourceMgr.h"
 #include "UiKitTestHelp.h"
 #include "support/PostedEvents.h"
+#include "support/WindowLook.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -149,6 +151,7 @@ private slots:
     void windowsLookFinishedInEverySkin_data();
     void windowsLookFinishedInEverySkin();
     void optionHelpStaysOnTheDisplayItIsOn();
+    void windowShownAgainKeepsItsPlace();
 };
 
 void TstUiKitOnX11::windowsLookFinishedInEverySkin_data()
@@ -200,6 +203,43 @@ void TstUiKitOnX11::optionHelpStaysOnTheDisplayItIsOn()
     QTRY_COMPARE(help.pos().x(), rcDisplay.right() + 1 - help.width());
     QCOMPARE(help.pos().y(), at.y());
     QVERIFY(rcDisplay.contains(help.geometry()));
+}
+
+// A frameless window hidden, resized and shown again in one go (as the
+// webcam recorder's bar is at each start and stop) stays where it stood,
+// also through its next resize. The window manager takes the window in
+// anew each time, and Qt may hear of the resize only after that, reading
+// the new frame's first place (the screen's corner) as the window's: that
+// happens in some rounds only, so several are run.
+void TstUiKitOnX11::windowShownAgainKeepsItsPlace()
+{
+    using WindowLook::liveWindow;
+    using WindowLook::serverOrigin;
+    QDialog bar(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    new ShownPlaceKeeper(&bar);
+    bar.resize(400, 200);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    const QPoint place(600, 500);
+    bar.move(place);
+    QTRY_COMPARE(serverOrigin(liveWindow(&bar)), place);
+    for (int nRound = 1; nRound <= 6; ++nRound) {
+        bar.hide();
+        bar.resize(400, 120);
+        bar.show();
+        QVERIFY(WindowLook::waitPlaced(&bar));
+        QVERIFY(waitForPostedEvents());
+        // A page of the bar opens.
+        bar.resize(400, 200);
+        QPoint shown;
+        QTest::qWaitFor([&] {
+            shown = serverOrigin(liveWindow(&bar));
+            return shown == place && bar.height() == 200;
+        }, 2000);
+        QVERIFY2(shown == place, qPrintable(QString("round %1: at %2,%3 after the resize, not at %4,%5")
+                                              .arg(nRound).arg(shown.x()).arg(shown.y())
+                                              .arg(place.x()).arg(place.y())));
+    }
 }
 
 QTEST_MAIN(TstUiKitOnX11)
