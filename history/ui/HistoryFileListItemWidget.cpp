@@ -34,19 +34,6 @@ QFrame *plainFrame(QWidget *pParent, const char *pszName)
     pFrame->setFrameShape(QFrame::NoFrame);
     return pFrame;
 }
-// A picture in the thumbnail's box: the whole picture when it is near the
-// box's shape; a far taller or wider one (a scrolling shot) covers the box,
-// cut to it with its top kept, instead of shrinking to a sliver.
-QPixmap boxedThumb(const QImage &image, const QSize &szBox)
-{
-    const QImage fitted = image.scaled(szBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    if (fitted.width() * 2 >= szBox.width() && fitted.height() * 2 >= szBox.height())
-        return QPixmap::fromImage(fitted);
-    const QImage covering = image.scaled(szBox, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    return QPixmap::fromImage(
-        covering.copy((covering.width() - szBox.width()) / 2, 0, szBox.width(), szBox.height()));
-}
-
 } // namespace
 
 HistoryFileListItemWidget::HistoryFileListItemWidget(QListWidget *pList, QListWidgetItem *pItem)
@@ -178,16 +165,12 @@ void HistoryFileListItemWidget::startThumbnail(
         disconnect(m_pWorker, nullptr, this, nullptr);
         m_pWorker = nullptr;
     }
-    if (m_bMissing)
-        return;
-    if (info.type == 0) {
-        onShowThumb(QImage(info.filePath));
-        return;
-    }
-    if (info.type != 1)
+    if (m_bMissing || (info.type != 0 && info.type != 1))
         return;
     auto *pWorker = new WorkerThumbnailQThread;
     pWorker->setFile(info.filePath, 0);
+    pWorker->setPicture(info.type == 0);
+    pWorker->setBox(m_pFrmThumb->size());
     connect(pWorker, &WorkerThumbnailQThread::finishWork, this, &HistoryFileListItemWidget::onFinishWork,
         Qt::QueuedConnection);
     connect(pWorker, &WorkerThumbnailQThread::sgShowThumb, this, &HistoryFileListItemWidget::onShowThumb,
@@ -200,7 +183,12 @@ void HistoryFileListItemWidget::onShowThumb(const QImage &image)
 {
     if (image.isNull())
         return;
-    m_pLabThumb->setPixmap(boxedThumb(image, m_pFrmThumb->size()));
+    // The worker fitted it to the box it was given; a box the skin changed
+    // since then gets it fitted again.
+    const QSize szBox = m_pFrmThumb->size();
+    const bool bFits = image.width() <= szBox.width() && image.height() <= szBox.height()
+        && (image.width() == szBox.width() || image.height() == szBox.height());
+    m_pLabThumb->setPixmap(QPixmap::fromImage(bFits ? image : WorkerThumbnailQThread::boxed(image, szBox)));
 }
 
 void HistoryFileListItemWidget::onFinishWork()

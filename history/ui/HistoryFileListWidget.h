@@ -3,6 +3,7 @@
 #include "history/HistoryFileUtils.h"
 
 #include <QListWidget>
+#include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QPointer>
 
@@ -109,9 +110,17 @@ private:
     enum class Place { End, Top };
     void buildMenu();
     QAction *addMenuAction(const char *pszText, const char *pszName);
-    QListWidgetItem *addRow(const HistoryFileUtils::HistoryFileInfo &info, int nRow, bool bSelectAllTick);
-    // Gives the rows in view, and a few around them, their widget.
+    // Records [nFrom, nTo) of lstRecords as rows from nRow on; bSelectAllTick:
+    // select-all chooses them too.
+    void insertRecords(int nRow, const QList<HistoryFileUtils::HistoryFileInfo> &lstRecords, int nFrom, int nTo,
+        bool bSelectAllTick);
+    // Whether the type filter hides a row (of that type).
+    bool hiddenByFilter(int nType) const;
+    bool hiddenByFilter(const QListWidgetItem *pItem) const;
+    // Gives the rows in view, and a few around them, their widget; rows far
+    // from the view lose theirs.
     void fillVisibleRows();
+    void dropRowsAwayFrom(int nFirst, int nLast, int nSlack);
     void makeRowWidget(QListWidgetItem *pItem);
     static HistoryFileUtils::HistoryFileInfo recordOf(const QListWidgetItem *pItem);
     void setItemPath(QListWidgetItem *pItem, const QString &strPath);
@@ -162,6 +171,7 @@ private:
 
     int m_nTypeFilter = kAllTypes;
     QList<QListWidgetItem *> m_lstSelected;
+    QList<QPersistentModelIndex> m_lstWithWidget; // rows that have their widget
     bool m_bSelectAll = false;
     bool m_bClosing = false;
     int m_nFill = 0; // counts the fillings anew of the list

@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMutex>
 #include <QSemaphore>
 #include <QStandardPaths>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -110,12 +112,17 @@ void WorkerThumbnailQThread::run()
     if (!m_bAbandoned) {
         QSemaphoreReleaser slot(decodeSlots(), 1);
         decodeSlots().acquire();
-        if (!m_bAbandoned)
+        if (!m_bAbandoned && m_bPicture)
+            readPicture(m_strPath);
+        else if (!m_bAbandoned)
             onInitSysThumb(m_strPath);
     }
     emit finishWork();
-    if (m_bCounted.exchange(false))
-        --s_nRunning;
+    // A decoded screenshot or frame takes megabytes that the allocator
+    // would keep once they are freed (a long list would grow the program by
+    // tens of megabytes): the last worker of a burst gives them back.
+    if (m_bCounted.exchange(false) && --s_nRunning == 0)
+        malloc_trim(0);
 }
 
 void WorkerThumbnailQThread::onInitSysThumb(const QString &strPath)
@@ -135,6 +142,25 @@ void WorkerThumbnailQThread::onInitSysThumb(const QString &strPath)
     const int nFormat = ParameterInfo::getFormatIdByExtension(QFileInfo(strPath).suffix());
     const int nResult = scCreateThumbnail(mediaText.data(), nFormat, m_nOption, pngText.data());
     if ((nResult >= 0 || QFileInfo::exists(strPng)) && !m_bAbandoned)
-        emit sgShowThumb(QImage(strPng));
+        emit sgShowThumb(boxed(QImage(strPng), m_szBox));
     QFile::remove(strPng);
+}
+
+void WorkerThumbnailQThread::readPicture(const QString &strPath)
+{
+    QImageReader reader(strPath);
+    const QImage image = reader.read();
+    if (!image.isNull() && !m_bAbandoned)
+        emit sgShowThumb(boxed(image, m_szBox));
+}
+
+QImage WorkerThumbnailQThread::boxed(const QImage &image, const QSize &szBox)
+{
+    if (image.isNull() || szBox.isEmpty())
+        return image;
+    const QImage fitted = image.scaled(szBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (fitted.width() * 2 >= szBox.width() && fitted.height() * 2 >= szBox.height())
+        return fitted;
+    const QImage covering = image.scaled(szBox, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return covering.copy((covering.width() - szBox.width()) / 2, 0, szBox.width(), szBox.height());
 }
