@@ -1,6 +1,5 @@
 #include "history/ui/HistoryFileListItemWidget.h"
 
-#include "history/checkeditfilefmt.h"
 #include "history/ui/WorkerThumbnailQThread.h"
 #include "Framework/YkResourceMgr.h"
 #include "settings/ParameterInfo.h"
@@ -149,8 +148,6 @@ void HistoryFileListItemWidget::setInfo(const HistoryFileUtils::HistoryFileInfo 
     m_pBtnOpen->hide();
     m_pLblSize->show();
     m_pLblDura->setText(info.type == 1 || info.type == 2 ? durationText(info.duration) : QString());
-    for (int nTool = 1; nTool <= 6; ++nTool)
-        m_bAccepted[nTool - 1] = checkeditfilefmt(nTool, info.filePath);
     startThumbnail(info, defaultThumb);
 }
 
@@ -251,11 +248,6 @@ QSize HistoryFileListItemWidget::thumbFrameSize() const
     m_pFrmThumb->ensurePolished();
     const QSize szMin = m_pFrmThumb->minimumSize();
     return szMin.isEmpty() ? YkResourceMgr::zoomedPixels(QSize(96, 54)) : szMin;
-}
-
-bool HistoryFileListItemWidget::acceptedBy(int nTool) const
-{
-    return nTool >= 1 && nTool <= 6 && m_bAccepted[nTool - 1];
 }
 
 bool HistoryFileListItemWidget::eventFilter(QObject *pWatched, QEvent *pEvent)

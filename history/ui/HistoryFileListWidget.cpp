@@ -497,7 +497,7 @@ bool HistoryFileListWidget::canMerge(const QList<QListWidgetItem *> &lstItems) c
     return true;
 }
 
-// A row not yet in view has no widget: its answers come from its file.
+// A row away from the view has no widget: its answer comes from its file.
 bool HistoryFileListWidget::isMissing(QListWidgetItem *pItem) const
 {
     HistoryFileListItemWidget *pRow = rowOf(pItem);
@@ -506,8 +506,9 @@ bool HistoryFileListWidget::isMissing(QListWidgetItem *pItem) const
 
 bool HistoryFileListWidget::acceptedBy(QListWidgetItem *pItem, int nTool) const
 {
-    HistoryFileListItemWidget *pRow = rowOf(pItem);
-    return pRow ? pRow->acceptedBy(nTool) : checkeditfilefmt(nTool, pathOf(pItem));
+    // Asked when a menu opens rather than for every row made: it looks at
+    // the file.
+    return checkeditfilefmt(nTool, pathOf(pItem));
 }
 
 void HistoryFileListWidget::onItemSelectionChanged()

@@ -55,6 +55,7 @@ private slots:
     void sizes();
     void picturesOfEveryShapeLineUp();
     void rowsDeletedWhileWorking();
+    void fortyThumbnailsKeepTheWindowResponsive_data();
     void fortyThumbnailsKeepTheWindowResponsive();
 
 private:
@@ -242,15 +243,27 @@ void TstHistoryRow::rowsDeletedWhileWorking()
     QVERIFY(QDir(folder).entryList({"*.png"}, QDir::Files).isEmpty());
 }
 
-// Forty rows of 1080p recordings: every thumbnail arrives while the GUI
-// thread keeps answering (its longest pause is printed; the bound here is
-// loose for a loaded test machine).
+void TstHistoryRow::fortyThumbnailsKeepTheWindowResponsive_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("recordings") << 1 << "big.mp4";
+    QTest::newRow("screenshots") << 0 << "big.png";
+}
+
+// Forty rows of 1080p recordings or screenshots: every thumbnail arrives
+// while the GUI thread keeps answering (its longest pause is printed; the
+// bound here is loose for a loaded test machine).
 void TstHistoryRow::fortyThumbnailsKeepTheWindowResponsive()
 {
-    const QString big = m_dir.filePath("big.mp4");
+    QFETCH(int, type);
+    QFETCH(QString, file);
+    const QString big = m_dir.filePath(file);
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=1", "-c:v",
-                               "libx264", "-preset", "ultrafast", big});
+    // A busy picture, as a screen is: its PNG takes its time to read.
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=1",
+                               "-frames:v", type == 0 ? "1" : "30", "-c:v", type == 0 ? "png" : "libx264", "-preset",
+                               "ultrafast", big});
     QVERIFY(ffmpeg.waitForFinished(60000));
     QCOMPARE(ffmpeg.exitCode(), 0);
     QListWidget list;
@@ -277,7 +290,7 @@ void TstHistoryRow::fortyThumbnailsKeepTheWindowResponsive()
     clock.start();
     tick.start();
     for (HistoryFileListItemWidget *pRow : rows)
-        pRow->setInfo(record(big, 1, "1000000"), defaultPicture());
+        pRow->setInfo(record(big, type, type == 0 ? "" : "1000000"), defaultPicture());
     const qint64 nFilled = clock.elapsed();
     QTRY_VERIFY_WITH_TIMEOUT(std::all_of(rows.begin(), rows.end(),
                                  [](HistoryFileListItemWidget *p) { return shown(p).pixelColor(10, 10) != QColor(1, 2, 3); }),
@@ -287,9 +300,14 @@ void TstHistoryRow::fortyThumbnailsKeepTheWindowResponsive()
     QTRY_COMPARE_WITH_TIMEOUT(WorkerThumbnailQThread::liveWorkers(), 0, 30000);
     qInfo("40 thumbnails of 1080p: %lld ms (rows filled in %lld ms), longest GUI pause %lld ms", nTotal, nFilled,
         nLongest);
-    // Forty 1080p pictures made on the GUI thread would hold it for seconds;
-    // a loaded machine alone pauses it for some hundreds of milliseconds.
+    // Forty 1080p pictures decoded on the GUI thread would hold it for
+    // seconds; a loaded machine alone pauses it for some hundreds of
+    // milliseconds.
     QVERIFY2(nLongest < 1000, qPrintable(QString::number(nLongest)));
+    QVERIFY2(nFilled < 400, qPrintable(QString::number(nFilled)));
+    // Each made for its box, not kept at full size.
+    const QSize szBox = rows.first()->findChild<QWidget *>("frmThumb")->size();
+    QVERIFY(shown(rows.first()).width() <= szBox.width() && shown(rows.first()).height() <= szBox.height());
 }
 
 QTEST_MAIN(TstHistoryRow)
