@@ -116,6 +116,10 @@ HistoryFileListWidget::HistoryFileListWidget(QWidget *parent)
     m_pFillTimer->setSingleShot(true);
     m_pFillTimer->setInterval(0);
     connect(m_pFillTimer, &QTimer::timeout, this, &HistoryFileListWidget::fillVisibleRows);
+    m_pMarginTimer = new QTimer(this);
+    m_pMarginTimer->setSingleShot(true);
+    m_pMarginTimer->setInterval(0);
+    connect(m_pMarginTimer, &QTimer::timeout, this, [this] { fillRows(kRowMargin); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &HistoryFileListWidget::fillVisibleRows);
     connect(model(), &QAbstractItemModel::rowsInserted, m_pFillTimer, QOverload<>::of(&QTimer::start));
     connect(model(), &QAbstractItemModel::rowsRemoved, m_pFillTimer, QOverload<>::of(&QTimer::start));
@@ -297,13 +301,22 @@ bool HistoryFileListWidget::hiddenByFilter(const QListWidgetItem *pItem) const
 
 void HistoryFileListWidget::fillVisibleRows()
 {
+    // The rows in view first; those around them in a turn of their own, so
+    // that a jump of the scroll bar never makes both at once.
+    fillRows(0);
+    if (!m_bClosing)
+        m_pMarginTimer->start();
+}
+
+void HistoryFileListWidget::fillRows(int nMargin)
+{
     if (m_bClosing || count() == 0)
         return;
     const int nRowHeight = qMax(1, YkResourceMgr::zoomedPixels(kRowHeight));
-    const int nWanted = viewport()->height() / nRowHeight + 1 + 2 * kRowMargin;
+    const int nWanted = viewport()->height() / nRowHeight + 1 + 2 * nMargin;
     QListWidgetItem *pTop = itemAt(QPoint(viewport()->width() / 2, 1));
     int nFirst = pTop ? row(pTop) : 0;
-    for (int nBack = 0; nFirst > 0 && nBack < kRowMargin;) {
+    for (int nBack = 0; nFirst > 0 && nBack < nMargin;) {
         --nFirst;
         nBack += hiddenByFilter(item(nFirst)) ? 0 : 1;
     }
@@ -318,7 +331,8 @@ void HistoryFileListWidget::fillVisibleRows()
         if (!itemWidget(pItem))
             makeRowWidget(pItem);
     }
-    dropRowsAwayFrom(nFirst, nLast, nWanted);
+    if (nMargin > 0)
+        dropRowsAwayFrom(nFirst, nLast, nWanted);
 }
 
 // A row widget and its thumbnail are kept only near the view: a scroll

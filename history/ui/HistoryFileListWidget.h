@@ -120,6 +120,8 @@ private:
     // Gives the rows in view, and a few around them, their widget; rows far
     // from the view lose theirs.
     void fillVisibleRows();
+    // The rows in view and nMargin shown rows above and below them.
+    void fillRows(int nMargin);
     void dropRowsAwayFrom(int nFirst, int nLast, int nSlack);
     void makeRowWidget(QListWidgetItem *pItem);
     static HistoryFileUtils::HistoryFileInfo recordOf(const QListWidgetItem *pItem);
@@ -156,6 +158,7 @@ private:
 
     QMenu *m_pMenu = nullptr;
     QTimer *m_pFillTimer = nullptr;
+    QTimer *m_pMarginTimer = nullptr;
     QAction *m_pActPlay = nullptr;
     QAction *m_pActTrimmer = nullptr;
     QAction *m_pActCompressor = nullptr;

@@ -13,7 +13,7 @@
 #include <QSemaphore>
 #include <QStandardPaths>
 
-#include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -52,6 +52,38 @@ bool ownPrivateFolder(const QString &strFolder)
     if (lstat(QFile::encodeName(strFolder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
         return false;
     return (st.st_mode & 0777) == 0700 || chmod(QFile::encodeName(strFolder).constData(), 0700) == 0;
+}
+
+// 64 megapixels: a scrolling shot of a 4K screen some seven screens tall.
+const qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
+
+struct Pages
+{
+    void *pData;
+    size_t nBytes;
+};
+
+// A picture whose pixels have pages of their own, given back to the system
+// when it goes. A freed buffer of megabytes stays with the allocator's pool
+// of the thread that used it: each worker thread would keep a screenshot's
+// worth for good, tens of megabytes over a long list.
+QImage pagedImage(const QSize &size, QImage::Format format)
+{
+    const int nBits = QImage::toPixelFormat(format).bitsPerPixel();
+    if (size.isEmpty() || nBits == 0)
+        return QImage();
+    const qsizetype nBytesPerLine = (qsizetype(size.width()) * nBits + 31) / 32 * 4;
+    const size_t nBytes = size_t(nBytesPerLine) * size_t(size.height());
+    void *pData = mmap(nullptr, nBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pData == MAP_FAILED)
+        return QImage();
+    auto *pPages = new Pages{pData, nBytes};
+    const auto release = [](void *pInfo) {
+        auto *pGone = static_cast<Pages *>(pInfo);
+        munmap(pGone->pData, pGone->nBytes);
+        delete pGone;
+    };
+    return QImage(static_cast<uchar *>(pData), size.width(), size.height(), nBytesPerLine, format, release, pPages);
 }
 } // namespace
 
@@ -118,11 +150,8 @@ void WorkerThumbnailQThread::run()
             onInitSysThumb(m_strPath);
     }
     emit finishWork();
-    // A decoded screenshot or frame takes megabytes that the allocator
-    // would keep once they are freed (a long list would grow the program by
-    // tens of megabytes): the last worker of a burst gives them back.
-    if (m_bCounted.exchange(false) && --s_nRunning == 0)
-        malloc_trim(0);
+    if (m_bCounted.exchange(false))
+        --s_nRunning;
 }
 
 void WorkerThumbnailQThread::onInitSysThumb(const QString &strPath)
@@ -149,8 +178,16 @@ void WorkerThumbnailQThread::onInitSysThumb(const QString &strPath)
 void WorkerThumbnailQThread::readPicture(const QString &strPath)
 {
     QImageReader reader(strPath);
-    const QImage image = reader.read();
-    if (!image.isNull() && !m_bAbandoned)
+    // A file that claims more pixels than any screen shot of many screens
+    // is not read for a thumbnail: its header alone would have the worker
+    // take gigabytes.
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
+        return;
+    // The reader fills a picture of its size and format in place (a format
+    // that tells neither beforehand is read as it comes).
+    QImage image = size.isValid() ? pagedImage(size, reader.imageFormat()) : QImage();
+    if (reader.read(&image) && !m_bAbandoned)
         emit sgShowThumb(boxed(image, m_szBox));
 }
 

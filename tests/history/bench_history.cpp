@@ -12,6 +12,7 @@
 #include "history/HistoryFileUtils.h"
 #include "history/ui/EndRecord.h"
 #include "history/ui/HistoryFileListWidget.h"
+#include "history/ui/WorkerThumbnailQThread.h"
 #include "recording/core/RecordHost.h"
 #include "support/StallWatch.h"
 
@@ -160,6 +161,8 @@ int main(int argc, char **argv)
     QTest::qWait(300);
     const qint64 nDeleteStall = deleteStall.longest();
     answer.stop();
+    // What stays once the thumbnails still being made are done.
+    QTest::qWaitFor([] { return WorkerThumbnailQThread::liveWorkers() == 0; }, 60000);
     const double dGrowthMb = residentMb() - dStartMb;
 
     printf("history of 5000 records: first page %lld ms; GUI held at most: opening %lld ms, scrolling %lld ms, "

@@ -37,6 +37,26 @@ HistoryFileUtils::HistoryFileInfo record(const QString &path, int type, const QS
     return info;
 }
 
+// A PNG that claims nWidth x nHeight pixels and ends after its header.
+QByteArray pngHeaderOnly(quint32 nWidth, quint32 nHeight)
+{
+    QByteArray chunk("IHDR");
+    for (quint32 n : {nWidth, nHeight})
+        chunk += char(n >> 24) + QByteArray(1, char(n >> 16)) + char(n >> 8) + char(n);
+    chunk += QByteArray::fromHex("0802000000"); // 8 bits, RGB
+    quint32 nCrc = 0xffffffff;
+    for (const char c : chunk) {
+        nCrc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            nCrc = (nCrc >> 1) ^ (0xedb88320 & (0 - (nCrc & 1)));
+    }
+    nCrc ^= 0xffffffff;
+    QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d") + chunk;
+    for (int nShift : {24, 16, 8, 0})
+        png += char(nCrc >> nShift);
+    return png;
+}
+
 QImage shown(HistoryFileListItemWidget *pRow)
 {
     const QPixmap *pPixmap = pRow->findChild<QLabel *>("labThumb")->pixmap();
@@ -80,6 +100,14 @@ void TstHistoryRow::initTestCase()
     QFile sound(m_dir.filePath("sound.mp3"));
     QVERIFY(sound.open(QIODevice::WriteOnly));
     sound.write("x");
+    // Pictures that are none: bytes of no format, a header of 3.6 billion
+    // pixels with nothing after it.
+    for (const auto &crafted : {qMakePair(QString("broken.png"), QByteArray(5000, 'x')),
+             qMakePair(QString("huge.png"), pngHeaderOnly(60000, 60000))}) {
+        QFile file(m_dir.filePath(crafted.first));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(crafted.second);
+    }
 }
 
 void TstHistoryRow::rows_data()
@@ -94,6 +122,8 @@ void TstHistoryRow::rows_data()
     QTest::newRow("video of -1 s") << "clip.mp4" << 1 << "-1000000" << "23:59:59" << QColor(Qt::red) << false;
     QTest::newRow("picture") << "shot.png" << 0 << "" << "" << QColor(Qt::blue) << false;
     QTest::newRow("sound") << "sound.mp3" << 2 << "3000000" << "00:00:03" << QColor(1, 2, 3) << false;
+    QTest::newRow("picture that does not read") << "broken.png" << 0 << "" << "" << QColor(1, 2, 3) << false;
+    QTest::newRow("picture of 60000 x 60000") << "huge.png" << 0 << "" << "" << QColor(1, 2, 3) << false;
     QTest::newRow("missing video") << "gone.mp4" << 1 << "3000000" << "00:00:03" << QColor(1, 2, 3) << true;
 }
 
