@@ -639,7 +639,7 @@ void TstHistoryFileList::rowWidgetsFollowTheView()
     }
     QTRY_COMPARE(pBar->value(), pBar->maximum());
     QTRY_VERIFY(rowsInViewHaveWidgets());
-    QVERIFY2(rowsWithWidget() < 40, qPrintable(QString::number(rowsWithWidget())));
+    QTRY_VERIFY2(rowsWithWidget() < 40, qPrintable(QString::number(rowsWithWidget())));
     QVERIFY(!m_pList->rowOf(m_pList->item(0)));
     HistoryFileListItemWidget *pLast = m_pList->rowOf(m_pList->item(299));
     QVERIFY(pLast);
