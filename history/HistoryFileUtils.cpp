@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QVariantList>
 
@@ -185,21 +186,50 @@ qint64 HistoryFileUtils::legacyDuration(const QString &strTime)
     return nSeconds * 1000000;
 }
 
+namespace {
+// The records of the stored list read last. A long history takes
+// milliseconds to convert, and the window asks for it after every change;
+// while the store still hands out the same list (its data shared with the
+// one kept here, so never another list at the same place) the records are
+// those.
+struct LoadedRecords
+{
+    QMutex mutex;
+    QVariantList source;
+    QList<HistoryFileUtils::HistoryFileInfo> records;
+};
+
+LoadedRecords &loadedRecords()
+{
+    static LoadedRecords s_loaded;
+    return s_loaded;
+}
+} // namespace
+
 QList<HistoryFileUtils::HistoryFileInfo> HistoryFileUtils::loadAll()
 {
     QList<HistoryFileInfo> lstRecords;
     QVariantList lstStored;
     if (!readStoredList(kHistoryKey, &lstStored))
         return lstRecords;
+    LoadedRecords &loaded = loadedRecords();
+    const QVariantList source = lstStored;
+    {
+        QMutexLocker lock(&loaded.mutex);
+        if (!source.isEmpty() && source.constBegin() == loaded.source.constBegin())
+            return loaded.records;
+    }
     bool bConverted = false;
     QStringList fields;
-    for (QVariant &element : lstStored) {
-        if (!elementStrings(element, &fields))
+    lstRecords.reserve(source.size());
+    // Read through the shared list: it is copied only for a conversion.
+    for (int i = 0; i < source.size(); ++i) {
+        if (!elementStrings(source.at(i), &fields))
             continue;
         if (fields.size() != kFieldCount) {
             if (!convertLegacy(&fields))
                 continue;
-            element = fields;
+            lstStored[i] = fields;
             bConverted = true;
         }
         lstRecords << recordOf(fields);
@@ -207,7 +237,11 @@ QList<HistoryFileUtils::HistoryFileInfo> HistoryFileUtils::loadAll()
     if (bConverted) {
         Log("HistoryFileUtils", 1, "records of an older version converted");
         writeList(kHistoryKey, lstStored);
+        return lstRecords;
     }
+    QMutexLocker lock(&loaded.mutex);
+    loaded.source = source;
+    loaded.records = lstRecords;
     return lstRecords;
 }
 
@@ -244,7 +278,7 @@ HistoryFileUtils::HistoryFileInfo HistoryFileUtils::find(const QString &strPath)
     if (nIndex < 0)
         return HistoryFileInfo();
     QStringList fields;
-    elementStrings(lstStored[nIndex], &fields);
+    elementStrings(lstStored.at(nIndex), &fields);
     return recordOf(fields);
 }
 

@@ -3,7 +3,7 @@
 # the time to its first page, the longest time the GUI thread is held while
 # it opens, scrolls, applies the audio filter and deletes a row, and the
 # memory it grows by (see tests/history/bench_history.cpp). Other work on
-# the machine inflates every figure.
+# the machine inflates every figure: each run prints the load average.
 #
 #   tools/bench-history.sh [runs]
 set -euo pipefail
@@ -18,4 +18,5 @@ trap 'rm -rf "$home"; stop_servers' EXIT
 for ((i = 1; i <= runs; i++)); do
   rm -rf "$home/.config"
   HOME=$home XDG_CONFIG_HOME=$home/.config RECORDER_BIN_DIR=$(dirname "$bench") "$bench" 2>/dev/null | grep '^history'
+  echo "  (load average $(cut -d' ' -f1-3 /proc/loadavg))"
 done

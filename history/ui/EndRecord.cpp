@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 
 bool g_bEndRecordPreview = false;
@@ -500,6 +501,10 @@ void EndRecord::showEvent(QShowEvent *pEvent)
     ZRDialogBase::showEvent(pEvent);
     if (pEvent->type() == QEvent::Show && windowHandle())
         WindowRaiser::instance()->bringToFront(winId());
+    // The preview plays into a window of its own. Made in a turn of its own
+    // as the window shows, it is not made inside the first selection, which
+    // already fills the list's first page.
+    QTimer::singleShot(0, m_pWdgRender, [pRender = m_pWdgRender] { pRender->winId(); });
 }
 
 void EndRecord::changeEvent(QEvent *pEvent)

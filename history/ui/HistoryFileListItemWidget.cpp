@@ -1,6 +1,5 @@
 #include "history/ui/HistoryFileListItemWidget.h"
 
-#include "history/checkeditfilefmt.h"
 #include "history/ui/WorkerThumbnailQThread.h"
 #include "Framework/YkResourceMgr.h"
 #include "settings/ParameterInfo.h"
@@ -34,19 +33,6 @@ QFrame *plainFrame(QWidget *pParent, const char *pszName)
     pFrame->setFrameShape(QFrame::NoFrame);
     return pFrame;
 }
-// A picture in the thumbnail's box: the whole picture when it is near the
-// box's shape; a far taller or wider one (a scrolling shot) covers the box,
-// cut to it with its top kept, instead of shrinking to a sliver.
-QPixmap boxedThumb(const QImage &image, const QSize &szBox)
-{
-    const QImage fitted = image.scaled(szBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    if (fitted.width() * 2 >= szBox.width() && fitted.height() * 2 >= szBox.height())
-        return QPixmap::fromImage(fitted);
-    const QImage covering = image.scaled(szBox, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    return QPixmap::fromImage(
-        covering.copy((covering.width() - szBox.width()) / 2, 0, szBox.width(), szBox.height()));
-}
-
 } // namespace
 
 HistoryFileListItemWidget::HistoryFileListItemWidget(QListWidget *pList, QListWidgetItem *pItem)
@@ -162,8 +148,6 @@ void HistoryFileListItemWidget::setInfo(const HistoryFileUtils::HistoryFileInfo 
     m_pBtnOpen->hide();
     m_pLblSize->show();
     m_pLblDura->setText(info.type == 1 || info.type == 2 ? durationText(info.duration) : QString());
-    for (int nTool = 1; nTool <= 6; ++nTool)
-        m_bAccepted[nTool - 1] = checkeditfilefmt(nTool, info.filePath);
     startThumbnail(info, defaultThumb);
 }
 
@@ -178,16 +162,12 @@ void HistoryFileListItemWidget::startThumbnail(
         disconnect(m_pWorker, nullptr, this, nullptr);
         m_pWorker = nullptr;
     }
-    if (m_bMissing)
-        return;
-    if (info.type == 0) {
-        onShowThumb(QImage(info.filePath));
-        return;
-    }
-    if (info.type != 1)
+    if (m_bMissing || (info.type != 0 && info.type != 1))
         return;
     auto *pWorker = new WorkerThumbnailQThread;
     pWorker->setFile(info.filePath, 0);
+    pWorker->setPicture(info.type == 0);
+    pWorker->setBox(m_pFrmThumb->size());
     connect(pWorker, &WorkerThumbnailQThread::finishWork, this, &HistoryFileListItemWidget::onFinishWork,
         Qt::QueuedConnection);
     connect(pWorker, &WorkerThumbnailQThread::sgShowThumb, this, &HistoryFileListItemWidget::onShowThumb,
@@ -200,7 +180,12 @@ void HistoryFileListItemWidget::onShowThumb(const QImage &image)
 {
     if (image.isNull())
         return;
-    m_pLabThumb->setPixmap(boxedThumb(image, m_pFrmThumb->size()));
+    // The worker fitted it to the box it was given; a box the skin changed
+    // since then gets it fitted again.
+    const QSize szBox = m_pFrmThumb->size();
+    const bool bFits = image.width() <= szBox.width() && image.height() <= szBox.height()
+        && (image.width() == szBox.width() || image.height() == szBox.height());
+    m_pLabThumb->setPixmap(QPixmap::fromImage(bFits ? image : WorkerThumbnailQThread::boxed(image, szBox)));
 }
 
 void HistoryFileListItemWidget::onFinishWork()
@@ -263,11 +248,6 @@ QSize HistoryFileListItemWidget::thumbFrameSize() const
     m_pFrmThumb->ensurePolished();
     const QSize szMin = m_pFrmThumb->minimumSize();
     return szMin.isEmpty() ? YkResourceMgr::zoomedPixels(QSize(96, 54)) : szMin;
-}
-
-bool HistoryFileListItemWidget::acceptedBy(int nTool) const
-{
-    return nTool >= 1 && nTool <= 6 && m_bAccepted[nTool - 1];
 }
 
 bool HistoryFileListItemWidget::eventFilter(QObject *pWatched, QEvent *pEvent)

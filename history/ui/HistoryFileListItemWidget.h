@@ -32,8 +32,6 @@ public:
     bool isSupportId3() const;
     bool isMissing() const { return m_bMissing; }
     bool saveThumbnail(const QString &strPath) const;
-    // Whether editing tool 1 to 6 takes the file.
-    bool acceptedBy(int nTool) const;
     int type() const { return m_nType; }
     // The size thumbnails are scaled to.
     QSize thumbFrameSize() const;
@@ -66,7 +64,6 @@ private:
     QListWidgetItem *m_pItem = nullptr;
     bool m_bMissing = false;
     int m_nType = 1;
-    bool m_bAccepted[6] = {};
     QPointer<WorkerThumbnailQThread> m_pWorker;
 
     QToolButton *m_pBtnMissing = nullptr;

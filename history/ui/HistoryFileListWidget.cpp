@@ -46,7 +46,9 @@ void sendUsageEvent(int nId)
     RecordHost::instance()->sendEventById(nId);
 }
 // How long loading many rows goes without painting.
-const int kPaintEveryMs = 40;
+const int kPaintEveryMs = 25;
+// Rows put in the list with one insertion while loading.
+const int kRowsAtOnce = 250;
 const int kMaxNameLength = 64;
 
 bool samePath(const QString &strA, const QString &strB)
@@ -114,6 +116,10 @@ HistoryFileListWidget::HistoryFileListWidget(QWidget *parent)
     m_pFillTimer->setSingleShot(true);
     m_pFillTimer->setInterval(0);
     connect(m_pFillTimer, &QTimer::timeout, this, &HistoryFileListWidget::fillVisibleRows);
+    m_pMarginTimer = new QTimer(this);
+    m_pMarginTimer->setSingleShot(true);
+    m_pMarginTimer->setInterval(0);
+    connect(m_pMarginTimer, &QTimer::timeout, this, [this] { fillRows(kRowMargin); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &HistoryFileListWidget::fillVisibleRows);
     connect(model(), &QAbstractItemModel::rowsInserted, m_pFillTimer, QOverload<>::of(&QTimer::start));
     connect(model(), &QAbstractItemModel::rowsRemoved, m_pFillTimer, QOverload<>::of(&QTimer::start));
@@ -193,8 +199,7 @@ void HistoryFileListWidget::reloadFirstPage()
         m_lstSelected.clear();
         connectSelection(true);
         const QList<HistoryFileUtils::HistoryFileInfo> lstRecords = HistoryFileUtils::loadAll();
-        for (int i = 0; i < qMin(kFirstPage, lstRecords.size()) && !m_bClosing; ++i)
-            addRow(lstRecords.at(i), count(), true);
+        insertRecords(0, lstRecords, 0, qMin(kFirstPage, lstRecords.size()), true);
         fillVisibleRows();
     }
     emit sigUpdateStateChange(false);
@@ -222,9 +227,9 @@ void HistoryFileListWidget::loadMore(int nCount)
         const int nFill = m_nFill;
         QElapsedTimer sincePaint;
         sincePaint.start();
-        for (int i = nLoaded; i < nEnd; ++i) {
-            // Paints now and then between rows (a paint after every row costs
-            // more than the row); a close meanwhile stops the loading.
+        for (int i = nLoaded; i < nEnd; i += kRowsAtOnce) {
+            // Paints now and then between the batches; a close meanwhile
+            // stops the loading.
             if (sincePaint.elapsed() >= kPaintEveryMs) {
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 sincePaint.restart();
@@ -232,7 +237,7 @@ void HistoryFileListWidget::loadMore(int nCount)
                 if (!pSelf || m_bClosing || m_nFill != nFill)
                     return;
             }
-            addRow(lstRecords.at(i), count(), true);
+            insertRecords(count(), lstRecords, i, qMin(nEnd, i + kRowsAtOnce), true);
         }
         fillVisibleRows();
     }
@@ -241,60 +246,110 @@ void HistoryFileListWidget::loadMore(int nCount)
 
 void HistoryFileListWidget::prependItem(const HistoryFileUtils::HistoryFileInfo &info)
 {
-    addRow(info, 0, true);
+    insertRecords(0, {info}, 0, 1, true);
     fillVisibleRows();
 }
 
 void HistoryFileListWidget::insertItemBefore(const QString &strIndexPath, const QString &strNewPath)
 {
     const int nRow = rowOfPath(strIndexPath);
-    addRow(HistoryFileUtils::find(strNewPath), nRow < 0 ? count() : nRow, false);
+    insertRecords(nRow < 0 ? count() : nRow, {HistoryFileUtils::find(strNewPath)}, 0, 1, false);
     fillVisibleRows();
 }
 
-QListWidgetItem *HistoryFileListWidget::addRow(
-    const HistoryFileUtils::HistoryFileInfo &info, int nRow, bool bSelectAllTick)
+// One insertion for the lot: a view told of each row alone lays every row
+// out again each time (thousands of records under a type filter).
+void HistoryFileListWidget::insertRecords(int nRow, const QList<HistoryFileUtils::HistoryFileInfo> &lstRecords,
+    int nFrom, int nTo, bool bSelectAllTick)
 {
-    if (m_bClosing)
-        return nullptr;
-    auto *pItem = new QListWidgetItem;
-    pItem->setData(Qt::UserRole, info.filePath);
-    pItem->setData(kTypeRole, info.type);
-    pItem->setData(kRecordRole, QVariant::fromValue(info));
-    pItem->setSizeHint(QSize(0, YkResourceMgr::zoomedPixels(kRowHeight)));
-    insertItem(nRow, pItem);
-    pItem->setHidden(m_nTypeFilter != kAllTypes && info.type != m_nTypeFilter);
-    if (bSelectAllTick && m_bSelectAll && !pItem->isHidden()) {
-        // Its tick follows when its widget is made.
-        connectSelection(false);
-        pItem->setSelected(true);
-        connectSelection(true);
-        m_lstSelected.append(pItem);
+    if (m_bClosing || nTo <= nFrom || !model()->insertRows(nRow, nTo - nFrom))
+        return;
+    const QSize szRow(0, YkResourceMgr::zoomedPixels(kRowHeight));
+    QItemSelection ticked;
+    QList<QListWidgetItem *> lstTicked;
+    for (int i = nFrom; i < nTo; ++i) {
+        const HistoryFileUtils::HistoryFileInfo &info = lstRecords.at(i);
+        const QModelIndex index = model()->index(nRow + i - nFrom, 0);
+        const QMap<int, QVariant> roles{{Qt::UserRole, info.filePath}, {kTypeRole, info.type},
+            {kRecordRole, QVariant::fromValue(info)}, {Qt::SizeHintRole, szRow}};
+        model()->setItemData(index, roles);
+        if (hiddenByFilter(info.type)) {
+            setRowHidden(index.row(), true);
+        } else if (bSelectAllTick && m_bSelectAll) {
+            // Its tick follows when its widget is made.
+            ticked.select(index, index);
+            lstTicked << item(index.row());
+        }
     }
-    return pItem;
+    if (ticked.isEmpty())
+        return;
+    connectSelection(false);
+    selectionModel()->select(ticked, QItemSelectionModel::Select);
+    connectSelection(true);
+    m_lstSelected << lstTicked;
+}
+
+bool HistoryFileListWidget::hiddenByFilter(int nType) const
+{
+    return m_nTypeFilter != kAllTypes && nType != m_nTypeFilter;
+}
+
+bool HistoryFileListWidget::hiddenByFilter(const QListWidgetItem *pItem) const
+{
+    return hiddenByFilter(pItem->data(kTypeRole).toInt());
 }
 
 void HistoryFileListWidget::fillVisibleRows()
 {
+    // The rows in view first; those around them in a turn of their own, so
+    // that a jump of the scroll bar never makes both at once.
+    fillRows(0);
+    if (!m_bClosing)
+        m_pMarginTimer->start();
+}
+
+void HistoryFileListWidget::fillRows(int nMargin)
+{
     if (m_bClosing || count() == 0)
         return;
     const int nRowHeight = qMax(1, YkResourceMgr::zoomedPixels(kRowHeight));
-    const int nWanted = viewport()->height() / nRowHeight + 1 + 2 * kRowMargin;
+    const int nWanted = viewport()->height() / nRowHeight + 1 + 2 * nMargin;
     QListWidgetItem *pTop = itemAt(QPoint(viewport()->width() / 2, 1));
     int nFirst = pTop ? row(pTop) : 0;
-    for (int nBack = 0; nFirst > 0 && nBack < kRowMargin;) {
+    for (int nBack = 0; nFirst > 0 && nBack < nMargin;) {
         --nFirst;
-        nBack += item(nFirst)->isHidden() ? 0 : 1;
+        nBack += hiddenByFilter(item(nFirst)) ? 0 : 1;
     }
     int nShown = 0;
+    int nLast = nFirst;
     for (int i = nFirst; i < count() && nShown < nWanted; ++i) {
         QListWidgetItem *pItem = item(i);
-        if (pItem->isHidden())
+        if (hiddenByFilter(pItem))
             continue;
         ++nShown;
+        nLast = i;
         if (!itemWidget(pItem))
             makeRowWidget(pItem);
     }
+    if (nMargin > 0)
+        dropRowsAwayFrom(nFirst, nLast, nWanted);
+}
+
+// A row widget and its thumbnail are kept only near the view: a scroll
+// through thousands of records would otherwise keep one for each.
+void HistoryFileListWidget::dropRowsAwayFrom(int nFirst, int nLast, int nSlack)
+{
+    QList<QPersistentModelIndex> lstKept;
+    for (const QPersistentModelIndex &index : qAsConst(m_lstWithWidget)) {
+        if (!index.isValid())
+            continue;
+        QListWidgetItem *pItem = item(index.row());
+        if (index.row() >= nFirst - nSlack && index.row() <= nLast + nSlack && itemWidget(pItem))
+            lstKept << index;
+        else
+            removeItemWidget(pItem);
+    }
+    m_lstWithWidget = lstKept;
 }
 
 void HistoryFileListWidget::makeRowWidget(QListWidgetItem *pItem)
@@ -302,6 +357,7 @@ void HistoryFileListWidget::makeRowWidget(QListWidgetItem *pItem)
     HistoryFileListItemWidget *pRow = createItemWidget(pItem, recordOf(pItem));
     pRow->setChecked(pItem->isSelected());
     setItemWidget(pItem, pRow);
+    m_lstWithWidget << QPersistentModelIndex(indexFromItem(pItem));
 }
 
 HistoryFileUtils::HistoryFileInfo HistoryFileListWidget::recordOf(const QListWidgetItem *pItem)
@@ -381,14 +437,22 @@ void HistoryFileListWidget::setTypeFilter(int nType)
 {
     // The filter first: a filling anew meanwhile (the loading runs the
     // event loop) then loads every row of the type too.
+    const int nOldFilter = m_nTypeFilter;
     m_nTypeFilter = nType;
     const QPointer<HistoryFileListWidget> pSelf(this);
+    const int nOldCount = count();
+    const int nFill = m_nFill;
     loadMore(-1);
     if (!pSelf || m_bClosing)
         return;
-    for (int i = 0; i < count(); ++i) {
-        QListWidgetItem *pItem = item(i);
-        pItem->setHidden(nType != kAllTypes && pItem->data(kTypeRole).toInt() != nType);
+    // Rows loaded just now (or all of them, filled anew meanwhile) came in
+    // under the new filter. A row is told only when it changes: the view's
+    // look-up of a hidden row walks all of them.
+    for (int i = 0; m_nFill == nFill && i < qMin(nOldCount, count()); ++i) {
+        const int nRowType = item(i)->data(kTypeRole).toInt();
+        const bool bWasHidden = nOldFilter != kAllTypes && nRowType != nOldFilter;
+        if (bWasHidden != hiddenByFilter(nRowType))
+            setRowHidden(i, !bWasHidden);
     }
     fillVisibleRows();
     // Once the view has laid the remaining rows out again.
@@ -411,7 +475,7 @@ int HistoryFileListWidget::visibleCount() const
 {
     int nVisible = 0;
     for (int i = 0; i < count(); ++i)
-        nVisible += item(i)->isHidden() ? 0 : 1;
+        nVisible += hiddenByFilter(item(i)) ? 0 : 1;
     return nVisible;
 }
 
@@ -425,10 +489,10 @@ void HistoryFileListWidget::setSelectAll(bool bOn, bool bApply)
     // walk the whole selection again.
     QItemSelection selection;
     for (int i = 0; bOn && i < count(); ++i) {
-        if (item(i)->isHidden())
+        if (hiddenByFilter(item(i)))
             continue;
         int nLast = i;
-        while (nLast + 1 < count() && !item(nLast + 1)->isHidden())
+        while (nLast + 1 < count() && !hiddenByFilter(item(nLast + 1)))
             ++nLast;
         selection.select(model()->index(i, 0), model()->index(nLast, 0));
         i = nLast;
@@ -447,7 +511,7 @@ bool HistoryFileListWidget::canMerge(const QList<QListWidgetItem *> &lstItems) c
     return true;
 }
 
-// A row not yet in view has no widget: its answers come from its file.
+// A row away from the view has no widget: its answer comes from its file.
 bool HistoryFileListWidget::isMissing(QListWidgetItem *pItem) const
 {
     HistoryFileListItemWidget *pRow = rowOf(pItem);
@@ -456,8 +520,9 @@ bool HistoryFileListWidget::isMissing(QListWidgetItem *pItem) const
 
 bool HistoryFileListWidget::acceptedBy(QListWidgetItem *pItem, int nTool) const
 {
-    HistoryFileListItemWidget *pRow = rowOf(pItem);
-    return pRow ? pRow->acceptedBy(nTool) : checkeditfilefmt(nTool, pathOf(pItem));
+    // Asked when a menu opens rather than for every row made: it looks at
+    // the file.
+    return checkeditfilefmt(nTool, pathOf(pItem));
 }
 
 void HistoryFileListWidget::onItemSelectionChanged()
@@ -492,7 +557,7 @@ void HistoryFileListWidget::selectRowZero()
 int HistoryFileListWidget::firstShownRow() const
 {
     for (int i = 0; i < count(); ++i) {
-        if (!item(i)->isHidden())
+        if (!hiddenByFilter(item(i)))
             return i;
     }
     return -1;

@@ -3,6 +3,7 @@
 #include "history/HistoryFileUtils.h"
 
 #include <QListWidget>
+#include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QPointer>
 
@@ -111,9 +112,19 @@ private:
     enum class Place { End, Top };
     void buildMenu();
     QAction *addMenuAction(const char *pszText, const char *pszName);
-    QListWidgetItem *addRow(const HistoryFileUtils::HistoryFileInfo &info, int nRow, bool bSelectAllTick);
-    // Gives the rows in view, and a few around them, their widget.
+    // Records [nFrom, nTo) of lstRecords as rows from nRow on; bSelectAllTick:
+    // select-all chooses them too.
+    void insertRecords(int nRow, const QList<HistoryFileUtils::HistoryFileInfo> &lstRecords, int nFrom, int nTo,
+        bool bSelectAllTick);
+    // Whether the type filter hides a row (of that type).
+    bool hiddenByFilter(int nType) const;
+    bool hiddenByFilter(const QListWidgetItem *pItem) const;
+    // Gives the rows in view, and a few around them, their widget; rows far
+    // from the view lose theirs.
     void fillVisibleRows();
+    // The rows in view and nMargin shown rows above and below them.
+    void fillRows(int nMargin);
+    void dropRowsAwayFrom(int nFirst, int nLast, int nSlack);
     void makeRowWidget(QListWidgetItem *pItem);
     static HistoryFileUtils::HistoryFileInfo recordOf(const QListWidgetItem *pItem);
     void setItemPath(QListWidgetItem *pItem, const QString &strPath);
@@ -149,6 +160,7 @@ private:
 
     QMenu *m_pMenu = nullptr;
     QTimer *m_pFillTimer = nullptr;
+    QTimer *m_pMarginTimer = nullptr;
     QAction *m_pActPlay = nullptr;
     QAction *m_pActTrimmer = nullptr;
     QAction *m_pActCompressor = nullptr;
@@ -164,6 +176,7 @@ private:
 
     int m_nTypeFilter = kAllTypes;
     QList<QListWidgetItem *> m_lstSelected;
+    QList<QPersistentModelIndex> m_lstWithWidget; // rows that have their widget
     bool m_bSelectAll = false;
     bool m_bClosing = false;
     int m_nFill = 0; // counts the fillings anew of the list

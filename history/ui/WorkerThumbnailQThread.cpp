@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMutex>
 #include <QSemaphore>
 #include <QStandardPaths>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -50,6 +52,38 @@ bool ownPrivateFolder(const QString &strFolder)
     if (lstat(QFile::encodeName(strFolder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
         return false;
     return (st.st_mode & 0777) == 0700 || chmod(QFile::encodeName(strFolder).constData(), 0700) == 0;
+}
+
+// 64 megapixels: a scrolling shot of a 4K screen some seven screens tall.
+const qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
+
+struct Pages
+{
+    void *pData;
+    size_t nBytes;
+};
+
+// A picture whose pixels have pages of their own, given back to the system
+// when it goes. A freed buffer of megabytes stays with the allocator's pool
+// of the thread that used it: each worker thread would keep a screenshot's
+// worth for good, tens of megabytes over a long list.
+QImage pagedImage(const QSize &size, QImage::Format format)
+{
+    const int nBits = QImage::toPixelFormat(format).bitsPerPixel();
+    if (size.isEmpty() || nBits == 0)
+        return QImage();
+    const qsizetype nBytesPerLine = (qsizetype(size.width()) * nBits + 31) / 32 * 4;
+    const size_t nBytes = size_t(nBytesPerLine) * size_t(size.height());
+    void *pData = mmap(nullptr, nBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pData == MAP_FAILED)
+        return QImage();
+    auto *pPages = new Pages{pData, nBytes};
+    const auto release = [](void *pInfo) {
+        auto *pGone = static_cast<Pages *>(pInfo);
+        munmap(pGone->pData, pGone->nBytes);
+        delete pGone;
+    };
+    return QImage(static_cast<uchar *>(pData), size.width(), size.height(), nBytesPerLine, format, release, pPages);
 }
 } // namespace
 
@@ -110,7 +144,9 @@ void WorkerThumbnailQThread::run()
     if (!m_bAbandoned) {
         QSemaphoreReleaser slot(decodeSlots(), 1);
         decodeSlots().acquire();
-        if (!m_bAbandoned)
+        if (!m_bAbandoned && m_bPicture)
+            readPicture(m_strPath);
+        else if (!m_bAbandoned)
             onInitSysThumb(m_strPath);
     }
     emit finishWork();
@@ -135,6 +171,33 @@ void WorkerThumbnailQThread::onInitSysThumb(const QString &strPath)
     const int nFormat = ParameterInfo::getFormatIdByExtension(QFileInfo(strPath).suffix());
     const int nResult = scCreateThumbnail(mediaText.data(), nFormat, m_nOption, pngText.data());
     if ((nResult >= 0 || QFileInfo::exists(strPng)) && !m_bAbandoned)
-        emit sgShowThumb(QImage(strPng));
+        emit sgShowThumb(boxed(QImage(strPng), m_szBox));
     QFile::remove(strPng);
+}
+
+void WorkerThumbnailQThread::readPicture(const QString &strPath)
+{
+    QImageReader reader(strPath);
+    // A file that claims more pixels than any screen shot of many screens
+    // is not read for a thumbnail: its header alone would have the worker
+    // take gigabytes.
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
+        return;
+    // The reader fills a picture of its size and format in place (a format
+    // that tells neither beforehand is read as it comes).
+    QImage image = size.isValid() ? pagedImage(size, reader.imageFormat()) : QImage();
+    if (reader.read(&image) && !m_bAbandoned)
+        emit sgShowThumb(boxed(image, m_szBox));
+}
+
+QImage WorkerThumbnailQThread::boxed(const QImage &image, const QSize &szBox)
+{
+    if (image.isNull() || szBox.isEmpty())
+        return image;
+    const QImage fitted = image.scaled(szBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (fitted.width() * 2 >= szBox.width() && fitted.height() * 2 >= szBox.height())
+        return fitted;
+    const QImage covering = image.scaled(szBox, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return covering.copy((covering.width() - szBox.width()) / 2, 0, szBox.width(), szBox.height());
 }

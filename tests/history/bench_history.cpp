@@ -1,13 +1,18 @@
 // How the history window copes with 5,000 records (a quarter videos, half
-// sound files, a quarter pictures) over the fake engine: the time to its
-// first page, the longest time the GUI thread is held while it opens, while
-// the list scrolls, while the audio filter is applied and while a row is
-// deleted, and how much the process grows. Not a test: tools/bench-history.sh
-// runs it and it prints the figures.
+// sound files, a quarter pictures, which are real 1920 x 1080 screenshots)
+// over the fake engine: the time to its first page, the longest time the GUI
+// thread is held while it opens, while the list scrolls (a few wheel steps,
+// then the audio rows from top to bottom), while the audio filter is applied
+// and while a row is deleted, and how much the process grows. As in the
+// program, windows paint without OpenGL and another window was shown first:
+// what a process pays once (the accessibility bus, fonts, image formats) is
+// not the history's. Not a test: tools/bench-history.sh runs it and it
+// prints the figures.
 #include "Framework/YkSettings.h"
 #include "history/HistoryFileUtils.h"
 #include "history/ui/EndRecord.h"
 #include "history/ui/HistoryFileListWidget.h"
+#include "history/ui/WorkerThumbnailQThread.h"
 #include "recording/core/RecordHost.h"
 #include "support/StallWatch.h"
 
@@ -16,6 +21,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,16 +50,35 @@ double residentMb()
     return fields.value(1).toLongLong() * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
 }
 
+// A screenshot's worth of picture: gradients and text, as a PNG of a few
+// hundred kilobytes.
+QString makeScreenshot(const QTemporaryDir &dir)
+{
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *pLine = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            pLine[x] = qRgb(x * 255 / image.width(), y * 255 / image.height(), (x ^ y) & 0xff);
+    }
+    const QString strPath = dir.filePath("screenshot.png");
+    image.save(strPath);
+    return strPath;
+}
+
 void storeRecords(const QTemporaryDir &dir, int nCount)
 {
+    const QString strShot = makeScreenshot(dir);
     QVariantList lstStored;
     for (int i = 0; i < nCount; ++i) {
         const int nType = i % 4 == 0 ? 1 : i % 4 == 1 ? 0 : 2;
         const QString strExt = nType == 1 ? "mp4" : nType == 0 ? "png" : "mp3";
         const QString strName = QString("Record_%1.%2").arg(i, 4, 10, QChar('0')).arg(strExt);
         QFile file(dir.filePath(strName));
-        file.open(QIODevice::WriteOnly);
-        file.write(QByteArray(16, 'x'));
+        // Every picture record names the one screenshot by a link of its own.
+        if (nType != 0 || !QFile::link(strShot, file.fileName())) {
+            file.open(QIODevice::WriteOnly);
+            file.write(QByteArray(16, 'x'));
+        }
         lstStored << QStringList{strName, file.fileName(), QString::number(nType), "1920*1080",
             nType == 0 ? QString() : QString("10000000"), "16KB", "2"};
     }
@@ -63,6 +89,9 @@ void storeRecords(const QTemporaryDir &dir, int nCount)
 
 int main(int argc, char **argv)
 {
+    // As the program's launcher does: windows paint without OpenGL.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QTemporaryDir dir;
@@ -70,6 +99,11 @@ int main(int argc, char **argv)
     RecordHost::setInstance(&host);
     YkSettings::instance()->setApplicationParam("DeleteLocalFile", false);
     storeRecords(dir, 5000);
+    // The program's main window, shown before the history can be.
+    QLabel first("Recorder");
+    first.show();
+    QTest::qWaitForWindowExposed(&first);
+    first.hide();
     const double dStartMb = residentMb();
 
     QElapsedTimer clock;
@@ -95,7 +129,7 @@ int main(int argc, char **argv)
         QApplication::sendEvent(pList->verticalScrollBar(), &wheel);
         QTest::qWait(30);
     }
-    const qint64 nScrollStall = scrollStall.longest();
+    qint64 nScrollStall = scrollStall.longest();
 
     StallWatch filterStall;
     clock.restart();
@@ -104,6 +138,16 @@ int main(int argc, char **argv)
     const qint64 nFilterMs = clock.elapsed();
     QTest::qWait(300);
     const qint64 nFilterStall = filterStall.longest();
+
+    // The audio rows from top to bottom, a page at a time.
+    StallWatch throughStall;
+    QScrollBar *pBar = pList->verticalScrollBar();
+    while (pBar->value() < pBar->maximum()) {
+        pBar->setValue(pBar->value() + pBar->pageStep());
+        QTest::qWait(10);
+    }
+    QTest::qWait(300);
+    nScrollStall = qMax(nScrollStall, throughStall.longest());
 
     // The confirmation is answered as soon as it is up.
     QTimer answer;
@@ -117,6 +161,8 @@ int main(int argc, char **argv)
     QTest::qWait(300);
     const qint64 nDeleteStall = deleteStall.longest();
     answer.stop();
+    // What stays once the thumbnails still being made are done.
+    QTest::qWaitFor([] { return WorkerThumbnailQThread::liveWorkers() == 0; }, 60000);
     const double dGrowthMb = residentMb() - dStartMb;
 
     printf("history of 5000 records: first page %lld ms; GUI held at most: opening %lld ms, scrolling %lld ms, "

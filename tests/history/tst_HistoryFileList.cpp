@@ -616,8 +616,9 @@ void TstHistoryFileList::usageEventsReachTheProgram()
     QVERIFY(QFileInfo::exists(pathOf(0)));
 }
 
-// Only the rows in view, and a few around them, carry a widget; rows
-// scrolled into view get theirs, ticked when select-all chose them.
+// Only the rows in view, and a few around them, carry a widget (with its
+// thumbnail); rows scrolled into view get theirs, ticked when select-all
+// chose them, and rows scrolled far away lose theirs.
 void TstHistoryFileList::rowWidgetsFollowTheView()
 {
     storeRecords(300, {1, 2, 0});
@@ -638,6 +639,8 @@ void TstHistoryFileList::rowWidgetsFollowTheView()
     }
     QTRY_COMPARE(pBar->value(), pBar->maximum());
     QTRY_VERIFY(rowsInViewHaveWidgets());
+    QTRY_VERIFY2(rowsWithWidget() < 40, qPrintable(QString::number(rowsWithWidget())));
+    QVERIFY(!m_pList->rowOf(m_pList->item(0)));
     HistoryFileListItemWidget *pLast = m_pList->rowOf(m_pList->item(299));
     QVERIFY(pLast);
     QCOMPARE(pLast->fullName(), QFileInfo(pathOf(299)).fileName());

@@ -37,6 +37,26 @@ HistoryFileUtils::HistoryFileInfo record(const QString &path, int type, const QS
     return info;
 }
 
+// A PNG that claims nWidth x nHeight pixels and ends after its header.
+QByteArray pngHeaderOnly(quint32 nWidth, quint32 nHeight)
+{
+    QByteArray chunk("IHDR");
+    for (quint32 n : {nWidth, nHeight})
+        chunk += char(n >> 24) + QByteArray(1, char(n >> 16)) + char(n >> 8) + char(n);
+    chunk += QByteArray::fromHex("0802000000"); // 8 bits, RGB
+    quint32 nCrc = 0xffffffff;
+    for (const char c : chunk) {
+        nCrc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            nCrc = (nCrc >> 1) ^ (0xedb88320 & (0 - (nCrc & 1)));
+    }
+    nCrc ^= 0xffffffff;
+    QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d") + chunk;
+    for (int nShift : {24, 16, 8, 0})
+        png += char(nCrc >> nShift);
+    return png;
+}
+
 QImage shown(HistoryFileListItemWidget *pRow)
 {
     const QPixmap *pPixmap = pRow->findChild<QLabel *>("labThumb")->pixmap();
@@ -55,6 +75,7 @@ private slots:
     void sizes();
     void picturesOfEveryShapeLineUp();
     void rowsDeletedWhileWorking();
+    void fortyThumbnailsKeepTheWindowResponsive_data();
     void fortyThumbnailsKeepTheWindowResponsive();
 
 private:
@@ -79,6 +100,14 @@ void TstHistoryRow::initTestCase()
     QFile sound(m_dir.filePath("sound.mp3"));
     QVERIFY(sound.open(QIODevice::WriteOnly));
     sound.write("x");
+    // Pictures that are none: bytes of no format, a header of 3.6 billion
+    // pixels with nothing after it.
+    for (const auto &crafted : {qMakePair(QString("broken.png"), QByteArray(5000, 'x')),
+             qMakePair(QString("huge.png"), pngHeaderOnly(60000, 60000))}) {
+        QFile file(m_dir.filePath(crafted.first));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(crafted.second);
+    }
 }
 
 void TstHistoryRow::rows_data()
@@ -93,6 +122,8 @@ void TstHistoryRow::rows_data()
     QTest::newRow("video of -1 s") << "clip.mp4" << 1 << "-1000000" << "23:59:59" << QColor(Qt::red) << false;
     QTest::newRow("picture") << "shot.png" << 0 << "" << "" << QColor(Qt::blue) << false;
     QTest::newRow("sound") << "sound.mp3" << 2 << "3000000" << "00:00:03" << QColor(1, 2, 3) << false;
+    QTest::newRow("picture that does not read") << "broken.png" << 0 << "" << "" << QColor(1, 2, 3) << false;
+    QTest::newRow("picture of 60000 x 60000") << "huge.png" << 0 << "" << "" << QColor(1, 2, 3) << false;
     QTest::newRow("missing video") << "gone.mp4" << 1 << "3000000" << "00:00:03" << QColor(1, 2, 3) << true;
 }
 
@@ -242,15 +273,27 @@ void TstHistoryRow::rowsDeletedWhileWorking()
     QVERIFY(QDir(folder).entryList({"*.png"}, QDir::Files).isEmpty());
 }
 
-// Forty rows of 1080p recordings: every thumbnail arrives while the GUI
-// thread keeps answering (its longest pause is printed; the bound here is
-// loose for a loaded test machine).
+void TstHistoryRow::fortyThumbnailsKeepTheWindowResponsive_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("recordings") << 1 << "big.mp4";
+    QTest::newRow("screenshots") << 0 << "big.png";
+}
+
+// Forty rows of 1080p recordings or screenshots: every thumbnail arrives
+// while the GUI thread keeps answering (its longest pause is printed; the
+// bound here is loose for a loaded test machine).
 void TstHistoryRow::fortyThumbnailsKeepTheWindowResponsive()
 {
-    const QString big = m_dir.filePath("big.mp4");
+    QFETCH(int, type);
+    QFETCH(QString, file);
+    const QString big = m_dir.filePath(file);
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=1", "-c:v",
-                               "libx264", "-preset", "ultrafast", big});
+    // A busy picture, as a screen is: its PNG takes its time to read.
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=1",
+                               "-frames:v", type == 0 ? "1" : "30", "-c:v", type == 0 ? "png" : "libx264", "-preset",
+                               "ultrafast", big});
     QVERIFY(ffmpeg.waitForFinished(60000));
     QCOMPARE(ffmpeg.exitCode(), 0);
     QListWidget list;
@@ -277,7 +320,7 @@ void TstHistoryRow::fortyThumbnailsKeepTheWindowResponsive()
     clock.start();
     tick.start();
     for (HistoryFileListItemWidget *pRow : rows)
-        pRow->setInfo(record(big, 1, "1000000"), defaultPicture());
+        pRow->setInfo(record(big, type, type == 0 ? "" : "1000000"), defaultPicture());
     const qint64 nFilled = clock.elapsed();
     QTRY_VERIFY_WITH_TIMEOUT(std::all_of(rows.begin(), rows.end(),
                                  [](HistoryFileListItemWidget *p) { return shown(p).pixelColor(10, 10) != QColor(1, 2, 3); }),
@@ -287,9 +330,14 @@ void TstHistoryRow::fortyThumbnailsKeepTheWindowResponsive()
     QTRY_COMPARE_WITH_TIMEOUT(WorkerThumbnailQThread::liveWorkers(), 0, 30000);
     qInfo("40 thumbnails of 1080p: %lld ms (rows filled in %lld ms), longest GUI pause %lld ms", nTotal, nFilled,
         nLongest);
-    // Forty 1080p pictures made on the GUI thread would hold it for seconds;
-    // a loaded machine alone pauses it for some hundreds of milliseconds.
+    // Forty 1080p pictures decoded on the GUI thread would hold it for
+    // seconds; a loaded machine alone pauses it for some hundreds of
+    // milliseconds.
     QVERIFY2(nLongest < 1000, qPrintable(QString::number(nLongest)));
+    QVERIFY2(nFilled < 400, qPrintable(QString::number(nFilled)));
+    // Each made for its box, not kept at full size.
+    const QSize szBox = rows.first()->findChild<QWidget *>("frmThumb")->size();
+    QVERIFY(shown(rows.first()).width() <= szBox.width() && shown(rows.first()).height() <= szBox.height());
 }
 
 QTEST_MAIN(TstHistoryRow)
