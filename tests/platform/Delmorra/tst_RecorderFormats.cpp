@@ -354,7 +354,10 @@ void tst_RecorderFormats::microphoneAndSystemSoundMixed()
         qAbs(probe.durationSeconds() - 2.5) <= 0.2, qPrintable(QString::number(probe.durationSeconds())));
     const Decoded d = decode(file);
     // The sine source alone peaks at 0.5, the tone at 0.25: the mix is louder.
-    QVERIFY2(d.audioPeak > 0.55, qPrintable(QString::number(d.audioPeak)));
+    QStringList tenths;
+    for (double dPeak : d.audioPeaks)
+        tenths << QString::number(dPeak, 'f', 2);
+    QVERIFY2(d.audioPeak > 0.55, qPrintable(QString("%1; tenths: %2").arg(d.audioPeak).arg(tenths.join(' '))));
 }
 
 void tst_RecorderFormats::soundSegments()
