@@ -11,14 +11,17 @@
 #include "MediaProbe.h"
 #include "MirrorManage/DlgMirrorStreamToolbar.h"
 #include "MirrorManage/MirrorManager.h"
+#include "Utility/Log.h"
 #include "history/HistoryFileUtils.h"
 #include "screenshot/DlgPaintToScreen.h"
 #include "settings/ParameterInfo.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -44,6 +47,23 @@ QStringList phoneFiles(const QString &strFolder)
     return QDir(strFolder).entryList({"Phone_*.mp4"}, QDir::Files, QDir::Name);
 }
 
+// When the engine's log says the recording started (its clock starts then,
+// once the set-up is done: a while after the click on a busy machine), in
+// ms since the epoch; -1 before.
+qint64 loggedStartMs(const QString &strLog)
+{
+    QFile file(strLog);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpression started("^(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}) \\[Delmorra\\].* recording .*Phone_\\d+\\.mp4 started$");
+    for (const QString &strLine : QString::fromUtf8(file.readAll()).split('\n')) {
+        const QRegularExpressionMatch match = started.match(strLine);
+        if (match.hasMatch())
+            return QDateTime::fromString(match.captured(1), "yyyy-MM-dd HH:mm:ss.zzz").toMSecsSinceEpoch();
+    }
+    return -1;
+}
+
 void clickButton(DlgMirrorStreamToolbar *pToolbar, const char *szName)
 {
     QPushButton *pButton = pToolbar->findChild<QPushButton *>(szName);
@@ -66,12 +86,20 @@ private slots:
 
 private:
     MirrorManager *connectPhone(FakePhone &phone);
+    // Since the recording's clock started, by the engine's log, in ms; -1
+    // before it started.
+    qint64 recordedMs() const;
+    QTemporaryDir m_logDir;
+    QString m_strLog;
     RecordTestHost *m_pHost = nullptr;
     TestMemoryInfo m_memory; // no low-memory box over the recordings
 };
 
 void tst_MirrorRecordE2E::init()
 {
+    QVERIFY(m_logDir.isValid());
+    m_strLog = m_logDir.filePath(QString("%1.log").arg(QTest::currentTestFunction()));
+    SetLogfile(QFile::encodeName(m_strLog).constData());
     m_pHost = new RecordTestHost;
     RecordHost::setInstance(m_pHost);
     MemoryInfo::setInstance(&m_memory);
@@ -86,6 +114,16 @@ void tst_MirrorRecordE2E::cleanup()
     MemoryInfo::setInstance(nullptr);
     delete m_pHost;
     m_pHost = nullptr;
+    SetLogfile(nullptr);
+    QFile log(m_strLog);
+    if (QTest::currentTestFailed() && log.open(QIODevice::ReadOnly))
+        qInfo().noquote() << "The engine's log:\n" + QString::fromUtf8(log.readAll());
+}
+
+qint64 tst_MirrorRecordE2E::recordedMs() const
+{
+    const qint64 nStarted = loggedStartMs(m_strLog);
+    return nStarted < 0 ? -1 : QDateTime::currentMSecsSinceEpoch() - nStarted;
 }
 
 MirrorManager *tst_MirrorRecordE2E::connectPhone(FakePhone &phone)
@@ -119,21 +157,22 @@ void tst_MirrorRecordE2E::recordPauseResumeStop()
     pManager->setOutputResolution(3);
     QCOMPARE(QSize(pManager->outputWidth(), pManager->outputHeight()), QSize(498, 1080));
 
-    QElapsedTimer clock;
+    // The lengths are taken on the recording's own clock: it starts once the
+    // set-up is done, a while after the click.
     clickButton(pToolbar, "btnStart");
-    clock.start();
     QVERIFY(RecordControl::instance()->isStarted());
     // Stop stays off until two seconds are recorded.
     QPushButton *pStop = pToolbar->findChild<QPushButton *>("btnStop");
     QVERIFY(!pStop->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(pStop->isEnabled(), 5000);
-    QVERIFY(clock.elapsed() >= 1900);
+    QTRY_VERIFY_WITH_TIMEOUT(pStop->isEnabled(), 8000);
+    QVERIFY2(recordedMs() >= 1900, qPrintable(QString("%1 ms recorded").arg(recordedMs())));
     QTest::qWait(500);
     clickButton(pToolbar, "btnPause");
-    const qint64 nFirstPart = clock.elapsed();
+    const qint64 nFirstPart = recordedMs();
     QTest::qWait(1000);
+    QElapsedTimer clock;
     clickButton(pToolbar, "btnResume");
-    clock.restart();
+    clock.start();
     QTest::qWait(1500);
     clickButton(pToolbar, "btnStop");
     const double fRecorded = (nFirstPart + clock.elapsed()) / 1000.0;
@@ -174,7 +213,8 @@ void tst_MirrorRecordE2E::phoneGoneMidRecording()
     QVERIFY(QTest::qWaitForWindowExposed(pToolbar));
     clickButton(pToolbar, "btnStart");
     QVERIFY(RecordControl::instance()->isStarted());
-    QTest::qWait(2500);
+    // Two and a half seconds on the recording's own clock.
+    QTRY_VERIFY_WITH_TIMEOUT(recordedMs() >= 2500, 10000);
     QSignalSpy wizard(pManager, &MirrorManager::showDlgMirrorRecorder);
     phone.close();
     QVERIFY(wizard.wait(10000));

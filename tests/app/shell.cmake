@@ -34,13 +34,14 @@ if(TARGET main_fake_engine AND TARGET loader)
 endif()
 
 # Every window of the program opened as a user opens it, in each skin, at
-# 100 % and again at 200 % (the X screen's 96 DPI read as 192).
+# 100 % and again at 200 % (the X screen's 96 DPI read as 192). A walk takes
+# over ten minutes on a loaded 2-core machine running two tests at a time.
 if(TARGET FakeEngine)
-  recorder_add_test(tst_WindowWalk LABELS x11 TIMEOUT 600
+  recorder_add_test(tst_WindowWalk LABELS x11 TIMEOUT 900
                     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_WindowWalk.cpp LIBS app FakeEngine TestWindows)
   add_dependencies(tst_WindowWalk scheduler_relay)
   add_test(NAME tst_WindowWalkZoom2
            COMMAND ${CMAKE_SOURCE_DIR}/tests/support/sandbox-run.sh x11 $<TARGET_FILE:tst_WindowWalk>)
-  set_tests_properties(tst_WindowWalkZoom2 PROPERTIES LABELS x11 TIMEOUT 600 ENVIRONMENT
+  set_tests_properties(tst_WindowWalkZoom2 PROPERTIES LABELS x11 TIMEOUT 900 ENVIRONMENT
                        "RECORDER_BIN_DIR=${RECORDER_BIN_DIR};RECORDER_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_FONT_DPI=192")
 endif()

@@ -1223,6 +1223,9 @@ void TestWindowWalk::everyWindow()
         QWidget *pWindow = findWindow(entry.strWindow);
         if (!pWindow || !isExposed(pWindow) || !isSettled(pWindow))
             return false;
+        // As the screen shows it: a change just made (a new text, a style
+        // set on a label) is laid out before it is painted.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         checkWindow(pWindow, entry);
         addDrag(pWindow, entry);
         addTyping(pWindow, entry);

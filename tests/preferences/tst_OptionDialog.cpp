@@ -6,6 +6,8 @@
 #include "FakeEngine.h"
 #include "UiScript.h"
 #include "XdoWidget.h"
+#include "support/PointerReaches.h"
+#include "support/WindowLook.h"
 
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
@@ -778,9 +780,15 @@ void tst_OptionDialog::optionMenuAndShell()
             QTimer::singleShot(0, [pMenu] { pMenu->exec(QPoint(100, 100)); });
             return true;
         });
+        // The click goes once the menu is where the server shows it and the
+        // entry hears the pointer: a click sent before goes past the menu
+        // and closes it.
         script.add(pszButton, [&] {
             auto *pButton = pMenu->findChild<QWidget *>(pszButton);
-            return pMenu->isVisible() && QTest::qWaitForWindowExposed(pMenu, 1) && clickOn(pButton);
+            if (!pMenu->isVisible() || !WindowLook::waitPlaced(pMenu, 1))
+                return false;
+            const QPoint pt = WindowLook::serverPoint(pButton, pButton->rect().center());
+            return pointerReaches(pButton, pt) && xdoClick(pt);
         });
         script.add("closed", [&] { return !pMenu->isVisible(); });
         run(script);

@@ -72,32 +72,44 @@ void PulseStream::deliverTo(int nFrames, ChunkFn fn)
 
 void PulseStream::pushChunks()
 {
+    askTiming();
+    if (m_nTiming != TimingFresh)
+        return;
     const size_t nNeed = size_t(m_nChunkFrames) * m_nFrameBytes;
-    if (m_nTiming == TimingNone) {
-        // The timing the server sent when the stream opened is from before
-        // its first sound: a monitor that waited for its output's next
-        // burst is told hundreds of ms late. Asked anew now that the sound
-        // flows, the latency is right; until the answer it is unknown.
-        m_nTiming = TimingAsked;
-        pa_operation *op = pa_stream_update_timing_info(
-            m_pStream,
-            [](pa_stream *, int bSuccess, void *user) {
-                PulseStream *self = static_cast<PulseStream *>(user);
-                if (self->m_nTiming == TimingAsked)
-                    self->m_nTiming = bSuccess ? TimingFresh : TimingNone;
-            },
-            this);
-        if (op)
-            pa_operation_unref(op);
-        else
-            m_nTiming = TimingFresh; // no way to ask: what the server tells anyway
-    }
     // Everything there is goes out at once: one wake-up of this thread for
     // all the fragments the server sent since the last.
     while (fillChunk(nNeed) && m_nChunkFill == nNeed) {
         m_nChunkFill = 0;
         m_fnChunk(reinterpret_cast<const float *>(m_vecChunk.data()), m_nChunkFrames, latencyLocked());
     }
+}
+
+void PulseStream::askTiming()
+{
+    // The timing the server sent when the stream opened is from before its
+    // first sound: a monitor that waited for its output's next burst is
+    // told hundreds of ms late. It is asked anew once the sound flows, and
+    // the sound stays with the library until the answer: a device that
+    // hands over seconds at once (a made-up source, a network one) would
+    // otherwise have all of it placed as heard when it was read.
+    if (m_nTiming != TimingNone)
+        return;
+    m_nTiming = TimingAsked;
+    pa_operation *op = pa_stream_update_timing_info(
+        m_pStream,
+        [](pa_stream *pStream, int bSuccess, void *user) {
+            PulseStream *self = static_cast<PulseStream *>(user);
+            if (pStream != self->m_pStream || self->m_nTiming != TimingAsked)
+                return; // an answer for a stream closed since
+            self->m_nTiming = bSuccess ? TimingFresh : TimingNone;
+            if (self->m_bDelivering && bSuccess)
+                self->pushChunks();
+        },
+        this);
+    if (op)
+        pa_operation_unref(op);
+    else
+        m_nTiming = TimingFresh; // no way to ask: what the server tells anyway
 }
 
 void PulseStream::interrupt()

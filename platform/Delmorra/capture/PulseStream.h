@@ -99,6 +99,9 @@ private:
     // chunk until it holds nNeed bytes; false when the stream failed.
     bool fillChunk(size_t nNeed);
     void pushChunks();
+    // Under the mainloop's lock: asks the server for the stream's timing
+    // once; its answer hands out what waited for it.
+    void askTiming();
     // Under the mainloop's lock: how long ago the first sample not yet
     // handed out was heard (negative: how long until it is), or
     // kUnknownLatency when the server has not told yet.

@@ -171,7 +171,12 @@ void SoundTimeline::place(const float *pSamples, int nCount, int64_t nCaptureNs)
         m_bAnchored = true;
         m_bRestart = false;
     } else if (m_bRestart) {
-        // A new stream: its place comes from its own time.
+        // A new stream: its place comes from its own time. What it heard
+        // before the start is no part of the recording: left out, it
+        // leaves the place to the next chunk (as an overlap it would cut
+        // as much of the sound that follows).
+        if (nPos + nCount <= 0)
+            return;
         m_bRestart = false;
     } else if (m_nSkipPending > 0) {
         // Cutting an overlap: this input was heard before the end of the track.

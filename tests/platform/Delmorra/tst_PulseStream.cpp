@@ -75,9 +75,8 @@ public:
         bool bWrongSize = false;
         bool bOnCaller = false;
         float fPeak = 0;
-        // Chunks with the latency told (the server may not have told it
-        // yet). A new sine source sends a backlog of seconds first, so
-        // the value itself says little here.
+        // Chunks with the latency told. A new sine source sends a backlog
+        // of seconds first, so the value itself says little here.
         int nLatencies = 0;
     };
 
@@ -319,10 +318,11 @@ void tst_PulseStream::handsOutSoundAsItComes()
     QVERIFY(stream.openedNs() > 0);
     // 10 ms chunks: a second of sound is plenty of them.
     QVERIFY(received.waitForChunks(50, 5000));
-    // The server tells the latency after its first timing update, which can
-    // come after a backlog of chunks on a loaded machine.
-    QVERIFY(QTest::qWaitFor([&] { return received.seen().nLatencies > 0; }, 5000));
     const Received::Seen seen = received.seen();
+    // Every chunk tells where its sound belongs: the backlog waits for the
+    // server's timing instead of going out before it, placed as heard when
+    // it was read.
+    QCOMPARE(seen.nLatencies, seen.nChunks);
     QVERIFY(!seen.bWrongSize);
     QVERIFY(!seen.bOnCaller);
     QVERIFY(seen.fPeak > 0.05f);

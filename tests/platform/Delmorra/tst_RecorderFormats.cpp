@@ -52,6 +52,29 @@ bool recordWithoutSound(const QString &file, int format, const VideoOption &vide
     return bQuit && spy.errors().isEmpty();
 }
 
+// How long a recording ran, seen from the test: from the start (at most)
+// and from its begin as seen (at least, as the begin is seen a moment after
+// it came) to the pause. A file's length is held against both, 0.2 s either
+// way.
+struct RecordingSpan
+{
+    QElapsedTimer fromStart, fromBegin;
+    double dMost = 0, dLeast = 0;
+
+    RecordingSpan() { fromStart.start(); }
+    void begun() { fromBegin.start(); }
+    void paused()
+    {
+        dMost = fromStart.elapsed() / 1000.0;
+        dLeast = fromBegin.elapsed() / 1000.0;
+    }
+    bool holds(double dSeconds) const { return dSeconds >= dLeast - 0.2 && dSeconds <= dMost + 0.2; }
+    QString text(double dSeconds) const
+    {
+        return QString("%1 s, recorded %2 to %3 s").arg(dSeconds).arg(dLeast).arg(dMost);
+    }
+};
+
 } // namespace
 
 void tst_RecorderFormats::initTestCase()
@@ -314,12 +337,19 @@ void tst_RecorderFormats::soundFormats()
         return;
     }
     QVERIFY(recorder);
+    // The length is held against the time to the pause from the start (at
+    // most) and from the recording's begin as seen (at least): on a busy
+    // machine the wait runs over, and the begin is seen late.
+    RecordingSpan span;
     startRecording(recorder);
+    span.begun();
     runFor(1200);
     RecordResultInfo info;
     recorder->Pause();
+    span.paused();
     recorder->GetInfo(&info);
-    QCOMPARE(info.seconds, 1);
+    QVERIFY2(info.seconds >= 1 && info.seconds <= int(span.dMost),
+        qPrintable(QString("%1 s told of %2 s").arg(info.seconds).arg(span.dMost)));
     recorder.reset(); // Release finishes a sound file
     QVERIFY(spy.errors().isEmpty());
 
@@ -329,8 +359,7 @@ void tst_RecorderFormats::soundFormats()
     QCOMPARE(probe.count("video"), 0);
     QCOMPARE(probe.count("audio"), 1);
     QCOMPARE(probe.first("audio")->codec, audioName);
-    QVERIFY2(
-        qAbs(probe.durationSeconds() - 1.2) <= 0.2, qPrintable(QString::number(probe.durationSeconds())));
+    QVERIFY2(span.holds(probe.durationSeconds()), qPrintable(span.text(probe.durationSeconds())));
     const Decoded d = decode(file);
     QVERIFY2(d.audioPeak > 0.05, qPrintable(QString::number(d.audioPeak)));
 }
@@ -343,18 +372,26 @@ void tst_RecorderFormats::microphoneAndSystemSoundMixed()
     RecorderSpy spy;
     auto recorder = scCreateAudioRecorder(&spy, MediaFormat_M4a, path(file).get(), sound(true, true));
     QVERIFY(recorder);
+    RecordingSpan span;
     startRecording(recorder);
+    span.begun();
     runFor(2500);
     recorder->Pause();
+    span.paused();
     recorder.reset();
     QVERIFY(spy.errors().isEmpty());
     const MediaProbeResult probe = MediaProbe::probe(file);
     QVERIFY2(probe.ok, qPrintable(probe.error));
-    QVERIFY2(
-        qAbs(probe.durationSeconds() - 2.5) <= 0.2, qPrintable(QString::number(probe.durationSeconds())));
+    QVERIFY2(span.holds(probe.durationSeconds()), qPrintable(span.text(probe.durationSeconds())));
     const Decoded d = decode(file);
-    // The sine source alone peaks at 0.5, the tone at 0.25: the mix is louder.
-    QVERIFY2(d.audioPeak > 0.55, qPrintable(QString::number(d.audioPeak)));
+    // The sine source (one channel at half scale) comes in at 0.35 on each
+    // channel, the 440 Hz tone at 0.25. Together, at whatever phase the
+    // sine's 880 Hz meets the tone, they peak at 0.53 to 0.6; either alone
+    // stays under 0.4.
+    QStringList tenths;
+    for (double dPeak : d.audioPeaks)
+        tenths << QString::number(dPeak, 'f', 2);
+    QVERIFY2(d.audioPeak > 0.45, qPrintable(QString("%1; tenths: %2").arg(d.audioPeak).arg(tenths.join(' '))));
 }
 
 void tst_RecorderFormats::soundSegments()

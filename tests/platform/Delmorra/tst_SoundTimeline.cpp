@@ -287,16 +287,22 @@ void tst_SoundTimeline::lostSoundStaysAGap()
 void tst_SoundTimeline::firstSoundAfterSilenceGoesWhereItBelongs_data()
 {
     QTest::addColumn<bool>("switched");
-    QTest::newRow("the mixer padded a silent stream") << false;
-    QTest::newRow("switched to another device, then padded") << true;
+    QTest::addColumn<bool>("heardBefore");
+    QTest::newRow("the mixer padded a silent stream") << false << false;
+    QTest::newRow("switched to another device, then padded") << true << false;
+    // What it read before the start comes first, stamped seconds before it
+    // (a device that hands over its sound in blocks of seconds).
+    QTest::newRow("padded, then sound from before the start") << false << true;
 }
 
 // A stream that gave nothing for the first second (the mixer took that as
 // silence), possibly switched over meanwhile: its first sound, heard 1.5 s
-// into the recording, starts there, not where the silence ends.
+// into the recording, starts there, not where the silence ends; sound it
+// heard before the start is no part of the recording and cuts nothing.
 void tst_SoundTimeline::firstSoundAfterSilenceGoesWhereItBelongs()
 {
     QFETCH(bool, switched);
+    QFETCH(bool, heardBefore);
     capture::MediaClock clock;
     const int64_t nStart = 1000 * kNsPerSec;
     clock.start(nStart);
@@ -310,6 +316,8 @@ void tst_SoundTimeline::firstSoundAfterSilenceGoesWhereItBelongs()
     const int nChunk = kOutRate / 100;
     std::vector<float> chunk(size_t(nChunk) * kChannels, 0.5f);
     const int64_t nLatency = 20000000LL;
+    if (heardBefore)
+        timeline.add(chunk.data(), nChunk, nStart + kNsPerSec + nLatency, 3 * kNsPerSec + nLatency);
     for (int i = 0; i < 200; ++i) {
         const int64_t nCaptured = nStart + 3 * kNsPerSec / 2 + int64_t(i + 1) * nChunk * kNsPerSec / kOutRate;
         timeline.add(chunk.data(), nChunk, nCaptured + nLatency, nLatency);
