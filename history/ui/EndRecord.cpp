@@ -44,11 +44,13 @@ EndRecord::EndRecord(QWidget *parent)
     : ZRDialogBase(parent, Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint, true)
 {
     setObjectName("EndRecord");
-    buildForm();
-    setWindowTitle(productName());
+    // Changing a window's flags styles its whole tree again: set before the
+    // form is built, they cost nothing.
     setWindowFlags(Qt::WindowFlags(windowFlagsValue()) | Qt::WindowCloseButtonHint);
     // A window of its own in the task bar, also when it has a parent.
     QWidget::setWindowFlags(QWidget::windowFlags() | Qt::Window);
+    buildForm();
+    setWindowTitle(productName());
     retranslate();
     m_pBtnRemoveAll->hide();
     connectForm();
