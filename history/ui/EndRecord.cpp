@@ -44,13 +44,11 @@ EndRecord::EndRecord(QWidget *parent)
     : ZRDialogBase(parent, Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint, true)
 {
     setObjectName("EndRecord");
-    // Changing a window's flags styles its whole tree again: set before the
-    // form is built, they cost nothing.
+    buildForm();
+    setWindowTitle(productName());
     setWindowFlags(Qt::WindowFlags(windowFlagsValue()) | Qt::WindowCloseButtonHint);
     // A window of its own in the task bar, also when it has a parent.
     QWidget::setWindowFlags(QWidget::windowFlags() | Qt::Window);
-    buildForm();
-    setWindowTitle(productName());
     retranslate();
     m_pBtnRemoveAll->hide();
     connectForm();
