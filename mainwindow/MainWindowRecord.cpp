@@ -367,12 +367,20 @@ void MainWindow::onRecordDone()
             m_pHistoryWindow->setRecordAgainVisible(true);
         return;
     }
+    // The stop has held the GUI thread long enough: the window after the
+    // recording is built on the next turn of the event loop, so that the
+    // two never add up to one long stall. A recording started in between
+    // keeps the screen to itself.
     const HistoryFileUtils::HistoryFileInfo info = RecordControl::instance()->getHistoryFileInfo();
-    showHistoryWindow(false);
-    HistoryFileUtils::moveToFront(info.filePath);
-    m_pHistoryWindow->initHistory();
-    m_pHistoryWindow->setRecordAgainVisible(true);
-    Log("MainWindow", 1, "EndRecord shown");
+    QTimer::singleShot(0, this, [this, info] {
+        if (m_bRecording)
+            return;
+        showHistoryWindow(false);
+        HistoryFileUtils::moveToFront(info.filePath);
+        m_pHistoryWindow->initHistory();
+        m_pHistoryWindow->setRecordAgainVisible(true);
+        Log("MainWindow", 1, "EndRecord shown");
+    });
 }
 
 void MainWindow::onRecordError()

@@ -231,7 +231,8 @@ void TestMainWindow::endOfRecording()
     emit panel()->recordDone();
     QVERIFY(!window()->isRecording());
     QTRY_VERIFY(!panel());
-    QCOMPARE(bool(history()), historyShown);
+    // The window after the recording comes on the next turn of the events.
+    QTRY_COMPARE(bool(history()), historyShown);
     QCOMPARE(m_pShell->isVisible(), !historyShown);
     QCOMPARE(tasks.count(), taskSignal < 0 ? 0 : 1);
     if (taskSignal >= 0)

@@ -85,6 +85,11 @@ AudioEncoder::~AudioEncoder()
 
 bool AudioEncoder::open(AVCodecID id, const AudioSettings &s, bool bGlobalHeader, std::string &strError)
 {
+    return prepare(id, s, bGlobalHeader, strError) && openCodec(strError);
+}
+
+bool AudioEncoder::prepare(AVCodecID id, const AudioSettings &s, bool bGlobalHeader, std::string &strError)
+{
     const char *szName = FormatTable::audioEncoderName(id);
     const AVCodec *codec = szName ? avcodec_find_encoder_by_name(szName) : nullptr;
     if (!codec) {
@@ -106,11 +111,20 @@ bool AudioEncoder::open(AVCodecID id, const AudioSettings &s, bool bGlobalHeader
         m_pCtx->bit_rate = bitRateFor(s, id);
     if (bGlobalHeader)
         m_pCtx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    const int ret = avcodec_open2(m_pCtx, codec, nullptr);
+    return true;
+}
+
+bool AudioEncoder::openCodec(std::string &strError)
+{
+    if (!m_pCtx) {
+        strError = "no sound encoder prepared";
+        return false;
+    }
+    const int ret = avcodec_open2(m_pCtx, m_pCtx->codec, nullptr);
     if (ret < 0) {
         char msg[128];
         av_strerror(ret, msg, sizeof msg);
-        strError = std::string("cannot open ") + szName + ": " + msg;
+        strError = std::string("cannot open ") + m_pCtx->codec->name + ": " + msg;
         return false;
     }
     m_nFrameSize = m_pCtx->frame_size > 0 ? m_pCtx->frame_size : 1024;

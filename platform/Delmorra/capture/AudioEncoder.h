@@ -29,6 +29,11 @@ public:
     // nRate / nChannels: asked for; the encoder may settle on others
     // (rate() and channels() tell).
     bool open(AVCodecID id, const AudioSettings &settings, bool bGlobalHeader, std::string &strError);
+    // open() in two steps: prepare() settles the codec, rate and channels
+    // (quick); openCodec() opens the encoder, which takes a while and can be
+    // left to a thread of its own. Nothing is pushed before it returns true.
+    bool prepare(AVCodecID id, const AudioSettings &settings, bool bGlobalHeader, std::string &strError);
+    bool openCodec(std::string &strError);
     AVCodecContext *context() const { return m_pCtx; }
     int rate() const { return m_pCtx->sample_rate; }
     int channels() const { return m_pCtx->ch_layout.nb_channels; }

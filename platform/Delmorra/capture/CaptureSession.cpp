@@ -89,8 +89,9 @@ bool CaptureSession::create(std::string &strError)
             strError = "the format does not take sound codec " + std::to_string(m_config.audio.nCodec);
             return false;
         }
+        // Opened in the background with the video encoder.
         m_pAudioEncoder = std::make_unique<AudioEncoder>();
-        if (!m_pAudioEncoder->open(id, m_config.audio, bGlobalHeader, strError))
+        if (!m_pAudioEncoder->prepare(id, m_config.audio, bGlobalHeader, strError))
             return false;
         if (bClicks)
             readClickSounds();
@@ -219,11 +220,14 @@ void CaptureSession::setUp()
     std::string strEncodeError;
     int nEncodeError = -1;
     std::thread encoder([this, &strEncodeError, &nEncodeError] {
-        // The encoder's own threads, started here, keep this name and
-        // priority.
+        // The encoder's own threads, started here, keep this name; they are
+        // raised with the encoding once the recording runs. Until then the
+        // set-up shares the CPUs evenly with the X server and the windows.
         nameThisThread("rec-encoder");
-        if (m_pVideoEncoder)
-            ThreadPriority::raiseForEncoder("video encoder set-up");
+        if (m_pAudioEncoder && !m_pAudioEncoder->openCodec(strEncodeError)) {
+            nEncodeError = ErrEncode;
+            return;
+        }
         if (m_pVideoEncoder && !m_pVideoEncoder->openCodec(strEncodeError))
             nEncodeError = ErrEncode;
         else if (!MuxFile::check(*m_pSpec, m_pVideoEncoder ? m_pVideoEncoder->context() : nullptr,
@@ -451,6 +455,7 @@ void CaptureSession::encodeLoop()
 {
     nameThisThread("rec-encode");
     ThreadPriority::raiseForEncoder("video encoder");
+    ThreadPriority::raiseEncoderThreads("rec-encoder");
     auto sink = [this](AVPacket *pkt) { return m_pWriter->push(pkt, StreamVideo); };
     CapturedFrame frame;
     int64_t nLastPts = -1;

@@ -20,9 +20,16 @@ public:
     // waits for. Threads the caller starts later (the encoder's own) inherit
     // it.
     static void raiseForEncoder(const char *szName);
+    // The same for every thread of the process named szThreadName: the
+    // encoder's own threads, started while it was opened at normal priority
+    // (a set-up above normal on few CPUs holds up the X server and the
+    // program's windows just when the recording starts).
+    static void raiseEncoderThreads(const char *szThreadName);
 
 private:
     static bool niceAtBest(const char *szName, int nBest);
+    // The nice value a thread got, 0 when it could not be raised.
+    static int raiseThread(long nTid, int nBest);
 };
 
 } // namespace capture

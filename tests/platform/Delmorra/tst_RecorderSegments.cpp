@@ -23,6 +23,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -226,6 +228,7 @@ private slots:
     void soundOnlySegments();
     void slowReceiverCostsNoPicture();
     void creationLeavesTheSetUpToTheBackground();
+    void encoderThreadsRaisedOnceTheRecordingRuns();
     void pauseBeforeTheRecordingBeginsHolds();
     void startOnAFullDiskLeavesNoFile();
     void copiesOfKilledStopsAreRemoved();
@@ -473,6 +476,54 @@ void tst_RecorderSegments::creationLeavesTheSetUpToTheBackground()
     QVERIFY(recorder);
     recorder.reset();
     QVERIFY(!QFile::exists(m_pDir->filePath("unused.mp4")));
+}
+
+namespace {
+// The nice value of each thread of this process with that name.
+QList<int> niceOfThreads(const QByteArray &name)
+{
+    QList<int> lst;
+    const QStringList tids = QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &tid : tids) {
+        QFile comm("/proc/self/task/" + tid + "/comm");
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name) {
+            errno = 0;
+            const int nNice = getpriority(PRIO_PROCESS, id_t(tid.toInt()));
+            if (errno == 0)
+                lst << nNice;
+        }
+    }
+    return lst;
+}
+} // namespace
+
+// The encoder's set-up (its threads started as it opens) runs at normal
+// priority, so as not to crowd out the X server and the program's windows
+// at the start; once the recording runs, every one of the encoder's threads
+// gets the encoder's raised priority, or a busy machine would starve them.
+void tst_RecorderSegments::encoderThreadsRaisedOnceTheRecordingRuns()
+{
+    if (setpriority(PRIO_PROCESS, id_t(gettid()), -1) != 0)
+        QSKIP("this process may not raise a thread's priority");
+    setpriority(PRIO_PROCESS, id_t(gettid()), 0);
+    Receiver receiver;
+    const QString file = m_pDir->filePath("threads.mp4");
+    capture::SessionConfig c = config(file, 1280, 720, 30);
+    c.video.nThreads = 3;
+    RecorderPtr recorder = create(receiver, c);
+    QVERIFY(recorder);
+    const int64_t nBefore = m_sources.painted();
+    QCOMPARE(recorder->Start(), 0);
+    QVERIFY(m_sources.waitPainted(nBefore + 5));
+    QList<int> lstNice;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            lstNice = niceOfThreads("rec-encoder");
+            return lstNice.size() >= 2 && std::all_of(lstNice.begin(), lstNice.end(), [](int n) { return n < 0; });
+        },
+        5000));
+    stop(recorder, receiver);
+    QVERIFY(SegmentCheck::inspect(file).decodesAlone());
 }
 
 void tst_RecorderSegments::pauseBeforeTheRecordingBeginsHolds()
