@@ -1,5 +1,7 @@
 #include "MirrorManage/AdbScreenStream.h"
 
+#include "MirrorManage/MirrorWireServer.h"
+
 #include "JdManager/JdAdb.h"
 #include "Utility/Log.h"
 #include "engine/MirrorWire.h"
@@ -234,16 +236,7 @@ void AdbScreenStream::sendUnit(const H264Splitter::AccessUnit &unit)
 
 void AdbScreenStream::writePacket(int nType, const QByteArray &payload)
 {
-    if (payload.size() > int(mirrorwire::kMaxPayload))
-        return;
-    mirrorwire::Header header;
-    header.type = std::uint8_t(nType);
-    header.length = std::uint32_t(payload.size());
-    header.timeUs = m_clock.nsecsElapsed() / 1000;
-    std::uint8_t raw[mirrorwire::kHeaderSize];
-    mirrorwire::writeHeader(raw, header);
-    m_pVideo->write(reinterpret_cast<const char *>(raw), sizeof(raw));
-    m_pVideo->write(payload);
+    MirrorWireServer::writeFrame(m_pVideo, nType, m_clock.nsecsElapsed() / 1000, payload);
 }
 
 void AdbScreenStream::onRunFinished()

@@ -1,7 +1,7 @@
 #include "MirrorManage/AirPlayStream.h"
 
 #include "MirrorManage/MirrorWireServer.h"
-#include "MirrorManage/ReceiverProcess.h"
+#include "JdManager/JdChildProcess.h"
 #include "Utility/Log.h"
 #include "engine/MirrorWire.h"
 
@@ -17,6 +17,7 @@
 #include <QUdpSocket>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -140,7 +141,8 @@ bool AirPlayStream::start()
         m_strFailure = tr("No free network ports for the AirPlay receiver from %1 on.").arg(kFirstPort);
         return false;
     }
-    m_pChild = new ReceiverProcess(this);
+    // SIGTERM at our end lets the receiver take its name off the network.
+    m_pChild = new JdChildProcess(SIGTERM, this);
     m_pChild->setProcessChannelMode(QProcess::MergedChannels);
     connect(m_pChild, &QProcess::readyRead, this, &AirPlayStream::onChildOutput);
     connect(m_pChild, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,

@@ -13,7 +13,7 @@ class MirrorWireServer;
 class QSocketNotifier;
 class QTemporaryDir;
 class QTimer;
-class ReceiverProcess;
+class JdChildProcess;
 
 // An iPhone's or iPad's screen through the AirPlay receiver packaged for
 // the system (uxplay), run as a child of ours under the name and ports we
@@ -80,7 +80,7 @@ private:
     QSocketNotifier *m_pNotifier = nullptr;
     QTimer *m_pQuiet;
     MirrorWireServer *m_pServer;
-    ReceiverProcess *m_pChild = nullptr;
+    JdChildProcess *m_pChild = nullptr;
     H264Splitter m_splitter;
     QSize m_size;
     QByteArray m_lastOutput; // the child's last lines, for the reason

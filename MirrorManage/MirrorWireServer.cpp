@@ -122,16 +122,22 @@ void MirrorWireServer::write(const H264Splitter::AccessUnit &unit, const QSize &
 
 void MirrorWireServer::writePacket(int nType, const QByteArray &payload)
 {
-    if (payload.isEmpty() || payload.size() > int(mirrorwire::kMaxPayload))
+    if (!payload.isEmpty())
+        writeFrame(m_pVideo, nType, m_clock.nsecsElapsed() / 1000, payload);
+}
+
+void MirrorWireServer::writeFrame(QIODevice *pOut, int nType, qint64 nTimeUs, const QByteArray &payload)
+{
+    if (!pOut || payload.size() > int(mirrorwire::kMaxPayload))
         return;
     mirrorwire::Header header;
     header.type = std::uint8_t(nType);
     header.length = std::uint32_t(payload.size());
-    header.timeUs = m_clock.nsecsElapsed() / 1000;
+    header.timeUs = nTimeUs;
     std::uint8_t raw[mirrorwire::kHeaderSize];
     mirrorwire::writeHeader(raw, header);
-    m_pVideo->write(reinterpret_cast<const char *>(raw), sizeof(raw));
-    m_pVideo->write(payload);
+    pOut->write(reinterpret_cast<const char *>(raw), sizeof(raw));
+    pOut->write(payload);
 }
 
 void MirrorWireServer::close()

@@ -3,6 +3,7 @@
 #include "MirrorManage/H264Splitter.h"
 
 #include <QElapsedTimer>
+#include <QIODevice>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -39,6 +40,10 @@ public:
 
     // Bytes the receiver may fall behind before pictures wait for a key one.
     static constexpr qint64 kMaxBehind = 16 * 1024 * 1024;
+
+    // One packet of the engine's wire format (header, then payload) to
+    // pOut; a payload over the format's limit is left out.
+    static void writeFrame(QIODevice *pOut, int nType, qint64 nTimeUs, const QByteArray &payload);
 
 signals:
     // The receiver closed its connection.

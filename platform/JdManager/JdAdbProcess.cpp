@@ -8,7 +8,6 @@
 #include <QStandardPaths>
 
 #include <csignal>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -63,7 +62,7 @@ long portOwner(const QString &strTable)
 } // namespace
 
 JdAdbProcess::JdAdbProcess(QObject *parent)
-    : QProcess(parent)
+    : JdChildProcess(SIGKILL, parent)
 {
 }
 
@@ -100,22 +99,4 @@ bool JdAdbProcess::launch(const QString &strProgram, const QStringList &args, Op
     setProcessEnvironment(env);
     start(strProgram, args, mode);
     return true;
-}
-
-void JdAdbProcess::stop(int nGraceMs)
-{
-    if (state() == NotRunning)
-        return;
-    terminate();
-    if (waitForFinished(nGraceMs))
-        return;
-    kill();
-    waitForFinished(3000);
-}
-
-void JdAdbProcess::setupChildProcess()
-{
-    // In the child, between fork and exec: end with the thread that
-    // started it, so no adb outlives the program.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
 }

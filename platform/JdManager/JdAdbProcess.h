@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QProcess>
+#include "JdManager/JdChildProcess.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +17,7 @@
 //
 // The child is killed when the thread that started it ends (the program's
 // end included), and stop() ends it even when it ignores SIGTERM.
-class JdAdbProcess : public QProcess
+class JdAdbProcess : public JdChildProcess
 {
 public:
     explicit JdAdbProcess(QObject *parent = nullptr);
@@ -25,7 +26,7 @@ public:
     // (and nothing started) when no private socket can be had.
     bool launch(const QString &strProgram, const QStringList &args, OpenMode mode = ReadOnly);
     // SIGTERM, then SIGKILL after nGraceMs; waits for the end.
-    void stop(int nGraceMs = kGraceMs);
+    void stop(int nGraceMs = kGraceMs) { JdChildProcess::stop(nGraceMs); }
 
     // "localfilesystem:<folder>/adb.sock" in the user's runtime folder (a
     // folder of this user with no access for others, made when missing);
@@ -41,6 +42,4 @@ public:
 
     static constexpr int kGraceMs = 500;
 
-protected:
-    void setupChildProcess() override;
 };
