@@ -545,10 +545,13 @@ inline QStringList blankButtons(QWidget *pWindow, const QImage &shot)
         if (rc.width() < 4 || rc.height() < 4)
             continue;
         const QRgb background = backgroundOf(shot, rc);
+        // A switched-off button's icon is drawn faint on purpose: any mark
+        // shows it is there.
+        const double dMark = pButton->isEnabled() ? 1.5 : 1.15;
         int nMarks = 0;
         for (int y = rc.top(); y <= rc.bottom() && nMarks < 4; ++y) {
             for (int x = rc.left(); x <= rc.right() && nMarks < 4; ++x)
-                nMarks += contrastRatio(shot.pixel(x, y) | 0xff000000, background) > 1.5 ? 1 : 0;
+                nMarks += contrastRatio(shot.pixel(x, y) | 0xff000000, background) > dMark ? 1 : 0;
         }
         if (nMarks < 4)
             lstProblems << QString("%1 %2x%3 is blank").arg(describe(pButton)).arg(rcButton.width()).arg(rcButton.height());
