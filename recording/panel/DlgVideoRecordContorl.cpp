@@ -54,9 +54,6 @@ DlgVideoRecordContorl::DlgVideoRecordContorl(QWidget *parent)
 {
     qRegisterMetaType<CCanvasShapeObject *>("CCanvasShapeObject*");
     qRegisterMetaType<ScWindow>("ScWindow");
-    // Changing a window's flags styles its whole tree again: set before the
-    // form is built, they cost nothing.
-    setPanelFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     m_pUi->setupUi(this);
     s_bPanelReleased = false;
     m_strWarnColor = "yellow";
@@ -65,6 +62,7 @@ DlgVideoRecordContorl::DlgVideoRecordContorl(QWidget *parent)
     m_bFloatMode = m_bFloatAtStart = pParams->isRecShowFloat();
 
     m_pUi->btnResume->hide();
+    setPanelFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(YkProductInfo::instance()->productName());
     setWindowOpacity(pParams->getRecBarTrans() / 100.0);
     ensurePolished();

@@ -17,6 +17,7 @@
 #include "support/FakeEngine.h"
 #include "support/PointerReaches.h"
 #include "support/TestWindows.h"
+#include "support/WindowLook.h"
 #include "support/XdoDrag.h"
 
 #include <QAbstractButton>
@@ -335,7 +336,9 @@ void tst_DlgVideoRecordContorlX11::floatingPanelDraggedByHand()
     QFETCH(QPoint, by);
     DlgVideoRecordContorl *pPanel = shownPanel(QRect(300, 200, 800, 500));
     pPanel->startRecord();
-    QTRY_VERIFY(shownRect(pPanel).isValid());
+    // The bar's place once the window manager has placed it (a user's click
+    // comes long after; before it the server may still say the corner).
+    QVERIFY(WindowLook::waitPlaced(pPanel));
     const QPoint ptBar = shownRect(pPanel).topLeft();
     QWidget *pFloat = swappedToFloat(pPanel, "button");
     QVERIFY(pFloat);

@@ -4,10 +4,16 @@
 #include <QPoint>
 #include <QProcess>
 #include <QStringList>
+#include <QtGlobal>
 
+// A failed run says what it was asked and how it ended, so that a failure
+// seen once under load can be told from a wrong place (-2: not started).
 inline bool xdo(const QStringList &args)
 {
-    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+    const int nExit = QProcess::execute(QStringLiteral("xdotool"), args);
+    if (nExit != 0)
+        qWarning("xdotool %s ended with %d", qPrintable(args.join(' ')), nExit);
+    return nExit == 0;
 }
 
 // Presses at from, moves in four steps to to, releases.
