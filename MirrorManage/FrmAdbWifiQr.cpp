@@ -43,7 +43,10 @@ void FrmAdbWifiQr::start()
     const QString strName = QStringLiteral("tessaryn-") + JdAdbWifi::randomAlnum(10);
     const QString strPassword = JdAdbWifi::randomAlnum(10);
     const QString strText = JdAdbWifi::qrText(strName, strPassword);
-    m_pLabCode->setPixmap(QPixmap::fromImage(qrImage(strText)));
+    const QPixmap code = QPixmap::fromImage(qrImage(strText));
+    m_pLabCode->setPixmap(code);
+    // Whole, with its quiet zone, or a scanner may not take it.
+    m_pLabCode->setMinimumSize(code.size());
     // Tools that read the screen for a user get the code as text too.
     m_pLabCode->setAccessibleDescription(strText);
     m_pBtnNew->hide();
