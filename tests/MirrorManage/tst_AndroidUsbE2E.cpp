@@ -42,6 +42,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QStyle>
 #include <QtTest>
 
 #include <memory>
@@ -575,28 +576,18 @@ void tst_AndroidUsbE2E::wirelessQrCodeMirrorsAndRecords()
     const QString strText = pCode->accessibleDescription();
     QVERIFY2(QRegularExpression("^WIFI:T:ADB;S:tessaryn-[A-Za-z0-9]{10};P:[A-Za-z0-9]{10};;$").match(strText).hasMatch(),
         qPrintable(strText));
-    // The picture is a QR code of that text, and it reaches the screen.
-    const auto blackAndWhite = [pCode] {
-        // The wizard grows to hold the picture: the label's place once laid out.
-        const QRect rcCode(pCode->mapToGlobal(QPoint()), pCode->size());
-        if (rcCode.height() < pCode->pixmap(Qt::ReturnByValue).height())
-            return false;
-        const QImage shot = grabArea(rcCode).convertToFormat(QImage::Format_RGB32);
-        int nBlack = 0;
-        int nWhite = 0;
-        for (int y = 0; y < shot.height(); ++y) {
-            for (int x = 0; x < shot.width(); ++x) {
-                nBlack += shot.pixel(x, y) == 0xff000000u;
-                nWhite += shot.pixel(x, y) == 0xffffffffu;
-            }
-        }
-        return nBlack > shot.width() * 4 && nWhite > shot.width() * 4;
+    // On the screen, pixel for pixel, is a QR code of that text (once the
+    // wizard has grown to hold it).
+    const QImage code = FrmAdbWifiQr::qrImage(strText);
+    const auto codeOnScreen = [pCode, &code] {
+        const QRect rcPicture = QStyle::alignedRect(
+            pCode->layoutDirection(), pCode->alignment(), code.size(), pCode->contentsRect());
+        return grabArea(QRect(pCode->mapToGlobal(rcPicture.topLeft()), code.size())).convertToFormat(QImage::Format_RGB32)
+            == code;
     };
-    QVERIFY(QTest::qWaitFor(blackAndWhite, 5000));
+    QVERIFY(QTest::qWaitFor(codeOnScreen, 10000));
     if (qEnvironmentVariableIsSet("RECORDER_SHOTS_DIR"))
         grabArea(pWizard->frameGeometry()).save(qEnvironmentVariable("RECORDER_SHOTS_DIR") + "/phone_wifi_qr.png");
-    QCOMPARE(pCode->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_RGB32),
-        FrmAdbWifiQr::qrImage(strText));
 
     // The phone scans it; adb finds its offer at the third look.
     QVERIFY(pPhone->scan(strText, 2));
