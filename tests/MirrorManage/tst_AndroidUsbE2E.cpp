@@ -84,8 +84,10 @@ private slots:
     void readyPhoneShows();
     void wizardLeadsToThePhone();
     void screenRecordMirrorsAndRecords();
-    void wirelessDebuggingMirrorsAndRecords();
+    // Before the code way's test: that one leaves a smaller picture chosen,
+    // and a size change at the start of a recording begins a new file.
     void wirelessQrCodeMirrorsAndRecords();
+    void wirelessDebuggingMirrorsAndRecords();
 };
 
 void tst_AndroidUsbE2E::readyPhoneShows()
@@ -397,13 +399,21 @@ bool typeInto(QLineEdit *pEdit, const QString &strText)
 // own start, its length within a frame of the wall clock, its picture size.
 void recordTwoSeconds(const QString &strVideoDir, const QString &strLog, DlgMirrorStreamToolbar *pToolbar, QSize size)
 {
+    // Only this recording's file: an earlier one may share the folder.
+    const QStringList earlier = QDir(strVideoDir).entryList({"Phone_*.mp4"}, QDir::Files);
+    const auto newFiles = [&] {
+        QStringList files = QDir(strVideoDir).entryList({"Phone_*.mp4"}, QDir::Files);
+        for (const QString &strOld : earlier)
+            files.removeAll(strOld);
+        return files;
+    };
     QPushButton *pStart = pToolbar->findChild<QPushButton *>("btnStart");
     QTest::mouseClick(pStart, Qt::LeftButton);
     QVERIFY(RecordControl::instance()->isStarted());
     QDateTime started;
     QVERIFY(QTest::qWaitFor(
         [&] {
-            const QStringList files = QDir(strVideoDir).entryList({"Phone_*.mp4"}, QDir::Files);
+            const QStringList files = newFiles();
             if (!files.isEmpty() && !started.isValid())
                 started = logStamp(strLog, files.first() + " started");
             return started.isValid() && started.msecsTo(QDateTime::currentDateTime()) >= 2000;
@@ -414,11 +424,13 @@ void recordTwoSeconds(const QString &strVideoDir, const QString &strLog, DlgMirr
     QTRY_VERIFY_WITH_TIMEOUT(pStop->isEnabled(), 5000);
     QTest::mouseClick(pStop, Qt::LeftButton);
     SetLogfile(nullptr);
-    if (qEnvironmentVariableIsSet("RECORDER_KEEP_LOG"))
+    if (qEnvironmentVariableIsSet("RECORDER_KEEP_LOG")) {
+        QFile::remove(qEnvironmentVariable("RECORDER_KEEP_LOG"));
         QFile::copy(strLog, qEnvironmentVariable("RECORDER_KEEP_LOG"));
+    }
     QVERIFY(!RecordControl::instance()->isStarted());
-    const QStringList files = QDir(strVideoDir).entryList({"Phone_*.mp4"}, QDir::Files);
-    QCOMPARE(files.size(), 1);
+    const QStringList files = newFiles();
+    QVERIFY2(files.size() == 1, qPrintable(files.join(' ') + " / " + earlier.join(' ')));
     const QDateTime stopped = logStamp(strLog, "[MirrorManager] [1] stopRecord");
     QVERIFY(stopped.isValid());
     const double fWall = started.msecsTo(stopped) / 1000.0;
@@ -604,10 +616,22 @@ void tst_AndroidUsbE2E::wirelessQrCodeMirrorsAndRecords()
     DlgMirrorStreamToolbar *pToolbar = pManager->toolbar();
     QVERIFY(QTest::qWaitForWindowExposed(pToolbar));
     QVERIFY(QTest::qWaitFor([&] { return showsPicture(pToolbar->getRenderRect()); }, 10000));
-    int nWidth = 0;
-    int nHeight = 0;
-    QVERIFY(pManager->getVideoSize(&nWidth, &nHeight));
-    recordTwoSeconds(host.m_strVideo, logDir.filePath("log.txt"), pToolbar, QSize(nWidth, nHeight));
+    // The window asks the phone for the size chosen last time (the
+    // settings persist): record once the picture has that size.
+    QSize size;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QStringList screenRuns = adb.callLines().filter("exec-out screenrecord");
+            const QRegularExpressionMatch asked
+                = QRegularExpression("--size (\\d+)x(\\d+)").match(screenRuns.value(screenRuns.size() - 1));
+            int nWidth = 0;
+            int nHeight = 0;
+            size = QSize(asked.captured(1).toInt(), asked.captured(2).toInt());
+            return asked.hasMatch() && pManager->getVideoSize(&nWidth, &nHeight) && QSize(nWidth, nHeight) == size
+                && showsPicture(pToolbar->getRenderRect());
+        },
+        20000));
+    recordTwoSeconds(host.m_strVideo, logDir.filePath("log.txt"), pToolbar, size);
     if (QTest::currentTestFailed())
         return;
 
