@@ -6,7 +6,6 @@
 #include <QString>
 
 class FrmAdbWifiPair;
-class FrmAdbWifiQr;
 class FrmCGAndroidAppInstall;
 class FrmCGAndroidTurnOnDeveloper;
 class ProgressDialog;
@@ -99,8 +98,6 @@ public slots:
     void onTimerOutProcess();
     void onDeviceCmbChanged();
     void onRefreshQRCode();
-    // The wireless-debugging code waits while the QR tab shows, and only then.
-    void showAdbQr(bool bShown);
     void slotRefreshCodeBtn(bool bShow);
     void onReStartAndroidMirrorServer();
     void onAndroidMirrorStartAlert(bool bShow);
@@ -220,5 +217,4 @@ private:
     FrmCGAndroidTurnOnDeveloper *m_pFrmTurnOnDeveloper = nullptr;
     FrmCGAndroidAppInstall *m_pFrmAppInstall = nullptr;
     FrmAdbWifiPair *m_pFrmAdbPair = nullptr;
-    FrmAdbWifiQr *m_pFrmAdbQr = nullptr;
 };
