@@ -336,13 +336,5 @@ void AdbScreenStream::stop()
         pProcess->waitForFinished(1000);
         delete pProcess;
     }
-    m_pVideoServer->close();
-    m_pAudioServer->close();
-    if (m_pVideo) {
-        m_pVideo->disconnect(this);
-        m_pVideo->flush();
-        m_pVideo->disconnectFromHost();
-        m_pVideo->deleteLater();
-    }
-    m_pVideo = nullptr;
+    MirrorWireServer::closeLink(m_pVideoServer, m_pAudioServer, m_pVideo, this);
 }

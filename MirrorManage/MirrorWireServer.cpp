@@ -144,13 +144,19 @@ void MirrorWireServer::close()
 {
     m_bClosed = true;
     m_waiting.clear();
-    m_pVideoServer->close();
-    m_pAudioServer->close();
-    if (m_pVideo) {
-        m_pVideo->disconnect(this);
-        m_pVideo->flush();
-        m_pVideo->disconnectFromHost();
-        m_pVideo->deleteLater();
+    MirrorWireServer::closeLink(m_pVideoServer, m_pAudioServer, m_pVideo, this);
+}
+
+void MirrorWireServer::closeLink(QTcpServer *pVideoServer, QTcpServer *pAudioServer, QPointer<QTcpSocket> &pVideo,
+    QObject *pOwner)
+{
+    pVideoServer->close();
+    pAudioServer->close();
+    if (pVideo) {
+        pVideo->disconnect(pOwner);
+        pVideo->flush();
+        pVideo->disconnectFromHost();
+        pVideo->deleteLater();
     }
-    m_pVideo = nullptr;
+    pVideo = nullptr;
 }

@@ -44,6 +44,10 @@ public:
     // One packet of the engine's wire format (header, then payload) to
     // pOut; a payload over the format's limit is left out.
     static void writeFrame(QIODevice *pOut, int nType, qint64 nTimeUs, const QByteArray &payload);
+    // Stops both local listeners and ends the receiver's connection once
+    // what was written has gone out; pOwner's slots hear no more of it.
+    static void closeLink(QTcpServer *pVideoServer, QTcpServer *pAudioServer, QPointer<QTcpSocket> &pVideo,
+        QObject *pOwner);
 
 signals:
     // The receiver closed its connection.
