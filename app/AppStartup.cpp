@@ -12,6 +12,7 @@
 #include "Utility/Log.h"
 #include "app/CEIPWrapper.h"
 #include "app/LogFiles.h"
+#include "app/QtMessageRoute.h"
 #include "app/AppCameraHost.h"
 #include "app/AppMirrorHost.h"
 #include "app/AppOutreachHost.h"
@@ -145,6 +146,7 @@ int AppStartup::run()
     // The log file's path is known once the framework is up: its first lines
     // wait for it instead of going to the terminal.
     HoldLogLines();
+    routeQtMessagesToLog();
     Framework::init(0, m_nArgc, m_ppArgv);
     refreshTrayIconArea();
     Framework::m_pLog = &frameworkLogCallback;

@@ -1,10 +1,12 @@
 // The log files set up at start-up: the program's own log receives the log
 // lines, and the files collected for a problem report are registered once
 // each, in order: the program log, the scheduler's log, the engine logs and
-// the editing tools' logs.
+// the editing tools' logs. Qt's own warnings go to the program log too, not
+// to the terminal the desktop started the program from.
 #include "Framework/YkSettings.h"
 #include "Utility/Log.h"
 #include "app/LogFiles.h"
+#include "app/QtMessageRoute.h"
 #include "app/Utils.h"
 
 #include <QFile>
@@ -17,6 +19,7 @@ class tst_LogFiles : public QObject
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void registersEachLogOnceInOrder();
+    void qtWarningsGoToTheLog();
 };
 
 void tst_LogFiles::registersEachLogOnceInOrder()
@@ -36,6 +39,21 @@ void tst_LogFiles::registersEachLogOnceInOrder()
     QFile log(logs + "/mg_log.log");
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().contains("a line for the program log"));
+}
+
+void tst_LogFiles::qtWarningsGoToTheLog()
+{
+    setupLogFiles();
+    const QtMessageHandler testHandler = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(testHandler);
+    routeQtMessagesToLog();
+    qWarning("QXcbConnection: XCB error: 3 (BadWindow) as Qt words it");
+    qInstallMessageHandler(testHandler);
+
+    QFile log(getLogFolder() + "/mg_log.log");
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray baLog = log.readAll();
+    QVERIFY(baLog.contains("[Qt] [1] default: QXcbConnection: XCB error: 3 (BadWindow) as Qt words it"));
 }
 
 QTEST_GUILESS_MAIN(tst_LogFiles)
