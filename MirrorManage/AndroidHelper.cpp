@@ -4,6 +4,7 @@
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
 #include "JdManager/JdAdb.h"
+#include "JdManager/JdAdbProcess.h"
 #include "JdManager/JdAdbWifi.h"
 #include "JdManager/JdTrackDevices.h"
 #include "JdManager/JdUsbWatch.h"
@@ -81,6 +82,7 @@ void AndroidHelper::init()
     if (m_pAdb)
         return;
     m_pAdb = new JdAdb;
+    m_nAdbRunsAtInit = JdAdbProcess::launchCount();
     if (!m_strAdbProgram.isEmpty())
         m_pAdb->setProgram(m_strAdbProgram);
     Log("JdManager", 1, "adb: %s", qUtf8Printable(m_pAdb->program()));
@@ -125,8 +127,11 @@ void AndroidHelper::stopAdb()
     m_pTrack = nullptr;
     delete m_pUsbWatch;
     m_pUsbWatch = nullptr;
+    // A link that never ran adb started no server: the program's end does
+    // not wait for an "adb kill-server" run (50-100 ms of every quit).
     if (m_pAdb) {
-        m_pAdb->killServer();
+        if (JdAdbProcess::launchCount() > m_nAdbRunsAtInit)
+            m_pAdb->killServer();
         m_pAdb->setProgram(QStringLiteral("a"));
     }
 }

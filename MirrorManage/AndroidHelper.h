@@ -144,6 +144,8 @@ private:
     LinkTimer *m_pDeveloperTimer;
     LinkTimer *m_pDevOffTimer;
     JdAdb *m_pAdb = nullptr;
+    // adb runs the process had started when the link was set up.
+    int m_nAdbRunsAtInit = 0;
     JdTrackDevices *m_pTrack = nullptr;
     JdUsbWatch *m_pUsbWatch = nullptr;
     QList<int> m_forcedVendors;

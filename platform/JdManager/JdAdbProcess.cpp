@@ -7,12 +7,15 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace {
+
+std::atomic<int> g_nLaunches{0};
 
 // A folder that is this user's and closed to everyone else, or false.
 bool isPrivateFolder(const QByteArray &path)
@@ -97,6 +100,12 @@ bool JdAdbProcess::launch(const QString &strProgram, const QStringList &args, Op
         env.insert(QStringLiteral("ADB_SERVER_SOCKET"), strSocket);
     }
     setProcessEnvironment(env);
+    ++g_nLaunches;
     start(strProgram, args, mode);
     return true;
+}
+
+int JdAdbProcess::launchCount()
+{
+    return g_nLaunches;
 }

@@ -33,12 +33,15 @@ public:
     // empty when none can be had. RECORDER_ADB_SOCKET_DIR names the
     // folder in place of the runtime folder (tests).
     static QString serverSocket();
-    // Whether the listener on 127.0.0.1:5037 in the socket table belongs to
-    // this user (false when none listens).
     // Whether runs go to the server on our private socket (not to one the
     // user runs himself, which is never ended by us).
     static bool usesPrivateServer();
+    // Whether the listener on 127.0.0.1:5037 in the socket table belongs to
+    // this user (false when none listens).
     static bool usersOwnServerOnPort(const QString &strTable = QStringLiteral("/proc/net/tcp"));
+    // How many adb runs this process has started: a link that saw none
+    // started no server, and has none to end.
+    static int launchCount();
 
     static constexpr int kGraceMs = 500;
 

@@ -236,6 +236,8 @@ private slots:
     void wirelessDebugging();
     void adbOnlyForAnAndroidPhone();
     void stuckAdbEndsQuickly();
+    void endAsksAdbOnlyWhenItRan_data();
+    void endAsksAdbOnlyWhenItRan();
     void adbEndsWithItsThread();
     void junkDeviceListsLogLittle();
     void foreignServerNotTrusted();
@@ -870,6 +872,35 @@ void tst_AndroidHelper::adbOnlyForAnAndroidPhone()
     // An Android phone is asked for: now adb's device list is followed.
     m_pLink->setConnectionKind(2);
     QTRY_COMPARE_WITH_TIMEOUT(m_pAdb->callLines().count("track-devices"), 3, 20000);
+}
+
+void tst_AndroidHelper::endAsksAdbOnlyWhenItRan_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("calls");
+    // No Android phone asked for: adb never ran, so no server of ours is
+    // there to end and the program's end starts no adb.
+    QTest::newRow("no Android phone") << 0 << QStringList();
+    QTest::newRow("Android phone followed") << 3 << QStringList({"track-devices", "kill-server"});
+}
+
+void tst_AndroidHelper::endAsksAdbOnlyWhenItRan()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, calls);
+    if (!JdAdbProcess::usesPrivateServer())
+        QSKIP("adb here goes to a server of the user's own, which is never ended");
+    startLink(true, kind);
+    QMetaObject::invokeMethod(m_pLink, [] {}, Qt::BlockingQueuedConnection);
+    if (kind == 3)
+        QTRY_COMPARE_WITH_TIMEOUT(m_pAdb->callLines().count("track-devices"), 1, 20000);
+    // The fake adb answers on this thread: it keeps turning until the
+    // link has ended, and every adb run the end made has been answered.
+    std::atomic<bool> bEnded{false};
+    QMetaObject::invokeMethod(m_pLink, "stopAdb", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_pLink, [&bEnded] { bEnded = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(bEnded, 20000);
+    QCOMPARE(m_pAdb->callLines(), calls);
 }
 
 void tst_AndroidHelper::stuckAdbEndsQuickly()
