@@ -14,6 +14,15 @@ namespace {
 // sound server's client thread a wake-up, while the timeline places the
 // sound by its own time whatever the chunk's length.
 const int kChunkMs = 40;
+// An output's monitor asks for fragments this short, handed out all the
+// same in chunks of kChunkMs. The output then renders this far ahead of
+// what it plays, and the server may hold up to that much of a monitor's
+// sound back (what is rendered but not yet played) without counting it in
+// the latency it tells: the sound is placed up to one fragment late. At
+// kChunkMs most recordings had the system sound 40 ms late. The output
+// wakes four times as often meanwhile: about 0.05 s of the sound server's
+// CPU per second on the test server, against 0.02.
+const int kMonitorFragmentMs = 10;
 // The stream is looked after at least this often; a failure, a change of the
 // server's defaults and a stop wake its thread at once.
 const int kWatchMs = 1000;
@@ -57,7 +66,8 @@ bool AudioSource::openStream(const std::string &strSource, std::string &strError
 {
     // The stream keeps the format of the first device: the server converts
     // for another one, so the timeline stays as it is.
-    return m_stream.open(strSource, m_nDeviceRate, m_nDeviceChannels, kChunkMs,
+    return m_stream.open(strSource, m_nDeviceRate, m_nDeviceChannels,
+        m_device == System ? kMonitorFragmentMs : kChunkMs,
         m_thread.joinable() ? kReopenTimeoutMs : kOpenTimeoutMs, strError);
 }
 

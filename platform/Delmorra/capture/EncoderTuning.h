@@ -27,6 +27,9 @@ public:
         // -1 leaves the preset's.
         int nBFrames = -1;
         int nSubme = -1;
+        // Pictures x264 keeps between its look-ahead thread and the
+        // encoding threads; -1 leaves x264's own choice.
+        int nSyncLookahead = -1;
 
         // The x264 options beyond the preset, "key=value:…" (empty: none).
         std::string x264Params() const;

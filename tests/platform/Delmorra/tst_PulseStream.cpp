@@ -186,18 +186,36 @@ public:
         pa_threaded_mainloop_unlock(m_pLoop);
         return ms;
     }
-    // Notes where the player is now (monotonic ns, minus the position
-    // being played); called often, the median is taken.
+    // Asks the server where the player is and notes when its first sample
+    // sounded (monotonic ns); called often, the median is taken. The
+    // server's own account is used as it came: the library's smoothed time
+    // was off by up to 50 ms from one run to the next, where each answer of
+    // the server's agrees with the others to a fraction of a millisecond.
     void sample()
     {
-        pa_usec_t nPlayed = 0;
         pa_threaded_mainloop_lock(m_pLoop);
-        const bool ok = pa_stream_get_time(m_pStream, &nPlayed) == 0;
-        const int64_t nNow = capture::MediaClock::nowNs();
+        pa_operation *op = pa_stream_update_timing_info(m_pStream, &BeepPlayer::wakeStreamOp, this);
+        while (op && pa_operation_get_state(op) == PA_OPERATION_RUNNING)
+            pa_threaded_mainloop_wait(m_pLoop);
+        const pa_timing_info *t = op ? pa_stream_get_timing_info(m_pStream) : nullptr;
+        // The server's time of its answer is on the wall clock; the
+        // recording's is monotonic.
+        timespec mono, wall;
+        clock_gettime(CLOCK_MONOTONIC, &mono);
+        clock_gettime(CLOCK_REALTIME, &wall);
+        if (t && t->synchronized_clocks && t->playing && !t->read_index_corrupt) {
+            const int64_t nToMono = (int64_t(mono.tv_sec) - wall.tv_sec) * 1000000000LL + mono.tv_nsec - wall.tv_nsec;
+            const int64_t nAnswerNs = int64_t(t->timestamp.tv_sec) * 1000000000LL + t->timestamp.tv_usec * 1000LL + nToMono;
+            // What the output plays at that moment: all the player handed
+            // over less what the output holds still to be played.
+            const int64_t nPlayingNs = t->read_index / 8 * 1000000000LL / kRate - int64_t(t->sink_usec) * 1000;
+            m_vecOffsets.push_back(nAnswerNs - nPlayingNs);
+        }
+        if (op)
+            pa_operation_unref(op);
         pa_threaded_mainloop_unlock(m_pLoop);
-        if (ok && nPlayed > 0)
-            m_vecOffsets.push_back(nNow - int64_t(nPlayed) * 1000);
     }
+    bool hasSamples() const { return !m_vecOffsets.empty(); }
     // When the first beep at or after nNs sounds (monotonic ns).
     int64_t beepAfter(int64_t nNs)
     {
@@ -211,6 +229,10 @@ public:
 private:
     static void wake(pa_context *, void *self) { pa_threaded_mainloop_signal(static_cast<BeepPlayer *>(self)->m_pLoop, 0); }
     static void wakeStream(pa_stream *, void *self)
+    {
+        pa_threaded_mainloop_signal(static_cast<BeepPlayer *>(self)->m_pLoop, 0);
+    }
+    static void wakeStreamOp(pa_stream *, int, void *self)
     {
         pa_threaded_mainloop_signal(static_cast<BeepPlayer *>(self)->m_pLoop, 0);
     }
@@ -477,17 +499,18 @@ void tst_PulseStream::recordsThePlayersSoundFromTheStart()
     QCOMPARE(nErrors.load(), 0);
     // The first beep that began a little after the start (sound lost at the
     // start would take it away) is in the file at its time, looked for from
-    // half-way between it and the one before. The server's account of its
-    // output's timing is good to a few tens of ms (now and then 80 ms on a
-    // loaded machine): a beep too close to the start could be placed before
-    // it, and sound lost at the start moves the beep found by 190 ms or more.
+    // half-way between it and the one before: a beep too close to the start
+    // could be placed before it, and sound lost at the start moves the beep
+    // found by 190 ms or more. The output renders in blocks of the
+    // monitor's fragments: a sound placed one block off is a fault.
+    QVERIFY(player.hasSamples());
     const int64_t nStart = session.startedNs();
     const double expected = (player.beepAfter(nStart + 100000000LL) - nStart) / 1e9;
     const double found = firstSoundAt(QString::fromStdString(config.strPath), 0.1f,
         expected - BeepPlayer::kBeepEveryMs / 2000.0);
     qInfo("first beep expected at %.3f s, found at %.3f s", expected, found);
     QVERIFY(found >= 0);
-    QVERIFY2(std::abs(found - expected) <= 0.100, qPrintable(QString("%1 s off").arg(found - expected)));
+    QVERIFY2(std::abs(found - expected) <= 0.020, qPrintable(QString("%1 s off").arg(found - expected)));
 }
 
 QTEST_GUILESS_MAIN(tst_PulseStream)
