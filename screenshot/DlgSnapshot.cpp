@@ -6,6 +6,7 @@
 #include "Framework/YkSettings.h"
 #include "Framework/ui/YkMessageBox.h"
 #include "Utility/Log.h"
+#include "annotation/FrmCanvasMenu.h"
 #include "annotation/GwColor.h"
 #include "engine/EngineApi.h"
 #include "engine/EngineColor.h"
@@ -33,10 +34,12 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -71,6 +74,8 @@ const FormatEntry kEndings[] = {
 const char *const kFilters[] = {"PNG (*.png)", "JPEG (*.jpg *.jpeg)", "BMP (*.bmp)", "GIF (*.gif)", "TIFF (*.tiff)"};
 
 const int kSaveCloseMs = 10;
+// The font, the shapes pop-up, the toolbar, the whole bar.
+const int kPrepareBarSteps = 4;
 // How long after the Save-as dialog closes, or a scrolling or menu shot
 // ends, an Escape still counts as the one that ended it.
 const int kLateEscapeMs = 600;
@@ -201,9 +206,41 @@ void DlgSnapshot::prepareAhead(const std::function<void()> &fnDone)
 {
     QTimer::singleShot(0, qApp, [fnDone] {
         scPrepareImageCapture();
+        prepareBar(0, fnDone);
+    });
+}
+
+// The first bar of a process also pays for what is made once: the first run
+// of its code, the font's engine, the icons' engine (most of its first
+// build). Its pieces built and dropped while the program is idle, one a
+// turn, pay that without holding the program for the whole at once; the
+// first press then builds its bar as fast as any later one. Once a tool is
+// up the rest is of no use.
+void DlgSnapshot::prepareBar(int nStep, const std::function<void()> &fnDone)
+{
+    const auto tools = qApp->topLevelWidgets();
+    const bool bToolUp = std::any_of(tools.begin(), tools.end(), [](QWidget *pWidget) {
+        return qobject_cast<DlgSnapshot *>(pWidget);
+    });
+    if (bToolUp || nStep >= kPrepareBarSteps) {
         if (fnDone)
             fnDone();
-    });
+        return;
+    }
+    if (nStep == 0) {
+        QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Select a tool to start to draw!"));
+    } else if (nStep == 1) {
+        // Its icons come from the skin, drawn by the icon engine.
+        FrmCanvasMenu shapes;
+        shapes.ensurePolished();
+        for (QPushButton *pButton : shapes.findChildren<QPushButton *>())
+            pButton->icon().pixmap(pButton->iconSize());
+    } else if (nStep == 2) {
+        GwColor toolbar;
+    } else {
+        DlgSnapshot tool;
+    }
+    QTimer::singleShot(0, qApp, [nStep, fnDone] { prepareBar(nStep + 1, fnDone); });
 }
 
 GwColor *DlgSnapshot::toolbar() const

@@ -64,8 +64,9 @@ public:
     // The image format id of a path's ending; -1 when none fits.
     static int formatOfPath(const QString &strPath);
     // Makes, while the program is idle, what the first shot of the process
-    // would make at the user's key: the engine's selection window, in short
-    // steps of the event loop; fnDone once the first has run.
+    // would make at the user's key: the engine's selection window and what
+    // the first bar pays once, in short steps of the event loop; fnDone once
+    // the bar's have run.
     static void prepareAhead(const std::function<void()> &fnDone = {});
 
 public slots:
@@ -147,6 +148,7 @@ private:
     QString chooseSavePath(const QString &strDefault, int nFormat);
     void recordHistory(const QString &strPath);
     static QString privateTempFolder();
+    static void prepareBar(int nStep, const std::function<void()> &fnDone);
 
     QWidget *m_pBar = nullptr;
     GwColor *m_pEdit = nullptr;

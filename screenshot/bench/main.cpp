@@ -18,9 +18,10 @@
 // signal handled.
 // Before the runs the bench makes ready what the program makes while it is
 // idle after its start (DlgSnapshot::prepareAhead), with the skin's style
-// sheet read as the home window's first polish reads it, and prints the
-// longest time the GUI thread was held meanwhile; -c leaves all that out (a
-// first press that finds nothing made).
+// sheet read and the accessibility bridge started as the home window's
+// first polish and texts do, and prints the longest time the GUI thread was
+// held meanwhile; -c leaves all that out (a first press that finds nothing
+// made).
 // Windows paint without OpenGL, as in the program (its launcher's choice).
 // The desktop under the pixel must be steady (tools/bench-snapshot.sh makes
 // it so): no pointer, no moving content.
@@ -35,6 +36,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QLabel>
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
@@ -329,10 +331,12 @@ int main(int argc, char **argv)
     if (bPrepare && !bEngineOnly) {
         // As the program does once its home window has settled; then a
         // calm moment, as before a user's first press. By then the program
-        // has its hotkeys and a styled window (the skin's style sheet is
-        // read at the first polish of any widget).
+        // has its hotkeys and a styled window with texts (the skin's style
+        // sheet is read at the first polish of any widget; the first text
+        // given to a widget starts the accessibility bridge, which joins the
+        // session bus, at once or after starting one).
         HotkeyManage::instance();
-        QWidget().ensurePolished();
+        QLabel(QStringLiteral("Home")).ensurePolished();
         bool bPrepared = false;
         DlgSnapshot::prepareAhead([&bPrepared] { bPrepared = true; });
         g_dLongestTurn = g_dLongestTurnCpu = 0;
