@@ -5,6 +5,7 @@
 #include "MirrorManage/DlgMirrorHelp.h"
 #include "MirrorManage/DlgVersionWarning.h"
 #include "MirrorManage/FrmAdbWifiPair.h"
+#include "MirrorManage/FrmAdbWifiQr.h"
 #include "MirrorManage/FrmCGAndroidAppInstall.h"
 #include "MirrorManage/FrmCGAndroidFailed.h"
 #include "MirrorManage/FrmCGAndroidTurnOnDeveloper.h"
@@ -140,6 +141,8 @@ void DlgMirrorRecorder::wireButtons()
     connect(button("btnStartMirrorAndroid"), &QToolButton::clicked, this, &DlgMirrorRecorder::slotStartMirrorAndroid);
     connect(button("btnRefreshCode"), &QToolButton::clicked, this, &DlgMirrorRecorder::wifiRefresh);
     connect(m_pFrmAdbPair, &FrmAdbWifiPair::sgConnect, MirrorManager::instance(), &MirrorManager::connectWifiAdb);
+    connect(m_pFrmAdbQr, &FrmAdbWifiQr::sgStart, MirrorManager::instance(), &MirrorManager::pairWifiAdbQr);
+    connect(m_pFrmAdbQr, &FrmAdbWifiQr::sgStop, MirrorManager::instance(), &MirrorManager::stopWifiAdbQr);
     connect(m_pFrmTurnOnDeveloper, &FrmCGAndroidTurnOnDeveloper::sgHelp, this,
         &DlgMirrorRecorder::slAndroidTurnOnDeveloperHelp);
     connect(m_pFrmTurnOnDeveloper, &FrmCGAndroidTurnOnDeveloper::sgUSBConnectWaited, this,
@@ -169,6 +172,7 @@ void DlgMirrorRecorder::wireManager()
         &DlgMirrorRecorder::slotAndroidWifiConnectFailed);
     connect(pManager, &MirrorManager::sgAndroidStartMirror, this, &DlgMirrorRecorder::slotAndroidStartMirror);
     connect(pManager, &MirrorManager::sgWifiAdbFailed, m_pFrmAdbPair, &FrmAdbWifiPair::showOutcome);
+    connect(pManager, &MirrorManager::sgWifiAdbFailed, m_pFrmAdbQr, &FrmAdbWifiQr::showOutcome);
     connect(pManager, &MirrorManager::sgUSBAndroidADBOK, this, &DlgMirrorRecorder::slotUSBAndroidADBOK);
     connect(pManager, &MirrorManager::sgCurAndroidUsbDevOff, this, &DlgMirrorRecorder::slotCurAndroidUsbDevOff);
     connect(pManager, &MirrorManager::sgCurAndroidUsbEvents, this, &DlgMirrorRecorder::slotCurAndroidUsbEvents);
@@ -448,6 +452,9 @@ bool DlgMirrorRecorder::eventFilter(QObject *pWatched, QEvent *pEvent)
     // Its lists and pop-ups open where Qt thinks the wizard is.
     if (pWatched == this && pEvent->type() == QEvent::Show)
         WindowPlace::syncAfterShow(this, "DlgMirrorRecorder");
+    // A hidden wizard shows no code: nothing may pair with it any more.
+    if (pWatched == this && pEvent->type() == QEvent::Hide)
+        m_pFrmAdbQr->stop();
     return YkDialogBase::eventFilter(pWatched, pEvent);
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 class FrmAdbWifiPair;
+class FrmAdbWifiQr;
 class FrmCGAndroidAppInstall;
 class FrmCGAndroidTurnOnDeveloper;
 class ProgressDialog;
@@ -98,6 +99,8 @@ public slots:
     void onTimerOutProcess();
     void onDeviceCmbChanged();
     void onRefreshQRCode();
+    // The wireless-debugging code waits while the QR tab shows, and only then.
+    void showAdbQr(bool bShown);
     void slotRefreshCodeBtn(bool bShow);
     void onReStartAndroidMirrorServer();
     void onAndroidMirrorStartAlert(bool bShow);
@@ -217,4 +220,5 @@ private:
     FrmCGAndroidTurnOnDeveloper *m_pFrmTurnOnDeveloper = nullptr;
     FrmCGAndroidAppInstall *m_pFrmAppInstall = nullptr;
     FrmAdbWifiPair *m_pFrmAdbPair = nullptr;
+    FrmAdbWifiQr *m_pFrmAdbQr = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "MirrorManage/DlgMirrorRecorder.h"
 
 #include "MirrorManage/FrmAdbWifiPair.h"
+#include "MirrorManage/FrmAdbWifiQr.h"
 #include "MirrorManage/FrmCGAndroidAllowUSBDebugging.h"
 #include "MirrorManage/FrmCGAndroidAppInstall.h"
 #include "MirrorManage/FrmCGAndroidFailed.h"
@@ -362,6 +363,10 @@ void DlgMirrorRecorder::buildConnectAndroidPage()
     pRefresh->setText(tr("Retrieve QR Code"));
     boxOf(m_pFrmRefreshCode)->addWidget(pRefresh);
     boxOf(m_pFrmRefreshCode)->addStretch();
+    // A phone without the app scans a code of Android's own wireless
+    // debugging; the code above stays for the app.
+    m_pFrmAdbQr = new FrmAdbWifiQr(pQr);
+    boxOf(pQr)->addWidget(m_pFrmAdbQr);
     m_pStkAndroidWays->addWidget(pQr);
 
     auto *pPin = new QWidget(m_pStkAndroidWays);
