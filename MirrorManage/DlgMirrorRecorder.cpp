@@ -19,8 +19,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
@@ -202,6 +204,29 @@ void DlgMirrorRecorder::showWifiPage(int nPage)
         if (width() < room.width() || height() < room.height())
             resize(qMax(width(), room.width()), qMax(height(), room.height()));
     }
+}
+
+// Qt sets no minimum height on a window whose texts wrap: a page that comes
+// to need more room than the wizard has (a tab chosen, a code shown) would
+// squeeze its texts and pictures over each other. The wizard grows down to
+// hold it, within the work area.
+void DlgMirrorRecorder::growToContents()
+{
+    if (!isVisible() || isMaximized() || isFullScreen())
+        return;
+    const int nNeeded = heightForWidth(width());
+    if (nNeeded <= height())
+        return;
+    QScreen *pScreen = QGuiApplication::screenAt(frameGeometry().center());
+    if (!pScreen)
+        pScreen = QGuiApplication::primaryScreen();
+    const QRect rcArea = pScreen->availableGeometry();
+    const int nFrame = frameGeometry().height() - height();
+    const int nHeight = qMin(nNeeded, rcArea.height() - nFrame);
+    const int nOver = frameGeometry().top() + nFrame + nHeight - (rcArea.bottom() + 1);
+    if (nOver > 0)
+        move(x(), qMax(rcArea.top(), y() - nOver));
+    resize(width(), nHeight);
 }
 
 void DlgMirrorRecorder::onPhoneSelected()
@@ -455,6 +480,8 @@ bool DlgMirrorRecorder::eventFilter(QObject *pWatched, QEvent *pEvent)
     // A hidden wizard shows no code: nothing may pair with it any more.
     if (pWatched == this && pEvent->type() == QEvent::Hide)
         m_pFrmAdbQr->stop();
+    if (pWatched == this && pEvent->type() == QEvent::LayoutRequest)
+        growToContents();
     return YkDialogBase::eventFilter(pWatched, pEvent);
 }
 

@@ -157,6 +157,7 @@ private:
     void showConnectHelp();
     void showSwitchingPrompt(QString text);
     void showWifiPage(int nPage);
+    void growToContents();
     void setRecordType(int nType);
     int recordType() const;
     void openProductParam(const QString &strKey, const QString &strLanguage);

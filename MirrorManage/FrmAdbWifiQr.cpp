@@ -3,6 +3,7 @@
 #include "JdManager/JdAdbWifi.h"
 #include "MirrorManage/FrmAdbWifiPair.h"
 #include "MirrorManage/GuideForm.h"
+#include "uikit/UiKitZoom.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -17,12 +18,14 @@ FrmAdbWifiQr::FrmAdbWifiQr(QWidget *pParent)
 {
     setObjectName(QStringLiteral("frmAdbQr"));
     auto *pLayout = GuideForm::layout<QVBoxLayout>(this, true);
+    // As the app's code beside it: the picture, what to do, the button.
+    m_pLabCode = GuideForm::label(this, pLayout, "labAdbQrCode", QString(), Qt::AlignHCenter, false);
+    m_pLabCode->setAccessibleName(tr("Wireless debugging QR code"));
     GuideForm::label(this, pLayout, "labAdbQrInfo",
         tr("Android 11 or later without the app: on the phone open Developer options > Wireless debugging > Pair "
            "device with QR code and scan this code."),
         Qt::AlignHCenter);
-    m_pLabCode = GuideForm::label(this, pLayout, "labAdbQrCode", QString(), Qt::AlignHCenter, false);
-    m_pLabCode->setAccessibleName(tr("Wireless debugging QR code"));
+    m_pLabStatus = GuideForm::label(this, pLayout, "labAdbQrStatus", QString(), Qt::AlignHCenter);
     QFrame *pRow = GuideForm::frame(this, pLayout, "frmAdbQrNew");
     auto *pRowLayout = GuideForm::layout<QHBoxLayout>(pRow, true);
     pRowLayout->addStretch();
@@ -33,7 +36,7 @@ FrmAdbWifiQr::FrmAdbWifiQr(QWidget *pParent)
     pRowLayout->addStretch();
     m_pBtnNew->hide();
     connect(m_pBtnNew, &QToolButton::clicked, this, &FrmAdbWifiQr::start);
-    m_pLabStatus = GuideForm::label(this, pLayout, "labAdbQrStatus", QString(), Qt::AlignHCenter);
+    pLayout->addStretch();
 }
 
 void FrmAdbWifiQr::start()
@@ -81,7 +84,8 @@ QImage FrmAdbWifiQr::qrImage(const QString &strText)
     QRcode *pCode = QRcode_encodeString(text.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
     if (!pCode)
         return QImage();
-    const int nScale = 5;
+    // Modules as large as the skin's pictures are at the display's zoom.
+    const int nScale = UiKitZoom::zoomedLength(4);
     const int nBorder = 4; // the quiet zone scanners need
     const int nSide = (pCode->width + 2 * nBorder) * nScale;
     QImage image(nSide, nSide, QImage::Format_RGB32);
