@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
 
 const char *const DlgMirrorRecorder::kBonjourService = "Bonjour Service";
 
@@ -212,7 +213,9 @@ void DlgMirrorRecorder::showWifiPage(int nPage)
 // hold it, within the work area.
 void DlgMirrorRecorder::growToContents()
 {
-    if (!isVisible() || isMaximized() || isFullScreen())
+    // Not before the window manager has placed it: a size asked for before
+    // then takes Qt's unplaced position (the screen's corner) with it.
+    if (!windowHandle() || !windowHandle()->isExposed() || isMaximized() || isFullScreen())
         return;
     const int nNeeded = heightForWidth(width());
     if (nNeeded <= height())
