@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -207,29 +208,54 @@ void DlgMirrorRecorder::showWifiPage(int nPage)
     }
 }
 
+namespace {
+
+// How much taller the wizard's shown labels need to be than its layout left
+// them: a wrapped text its height for its width, any other its own height.
+int squeezedBy(QWidget *pWindow)
+{
+    int nMost = 0;
+    for (QLabel *pLabel : pWindow->findChildren<QLabel *>()) {
+        if (!pLabel->isVisible() || pLabel->sizePolicy().verticalPolicy() == QSizePolicy::Ignored)
+            continue;
+        const int nNeeds = pLabel->hasHeightForWidth()
+            ? pLabel->heightForWidth(pLabel->width())
+            : qMax(pLabel->minimumSize().height(), pLabel->minimumSizeHint().height());
+        nMost = qMax(nMost, qMin(nNeeds, pLabel->maximumHeight()) - pLabel->height());
+    }
+    return nMost;
+}
+
+} // namespace
+
 // Qt sets no minimum height on a window whose texts wrap: a page that comes
 // to need more room than the wizard has (a tab chosen, a code shown) would
-// squeeze its texts and pictures over each other. The wizard grows down to
-// hold it, within the work area.
+// squeeze its texts and pictures over each other. The wizard grows down by
+// what the page lacks, within the work area (Qt's height for the width
+// would hold the tallest page of every stack, shown or not).
 void DlgMirrorRecorder::growToContents()
 {
     // Not before the window manager has placed it: a size asked for before
     // then takes Qt's unplaced position (the screen's corner) with it.
     if (!windowHandle() || !windowHandle()->isExposed() || isMaximized() || isFullScreen())
         return;
-    const int nNeeded = heightForWidth(width());
-    if (nNeeded <= height())
-        return;
     QScreen *pScreen = QGuiApplication::screenAt(frameGeometry().center());
     if (!pScreen)
         pScreen = QGuiApplication::primaryScreen();
     const QRect rcArea = pScreen->availableGeometry();
     const int nFrame = frameGeometry().height() - height();
-    const int nHeight = qMin(nNeeded, rcArea.height() - nFrame);
-    const int nOver = frameGeometry().top() + nFrame + nHeight - (rcArea.bottom() + 1);
-    if (nOver > 0)
-        move(x(), qMax(rcArea.top(), y() - nOver));
-    resize(width(), nHeight);
+    // Growing one column can leave another still short: again, a few times.
+    for (int nRound = 0; nRound < 4; ++nRound) {
+        const int nMore = squeezedBy(this);
+        const int nHeight = qMin(height() + nMore, rcArea.height() - nFrame);
+        if (nMore <= 0 || nHeight <= height())
+            return;
+        const int nOver = frameGeometry().top() + nFrame + nHeight - (rcArea.bottom() + 1);
+        if (nOver > 0)
+            move(x(), qMax(rcArea.top(), y() - nOver));
+        resize(width(), nHeight);
+        layout()->activate();
+    }
 }
 
 void DlgMirrorRecorder::onPhoneSelected()
