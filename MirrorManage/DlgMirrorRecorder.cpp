@@ -50,6 +50,12 @@ DlgMirrorRecorder::DlgMirrorRecorder(QWidget *parent)
     m_pInstallTimer = new QTimer;
     m_pInstallTimer->setSingleShot(true);
     connect(m_pInstallTimer, &QTimer::timeout, this, &DlgMirrorRecorder::onTimerOutInstall);
+    // Once the layouts have placed what a change showed (they run on the
+    // same turn of the event loop, in no fixed order).
+    m_pGrowTimer = new QTimer(this);
+    m_pGrowTimer->setSingleShot(true);
+    m_pGrowTimer->setInterval(0);
+    connect(m_pGrowTimer, &QTimer::timeout, this, &DlgMirrorRecorder::growToContents);
     installEventFilter(this);
     postCreateDerivedDialog(true, false, nullptr);
     Log("DlgMirrorRecorder", 1, "DlgMirrorRecorder");
@@ -210,18 +216,30 @@ void DlgMirrorRecorder::showWifiPage(int nPage)
 
 namespace {
 
-// How much taller the wizard's shown labels need to be than its layout left
-// them: a wrapped text its height for its width, any other its own height.
+// How much taller the wizard's shown parts need to be than its layout left
+// them: a label its height for its width (wrapped) or its own, a part with
+// a layout what that layout needs (only a part without pages of its own: Qt
+// counts a stack's every page, shown or not, and a guide page not shown
+// would make the wizard too tall).
 int squeezedBy(QWidget *pWindow)
 {
     int nMost = 0;
-    for (QLabel *pLabel : pWindow->findChildren<QLabel *>()) {
-        if (!pLabel->isVisible() || pLabel->sizePolicy().verticalPolicy() == QSizePolicy::Ignored)
+    for (QWidget *pWidget : pWindow->findChildren<QWidget *>()) {
+        if (!pWidget->isVisible() || pWidget->window() != pWindow
+            || pWidget->sizePolicy().verticalPolicy() == QSizePolicy::Ignored)
             continue;
-        const int nNeeds = pLabel->hasHeightForWidth()
-            ? pLabel->heightForWidth(pLabel->width())
-            : qMax(pLabel->minimumSize().height(), pLabel->minimumSizeHint().height());
-        nMost = qMax(nMost, qMin(nNeeds, pLabel->maximumHeight()) - pLabel->height());
+        int nNeeds = 0;
+        QLayout *pLayout = pWidget->layout();
+        if (auto *pLabel = qobject_cast<QLabel *>(pWidget)) {
+            nNeeds = pLabel->hasHeightForWidth()
+                ? pLabel->heightForWidth(pLabel->width())
+                : qMax(pLabel->minimumSize().height(), pLabel->minimumSizeHint().height());
+        } else if (pLayout && !qobject_cast<QStackedWidget *>(pWidget)
+            && !pWidget->findChild<QStackedWidget *>()) {
+            nNeeds = pLayout->hasHeightForWidth() ? pLayout->totalHeightForWidth(pWidget->width())
+                                                  : pLayout->totalMinimumSize().height();
+        }
+        nMost = qMax(nMost, qMin(nNeeds, pWidget->maximumHeight()) - pWidget->height());
     }
     return nMost;
 }
@@ -246,6 +264,9 @@ void DlgMirrorRecorder::growToContents()
     const int nFrame = frameGeometry().height() - height();
     // Growing one column can leave another still short: again, a few times.
     for (int nRound = 0; nRound < 4; ++nRound) {
+        // Parts just shown or resized placed first: measured where they were,
+        // they would seem short.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const int nMore = squeezedBy(this);
         const int nHeight = qMin(height() + nMore, rcArea.height() - nFrame);
         if (nMore <= 0 || nHeight <= height())
@@ -254,7 +275,6 @@ void DlgMirrorRecorder::growToContents()
         if (nOver > 0)
             move(x(), qMax(rcArea.top(), y() - nOver));
         resize(width(), nHeight);
-        layout()->activate();
     }
 }
 
@@ -510,7 +530,7 @@ bool DlgMirrorRecorder::eventFilter(QObject *pWatched, QEvent *pEvent)
     if (pWatched == this && pEvent->type() == QEvent::Hide)
         m_pFrmAdbQr->stop();
     if (pWatched == this && pEvent->type() == QEvent::LayoutRequest)
-        growToContents();
+        m_pGrowTimer->start();
     return YkDialogBase::eventFilter(pWatched, pEvent);
 }
 

@@ -199,6 +199,7 @@ private:
     QMovie *m_pUsbConnectingMovie = nullptr;
     int m_nShortcutPage = 0;
     QTimer *m_pInstallTimer = nullptr;
+    QTimer *m_pGrowTimer = nullptr;
     QPointer<ProgressDialog> m_pProgress;
     QTimer *m_pProcessTimer = nullptr;
     bool m_bOpenedFromMain = false;

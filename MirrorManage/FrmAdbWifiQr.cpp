@@ -52,6 +52,7 @@ void FrmAdbWifiQr::start()
     m_pLabCode->setMinimumSize(code.size());
     // Tools that read the screen for a user get the code as text too.
     m_pLabCode->setAccessibleDescription(strText);
+    m_pLabCode->show();
     m_pBtnNew->hide();
     m_pLabStatus->setText(tr("Waiting for the phone to scan the code..."));
     m_bWaiting = true;
@@ -72,7 +73,9 @@ void FrmAdbWifiQr::showOutcome(int nOutcome)
     if (!m_bWaiting)
         return;
     m_bWaiting = false;
+    // No empty square where the code was: the reason and the button move up.
     m_pLabCode->clear();
+    m_pLabCode->hide();
     m_pLabCode->setAccessibleDescription(QString());
     m_pBtnNew->show();
     m_pLabStatus->setText(FrmAdbWifiPair::outcomeText(nOutcome));

@@ -85,7 +85,8 @@ bool removeOwnUnlisted(const QString &strPath)
         return false;
     if (!QFile::remove(strPath))
         return false;
-    Log("RecordControl", 1, "removed %s: its recording ended before it held a picture", qUtf8Printable(strPath));
+    Log("RecordControl", 1, "removed %s: its recording ended before it held a picture",
+        qUtf8Printable(strPath));
     return true;
 }
 

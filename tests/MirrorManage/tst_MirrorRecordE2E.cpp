@@ -256,7 +256,8 @@ void tst_MirrorRecordE2E::phoneTurnsMidRecording()
     if (turnAtMs > 0)
         QTRY_VERIFY_WITH_TIMEOUT(recordedMs() >= turnAtMs, 10000);
     phone.rotate();
-    QTRY_COMPARE_WITH_TIMEOUT(QSize(pManager->outputWidth(), pManager->outputHeight()), QSize(1280, 720), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        QSize(pManager->outputWidth(), pManager->outputHeight()), QSize(1280, 720), 5000);
     // Two seconds of the new file, on its own clock.
     QTRY_VERIFY_WITH_TIMEOUT(RecordControl::instance()->getRecordSeconds() >= 2, 10000);
     clickButton(pToolbar, "btnStop");
@@ -268,7 +269,8 @@ void tst_MirrorRecordE2E::phoneTurnsMidRecording()
         QVERIFY2(probe.ok, qPrintable(files[i] + ": " + probe.error));
         QVERIFY(probe.first("video"));
         QCOMPARE(QSize(probe.first("video")->width, probe.first("video")->height), sizes[i]);
-        QVERIFY2(probe.durationSeconds() > 2.0, qPrintable(QString("%1: %2 s").arg(files[i]).arg(probe.durationSeconds())));
+        QVERIFY2(probe.durationSeconds() > 2.0,
+            qPrintable(QString("%1: %2 s").arg(files[i]).arg(probe.durationSeconds())));
         QTRY_VERIFY(HistoryFileUtils::contains(strPath));
     }
 }

@@ -211,9 +211,9 @@ inline QStringList textOverPictures(QWidget *pWindow, const QList<QWidget *> &ls
             continue;
         const QRect rcPicture = pLabel->hasScaledContents()
             ? pLabel->contentsRect()
-            : QStyle::alignedRect(pLabel->layoutDirection(), QStyle::visualAlignment(pLabel->layoutDirection(),
-                                      pLabel->alignment()), pPicture->size() / pPicture->devicePixelRatio(),
-                  pLabel->contentsRect());
+            : QStyle::alignedRect(pLabel->layoutDirection(),
+                QStyle::visualAlignment(pLabel->layoutDirection(), pLabel->alignment()),
+                pPicture->size() / pPicture->devicePixelRatio(), pLabel->contentsRect());
         const QRect rcShown
             = (rcPicture & shownPart(pLabel)).translated(pLabel->mapTo(pWindow, QPoint(0, 0)));
         for (QWidget *pText : lstTexts) {
