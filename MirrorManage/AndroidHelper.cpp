@@ -493,9 +493,14 @@ void AndroidHelper::wifiAdbFailed(int nOutcome)
     emit sgWifiAdbFailed(nOutcome);
 }
 
+bool AndroidHelper::busy() const
+{
+    return !m_pAdb || m_pClient || m_pScreen || m_bPreparing;
+}
+
 void AndroidHelper::slotWifiAdbConnect(const QString &strPairAddress, const QString &strCode, const QString &strAddress)
 {
-    if (!m_pAdb || m_pClient || m_pScreen || m_bPreparing) {
+    if (busy()) {
         Log("AndroidHelper", 1, "slotWifiAdbConnect: a phone is connected or being connected");
         // The page waits for an answer: it gets one.
         emit sgWifiAdbFailed(JdAdbWifi::Failed);
@@ -514,10 +519,19 @@ void AndroidHelper::slotWifiAdbConnect(const QString &strPairAddress, const QStr
     m_bClosing = false;
     m_bPreparing = true;
     emit sgConnectMirrorStep(1);
-    const JdAdbWifi wifi(*m_pAdb);
-    int nOutcome = bPair ? wifi.pair(strPairHost, nPairPort, strCode) : JdAdbWifi::Ok;
-    if (nOutcome == JdAdbWifi::Ok)
-        nOutcome = wifi.connect(strHost, nPort);
+    const int nOutcome = bPair ? JdAdbWifi(*m_pAdb).pair(strPairHost, nPairPort, strCode) : JdAdbWifi::Ok;
+    if (nOutcome != JdAdbWifi::Ok) {
+        endPreparation();
+        if (!m_bClosing)
+            wifiAdbFailed(nOutcome);
+        return;
+    }
+    connectAndStream(strHost, nPort);
+}
+
+void AndroidHelper::connectAndStream(const QString &strHost, int nPort)
+{
+    int nOutcome = JdAdbWifi(*m_pAdb).connect(strHost, nPort);
     const QString strSerial = JdAdbWifi::serialOf(strHost, nPort);
     if (nOutcome == JdAdbWifi::Ok) {
         const QPointer<AndroidHelper> pSelf(this);
@@ -534,6 +548,75 @@ void AndroidHelper::slotWifiAdbConnect(const QString &strPairAddress, const QStr
     }
     m_bPreparing = true;
     prepareScreenStream(strSerial);
+}
+
+void AndroidHelper::slotWifiAdbQrStop()
+{
+    ++m_nQrRound;
+}
+
+void AndroidHelper::slotWifiAdbQr(const QString &strName, const QString &strPassword)
+{
+    const int nRound = ++m_nQrRound;
+    if (busy() || strName.isEmpty() || !JdAdbWifi::isValidPassword(strPassword)) {
+        Log("AndroidHelper", 1, "slotWifiAdbQr: busy or not a code of ours");
+        emit sgWifiAdbFailed(busy() ? JdAdbWifi::Failed : JdAdbWifi::BadInput);
+        return;
+    }
+    m_bClosing = false;
+    // Waiting for the scan leaves the connection step idle: the other ways
+    // stay open meanwhile, and whichever starts first ends this wait.
+    QString strHost;
+    int nPairPort = 0;
+    const QPointer<AndroidHelper> pSelf(this);
+    int nOutcome = waitForMdns(nRound, kQrScanWaitMs, [&](const QByteArray &services) {
+        return JdAdbWifi::findPairing(services, strName, strHost, nPairPort);
+    });
+    if (!pSelf || nOutcome < 0)
+        return;
+    if (nOutcome != JdAdbWifi::Ok) {
+        wifiAdbFailed(nOutcome);
+        return;
+    }
+    m_bPreparing = true;
+    emit sgConnectMirrorStep(1);
+    nOutcome = JdAdbWifi(*m_pAdb).pairWithPassword(strHost, nPairPort, strPassword);
+    int nPort = 0;
+    if (nOutcome == JdAdbWifi::Ok) {
+        // The phone offers its connection once paired: same address, its own port.
+        nOutcome = waitForMdns(nRound, kQrConnectWaitMs,
+            [&](const QByteArray &services) { return JdAdbWifi::findConnect(services, strHost, nPort); });
+        if (!pSelf)
+            return;
+        if (nOutcome == JdAdbWifi::NoScan)
+            nOutcome = JdAdbWifi::NoDevice;
+    }
+    if (nOutcome != JdAdbWifi::Ok) {
+        endPreparation();
+        if (!m_bClosing && nOutcome >= 0)
+            wifiAdbFailed(nOutcome);
+        return;
+    }
+    connectAndStream(strHost, nPort);
+}
+
+int AndroidHelper::waitForMdns(int nRound, int nWaitMs, const std::function<bool(const QByteArray &)> &found)
+{
+    const JdAdbWifi wifi(*m_pAdb);
+    for (int nWaited = 0; nWaited <= nWaitMs; nWaited += kQrPollMs) {
+        QByteArray services;
+        const int nOutcome = wifi.mdnsServices(services);
+        if (nOutcome == JdAdbWifi::CannotPair)
+            return nOutcome;
+        if (nOutcome == JdAdbWifi::Ok && found(services))
+            return JdAdbWifi::Ok;
+        if (m_bClosing || !waitMs(kQrPollMs))
+            return -1;
+        // Another way took over, or the code was replaced or withdrawn.
+        if (m_bClosing || nRound != m_nQrRound || m_pClient || m_pScreen)
+            return -1;
+    }
+    return JdAdbWifi::NoScan;
 }
 
 int AndroidHelper::waitForWifiDevice(const QString &strSerial)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "JdManager/JdDeviceSink.h"
 #include "Utility/LogLimiter.h"
 
@@ -68,6 +70,12 @@ public:
     // is asked meanwhile.
     static constexpr int kWifiDeviceWaitMs = 10000;
     static constexpr int kWifiPollMs = 300;
+    // How long the QR code waits for a phone to scan it, how often the
+    // network is looked at meanwhile, and how long the paired phone may
+    // take to offer its connection.
+    static constexpr int kQrScanWaitMs = 120000;
+    static constexpr int kQrPollMs = 1000;
+    static constexpr int kQrConnectWaitMs = 10000;
 
 public slots:
     void slotUSBConnectAndroid();
@@ -84,6 +92,11 @@ public slots:
     // the address and streams its screen as over USB. Failures come as
     // sgWifiAdbFailed with a JdAdbWifi outcome.
     void slotWifiAdbConnect(const QString &strPairAddress, const QString &strCode, const QString &strAddress);
+    // The QR code's way: waits until a phone offers pairing under strName,
+    // pairs with strPassword, connects to the same phone and streams as
+    // above. A later call or slotWifiAdbQrStop ends the wait.
+    void slotWifiAdbQr(const QString &strName, const QString &strPassword);
+    void slotWifiAdbQrStop();
 
 signals:
     // The phone's agent serves the picture on nVideoPort and the sound on
@@ -118,6 +131,10 @@ private:
     void streamFailed();
     void wifiAdbFailed(int nOutcome);
     int waitForWifiDevice(const QString &strSerial);
+    void connectAndStream(const QString &strHost, int nPort);
+    bool busy() const;
+    // -1 when this wait was ended (a newer code, a stop, a close, another way).
+    int waitForMdns(int nRound, int nWaitMs, const std::function<bool(const QByteArray &)> &found);
     void loadAgentDescriptor();
     bool waitMs(int nMs);
     bool openControl(int nPort);
@@ -137,6 +154,7 @@ private:
     std::atomic<bool> m_bShuttingDown{false};
     std::atomic<int> m_nKind{0};
     bool m_bPreparing = false;
+    int m_nQrRound = 0;
     bool m_bWatchDevices = true;
     LogLimiter m_log;
     QString m_strAdbProgram;

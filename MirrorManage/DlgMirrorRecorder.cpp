@@ -5,6 +5,7 @@
 #include "MirrorManage/DlgMirrorHelp.h"
 #include "MirrorManage/DlgVersionWarning.h"
 #include "MirrorManage/FrmAdbWifiPair.h"
+#include "MirrorManage/FrmAdbWifiQr.h"
 #include "MirrorManage/FrmCGAndroidAppInstall.h"
 #include "MirrorManage/FrmCGAndroidFailed.h"
 #include "MirrorManage/FrmCGAndroidTurnOnDeveloper.h"
@@ -18,13 +19,17 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
+#include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
 
 const char *const DlgMirrorRecorder::kBonjourService = "Bonjour Service";
 
@@ -45,6 +50,12 @@ DlgMirrorRecorder::DlgMirrorRecorder(QWidget *parent)
     m_pInstallTimer = new QTimer;
     m_pInstallTimer->setSingleShot(true);
     connect(m_pInstallTimer, &QTimer::timeout, this, &DlgMirrorRecorder::onTimerOutInstall);
+    // Once the layouts have placed what a change showed (they run on the
+    // same turn of the event loop, in no fixed order).
+    m_pGrowTimer = new QTimer(this);
+    m_pGrowTimer->setSingleShot(true);
+    m_pGrowTimer->setInterval(0);
+    connect(m_pGrowTimer, &QTimer::timeout, this, &DlgMirrorRecorder::growToContents);
     installEventFilter(this);
     postCreateDerivedDialog(true, false, nullptr);
     Log("DlgMirrorRecorder", 1, "DlgMirrorRecorder");
@@ -140,6 +151,8 @@ void DlgMirrorRecorder::wireButtons()
     connect(button("btnStartMirrorAndroid"), &QToolButton::clicked, this, &DlgMirrorRecorder::slotStartMirrorAndroid);
     connect(button("btnRefreshCode"), &QToolButton::clicked, this, &DlgMirrorRecorder::wifiRefresh);
     connect(m_pFrmAdbPair, &FrmAdbWifiPair::sgConnect, MirrorManager::instance(), &MirrorManager::connectWifiAdb);
+    connect(m_pFrmAdbQr, &FrmAdbWifiQr::sgStart, MirrorManager::instance(), &MirrorManager::pairWifiAdbQr);
+    connect(m_pFrmAdbQr, &FrmAdbWifiQr::sgStop, MirrorManager::instance(), &MirrorManager::stopWifiAdbQr);
     connect(m_pFrmTurnOnDeveloper, &FrmCGAndroidTurnOnDeveloper::sgHelp, this,
         &DlgMirrorRecorder::slAndroidTurnOnDeveloperHelp);
     connect(m_pFrmTurnOnDeveloper, &FrmCGAndroidTurnOnDeveloper::sgUSBConnectWaited, this,
@@ -169,6 +182,7 @@ void DlgMirrorRecorder::wireManager()
         &DlgMirrorRecorder::slotAndroidWifiConnectFailed);
     connect(pManager, &MirrorManager::sgAndroidStartMirror, this, &DlgMirrorRecorder::slotAndroidStartMirror);
     connect(pManager, &MirrorManager::sgWifiAdbFailed, m_pFrmAdbPair, &FrmAdbWifiPair::showOutcome);
+    connect(pManager, &MirrorManager::sgWifiAdbFailed, m_pFrmAdbQr, &FrmAdbWifiQr::showOutcome);
     connect(pManager, &MirrorManager::sgUSBAndroidADBOK, this, &DlgMirrorRecorder::slotUSBAndroidADBOK);
     connect(pManager, &MirrorManager::sgCurAndroidUsbDevOff, this, &DlgMirrorRecorder::slotCurAndroidUsbDevOff);
     connect(pManager, &MirrorManager::sgCurAndroidUsbEvents, this, &DlgMirrorRecorder::slotCurAndroidUsbEvents);
@@ -197,6 +211,70 @@ void DlgMirrorRecorder::showWifiPage(int nPage)
         const QSize room = YkResourceMgr::zoomedPixels(QSize(kGuideWidth, kGuideHeight));
         if (width() < room.width() || height() < room.height())
             resize(qMax(width(), room.width()), qMax(height(), room.height()));
+    }
+}
+
+namespace {
+
+// How much taller the wizard's shown parts need to be than its layout left
+// them: a label its height for its width (wrapped) or its own, a part with
+// a layout what that layout needs (only a part without pages of its own: Qt
+// counts a stack's every page, shown or not, and a guide page not shown
+// would make the wizard too tall).
+int squeezedBy(QWidget *pWindow)
+{
+    int nMost = 0;
+    for (QWidget *pWidget : pWindow->findChildren<QWidget *>()) {
+        if (!pWidget->isVisible() || pWidget->window() != pWindow
+            || pWidget->sizePolicy().verticalPolicy() == QSizePolicy::Ignored)
+            continue;
+        int nNeeds = 0;
+        QLayout *pLayout = pWidget->layout();
+        if (auto *pLabel = qobject_cast<QLabel *>(pWidget)) {
+            nNeeds = pLabel->hasHeightForWidth()
+                ? pLabel->heightForWidth(pLabel->width())
+                : qMax(pLabel->minimumSize().height(), pLabel->minimumSizeHint().height());
+        } else if (pLayout && !qobject_cast<QStackedWidget *>(pWidget)
+            && !pWidget->findChild<QStackedWidget *>()) {
+            nNeeds = pLayout->hasHeightForWidth() ? pLayout->totalHeightForWidth(pWidget->width())
+                                                  : pLayout->totalMinimumSize().height();
+        }
+        nMost = qMax(nMost, qMin(nNeeds, pWidget->maximumHeight()) - pWidget->height());
+    }
+    return nMost;
+}
+
+} // namespace
+
+// Qt sets no minimum height on a window whose texts wrap: a page that comes
+// to need more room than the wizard has (a tab chosen, a code shown) would
+// squeeze its texts and pictures over each other. The wizard grows down by
+// what the page lacks, within the work area (Qt's height for the width
+// would hold the tallest page of every stack, shown or not).
+void DlgMirrorRecorder::growToContents()
+{
+    // Not before the window manager has placed it: a size asked for before
+    // then takes Qt's unplaced position (the screen's corner) with it.
+    if (!windowHandle() || !windowHandle()->isExposed() || isMaximized() || isFullScreen())
+        return;
+    QScreen *pScreen = QGuiApplication::screenAt(frameGeometry().center());
+    if (!pScreen)
+        pScreen = QGuiApplication::primaryScreen();
+    const QRect rcArea = pScreen->availableGeometry();
+    const int nFrame = frameGeometry().height() - height();
+    // Growing one column can leave another still short: again, a few times.
+    for (int nRound = 0; nRound < 4; ++nRound) {
+        // Parts just shown or resized placed first: measured where they were,
+        // they would seem short.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const int nMore = squeezedBy(this);
+        const int nHeight = qMin(height() + nMore, rcArea.height() - nFrame);
+        if (nMore <= 0 || nHeight <= height())
+            return;
+        const int nOver = frameGeometry().top() + nFrame + nHeight - (rcArea.bottom() + 1);
+        if (nOver > 0)
+            move(x(), qMax(rcArea.top(), y() - nOver));
+        resize(width(), nHeight);
     }
 }
 
@@ -448,6 +526,11 @@ bool DlgMirrorRecorder::eventFilter(QObject *pWatched, QEvent *pEvent)
     // Its lists and pop-ups open where Qt thinks the wizard is.
     if (pWatched == this && pEvent->type() == QEvent::Show)
         WindowPlace::syncAfterShow(this, "DlgMirrorRecorder");
+    // A hidden wizard shows no code: nothing may pair with it any more.
+    if (pWatched == this && pEvent->type() == QEvent::Hide)
+        m_pFrmAdbQr->stop();
+    if (pWatched == this && pEvent->type() == QEvent::LayoutRequest)
+        m_pGrowTimer->start();
     return YkDialogBase::eventFilter(pWatched, pEvent);
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 class FrmAdbWifiPair;
+class FrmAdbWifiQr;
 class FrmCGAndroidAppInstall;
 class FrmCGAndroidTurnOnDeveloper;
 class ProgressDialog;
@@ -98,6 +99,8 @@ public slots:
     void onTimerOutProcess();
     void onDeviceCmbChanged();
     void onRefreshQRCode();
+    // The wireless-debugging code waits while the QR tab shows, and only then.
+    void showAdbQr(bool bShown);
     void slotRefreshCodeBtn(bool bShow);
     void onReStartAndroidMirrorServer();
     void onAndroidMirrorStartAlert(bool bShow);
@@ -154,6 +157,7 @@ private:
     void showConnectHelp();
     void showSwitchingPrompt(QString text);
     void showWifiPage(int nPage);
+    void growToContents();
     void setRecordType(int nType);
     int recordType() const;
     void openProductParam(const QString &strKey, const QString &strLanguage);
@@ -195,6 +199,7 @@ private:
     QMovie *m_pUsbConnectingMovie = nullptr;
     int m_nShortcutPage = 0;
     QTimer *m_pInstallTimer = nullptr;
+    QTimer *m_pGrowTimer = nullptr;
     QPointer<ProgressDialog> m_pProgress;
     QTimer *m_pProcessTimer = nullptr;
     bool m_bOpenedFromMain = false;
@@ -217,4 +222,5 @@ private:
     FrmCGAndroidTurnOnDeveloper *m_pFrmTurnOnDeveloper = nullptr;
     FrmCGAndroidAppInstall *m_pFrmAppInstall = nullptr;
     FrmAdbWifiPair *m_pFrmAdbPair = nullptr;
+    FrmAdbWifiQr *m_pFrmAdbQr = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "Framework/YkResourceMgr.h"
 #include "MirrorManage/DlgAndroidInstallHelp.h"
 #include "MirrorManage/FrmAdbWifiPair.h"
+#include "MirrorManage/FrmAdbWifiQr.h"
 #include "MirrorManage/FrmCGAndroidAppInstall.h"
 #include "MirrorManage/FrmCGAndroidTurnOnDeveloper.h"
 #include "MirrorManage/MirrorManager.h"
@@ -104,12 +105,22 @@ void DlgMirrorRecorder::onAndroidWifiModeClicked()
         m_pStkAndroidWays->setCurrentIndex(pSender == m_pBtnPINCode ? 2 : 0);
     }
     wifiSetBroadcastEnabled(pSender == m_pBtnCast);
+    showAdbQr(pSender == m_pBtnQRCode);
+}
+
+void DlgMirrorRecorder::showAdbQr(bool bShown)
+{
+    if (!bShown)
+        m_pFrmAdbQr->stop();
+    else if (!m_pFrmAdbQr->isWaiting())
+        m_pFrmAdbQr->start();
 }
 
 void DlgMirrorRecorder::onRefreshQRCode()
 {
     showWifiPage(PageConnectAndroid);
     m_pFrmAdbPair->reset();
+    showAdbQr(m_pBtnQRCode->isChecked());
     if (m_pBtnQRCode->isChecked())
         wifiRefresh();
     else if (m_pBtnCast->isChecked())

@@ -4,6 +4,7 @@
 #include "MirrorManage/DlgMirrorRecorder.h"
 
 #include "MirrorManage/FrmAdbWifiPair.h"
+#include "MirrorManage/FrmAdbWifiQr.h"
 #include "MirrorManage/FrmCGAndroidAllowUSBDebugging.h"
 #include "MirrorManage/FrmCGAndroidAppInstall.h"
 #include "MirrorManage/FrmCGAndroidFailed.h"
@@ -350,18 +351,32 @@ void DlgMirrorRecorder::buildConnectAndroidPage()
 
     auto *pQr = new QWidget(m_pStkAndroidWays);
     pQr->setObjectName(QStringLiteral("pageQRCode"));
-    QVBoxLayout *pQrLayout = column(pQr, 0);
-    m_pFrmScan = GuideForm::frame(pQr, pQrLayout, "frmScan");
+    column(pQr, 0);
+    // Two codes side by side: the app's on the left, Android's own wireless
+    // debugging code on the right for a phone without the app. One under
+    // the other, they make the wizard taller than the screen at 200 %.
+    QFrame *pCodes = rowFrame(pQr, "frmQRCodes");
+    boxOf(pCodes)->setSpacing(16);
+    QFrame *pApp = GuideForm::frame(pCodes, boxOf(pCodes), "frmQRApp");
+    QVBoxLayout *pAppLayout = column(pApp, 0);
+    m_pFrmScan = GuideForm::frame(pApp, pAppLayout, "frmScan");
     GuideForm::layout<QVBoxLayout>(m_pFrmScan);
-    addText(pQr, "labQRInfo",
+    addText(pApp, "labQRInfo",
         tr("Open the APP, and tap on the \"Scan QR code\" button under \"WiFi\" to connect."), Qt::AlignHCenter);
-    m_pFrmRefreshCode = rowFrame(pQr, "frmRefreshCode");
+    m_pFrmRefreshCode = rowFrame(pApp, "frmRefreshCode");
     boxOf(m_pFrmRefreshCode)->addStretch();
     auto *pRefresh = new QToolButton(m_pFrmRefreshCode);
     pRefresh->setObjectName(QStringLiteral("btnRefreshCode"));
     pRefresh->setText(tr("Retrieve QR Code"));
     boxOf(m_pFrmRefreshCode)->addWidget(pRefresh);
     boxOf(m_pFrmRefreshCode)->addStretch();
+    pAppLayout->addStretch();
+    m_pFrmAdbQr = new FrmAdbWifiQr(pCodes);
+    boxOf(pCodes)->addWidget(m_pFrmAdbQr);
+    // Halves of the same width, whatever either holds.
+    boxOf(pCodes)->setStretch(0, 1);
+    boxOf(pCodes)->setStretch(1, 1);
+    boxOf(pQr)->addStretch();
     m_pStkAndroidWays->addWidget(pQr);
 
     auto *pPin = new QWidget(m_pStkAndroidWays);

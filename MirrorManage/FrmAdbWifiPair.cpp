@@ -78,6 +78,9 @@ void FrmAdbWifiPair::onConnect()
 
 void FrmAdbWifiPair::showOutcome(int nOutcome)
 {
+    // The QR code's way reports through the same signal: not this frame's.
+    if (m_pBtnConnect->isEnabled())
+        return;
     m_pBtnConnect->setEnabled(true);
     m_pLabStatus->setText(outcomeText(nOutcome));
 }
@@ -109,6 +112,8 @@ QString FrmAdbWifiPair::outcomeText(int nOutcome)
         return tr("The phone connected but did not become ready. Try again.");
     case JdAdbWifi::NoPicture:
         return tr("The phone connected but sent no picture. Try again.");
+    case JdAdbWifi::NoScan:
+        return tr("No phone scanned the code in time. Show a new code and scan it with Pair device with QR code.");
     default:
         return tr("adb could not connect to the phone. Try again.");
     }

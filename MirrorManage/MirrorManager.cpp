@@ -382,6 +382,18 @@ void MirrorManager::connectWifiAdb(const QString &strPairAddress, const QString 
     }, Qt::QueuedConnection);
 }
 
+void MirrorManager::pairWifiAdbQr(const QString &strName, const QString &strPassword)
+{
+    QMetaObject::invokeMethod(m_pAndroidHelper, [pLink = m_pAndroidHelper, strName, strPassword] {
+        pLink->slotWifiAdbQr(strName, strPassword);
+    }, Qt::QueuedConnection);
+}
+
+void MirrorManager::stopWifiAdbQr()
+{
+    QMetaObject::invokeMethod(m_pAndroidHelper, &DC::AndroidHelper::slotWifiAdbQrStop, Qt::QueuedConnection);
+}
+
 void MirrorManager::startAndroidMirror(const QString &strVideoEndpoint, const QString &strAudioEndpoint)
 {
     if (m_pReceiver)

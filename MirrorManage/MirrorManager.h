@@ -44,6 +44,10 @@ public:
     // An Android phone's wireless debugging: pair (with a code), connect and
     // stream as over USB, on the worker thread; failures: sgWifiAdbFailed.
     void connectWifiAdb(const QString &strPairAddress, const QString &strCode, const QString &strAddress);
+    // The QR code's way of the same: waits for the phone that scanned the
+    // code named strName; stopWifiAdbQr withdraws the code.
+    void pairWifiAdbQr(const QString &strName, const QString &strPassword);
+    void stopWifiAdbQr();
     void closeMirror();
     void onCloseDlg();
     void onReleaseCurRecord();

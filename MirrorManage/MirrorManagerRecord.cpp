@@ -219,7 +219,13 @@ void MirrorManager::onHotKeyPanel()
 void MirrorManager::reStartRecord()
 {
     Log("MirrorManager", 1, "reStartRecord");
-    RecordControl::instance()->onStopRecord(true, true);
+    RecordControl *pControl = RecordControl::instance();
+    const QString strPath = pControl->getCurrentPath();
+    pControl->onStopRecord(true, true);
+    // The phone often settles its size just as a recording starts: a file
+    // closed before its first picture holds none and would lie beside the
+    // real one. It goes, and the recording goes on in one file.
+    RecordControl::removeIfEmpty(strPath);
     startRecord();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Utility/Log.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -86,10 +87,20 @@ bool JdAdbWifi::isNetworkSerial(const QString &strSerial)
 
 JdAdbWifi::Outcome JdAdbWifi::pair(const QString &strHost, int nPort, const QString &strCode) const
 {
-    if (!isValidHost(strHost) || nPort < 1 || nPort > 65535 || !isValidCode(strCode))
+    return isValidCode(strCode) ? runPair(strHost, nPort, strCode) : BadInput;
+}
+
+JdAdbWifi::Outcome JdAdbWifi::pairWithPassword(const QString &strHost, int nPort, const QString &strPassword) const
+{
+    return isValidPassword(strPassword) ? runPair(strHost, nPort, strPassword) : BadInput;
+}
+
+JdAdbWifi::Outcome JdAdbWifi::runPair(const QString &strHost, int nPort, const QString &strSecret) const
+{
+    if (!isValidHost(strHost) || nPort < 1 || nPort > 65535)
         return BadInput;
     const QString strAddress = serialOf(strHost, nPort);
-    const Outcome outcome = pairOutcome(m_adb.run({QStringLiteral("pair"), strAddress, strCode}, kPairMs), strAddress);
+    const Outcome outcome = pairOutcome(m_adb.run({QStringLiteral("pair"), strAddress, strSecret}, kPairMs), strAddress);
     Log("JdManager", 1, "pair %s: %d", qUtf8Printable(strAddress), int(outcome));
     return outcome;
 }
@@ -162,4 +173,88 @@ QString JdAdbWifi::stateIn(const QByteArray &devices, const QString &strSerial)
         }
     }
     return QString();
+}
+
+JdAdbWifi::Outcome JdAdbWifi::mdnsServices(QByteArray &services) const
+{
+    const JdAdb::Result result = m_adb.run({QStringLiteral("mdns"), QStringLiteral("services")}, JdAdb::kShortMs);
+    if (!result.bRan)
+        return Failed;
+    if (result.out.contains("unknown command"))
+        return CannotPair;
+    if (result.nExit != 0)
+        return Failed;
+    services = result.out;
+    return Ok;
+}
+
+QString JdAdbWifi::qrText(const QString &strName, const QString &strPassword)
+{
+    return QStringLiteral("WIFI:T:ADB;S:%1;P:%2;;").arg(strName, strPassword);
+}
+
+QString JdAdbWifi::randomAlnum(int nLength)
+{
+    static const char s_szAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const int nSize = int(sizeof(s_szAlphabet)) - 1;
+    QString strText;
+    for (int i = 0; i < nLength; ++i)
+        strText += QLatin1Char(s_szAlphabet[QRandomGenerator::system()->bounded(nSize)]);
+    return strText;
+}
+
+bool JdAdbWifi::isValidPassword(const QString &strPassword)
+{
+    static const QRegularExpression s_re(QStringLiteral("^[A-Za-z0-9]{6,64}\\z"));
+    return s_re.match(strPassword).hasMatch();
+}
+
+bool JdAdbWifi::isPrivateIpv4(const QString &strHost)
+{
+    static const QRegularExpression s_reIpv4(QStringLiteral("^[0-9.]{7,15}\\z"));
+    if (!s_reIpv4.match(strHost).hasMatch() || !isValidHost(strHost))
+        return false;
+    const QStringList parts = strHost.split(QLatin1Char('.'));
+    const int nFirst = parts.value(0).toInt();
+    const int nSecond = parts.value(1).toInt();
+    return nFirst == 10 || (nFirst == 172 && nSecond >= 16 && nSecond <= 31) || (nFirst == 192 && nSecond == 168);
+}
+
+bool JdAdbWifi::findPairing(const QByteArray &services, const QString &strName, QString &strHost, int &nPort)
+{
+    return !strName.isEmpty() && findService(services, strName, kPairingType, QString(), strHost, nPort);
+}
+
+bool JdAdbWifi::findConnect(const QByteArray &services, const QString &strHost, int &nPort)
+{
+    QString strFound;
+    return isPrivateIpv4(strHost) && findService(services, QString(), kConnectType, strHost, strFound, nPort);
+}
+
+bool JdAdbWifi::findService(const QByteArray &services, const QString &strName, const char *szType,
+    const QString &strWantedHost, QString &strHost, int &nPort)
+{
+    // Anyone on the network can announce anything: a line counts only with
+    // exactly three fields, the type asked for, the name asked for (when
+    // one is asked for) and a private IPv4 address with a port. The first
+    // such line wins.
+    const QByteArray name = strName.toUtf8();
+    for (const QByteArray &line : services.split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split('\t');
+        if (fields.size() != 3 || fields.at(1).trimmed() != szType)
+            continue;
+        if (!name.isEmpty() && fields.at(0).trimmed() != name)
+            continue;
+        QString strFoundHost;
+        int nFoundPort = 0;
+        if (!parseAddress(QString::fromLatin1(fields.at(2).trimmed()), strFoundHost, nFoundPort)
+            || !isPrivateIpv4(strFoundHost))
+            continue;
+        if (!strWantedHost.isEmpty() && strFoundHost != strWantedHost)
+            continue;
+        strHost = strFoundHost;
+        nPort = nFoundPort;
+        return true;
+    }
+    return false;
 }

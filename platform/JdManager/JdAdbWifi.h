@@ -25,6 +25,7 @@ public:
         NotAllowed, // the phone did not take this computer (not paired)
         NoDevice, // connected, but the phone never became usable
         NoPicture, // the phone sent no picture
+        NoScan, // no phone offered pairing under the QR code's name in time
         Failed // adb did not run, or printed what it never prints
     };
 
@@ -40,6 +41,11 @@ public:
     static bool isNetworkSerial(const QString &strSerial);
 
     Outcome pair(const QString &strHost, int nPort, const QString &strCode) const;
+    // Pairing after the phone scanned our QR code: the password is ours.
+    Outcome pairWithPassword(const QString &strHost, int nPort, const QString &strPassword) const;
+    // "adb mdns services" (adb 30 and later): Ok with its output, CannotPair
+    // for an adb without it, Failed when it did not run.
+    Outcome mdnsServices(QByteArray &services) const;
     Outcome connect(const QString &strHost, int nPort) const;
     // The state "adb devices" lists for the serial ("device",
     // "unauthorized", "offline", ...); empty when it is not listed.
@@ -49,9 +55,28 @@ public:
     static Outcome connectOutcome(const JdAdb::Result &result, const QString &strSerial);
     static QString stateIn(const QByteArray &devices, const QString &strSerial);
 
+    // The QR code's way: the phone scans "WIFI:T:ADB;S:<name>;P:<password>;;"
+    // and offers pairing on the network under that name.
+    static QString qrText(const QString &strName, const QString &strPassword);
+    // Letters and digits from the system's random source.
+    static QString randomAlnum(int nLength);
+    static bool isValidPassword(const QString &strPassword);
+    // In "adb mdns services" output (NAME<TAB>TYPE<TAB>IPV4:PORT lines):
+    // the pairing address offered under exactly strName, or the connection
+    // address of the phone at strHost. Only private IPv4 addresses count.
+    static bool findPairing(const QByteArray &services, const QString &strName, QString &strHost, int &nPort);
+    static bool findConnect(const QByteArray &services, const QString &strHost, int &nPort);
+    static bool isPrivateIpv4(const QString &strHost);
+    static constexpr const char *kPairingType = "_adb-tls-pairing._tcp";
+    static constexpr const char *kConnectType = "_adb-tls-connect._tcp";
+
     // Long enough for the phone's key exchange on a slow network.
     static constexpr int kPairMs = 30000;
 
 private:
+    Outcome runPair(const QString &strHost, int nPort, const QString &strSecret) const;
+    static bool findService(const QByteArray &services, const QString &strName, const char *szType,
+        const QString &strWantedHost, QString &strHost, int &nPort);
+
     const JdAdb &m_adb;
 };

@@ -81,6 +81,10 @@ public:
     // completeUnfinishedRecord) and removes a file it left without a
     // playable picture.
     static void removeUnfinishedRecording();
+    // A stopped recording's file without a picture or sound (the engine
+    // reads no length in it), not listed in the history, is removed: it
+    // plays nowhere. True when removed.
+    static bool removeIfEmpty(const QString &strPath);
 
     // ---- Queries ----
     bool isStarted() const { return m_bStarted; }

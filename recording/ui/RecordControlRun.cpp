@@ -73,6 +73,23 @@ void writeUnfinished(const QList<Unfinished> &lst)
     pSettings->setApplicationParam(kUnfinishedKey, lstEntries);
 }
 
+// A file of a recording that ended before it held a picture: removed when
+// the history does not list it and it is still this user's ordinary file.
+bool removeOwnUnlisted(const QString &strPath)
+{
+    if (HistoryFileUtils::contains(strPath))
+        return false;
+    struct stat st;
+    if (::lstat(QFile::encodeName(strPath).constData(), &st) != 0 || !S_ISREG(st.st_mode)
+        || st.st_uid != ::geteuid())
+        return false;
+    if (!QFile::remove(strPath))
+        return false;
+    Log("RecordControl", 1, "removed %s: its recording ended before it held a picture",
+        qUtf8Printable(strPath));
+    return true;
+}
+
 // The length of a finished file, as the engine reads it. Its path reaches the
 // engine in 256 characters: a longer one is never cut (cut, it names another
 // file or none), and the length the recording counted stands in.
@@ -593,16 +610,13 @@ void RecordControl::removeUnfinishedRecording()
     completeUnfinishedRecord();
     const QList<Unfinished> lstLeft = readUnfinished();
     writeUnfinished({});
-    for (const Unfinished &item : lstLeft) {
-        const QString &strPath = item.strPath;
-        if (HistoryFileUtils::contains(strPath))
-            continue;
-        struct stat st;
-        if (::lstat(QFile::encodeName(strPath).constData(), &st) != 0 || !S_ISREG(st.st_mode)
-            || st.st_uid != ::geteuid())
-            continue;
-        if (QFile::remove(strPath))
-            Log("RecordControl", 1, "removed %s: its recording ended before it held a picture",
-                qUtf8Printable(strPath));
-    }
+    for (const Unfinished &item : lstLeft)
+        removeOwnUnlisted(item.strPath);
+}
+
+bool RecordControl::removeIfEmpty(const QString &strPath)
+{
+    if (strPath.isEmpty() || !QFileInfo::exists(strPath) || mediaDurationSeconds(strPath, 1) > 0)
+        return false;
+    return removeOwnUnlisted(strPath);
 }

@@ -234,6 +234,8 @@ private slots:
     void screenRecordGivesNoPicture();
     void wirelessDebugging_data();
     void wirelessDebugging();
+    void wirelessQrCode_data();
+    void wirelessQrCode();
     void adbOnlyForAnAndroidPhone();
     void stuckAdbEndsQuickly();
     void endAsksAdbOnlyWhenItRan_data();
@@ -830,6 +832,138 @@ void tst_AndroidHelper::wirelessDebugging()
     // Reports come in order: only the phone on the cable's.
     QTRY_VERIFY_WITH_TIMEOUT(m_pReports->nAdbOk > 0, 10000);
     QCOMPARE(m_pReports->nAdbOk, 1);
+    QMetaObject::invokeMethod(m_pLink, "slotClose", Qt::QueuedConnection);
+    QTRY_COMPARE_WITH_TIMEOUT(reader.socket.state(), QAbstractSocket::UnconnectedState, 10000);
+}
+
+// The QR code's way as the network and adb answer it: "adb mdns services"
+// is asked until the phone that scanned our code offers pairing under its
+// name, then the pairing runs with our password and the connection with the
+// address the same phone offers next; anything else on the network is left
+// alone (junk, look-alikes, public addresses: looked past until the code
+// is withdrawn). A withdrawn code stops the looking.
+void tst_AndroidHelper::wirelessQrCode_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QList<QByteArray>>("looks"); // answers in turn, the last one repeated
+    QTest::addColumn<int>("mdnsExit");
+    QTest::addColumn<QByteArray>("pairAnswer");
+    QTest::addColumn<int>("withdrawn"); // the code is withdrawn after that many looks; 0: not
+    QTest::addColumn<int>("outcome"); // JdAdbWifi outcome; -1: none, the screen streams
+    QTest::addColumn<QStringList>("runs"); // besides "mdns services" and "devices"
+    const QString strPassword("x7Kp2mQ9aZ");
+    const QByteArray head("List of discovered mdns services\n");
+    const QByteArray other("adb-OTHER\t_adb-tls-connect._tcp\t192.168.1.77:40001\n"
+                           "tessaryn-Ab3dE6gH9kX\t_adb-tls-pairing._tcp\t192.168.1.77:40002\n");
+    const QByteArray ours("tessaryn-Ab3dE6gH9k\t_adb-tls-pairing._tcp\t192.168.1.20:37099\n");
+    const QByteArray connect("adb-R58M20-x9Qk2b\t_adb-tls-connect._tcp\t192.168.1.20:41234\n");
+    const QByteArray paired("Successfully paired to 192.168.1.20:37099 [guid=adb-R58M20-x9Qk2b]\n");
+    const QStringList pairRun{"pair 192.168.1.20:37099 " + strPassword};
+    const QStringList all = pairRun + QStringList{"connect 192.168.1.20:41234"};
+    QTest::newRow("scanned at the third look")
+        << strPassword << QList<QByteArray>{head, head + other, head + other + ours, head + other + connect} << 0
+        << paired << 0 << -1 << all;
+    QTest::newRow("adb older than 30") << strPassword << QList<QByteArray>{"adb: unknown command mdns\n"} << 1
+                                       << paired << 0 << int(JdAdbWifi::CannotPair) << QStringList();
+    QTest::newRow("never scanned") << strPassword << QList<QByteArray>{head + other} << 0 << paired << 0
+                                   << int(JdAdbWifi::NoScan) << QStringList();
+    QTest::newRow("our name at a public address")
+        << strPassword << QList<QByteArray>{head + "tessaryn-Ab3dE6gH9k\t_adb-tls-pairing._tcp\t203.0.113.5:37099\n"}
+        << 0 << paired << 3 << -1 << QStringList();
+    QTest::newRow("junk from adb") << strPassword << QList<QByteArray>{QByteArray("\x00\xff\t\t\t\n", 6), ""} << 0
+                                   << paired << 3 << -1 << QStringList();
+    QTest::newRow("phone refused the password")
+        << strPassword << QList<QByteArray>{head + ours} << 0
+        << QByteArray("Failed: Wrong password or connection was dropped.\n") << 0 << int(JdAdbWifi::WrongCode)
+        << pairRun;
+    QTest::newRow("paired, no connection offered")
+        << strPassword << QList<QByteArray>{head + ours, head + other} << 0 << paired << 0
+        << int(JdAdbWifi::NoDevice) << pairRun;
+    QTest::newRow("connection offered by another address only")
+        << strPassword
+        << QList<QByteArray>{head + ours, head + "adb-R58M20-x9Qk2b\t_adb-tls-connect._tcp\t192.168.1.21:41234\n"}
+        << 0 << paired << 0 << int(JdAdbWifi::NoDevice) << pairRun;
+    QTest::newRow("not a password of ours") << "x7Kp;reboot" << QList<QByteArray>{head + ours} << 0 << paired
+                                            << 0 << int(JdAdbWifi::BadInput) << QStringList();
+    QTest::newRow("withdrawn before the scan") << strPassword << QList<QByteArray>{head, head + ours} << 0 << paired
+                                               << 1 << -1 << QStringList();
+}
+
+void tst_AndroidHelper::wirelessQrCode()
+{
+    QFETCH(QString, password);
+    QFETCH(QList<QByteArray>, looks);
+    QFETCH(int, mdnsExit);
+    QFETCH(QByteArray, pairAnswer);
+    QFETCH(int, withdrawn);
+    QFETCH(int, outcome);
+    QFETCH(QStringList, runs);
+    QVERIFY(QFile::remove(m_pAgentDir->filePath("adagent.apk")));
+    auto pLooks = std::make_shared<int>(0);
+    m_pAdb->on("mdns services", [=](const QStringList &) {
+        return FakeAdb::Reply{looks.value(qMin((*pLooks)++, looks.size() - 1)), mdnsExit};
+    });
+    m_pAdb->on("pair", FakeAdb::Reply{pairAnswer});
+    m_pAdb->on("connect", FakeAdb::Reply{"connected to 192.168.1.20:41234\n"});
+    m_pAdb->on("devices", FakeAdb::Reply{"List of devices attached\n192.168.1.20:41234\tdevice\n\n"});
+    m_pAdb->on("-s 192.168.1.20:41234 wm size", FakeAdb::Reply{"Physical size: 720x1280\n"});
+    m_pAdb->on("-s 192.168.1.20:41234 getprop", FakeAdb::Reply{"31\n"});
+    FakeAdb::Reply screen;
+    screen.bScreen = true;
+    m_pAdb->on("-s 192.168.1.20:41234 exec-out screenrecord", screen);
+    startLink(false, 2);
+    QMetaObject::invokeMethod(m_pLink, "slotWifiAdbQr", Qt::QueuedConnection,
+        Q_ARG(QString, "tessaryn-Ab3dE6gH9k"), Q_ARG(QString, password));
+    if (withdrawn) {
+        for (int nLook = 1; nLook <= withdrawn; ++nLook) {
+            QTRY_COMPARE_WITH_TIMEOUT(*pLooks, nLook, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(LinkClock::armedCount() > 0, 10000);
+            if (nLook == withdrawn)
+                QMetaObject::invokeMethod(m_pLink, "slotWifiAdbQrStop", Qt::QueuedConnection);
+            LinkClock::advance(DC::AndroidHelper::kQrPollMs);
+        }
+        // Once the link's thread is free again nothing waits to look again.
+        std::atomic<int> nIdle{-1};
+        QMetaObject::invokeMethod(m_pLink, [&nIdle] { nIdle = LinkClock::armedCount(); }, Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(nIdle >= 0, 10000);
+        QCOMPARE(nIdle.load(), 0);
+        QCOMPARE(m_pAdb->callLines().filter("mdns services").size(), withdrawn);
+        QVERIFY(m_pAdb->callLines().filter("pair").isEmpty());
+        QCOMPARE(m_pReports->wifiFailures, QList<int>{});
+        QVERIFY(m_pReports->connects.isEmpty());
+        return;
+    }
+    // The link looks on its stepped clock: two minutes pass quickly.
+    QElapsedTimer limit;
+    limit.start();
+    while (m_pReports->connects.isEmpty() && m_pReports->wifiFailures.isEmpty() && limit.elapsed() < 60000) {
+        if (LinkClock::armedCount() > 0)
+            LinkClock::advance(DC::AndroidHelper::kQrPollMs);
+        QTest::qWait(5);
+    }
+    QStringList lines = m_pAdb->callLines();
+    lines.removeAll("devices");
+    const int nLooks = lines.removeAll("mdns services");
+    QCOMPARE(lines.mid(0, runs.size()), runs);
+    if (outcome >= 0) {
+        QCOMPARE(m_pReports->wifiFailures, QList<int>{outcome});
+        QCOMPARE(lines, runs);
+        QVERIFY(m_pReports->connects.isEmpty());
+        // Looking for the scan never claims the connection step.
+        const QList<int> steps = outcome == JdAdbWifi::BadInput ? QList<int>{}
+            : runs.isEmpty()                                   ? QList<int>{0}
+                                                               : QList<int>{1, 0};
+        QCOMPARE(m_pReports->steps, steps);
+        if (outcome == JdAdbWifi::NoScan)
+            QVERIFY(nLooks > DC::AndroidHelper::kQrScanWaitMs / DC::AndroidHelper::kQrPollMs);
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->connects.size(), 1, 20000);
+    QCOMPARE(m_pReports->wifiFailures, QList<int>{});
+    QCOMPARE(m_pReports->steps, (QList<int>{1, 2}));
+    QCOMPARE(nLooks, 4);
+    FramedReader reader(quint16(m_pReports->connects.first().first));
+    QTRY_VERIFY_WITH_TIMEOUT(reader.nMedia > 3, 20000);
     QMetaObject::invokeMethod(m_pLink, "slotClose", Qt::QueuedConnection);
     QTRY_COMPARE_WITH_TIMEOUT(reader.socket.state(), QAbstractSocket::UnconnectedState, 10000);
 }

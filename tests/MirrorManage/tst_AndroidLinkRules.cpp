@@ -14,6 +14,7 @@
 #include "MirrorManage/PhoneDatabase.h"
 
 #include <QProcess>
+#include <QSet>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -54,6 +55,9 @@ private slots:
     void wifiAnswers();
     void wifiDeviceList_data();
     void wifiDeviceList();
+    void mdnsServices_data();
+    void mdnsServices();
+    void qrCodes();
 };
 
 void tst_AndroidLinkRules::versions_data()
@@ -617,6 +621,95 @@ void tst_AndroidLinkRules::wifiDeviceList()
     QFETCH(QByteArray, output);
     QFETCH(QString, state);
     QCOMPARE(JdAdbWifi::stateIn(output, "192.168.1.20:41234"), state);
+}
+
+// "adb mdns services" lists whatever anyone on the network announces: only
+// the pairing offer under exactly the name our QR code carries counts, then
+// only the same phone's connection offer, each at a private IPv4 address.
+void tst_AndroidLinkRules::mdnsServices_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QString>("pairing"); // HOST:PORT found for our name; empty: none
+    QTest::addColumn<QString>("connect"); // HOST:PORT found for 192.168.1.20; empty: none
+    const QByteArray head("List of discovered mdns services\n");
+    const QByteArray ours("tessaryn-Ab3dE6gH9k\t_adb-tls-pairing._tcp\t192.168.1.20:37099\n");
+    const QByteArray theirs("adb-R58M20-x9Qk2b\t_adb-tls-connect._tcp\t192.168.1.20:41234\n");
+    QTest::newRow("phone scanned and paired") << head + ours + theirs << "192.168.1.20:37099"
+                                              << "192.168.1.20:41234";
+    QTest::newRow("nothing yet") << head << "" << "";
+    QTest::newRow("spaces around fields")
+        << head + "  tessaryn-Ab3dE6gH9k\t_adb-tls-pairing._tcp\t192.168.1.20:37099 \r\n" << "192.168.1.20:37099" << "";
+    QTest::newRow("another code's name") << head + "tessaryn-Zz3dE6gH9k\t_adb-tls-pairing._tcp\t192.168.1.21:37099\n"
+                                         << "" << "";
+    QTest::newRow("our name as a prefix")
+        << head + "tessaryn-Ab3dE6gH9kX\t_adb-tls-pairing._tcp\t192.168.1.21:37099\n" << "" << "";
+    QTest::newRow("our name inside another")
+        << head + "xtessaryn-Ab3dE6gH9k\t_adb-tls-pairing._tcp\t192.168.1.21:37099\n" << "" << "";
+    QTest::newRow("our name with another case")
+        << head + "TESSARYN-AB3DE6GH9K\t_adb-tls-pairing._tcp\t192.168.1.21:37099\n" << "" << "";
+    QTest::newRow("our name as a connection")
+        << head + "tessaryn-Ab3dE6gH9k\t_adb-tls-connect._tcp\t192.168.1.21:37099\n" << "" << "";
+    QTest::newRow("public address") << head + "tessaryn-Ab3dE6gH9k\t_adb-tls-pairing._tcp\t8.8.8.8:37099\n" << ""
+                                    << "";
+    QTest::newRow("loopback") << head + "tessaryn-Ab3dE6gH9k\t_adb-tls-pairing._tcp\t127.0.0.1:5037\n" << "" << "";
+    QTest::newRow("host name") << head + "tessaryn-Ab3dE6gH9k\t_adb-tls-pairing._tcp\tevil.lan:37099\n" << "" << "";
+    QTest::newRow("IPv6") << head + "tessaryn-Ab3dE6gH9k\t_adb-tls-pairing._tcp\t[fe80::1]:37099\n" << "" << "";
+    QTest::newRow("172 outside the private block")
+        << head + "tessaryn-Ab3dE6gH9k\t_adb-tls-pairing._tcp\t172.32.0.5:37099\n" << "" << "";
+    QTest::newRow("option as an address")
+        << head + "tessaryn-Ab3dE6gH9k\t_adb-tls-pairing._tcp\t-L192.168.1.20:37099\n" << "" << "";
+    QTest::newRow("port out of range")
+        << head + "tessaryn-Ab3dE6gH9k\t_adb-tls-pairing._tcp\t192.168.1.20:70000\n" << "" << "";
+    QTest::newRow("extra field") << head + "tessaryn-Ab3dE6gH9k\t_adb-tls-pairing._tcp\t192.168.1.20:37099\tx\n"
+                                 << "" << "";
+    QTest::newRow("truncated") << head + "tessaryn-Ab3dE6gH9k\t_adb-tls-pairing._tcp\t192.168.1." << "" << "";
+    QTest::newRow("binary") << QByteArray("\x00\xfftessaryn-Ab3dE6gH9k\t_adb-tls-pairing._tcp\t\xff\n", 46) << ""
+                            << "";
+    QTest::newRow("first of duplicates")
+        << head + ours + "tessaryn-Ab3dE6gH9k\t_adb-tls-pairing._tcp\t192.168.1.99:1111\n" + theirs
+            + "adb-other\t_adb-tls-connect._tcp\t192.168.1.20:5555\n"
+        << "192.168.1.20:37099" << "192.168.1.20:41234";
+    QTest::newRow("connection of another phone only")
+        << head + ours + "adb-other\t_adb-tls-connect._tcp\t192.168.1.21:41234\n" << "192.168.1.20:37099" << "";
+    QByteArray many = head;
+    for (int i = 0; i < 20000; ++i)
+        many += "tessaryn-Ab3dE6gH9" + QByteArray::number(i) + "\t_adb-tls-pairing._tcp\t10.0.0.1:"
+            + QByteArray::number(1000 + i % 60000) + "\n";
+    QTest::newRow("twenty thousand look-alikes") << many + ours << "192.168.1.20:37099" << "";
+    QTest::newRow("one huge line") << head + QByteArray(1 << 20, 'x') + "\n" + ours << "192.168.1.20:37099" << "";
+}
+
+void tst_AndroidLinkRules::mdnsServices()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(QString, pairing);
+    QFETCH(QString, connect);
+    QString strHost;
+    int nPort = 0;
+    const bool bPairing = JdAdbWifi::findPairing(output, "tessaryn-Ab3dE6gH9k", strHost, nPort);
+    QCOMPARE(bPairing ? JdAdbWifi::serialOf(strHost, nPort) : QString(), pairing);
+    nPort = 0;
+    const bool bConnect = JdAdbWifi::findConnect(output, "192.168.1.20", nPort);
+    QCOMPARE(bConnect ? JdAdbWifi::serialOf("192.168.1.20", nPort) : QString(), connect);
+    // No name asked for finds nothing, whatever the network offers.
+    QVERIFY(!JdAdbWifi::findPairing(output, QString(), strHost, nPort));
+}
+
+// What the QR code says: Android's wireless-debugging form, a fresh name
+// and password each time, drawn as a picture a scanner can take.
+void tst_AndroidLinkRules::qrCodes()
+{
+    QCOMPARE(JdAdbWifi::qrText("tessaryn-Ab3dE6gH9k", "x7Kp2mQ9aZ"),
+        QString("WIFI:T:ADB;S:tessaryn-Ab3dE6gH9k;P:x7Kp2mQ9aZ;;"));
+    QSet<QString> seen;
+    for (int i = 0; i < 50; ++i) {
+        const QString strPassword = JdAdbWifi::randomAlnum(10);
+        QVERIFY2(JdAdbWifi::isValidPassword(strPassword), qPrintable(strPassword));
+        seen << strPassword;
+    }
+    QCOMPARE(seen.size(), 50);
+    for (const char *szBad : {"", "12345", "abc def123", "abc;def123", "-Labcdef12"})
+        QVERIFY2(!JdAdbWifi::isValidPassword(szBad), szBad);
 }
 
 QTEST_GUILESS_MAIN(tst_AndroidLinkRules)

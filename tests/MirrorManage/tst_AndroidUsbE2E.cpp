@@ -14,6 +14,7 @@
 #include "MirrorManage/DlgMirrorRecorder.h"
 #include "MirrorManage/DlgMirrorStreamToolbar.h"
 #include "MirrorManage/FrmAdbWifiPair.h"
+#include "MirrorManage/FrmAdbWifiQr.h"
 #include "MirrorManage/LinkTimer.h"
 #include "MirrorManage/MirrorManager.h"
 #include "MirrorManage/RecordContentDlg.h"
@@ -41,6 +42,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QStyle>
 #include <QtTest>
 
 #include <memory>
@@ -82,6 +84,9 @@ private slots:
     void readyPhoneShows();
     void wizardLeadsToThePhone();
     void screenRecordMirrorsAndRecords();
+    // Before the code way's test: that one leaves a smaller picture chosen,
+    // and a size change at the start of a recording begins a new file.
+    void wirelessQrCodeMirrorsAndRecords();
     void wirelessDebuggingMirrorsAndRecords();
 };
 
@@ -390,6 +395,55 @@ bool typeInto(QLineEdit *pEdit, const QString &strText)
     return xdoType(strText) && QTest::qWaitFor([&] { return pEdit->text() == strText; }, 10000);
 }
 
+// A short recording from the mirror window: two seconds by the recording's
+// own start, its length within a frame of the wall clock, its picture size.
+void recordTwoSeconds(const QString &strVideoDir, const QString &strLog, DlgMirrorStreamToolbar *pToolbar, QSize size)
+{
+    // Only this recording's file: an earlier one may share the folder.
+    const QStringList earlier = QDir(strVideoDir).entryList({"Phone_*.mp4"}, QDir::Files);
+    const auto newFiles = [&] {
+        QStringList files = QDir(strVideoDir).entryList({"Phone_*.mp4"}, QDir::Files);
+        for (const QString &strOld : earlier)
+            files.removeAll(strOld);
+        return files;
+    };
+    QPushButton *pStart = pToolbar->findChild<QPushButton *>("btnStart");
+    QTest::mouseClick(pStart, Qt::LeftButton);
+    QVERIFY(RecordControl::instance()->isStarted());
+    QDateTime started;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QStringList files = newFiles();
+            if (!files.isEmpty() && !started.isValid())
+                started = logStamp(strLog, files.first() + " started");
+            return started.isValid() && started.msecsTo(QDateTime::currentDateTime()) >= 2000;
+        },
+        20000));
+    QVERIFY(showsPicture(pToolbar->getRenderRect()));
+    QPushButton *pStop = pToolbar->findChild<QPushButton *>("btnStop");
+    QTRY_VERIFY_WITH_TIMEOUT(pStop->isEnabled(), 5000);
+    QTest::mouseClick(pStop, Qt::LeftButton);
+    SetLogfile(nullptr);
+    if (qEnvironmentVariableIsSet("RECORDER_KEEP_LOG")) {
+        QFile::remove(qEnvironmentVariable("RECORDER_KEEP_LOG"));
+        QFile::copy(strLog, qEnvironmentVariable("RECORDER_KEEP_LOG"));
+    }
+    QVERIFY(!RecordControl::instance()->isStarted());
+    const QStringList files = newFiles();
+    QVERIFY2(files.size() == 1, qPrintable(files.join(' ') + " / " + earlier.join(' ')));
+    const QDateTime stopped = logStamp(strLog, "[MirrorManager] [1] stopRecord");
+    QVERIFY(stopped.isValid());
+    const double fWall = started.msecsTo(stopped) / 1000.0;
+    const MediaProbeResult probe = MediaProbe::probe(strVideoDir + "/" + files.first(), true);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    const MediaStreamInfo *pVideo = probe.first("video");
+    QVERIFY(pVideo);
+    QCOMPARE(QSize(pVideo->width, pVideo->height), size);
+    qInfo("recorded %.3f s by the wall clock, %.3f s in the file", fWall, probe.durationSeconds());
+    QVERIFY2(qAbs(probe.durationSeconds() - fWall) <= 1.0 / pVideo->frameRate,
+        qPrintable(QString("file %1 s, wall clock %2 s").arg(probe.durationSeconds()).arg(fWall)));
+}
+
 } // namespace
 
 // The user's road over Wi-Fi for a phone without the app: Android in the
@@ -484,40 +538,102 @@ void tst_AndroidUsbE2E::wirelessDebuggingMirrorsAndRecords()
         20000);
     QVERIFY(QTest::qWaitFor([&] { return showsPicture(pToolbar->getRenderRect()); }, 10000));
 
-    // A short recording: two seconds by the recording's own start.
-    QPushButton *pStart = pToolbar->findChild<QPushButton *>("btnStart");
-    QTest::mouseClick(pStart, Qt::LeftButton);
-    QVERIFY(RecordControl::instance()->isStarted());
-    QDateTime started;
+    recordTwoSeconds(host.m_strVideo, logDir.filePath("log.txt"), pToolbar, QSize(200, 360));
+    if (QTest::currentTestFailed())
+        return;
+
+    pManager->closeMirror();
+    delete pWizard.data();
+    MirrorManager::release();
+    MemoryInfo::setInstance(nullptr);
+    RecordHost::setInstance(nullptr);
+    qunsetenv("RECORDER_TEST_AGENT_DIR");
+}
+
+// The QR tab without the app: the phone scans the wireless-debugging code
+// the wizard shows (its text read as a screen reader would), offers pairing
+// under the code's name on the network, and is paired with the code's
+// password, connected at the address it offers, mirrored and recorded.
+void tst_AndroidUsbE2E::wirelessQrCodeMirrorsAndRecords()
+{
+    QTemporaryDir logDir;
+    SetLogfile(QFile::encodeName(logDir.filePath("log.txt")).constData());
+    QTemporaryDir emptyDir;
+    qputenv("RECORDER_TEST_AGENT_DIR", emptyDir.path().toLocal8Bit());
+    FakeAdb adb;
+    adb.on("track-devices", FakeAdb::Reply{FakeAdb::trackList({}), 0, true});
+    const auto pPhone = adb.addWirelessPhone("192.168.1.20", 37099, "482913", 41234);
+
+    RecordTestHost host;
+    RecordHost::setInstance(&host);
+    TestMemoryInfo memory;
+    MemoryInfo::setInstance(&memory);
+    ParameterInfo::instance()->setAutoSave(true);
+    MirrorManager *pManager = MirrorManager::instance();
+    QPointer<DlgMirrorRecorder> pWizard = new DlgMirrorRecorder(nullptr);
+    pWizard->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pWizard.data()));
+    auto *pStack = pWizard->findChild<QStackedWidget *>("stackedWifi");
+    QVERIFY(clickHeard(pWizard->findChild<QToolButton *>("btnAndroidSelect")));
+    QTRY_COMPARE_WITH_TIMEOUT(pStack->currentWidget()->objectName(), QString("pageConnectAndroid"), 10000);
+    // Away from the QR tab no code waits; back on it a new one shows.
+    QVERIFY(clickHeard(pWizard->findChild<QToolButton *>("btnPINCode")));
+    QVERIFY(clickHeard(pWizard->findChild<QToolButton *>("btnQRCode")));
+    auto *pWays = pStack->currentWidget()->findChild<QStackedWidget *>("stackedWidget");
+    QTRY_COMPARE_WITH_TIMEOUT(pWays->currentWidget()->objectName(), QString("pageQRCode"), 10000);
+    auto *pCode = pWizard->findChild<QLabel *>("labAdbQrCode");
+    auto *pStatus = pWizard->findChild<QLabel *>("labAdbQrStatus");
+    QVERIFY(pCode && pStatus);
+    QTRY_VERIFY_WITH_TIMEOUT(pCode->isVisible() && !pCode->accessibleDescription().isEmpty(), 10000);
+    const QString strText = pCode->accessibleDescription();
+    QVERIFY2(QRegularExpression("^WIFI:T:ADB;S:tessaryn-[A-Za-z0-9]{10};P:[A-Za-z0-9]{10};;$").match(strText).hasMatch(),
+        qPrintable(strText));
+    // On the screen, pixel for pixel, is a QR code of that text (once the
+    // wizard has grown to hold it).
+    const QImage code = FrmAdbWifiQr::qrImage(strText);
+    const auto codeOnScreen = [pCode, &code] {
+        const QRect rcPicture = QStyle::alignedRect(
+            pCode->layoutDirection(), pCode->alignment(), code.size(), pCode->contentsRect());
+        return grabArea(QRect(pCode->mapToGlobal(rcPicture.topLeft()), code.size())).convertToFormat(QImage::Format_RGB32)
+            == code;
+    };
+    QVERIFY(QTest::qWaitFor(codeOnScreen, 10000));
+    if (qEnvironmentVariableIsSet("RECORDER_SHOTS_DIR"))
+        grabArea(pWizard->frameGeometry()).save(qEnvironmentVariable("RECORDER_SHOTS_DIR") + "/phone_wifi_qr.png");
+
+    // The phone scans it; adb finds its offer at the third look.
+    QVERIFY(pPhone->scan(strText, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(pManager->isConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!pWizard->isVisible(), 20000);
+    QVERIFY(pPhone->bPaired && pPhone->bConnected);
+    const QStringList runs = adb.callLines();
+    QVERIFY(runs.contains("pair 192.168.1.20:37099 " + pPhone->strScannedPassword));
+    QVERIFY(runs.contains("connect 192.168.1.20:41234"));
+    // Only the phone that scanned: the other phone's offers were left alone.
+    QVERIFY(runs.filter("192.168.1.77").isEmpty());
+    QVERIFY(runs.filter("mdns services").size() >= 3);
+    QVERIFY(!runs.filter(QRegularExpression("^-s 192\\.168\\.1\\.20:41234 exec-out screenrecord ")).isEmpty());
+    DlgMirrorStreamToolbar *pToolbar = pManager->toolbar();
+    QVERIFY(QTest::qWaitForWindowExposed(pToolbar));
+    QVERIFY(QTest::qWaitFor([&] { return showsPicture(pToolbar->getRenderRect()); }, 10000));
+    // The window asks the phone for the size chosen last time (the
+    // settings persist): record once the picture has that size.
+    QSize size;
     QVERIFY(QTest::qWaitFor(
         [&] {
-            const QStringList files = QDir(host.m_strVideo).entryList({"Phone_*.mp4"}, QDir::Files);
-            if (!files.isEmpty() && !started.isValid())
-                started = logStamp(logDir.filePath("log.txt"), files.first() + " started");
-            return started.isValid() && started.msecsTo(QDateTime::currentDateTime()) >= 2000;
+            const QStringList screenRuns = adb.callLines().filter("exec-out screenrecord");
+            const QRegularExpressionMatch asked
+                = QRegularExpression("--size (\\d+)x(\\d+)").match(screenRuns.value(screenRuns.size() - 1));
+            int nWidth = 0;
+            int nHeight = 0;
+            size = QSize(asked.captured(1).toInt(), asked.captured(2).toInt());
+            return asked.hasMatch() && pManager->getVideoSize(&nWidth, &nHeight) && QSize(nWidth, nHeight) == size
+                && showsPicture(pToolbar->getRenderRect());
         },
         20000));
-    QVERIFY(showsPicture(pToolbar->getRenderRect()));
-    QPushButton *pStop = pToolbar->findChild<QPushButton *>("btnStop");
-    QTRY_VERIFY_WITH_TIMEOUT(pStop->isEnabled(), 5000);
-    QTest::mouseClick(pStop, Qt::LeftButton);
-    SetLogfile(nullptr);
-    if (qEnvironmentVariableIsSet("RECORDER_KEEP_LOG"))
-        QFile::copy(logDir.filePath("log.txt"), qEnvironmentVariable("RECORDER_KEEP_LOG"));
-    QVERIFY(!RecordControl::instance()->isStarted());
-    const QStringList files = QDir(host.m_strVideo).entryList({"Phone_*.mp4"}, QDir::Files);
-    QCOMPARE(files.size(), 1);
-    const QDateTime stopped = logStamp(logDir.filePath("log.txt"), "[MirrorManager] [1] stopRecord");
-    QVERIFY(stopped.isValid());
-    const double fWall = started.msecsTo(stopped) / 1000.0;
-    const MediaProbeResult probe = MediaProbe::probe(host.m_strVideo + "/" + files.first(), true);
-    QVERIFY2(probe.ok, qPrintable(probe.error));
-    const MediaStreamInfo *pVideo = probe.first("video");
-    QVERIFY(pVideo);
-    QCOMPARE(QSize(pVideo->width, pVideo->height), QSize(200, 360));
-    qInfo("recorded %.3f s by the wall clock, %.3f s in the file", fWall, probe.durationSeconds());
-    QVERIFY2(qAbs(probe.durationSeconds() - fWall) <= 1.0 / pVideo->frameRate,
-        qPrintable(QString("file %1 s, wall clock %2 s").arg(probe.durationSeconds()).arg(fWall)));
+    recordTwoSeconds(host.m_strVideo, logDir.filePath("log.txt"), pToolbar, size);
+    if (QTest::currentTestFailed())
+        return;
 
     pManager->closeMirror();
     delete pWizard.data();

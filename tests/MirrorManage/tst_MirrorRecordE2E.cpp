@@ -13,6 +13,7 @@
 #include "MirrorManage/MirrorManager.h"
 #include "Utility/Log.h"
 #include "history/HistoryFileUtils.h"
+#include "recording/ui/RecordControl.h"
 #include "screenshot/DlgPaintToScreen.h"
 #include "settings/ParameterInfo.h"
 
@@ -81,6 +82,7 @@ private slots:
     void cleanup();
     void recordPauseResumeStop();
     void phoneGoneMidRecording();
+    void phoneTurnsMidRecording_data();
     void phoneTurnsMidRecording();
     void snapshotOfThePhone();
 
@@ -229,31 +231,48 @@ void tst_MirrorRecordE2E::phoneGoneMidRecording()
 }
 
 // The phone reports a new size: the recording goes on in a new file of the
-// new proportions, the first one finished.
+// new proportions, the first one finished. A size reported as the recording
+// starts, before its first picture, leaves one file: a first one without a
+// picture plays nowhere.
+void tst_MirrorRecordE2E::phoneTurnsMidRecording_data()
+{
+    QTest::addColumn<int>("turnAtMs"); // on the recording's clock; 0: as Record is clicked
+    QTest::addColumn<QList<QSize>>("sizes"); // of the files left, in name order
+    QTest::newRow("three seconds in") << 3500 << QList<QSize>{{720, 1280}, {1280, 720}};
+    QTest::newRow("as the recording starts") << 0 << QList<QSize>{{1280, 720}};
+}
+
 void tst_MirrorRecordE2E::phoneTurnsMidRecording()
 {
+    QFETCH(int, turnAtMs);
+    QFETCH(QList<QSize>, sizes);
     FakePhone phone(FakePhone::Normal, 720, 1280, 30);
     MirrorManager *pManager = connectPhone(phone);
     QVERIFY(pManager);
     DlgMirrorStreamToolbar *pToolbar = pManager->toolbar();
     QVERIFY(QTest::qWaitForWindowExposed(pToolbar));
     clickButton(pToolbar, "btnStart");
-    QTest::qWait(2500);
-    // The seconds in the file names must differ.
-    QTest::qWait(1000);
+    // Past the first file's second, so that the names differ.
+    if (turnAtMs > 0)
+        QTRY_VERIFY_WITH_TIMEOUT(recordedMs() >= turnAtMs, 10000);
     phone.rotate();
-    QTRY_COMPARE_WITH_TIMEOUT(phoneFiles(m_pHost->m_strVideo).size(), 2, 5000);
-    QTest::qWait(2500);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        QSize(pManager->outputWidth(), pManager->outputHeight()), QSize(1280, 720), 5000);
+    // Two seconds of the new file, on its own clock.
+    QTRY_VERIFY_WITH_TIMEOUT(RecordControl::instance()->getRecordSeconds() >= 2, 10000);
     clickButton(pToolbar, "btnStop");
     const QStringList files = phoneFiles(m_pHost->m_strVideo);
-    QCOMPARE(files.size(), 2);
-    const MediaProbeResult first = MediaProbe::probe(m_pHost->m_strVideo + "/" + files[0], true);
-    const MediaProbeResult second = MediaProbe::probe(m_pHost->m_strVideo + "/" + files[1], true);
-    QVERIFY2(first.ok && second.ok, qPrintable(first.error + second.error));
-    QCOMPARE(QSize(first.first("video")->width, first.first("video")->height), QSize(720, 1280));
-    QCOMPARE(QSize(second.first("video")->width, second.first("video")->height), QSize(1280, 720));
-    QVERIFY(first.durationSeconds() > 3.0);
-    QVERIFY(second.durationSeconds() > 2.0);
+    QCOMPARE(files.size(), sizes.size());
+    for (int i = 0; i < files.size(); ++i) {
+        const QString strPath = m_pHost->m_strVideo + "/" + files[i];
+        const MediaProbeResult probe = MediaProbe::probe(strPath, true);
+        QVERIFY2(probe.ok, qPrintable(files[i] + ": " + probe.error));
+        QVERIFY(probe.first("video"));
+        QCOMPARE(QSize(probe.first("video")->width, probe.first("video")->height), sizes[i]);
+        QVERIFY2(probe.durationSeconds() > 2.0,
+            qPrintable(QString("%1: %2 s").arg(files[i]).arg(probe.durationSeconds())));
+        QTRY_VERIFY(HistoryFileUtils::contains(strPath));
+    }
 }
 
 // A snapshot is the phone's own picture at its size: in the screenshots

@@ -36,6 +36,7 @@
 #include "settings/PersetRecord.h"
 #include "settings/ui/PersetMenuView.h"
 #include "watermark/WaterMarkDataManage.h"
+#include "support/FakeAdb.h"
 #include "support/FakeEngine.h"
 #include "support/SchedulerPeer.h"
 #include "support/TestWindows.h"
@@ -561,6 +562,17 @@ void prepareNoPhone()
     qunsetenv("RECORDER_TEST_PHONE_PORT");
 }
 
+// An adb too old to look for phones on the network: the QR tab gives its
+// wireless-debugging code up at once and offers a new one.
+std::unique_ptr<FakeAdb> s_pAdb;
+
+void prepareOldAdb()
+{
+    prepareNoPhone();
+    s_pAdb = std::make_unique<FakeAdb>();
+    s_pAdb->on("mdns services", FakeAdb::Reply{"adb: unknown command mdns\n", 1});
+}
+
 // The scheduling program, scripted: it lists three tasks with every column
 // of the task list filled, one with a long name.
 std::unique_ptr<SchedulerPeer> s_pScheduler;
@@ -1002,6 +1014,9 @@ QList<Row> rows()
         {"phone wizard, Wi-Fi QR code", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btnAndroidSelect",
              "shown:pageConnectAndroid", "click:btnQRCode", "shown:frmScan"},
             "DlgMirrorRecorder", "MainWindowBase", "", {}, {}, {}, prepareNoPhone},
+        {"phone wizard, Wi-Fi QR code given up", {"click:btnPersetMenu", "entry:Veruz Izururuv",
+             "click:btnAndroidSelect", "shown:pageConnectAndroid", "click:btnQRCode", "shown:btnAdbQrNew"},
+            "DlgMirrorRecorder", "MainWindowBase", "", {}, {}, {}, prepareOldAdb},
         {"screenshot bar", {"click:btnSnapshot|btnChoseSnapshot", "selection"}, "DlgSnapshot", "", "", {}, {}, {},
             prepareShots},
         // Moved off the spot it opened on first, then moved again by the
@@ -1094,6 +1109,7 @@ void TestWindowWalk::cleanup()
     s_pOtherProgram.reset();
     s_pOtherWindows.reset();
     s_pSchedulerSocket = nullptr;
+    s_pAdb.reset();
     s_pScheduler.reset();
     ProcessServer::setSchedulerProgram(QString());
     HotkeyManage::release();

@@ -18,6 +18,7 @@
 #include <QLocalSocket>
 #include <QMutex>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUuid>
 
@@ -109,6 +110,9 @@ public:
     // and pushed to held "track-devices" runs, its screen streamed over its
     // serial "HOST:PORT". Pairing needs the code at the pairing port;
     // connecting needs a paired computer at the connection port.
+    // "mdns services" lists another phone's offers always, this phone's
+    // connection once paired, and its pairing offer under the name of a QR
+    // code it scanned (scan()), from the given poll on, until paired.
     struct WirelessPhone {
         QString strHost;
         int nPairPort = 0;
@@ -116,6 +120,21 @@ public:
         int nPort = 0;
         bool bPaired = false;
         bool bConnected = false;
+        QString strScannedName;
+        QString strScannedPassword;
+        int nPollsToOffer = 0;
+        // Reads "WIFI:T:ADB;S:<name>;P:<password>;;" as the phone's camera would.
+        bool scan(const QString &strQrText, int nPollsBefore)
+        {
+            const QRegularExpression re(QStringLiteral("^WIFI:T:ADB;S:([^;]+);P:([^;]+);;$"));
+            const QRegularExpressionMatch match = re.match(strQrText);
+            if (!match.hasMatch())
+                return false;
+            strScannedName = match.captured(1);
+            strScannedPassword = match.captured(2);
+            nPollsToOffer = nPollsBefore;
+            return true;
+        }
         QString pairAddress() const { return strHost + ':' + QString::number(nPairPort); }
         QString serial() const { return strHost + ':' + QString::number(nPort); }
     };
@@ -126,7 +145,8 @@ public:
         on("pair", [pPhone](const QStringList &args) {
             if (args.value(1) != pPhone->pairAddress())
                 return Reply{"Failed: Unable to start pairing client.\n"};
-            if (args.value(2) != pPhone->strCode)
+            const bool bScanned = !pPhone->strScannedPassword.isEmpty() && pPhone->nPollsToOffer < 0;
+            if (args.value(2) != pPhone->strCode && !(bScanned && args.value(2) == pPhone->strScannedPassword))
                 return Reply{"Failed: Wrong password or connection was dropped.\n"};
             pPhone->bPaired = true;
             return Reply{"Successfully paired to " + pPhone->pairAddress().toUtf8() + " [guid=adb-R58M20-x9Qk2b]\n"};
@@ -141,6 +161,18 @@ public:
             pPhone->bConnected = true;
             push(trackList({{pPhone->serial(), QStringLiteral("device")}}));
             return Reply{(bAgain ? "already connected to " : "connected to ") + address + "\n"};
+        });
+        on("mdns services", [pPhone](const QStringList &) {
+            QByteArray out = "List of discovered mdns services\n"
+                             "adb-OTHER1-aa11bb\t_adb-tls-connect._tcp\t192.168.1.77:40001\n"
+                             "tessaryn-Zz9yX8wV7u\t_adb-tls-pairing._tcp\t192.168.1.77:40002\n";
+            const QByteArray host = pPhone->strHost.toUtf8();
+            if (pPhone->bPaired)
+                out += "adb-R58M20-x9Qk2b\t_adb-tls-connect._tcp\t" + host + ':' + QByteArray::number(pPhone->nPort) + '\n';
+            else if (!pPhone->strScannedName.isEmpty() && pPhone->nPollsToOffer-- <= 0)
+                out += pPhone->strScannedName.toUtf8() + "\t_adb-tls-pairing._tcp\t" + host + ':'
+                    + QByteArray::number(pPhone->nPairPort) + '\n';
+            return Reply{out};
         });
         on("devices", [pPhone](const QStringList &args) {
             QByteArray out = "List of devices attached\n";

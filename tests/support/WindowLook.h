@@ -199,8 +199,39 @@ inline QRect rectInWindow(const QWidget *pWidget)
     return shownPart(pWidget).translated(pWidget->mapTo(pWidget->window(), QPoint(0, 0)));
 }
 
+// No text lies over a picture a label shows (a code to scan, an icon): a
+// layout squeezed below what its pictures need draws them under the text.
+inline QStringList textOverPictures(QWidget *pWindow, const QList<QWidget *> &lstTexts)
+{
+    QStringList lstProblems;
+    for (QLabel *pLabel : pWindow->findChildren<QLabel *>()) {
+        const QPixmap *pPicture = pLabel->pixmap();
+        if (!pPicture || pPicture->isNull() || !pLabel->isVisible() || pLabel->window() != pWindow
+            || isParkedAway(pLabel))
+            continue;
+        const QRect rcPicture = pLabel->hasScaledContents()
+            ? pLabel->contentsRect()
+            : QStyle::alignedRect(pLabel->layoutDirection(),
+                QStyle::visualAlignment(pLabel->layoutDirection(), pLabel->alignment()),
+                pPicture->size() / pPicture->devicePixelRatio(), pLabel->contentsRect());
+        const QRect rcShown
+            = (rcPicture & shownPart(pLabel)).translated(pLabel->mapTo(pWindow, QPoint(0, 0)));
+        for (QWidget *pText : lstTexts) {
+            if (pText->isAncestorOf(pLabel))
+                continue;
+            const QRect rcBoth = rcShown & rectInWindow(pText);
+            if (rcBoth.width() > 2 && rcBoth.height() > 2)
+                lstProblems << QString("\"%1\" (%2) lies over the picture of %3 by %4x%5")
+                                   .arg(shownText(pText), describe(pText), describe(pLabel))
+                                   .arg(rcBoth.width())
+                                   .arg(rcBoth.height());
+        }
+    }
+    return lstProblems;
+}
+
 // No text is cut by its widget or a parent, and no two texts lie over each
-// other.
+// other or over a picture.
 inline QStringList cutOrOverlappedText(QWidget *pWindow)
 {
     QStringList lstProblems;
@@ -222,7 +253,7 @@ inline QStringList cutOrOverlappedText(QWidget *pWindow)
                                    .arg(rcBoth.height());
         }
     }
-    return lstProblems;
+    return lstProblems << textOverPictures(pWindow, lstTexts);
 }
 
 // No text lies over a list or other scrolled view beside it (a view that is
