@@ -31,7 +31,10 @@ namespace {
 constexpr int kHandle = 8; // side of a resize handle, pixels
 constexpr int kGrip = 6; // distance from an edge that still grips it
 constexpr int kMinDraw = 3; // a smaller drag is a click
-constexpr int kPrepareRows = 128; // rows of the backing store made ready a turn
+// Rows of the backing store made ready a turn: few enough that a turn stays
+// short on a busy machine (128 rows of a 1920-pixel desktop held the GUI
+// thread 40-80 ms on two loaded processors).
+constexpr int kPrepareRows = 32;
 
 bool pointerButtonHeld()
 {
