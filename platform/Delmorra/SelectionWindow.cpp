@@ -7,6 +7,7 @@
 #include "EngineLog.h"
 #include "EngineOptions.h"
 #include "HiddenWindows.h"
+#include "VideoRecorder.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -35,6 +36,10 @@ constexpr int kMinDraw = 3; // a smaller drag is a click
 // short on a busy machine (128 rows of a 1920-pixel desktop held the GUI
 // thread 40-80 ms on two loaded processors).
 constexpr int kPrepareRows = 32;
+// While a recording is prepared or runs the readying waits (looked at again
+// this often): the recording's start and its pictures need the GUI thread
+// and the X server more.
+constexpr int kPrepareBusyWaitMs = 1000;
 
 bool pointerButtonHeld()
 {
@@ -154,15 +159,22 @@ void SelectionWindow::prepare()
     pWindow->create();
     g_pKept = pWindow;
     pWindow->prepareBackingStore(0);
-    QPointer<SelectionWindow> self(pWindow);
-    prepareGrab(desktop, [self](QImage image) {
+    engineLog("image capture: selection window made ahead over %dx%d", desktop.width(), desktop.height());
+}
+
+// The desktop's picture is grabbed once the backing store is ready, not
+// meanwhile: the X server copying the whole desktop kept each band's round
+// trip waiting (150-300 ms on two busy processors).
+void SelectionWindow::prepareDesktopPicture()
+{
+    QPointer<SelectionWindow> self(this);
+    prepareGrab(desktopRect(), [self](QImage image) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, image] {
             // A shot that began meanwhile has its own picture.
             if (self && self->isHidden() && self->m_imgDesktop.isNull())
                 self->m_imgDesktop = image;
         }, Qt::QueuedConnection);
     });
-    engineLog("image capture: selection window made ahead over %dx%d", desktop.width(), desktop.height());
 }
 
 // A new backing store as large as the desktop costs a shared memory segment
@@ -172,8 +184,16 @@ void SelectionWindow::prepare()
 void SelectionWindow::prepareBackingStore(int nTop)
 {
     QBackingStore *pStore = backingStore();
-    if (!pStore || g_pKept != this || !isHidden() || nTop >= height())
+    if (!pStore || g_pKept != this || !isHidden())
         return;
+    if (nTop >= height()) {
+        prepareDesktopPicture();
+        return;
+    }
+    if (VideoRecorder::anyLive()) {
+        QTimer::singleShot(kPrepareBusyWaitMs, this, [this, nTop] { prepareBackingStore(nTop); });
+        return;
+    }
     if (nTop == 0)
         pStore->resize(size());
     const QRect band(0, nTop, width(), std::min(kPrepareRows, height() - nTop));
