@@ -97,6 +97,7 @@ MainWindow::MainWindow(QWidget *parent)
     // Once the events run: the first recording's panel then has the size
     // of its drawing toolbar without making it.
     QTimer::singleShot(0, this, [] { DlgVideoRecordContorl::measureEditBarAhead(); });
+    makeHistoryWindowWhenQuiet();
 }
 
 MainWindow::~MainWindow()
@@ -108,6 +109,7 @@ MainWindow::~MainWindow()
     destroyAdjustBox();
     if (m_pHistoryWindow)
         m_pHistoryWindow->deleteLater();
+    delete m_pHistoryWindowAhead;
     if (m_pMirrorWizard) {
         m_pMirrorWizard->accept();
         delete m_pMirrorWizard;
