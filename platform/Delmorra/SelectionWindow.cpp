@@ -36,6 +36,10 @@ constexpr int kMinDraw = 3; // a smaller drag is a click
 // short on a busy machine (128 rows of a 1920-pixel desktop held the GUI
 // thread 40-80 ms on two loaded processors).
 constexpr int kPrepareRows = 32;
+// The gap between two bands: with none, the bands' zero timers ran one after
+// another before the X events waiting (a window manager's ping went
+// unanswered for several bands).
+constexpr int kPrepareGapMs = 10;
 // While a recording is prepared or runs the readying waits (looked at again
 // this often): the recording's start and its pictures need the GUI thread
 // and the X server more.
@@ -203,7 +207,7 @@ void SelectionWindow::prepareBackingStore(int nTop)
         painter.fillRect(band, Qt::black);
     }
     pStore->endPaint();
-    QTimer::singleShot(0, this, [this, nTop] { prepareBackingStore(nTop + kPrepareRows); });
+    QTimer::singleShot(kPrepareGapMs, this, [this, nTop] { prepareBackingStore(nTop + kPrepareRows); });
 }
 
 void SelectionWindow::forgetShot()
