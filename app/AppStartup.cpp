@@ -62,8 +62,28 @@ namespace {
 const int kSplashMinimumMs = 2700;
 const int kProgramWidth = 1103;
 const int kProgramHeight = 700;
-// After the start, once the home window has settled.
+// After the start, once the home window has settled, and after the end of
+// a recording.
 const int kPrepareShotMs = 2000;
+// How often the end of a recording is looked for meanwhile.
+const int kQuietLookMs = 500;
+
+// The screenshot hotkey's first press shows the selection as soon as the
+// later ones do: what a process's first shot builds is made meanwhile, once
+// no recording has been started or run for a while. Made while a recording
+// starts, its work on the GUI thread and the X server's added to the
+// start's (a recording started soon after the program doubled its longest
+// stall on two busy processors).
+void prepareShotWhenQuiet(MainWindowBase *pShell, int nQuietMs)
+{
+    QTimer::singleShot(kQuietLookMs, pShell, [pShell, nQuietMs] {
+        const int nQuiet = pShell->isRecordingBusy() ? 0 : nQuietMs + kQuietLookMs;
+        if (nQuiet >= kPrepareShotMs)
+            DlgSnapshot::prepareAhead();
+        else
+            prepareShotWhenQuiet(pShell, nQuiet);
+    });
+}
 
 void frameworkLogCallback(const char *text)
 {
@@ -426,9 +446,7 @@ int AppStartup::runShell(MainWindowBase &shell)
     Log("mainregister", 1, "endTime:%s", qUtf8Printable(QDateTime::currentDateTime().toString(Qt::TextDate)));
     shell.showModeGuide(false);
     shell.setAppEventLoopStarted();
-    // The screenshot hotkey's first press shows the selection as soon as the
-    // later ones do: what a process's first shot builds is made meanwhile.
-    QTimer::singleShot(kPrepareShotMs, &shell, [] { DlgSnapshot::prepareAhead(); });
+    prepareShotWhenQuiet(&shell, 0);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     if (!setting("SkinChoose", false).toBool() && !m_switches.bAutoRun
         && YkResourceMgr::instance()->installSkins().size() >= 2) {

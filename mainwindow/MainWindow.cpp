@@ -17,6 +17,7 @@
 #include "engine/EngineString.h"
 #include "hotkeys/ProcessServer.h"
 #include "preferences/OptionMenuManage.h"
+#include "recording/panel/DlgVideoRecordContorl.h"
 #include "recording/ui/CountDown.h"
 #include "recording/ui/DlgRecToolbar.h"
 #include "recording/ui/RecToolbarHost.h"
@@ -93,6 +94,10 @@ MainWindow::MainWindow(QWidget *parent)
     initEntries();
     DecryptManager::instance();
     KeepClearPlacement::setSource([this]() { return partsKeptAbove(); });
+    // Once the events run: the first recording's panel then has the size
+    // of its drawing toolbar without making it.
+    QTimer::singleShot(0, this, [] { DlgVideoRecordContorl::measureEditBarAhead(); });
+    makeHistoryWindowWhenQuiet();
 }
 
 MainWindow::~MainWindow()
@@ -104,6 +109,7 @@ MainWindow::~MainWindow()
     destroyAdjustBox();
     if (m_pHistoryWindow)
         m_pHistoryWindow->deleteLater();
+    delete m_pHistoryWindowAhead;
     if (m_pMirrorWizard) {
         m_pMirrorWizard->accept();
         delete m_pMirrorWizard;

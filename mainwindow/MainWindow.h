@@ -189,6 +189,9 @@ public slots:
     void releasePaintToScreen();
     void onChangeScreen(int nIndex);
     void initEndReocrdDlg();
+    void makeHistoryWindowWhenQuiet();
+    void lookForQuietToMakeHistoryWindow(int nQuietMs);
+    EndRecord *takeHistoryWindowMadeAhead();
     void onShowHistory();
     void onShowPreview(const HistoryFileUtils::HistoryFileInfo &info);
     void onAddListItem(const HistoryFileUtils::HistoryFileInfo &info);
@@ -391,6 +394,9 @@ private:
     std::unique_ptr<RecToolbarHost> m_pToolbarHost;
     int m_nMenuSnapLeft = 65;
     QPointer<EndRecord> m_pHistoryWindow;
+    // The next window after a recording, made while the program was quiet.
+    QPointer<EndRecord> m_pHistoryWindowAhead;
+    bool m_bHistoryAheadLooking = false;
     bool m_bRecording = false;
     EngineObjectPtr<CScreenCropBox> m_pAdjustBox;
     ScreenCropCallback *m_pCropBoxCallback = nullptr;

@@ -8,6 +8,7 @@
 #include "EngineOptions.h"
 #include "EngineState.h"
 #include "EngineText.h"
+#include "HardwareEncoderProbe.h"
 #include "HiddenWindows.h"
 #include "PulseWatcher.h"
 #include "SelectionWindow.h"
@@ -80,6 +81,7 @@ int scInit(const char16_t logFolder[kScFilePathLen], const char16_t resourceFold
         return 2;
     }
     DisplayRegistry::instance().startWatching();
+    HardwareEncoderProbe::start();
     EngineState::setRunning(true);
     engineLog("scInit: started, %d display(s)", DisplayRegistry::instance().count());
     return 0;

@@ -5,7 +5,7 @@
 #include "EngineLog.h"
 #include "EngineOptions.h"
 #include "EngineText.h"
-#include "VideoEncoder.h"
+#include "HardwareEncoderProbe.h"
 
 using namespace delmorra;
 
@@ -104,5 +104,5 @@ int scIsHardwareEncoderAvailable(int codec)
     const AVCodecID id = codec == VideoCodec_H264 ? AV_CODEC_ID_H264
         : codec == VideoCodec_Hevc                ? AV_CODEC_ID_HEVC
                                                   : AV_CODEC_ID_NONE;
-    return id != AV_CODEC_ID_NONE && capture::VideoEncoder::choose(id, true, "/dev/dri").hardware() ? 1 : 0;
+    return id != AV_CODEC_ID_NONE && HardwareEncoderProbe::available(id) ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include "EngineLog.h"
 #include "EngineOptions.h"
 #include "HiddenWindows.h"
+#include "VideoRecorder.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -31,7 +32,18 @@ namespace {
 constexpr int kHandle = 8; // side of a resize handle, pixels
 constexpr int kGrip = 6; // distance from an edge that still grips it
 constexpr int kMinDraw = 3; // a smaller drag is a click
-constexpr int kPrepareRows = 128; // rows of the backing store made ready a turn
+// Rows of the backing store made ready a turn: few enough that a turn stays
+// short on a busy machine (128 rows of a 1920-pixel desktop held the GUI
+// thread 40-80 ms on two loaded processors).
+constexpr int kPrepareRows = 32;
+// The gap between two bands: with none, the bands' zero timers ran one after
+// another before the X events waiting (a window manager's ping went
+// unanswered for several bands).
+constexpr int kPrepareGapMs = 10;
+// While a recording is prepared or runs the readying waits (looked at again
+// this often): the recording's start and its pictures need the GUI thread
+// and the X server more.
+constexpr int kPrepareBusyWaitMs = 1000;
 
 bool pointerButtonHeld()
 {
@@ -151,15 +163,22 @@ void SelectionWindow::prepare()
     pWindow->create();
     g_pKept = pWindow;
     pWindow->prepareBackingStore(0);
-    QPointer<SelectionWindow> self(pWindow);
-    prepareGrab(desktop, [self](QImage image) {
+    engineLog("image capture: selection window made ahead over %dx%d", desktop.width(), desktop.height());
+}
+
+// The desktop's picture is grabbed once the backing store is ready, not
+// meanwhile: the X server copying the whole desktop kept each band's round
+// trip waiting (150-300 ms on two busy processors).
+void SelectionWindow::prepareDesktopPicture()
+{
+    QPointer<SelectionWindow> self(this);
+    prepareGrab(desktopRect(), [self](QImage image) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, image] {
             // A shot that began meanwhile has its own picture.
             if (self && self->isHidden() && self->m_imgDesktop.isNull())
                 self->m_imgDesktop = image;
         }, Qt::QueuedConnection);
     });
-    engineLog("image capture: selection window made ahead over %dx%d", desktop.width(), desktop.height());
 }
 
 // A new backing store as large as the desktop costs a shared memory segment
@@ -169,8 +188,16 @@ void SelectionWindow::prepare()
 void SelectionWindow::prepareBackingStore(int nTop)
 {
     QBackingStore *pStore = backingStore();
-    if (!pStore || g_pKept != this || !isHidden() || nTop >= height())
+    if (!pStore || g_pKept != this || !isHidden())
         return;
+    if (nTop >= height()) {
+        prepareDesktopPicture();
+        return;
+    }
+    if (VideoRecorder::anyLive()) {
+        QTimer::singleShot(kPrepareBusyWaitMs, this, [this, nTop] { prepareBackingStore(nTop); });
+        return;
+    }
     if (nTop == 0)
         pStore->resize(size());
     const QRect band(0, nTop, width(), std::min(kPrepareRows, height() - nTop));
@@ -180,7 +207,7 @@ void SelectionWindow::prepareBackingStore(int nTop)
         painter.fillRect(band, Qt::black);
     }
     pStore->endPaint();
-    QTimer::singleShot(0, this, [this, nTop] { prepareBackingStore(nTop + kPrepareRows); });
+    QTimer::singleShot(kPrepareGapMs, this, [this, nTop] { prepareBackingStore(nTop + kPrepareRows); });
 }
 
 void SelectionWindow::forgetShot()

@@ -106,6 +106,7 @@ private:
     void readDisplays();
     QRect desktopRect() const;
     void prepareBackingStore(int nTop);
+    void prepareDesktopPicture();
     void grabDesktop();
     int displayAt(const QPoint &desktop) const;
     QRect displayRect() const;

@@ -18,7 +18,13 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <atomic>
+
 namespace delmorra {
+
+namespace {
+std::atomic<int> g_nLive{0};
+} // namespace
 
 VideoRecorder::VideoRecorder(CRecoderCallback *callback, const capture::SessionConfig &config)
     : m_callbacks(callback)
@@ -27,9 +33,18 @@ VideoRecorder::VideoRecorder(CRecoderCallback *callback, const capture::SessionC
     , m_pSession(std::make_unique<capture::CaptureSession>(config, m_callbacks.events()))
 {
     m_pCanvas->setSize(QSize(config.video.nWidth, config.video.nHeight));
+    ++g_nLive;
 }
 
-VideoRecorder::~VideoRecorder() = default;
+VideoRecorder::~VideoRecorder()
+{
+    --g_nLive;
+}
+
+bool VideoRecorder::anyLive()
+{
+    return g_nLive > 0;
+}
 
 void VideoRecorder::attachCanvas()
 {

@@ -25,6 +25,8 @@ class VideoRecorder : public CVideoRecorder
 public:
     // Null when the recording cannot be prepared (the reason is logged).
     static VideoRecorder *create(CRecoderCallback *callback, const capture::SessionConfig &config);
+    // A recording is prepared or runs: work that can wait waits.
+    static bool anyLive();
 
     void Release() override;
     void Stop() override;

@@ -25,6 +25,8 @@
 #include "recording/core/RecordHost.h"
 #include "recording/ui/RecordTray.h"
 #include "annotation/GwColor.h"
+#include "annotation/core/AnnotationRules.h"
+#include "recording/panel/EditBarStandIn.h"
 #include "settings/ParameterInfo.h"
 #include "uikit/ShownPlace.h"
 #include "uikit/VolumeMeasureSlider.h"
@@ -69,9 +71,8 @@ DlgVideoRecordContorl::DlgVideoRecordContorl(QWidget *parent)
     for (QToolButton *pButton : {m_pUi->btnClock, m_pUi->btnEdit, m_pUi->btnOther})
         pButton->setCheckable(true);
 
+    placeEditBar();
     connectFirstTable();
-    m_pUi->frmEdit->setBlurVisible(false);
-    m_pUi->frmEdit->setFocusVisible(true);
     m_pUi->btnCameraOn->show();
     m_pUi->btnCameraOff->hide();
     m_pUi->frmSpkFFT->hide();
@@ -147,17 +148,6 @@ void DlgVideoRecordContorl::connectFirstTable()
     connect(ui->btnFloat, &QToolButton::clicked, this, &DlgVideoRecordContorl::onFloatClicked);
     connect(ui->btnStop, &QToolButton::clicked, this, &DlgVideoRecordContorl::onUserClickedStop);
 
-    GwColor *pEdit = ui->frmEdit;
-    connect(pEdit, &GwColor::redo, this, &DlgVideoRecordContorl::onRedo);
-    connect(pEdit, &GwColor::undo, this, &DlgVideoRecordContorl::onUndo);
-    connect(pEdit, &GwColor::startCanvs, this, &DlgVideoRecordContorl::onStartCanvas);
-    connect(pEdit, &GwColor::stopCanvs, this, &DlgVideoRecordContorl::onStopCanvas);
-    connect(pEdit, &GwColor::clear, this, &DlgVideoRecordContorl::onClear);
-    connect(pEdit, &GwColor::sgChangeDrawPicture, this, &DlgVideoRecordContorl::onChangeDrawPicture);
-    connect(pEdit, &GwColor::textEditChanged, this, &DlgVideoRecordContorl::onTextEditChanged);
-    connect(pEdit, &GwColor::delShape, this, &DlgVideoRecordContorl::onDelShape);
-    connect(pEdit, &GwColor::sgWhiteboardChange, RecordControl::instance(), &RecordControl::onWhiteboardChange);
-
     RecordTray *pTray = RecordTray::instance();
     connect(pTray, &RecordTray::activated, this, &DlgVideoRecordContorl::onIconActivated);
     connect(pTray, &RecordTray::showFloatTriggered, this, &DlgVideoRecordContorl::showWindow);
@@ -193,10 +183,103 @@ void DlgVideoRecordContorl::connectFirstTable()
     connect(pControl, &RecordControl::textEditChanged, this, &DlgVideoRecordContorl::onTextEditChanged,
         Qt::QueuedConnection);
     // Received by the panel itself, so that releasing it cuts these too.
-    connect(pControl, &RecordControl::numberChanged, this, [this] { m_pUi->frmEdit->incrementNumber(); },
+    connect(pControl, &RecordControl::numberChanged, this, [this] { editBar()->incrementNumber(); },
         Qt::QueuedConnection);
-    connect(pControl, &RecordControl::sgWhiteboardClose, this, [this] { m_pUi->frmEdit->onWhiteboard(); },
+    connect(pControl, &RecordControl::sgWhiteboardClose, this, [this] { editBar()->onWhiteboard(); },
         Qt::QueuedConnection);
+}
+
+// ---- Drawing toolbar ----
+
+// The toolbar as the panel shows it, with no parent for a measure.
+GwColor *DlgVideoRecordContorl::makeEditBar(QWidget *pParent)
+{
+    auto *pBar = new GwColor(pParent);
+    pBar->setObjectName("frmEdit");
+    pBar->setBlurVisible(false);
+    pBar->setFocusVisible(true);
+    return pBar;
+}
+
+void DlgVideoRecordContorl::measureEditBarAhead()
+{
+    GwColor *pBar = makeEditBar(nullptr);
+    EditBarStandIn::note(pBar);
+    delete pBar;
+}
+
+// Making the toolbar is most of the cost of making the panel, and it stays
+// hidden until the user opens Edit or draws: a stand-in of its size holds
+// its place until then where one can (its size is known), so that the start
+// of a recording does not wait for it.
+void DlgVideoRecordContorl::placeEditBar()
+{
+    if (EditBarStandIn *pStandIn = EditBarStandIn::create(m_pUi->pageEdit)) {
+        m_pUi->frmEditStandIn = pStandIn;
+        m_pUi->horizontalLayout_3->addWidget(pStandIn);
+    } else {
+        editBar();
+    }
+}
+
+GwColor *DlgVideoRecordContorl::editBar()
+{
+    Ui::DlgVideoRecordContorl *ui = m_pUi;
+    if (ui->frmEdit)
+        return ui->frmEdit;
+    delete ui->frmEditStandIn;
+    ui->frmEditStandIn = nullptr;
+    ui->frmEdit = makeEditBar(ui->pageEdit);
+    ui->horizontalLayout_3->addWidget(ui->frmEdit);
+    EditBarStandIn::note(ui->frmEdit);
+    connectEditBar();
+    if (m_bPlacedOnce)
+        ui->frmEdit->setZoomHostWindow(winId());
+    if (m_pCanvas && (m_bUndoEnabled || m_bRedoEnabled))
+        ui->frmEdit->setUndoRedoEnabled(m_bUndoEnabled, m_bRedoEnabled, m_pCanvas->HasContent());
+    return ui->frmEdit;
+}
+
+void DlgVideoRecordContorl::connectEditBar()
+{
+    GwColor *pEdit = m_pUi->frmEdit;
+    RecordControl *pControl = RecordControl::instance();
+    connect(pEdit, &GwColor::redo, this, &DlgVideoRecordContorl::onRedo);
+    connect(pEdit, &GwColor::undo, this, &DlgVideoRecordContorl::onUndo);
+    connect(pEdit, &GwColor::startCanvs, this, &DlgVideoRecordContorl::onStartCanvas);
+    connect(pEdit, &GwColor::stopCanvs, this, &DlgVideoRecordContorl::onStopCanvas);
+    connect(pEdit, &GwColor::clear, this, &DlgVideoRecordContorl::onClear);
+    connect(pEdit, &GwColor::sgChangeDrawPicture, this, &DlgVideoRecordContorl::onChangeDrawPicture);
+    connect(pEdit, &GwColor::textEditChanged, this, &DlgVideoRecordContorl::onTextEditChanged);
+    connect(pEdit, &GwColor::delShape, this, &DlgVideoRecordContorl::onDelShape);
+    connect(pEdit, &GwColor::sgWhiteboardChange, pControl, &RecordControl::onWhiteboardChange);
+    connect(pEdit, &GwColor::sgFocusValueChanged, pControl, &RecordControl::onFocusValueChanged,
+        Qt::QueuedConnection);
+    connect(pEdit, &GwColor::sgOpenFocus, pControl, &RecordControl::onOpenFocus);
+    connect(pEdit, &GwColor::sgOpenFocus, this, &DlgVideoRecordContorl::onHighFocusChangedUI);
+    connect(pEdit, &GwColor::sgOpenZoom, this, &DlgVideoRecordContorl::onZoomChangedUI);
+}
+
+// Tells a toolbar that was never made nothing: it has no tool, zoom or
+// pop-up to drop.
+void DlgVideoRecordContorl::resetEditTool()
+{
+    if (m_pUi->frmEdit)
+        resetEditTool();
+}
+
+void DlgVideoRecordContorl::closeEditPopups(bool bFocusToo)
+{
+    if (!m_pUi->frmEdit)
+        return;
+    m_pUi->frmEdit->closeZoom();
+    if (bFocusToo)
+        m_pUi->frmEdit->closeFocus();
+}
+
+QWidget *DlgVideoRecordContorl::editPlace() const
+{
+    return m_pUi->frmEdit ? static_cast<QWidget *>(m_pUi->frmEdit) : m_pUi->frmEditStandIn;
 }
 
 // The sound, webcam and exclusion rows of the first table.
@@ -226,13 +309,8 @@ void DlgVideoRecordContorl::connectToolTable()
             Qt::QueuedConnection);
     }
     connect(ui->btnReset, &QToolButton::clicked, this, &DlgVideoRecordContorl::onZoomReset, Qt::QueuedConnection);
-    connect(ui->frmEdit, &GwColor::sgFocusValueChanged, pControl, &RecordControl::onFocusValueChanged,
-        Qt::QueuedConnection);
     for (QToolButton *pMode : {ui->btnFixedMode, ui->btnSurroundMouse, ui->btnFollowMouse})
         connect(pMode, &QToolButton::clicked, this, &DlgVideoRecordContorl::onMouseMethodChanged);
-    connect(ui->frmEdit, &GwColor::sgOpenFocus, pControl, &RecordControl::onOpenFocus);
-    connect(ui->frmEdit, &GwColor::sgOpenFocus, this, &DlgVideoRecordContorl::onHighFocusChangedUI);
-    connect(ui->frmEdit, &GwColor::sgOpenZoom, this, &DlgVideoRecordContorl::onZoomChangedUI);
     connect(ui->labHelp, &QLabel::linkActivated, this, &DlgVideoRecordContorl::onShowMouseMethodHelpDlg);
 }
 
@@ -382,7 +460,7 @@ void DlgVideoRecordContorl::onTrayClicked()
     if (m_pCanvas && m_bToolActive) {
         m_bToolActive = false;
         m_pCanvas->SetTool(0);
-        m_pUi->frmEdit->resetTool();
+        resetEditTool();
     }
     m_bHiddenToTray = true;
     RecordTray::instance()->setFloatPanelHidden(true);
@@ -494,7 +572,7 @@ void DlgVideoRecordContorl::dropActiveTool(bool bKeepPrevious)
             m_nCurTool = 0;
         }
     }
-    m_pUi->frmEdit->resetTool();
+    resetEditTool();
 }
 
 void DlgVideoRecordContorl::onPageButtonClicked()
@@ -504,15 +582,14 @@ void DlgVideoRecordContorl::onPageButtonClicked()
         return;
     for (QToolButton *pPage : {m_pUi->btnClock, m_pUi->btnEdit, m_pUi->btnOther})
         pPage->setChecked(false);
-    m_pUi->frmEdit->closeZoom();
-    m_pUi->frmEdit->closeFocus();
+    closeEditPopups(true);
     RecordControl::instance()->stopAudioMeter();
 
     if (pSender == m_pCurPageButton && m_bExpanded) {
         if (m_pCanvas && m_bToolActive) {
             m_bToolActive = false;
             m_pCanvas->SetTool(0);
-            m_pUi->frmEdit->resetTool();
+            resetEditTool();
         }
         collapseToolArea(true);
         m_pCurPageButton = pSender;
@@ -530,6 +607,8 @@ void DlgVideoRecordContorl::onPageButtonClicked()
 
 void DlgVideoRecordContorl::openToolArea(QAbstractButton *pSender)
 {
+    if (pSender == m_pUi->btnEdit)
+        editBar();
     pSender->setChecked(true);
     m_pUi->frmStateMachineCon->show();
     setContentStyle("Expand");
@@ -541,7 +620,7 @@ void DlgVideoRecordContorl::openToolArea(QAbstractButton *pSender)
     if (pSender == m_pUi->btnEdit) {
         m_pUi->frmStateMachine->setCurrentWidget(m_pUi->pageEdit);
         QTimer::singleShot(10, this, [this] {
-            showGuidDlgHelper::tryShowEditGuidDlg(m_pUi->frmEdit->getQuitEditButton(), this);
+            showGuidDlgHelper::tryShowEditGuidDlg(editBar()->getQuitEditButton(), this);
         });
     } else if (pSender == m_pUi->btnOther) {
         m_pUi->frmStateMachine->setCurrentWidget(m_pUi->pageOther);
@@ -557,6 +636,7 @@ void DlgVideoRecordContorl::expandEditPage()
 {
     if (m_pUi->btnEdit->isChecked())
         return;
+    editBar();
     m_pUi->btnClock->setChecked(false);
     m_pUi->btnOther->setChecked(false);
     m_pUi->btnEdit->setChecked(true);
@@ -565,21 +645,21 @@ void DlgVideoRecordContorl::expandEditPage()
     m_bExpanded = true;
     m_pUi->frmStateMachine->setCurrentWidget(m_pUi->pageEdit);
     QTimer::singleShot(10, this, [this] {
-        showGuidDlgHelper::tryShowEditGuidDlg(m_pUi->frmEdit->getQuitEditButton(), this);
+        showGuidDlgHelper::tryShowEditGuidDlg(editBar()->getQuitEditButton(), this);
     });
     m_pCurPageButton = m_pUi->btnEdit;
 }
 
 void DlgVideoRecordContorl::onSaveFramePos()
 {
-    m_ptEdit = m_pUi->frmEdit->pos();
+    m_ptEdit = editPlace()->pos();
     m_ptRecSegment = m_pUi->frmRecSegment->pos();
     m_ptOtherOpt = m_pUi->frmOtherOpt->pos();
 }
 
 void DlgVideoRecordContorl::onLoadFramePos()
 {
-    m_pUi->frmEdit->move(m_ptEdit);
+    editPlace()->move(m_ptEdit);
     m_pUi->frmRecSegment->move(m_ptRecSegment);
     m_pUi->frmOtherOpt->move(m_ptOtherOpt);
 }
@@ -606,6 +686,10 @@ void DlgVideoRecordContorl::ensureFloatPanel()
 
 void DlgVideoRecordContorl::onHotkeyPressEvent(int i)
 {
+    // A drawing key reaches a toolbar made by it too: made now, the toolbar
+    // was not there to hear the key.
+    if (!m_pUi->frmEdit && AnnotationRules::hotkeyEffect(i) != AnnotationRules::HotkeyEffect::None)
+        editBar()->onHotkeyPressEvent(i);
     switch (i) {
     case 7:
         if (isVisible()) {
@@ -624,7 +708,7 @@ void DlgVideoRecordContorl::onHotkeyPressEvent(int i)
         onZoomReset();
         break;
     case 13:
-        if (m_pUi->btnEdit->isEnabled() && m_pUi->frmEdit->isFileDialogClosed())
+        if (m_pUi->btnEdit->isEnabled() && (!m_pUi->frmEdit || m_pUi->frmEdit->isFileDialogClosed()))
             m_pUi->btnEdit->click();
         break;
     case 15: onUndo(); break;
@@ -634,7 +718,7 @@ void DlgVideoRecordContorl::onHotkeyPressEvent(int i)
         if (m_pCanvas && m_bToolActive) {
             m_bToolActive = false;
             m_pCanvas->SetTool(0);
-            m_pUi->frmEdit->resetTool();
+            resetEditTool();
         }
         break;
     default: break;

@@ -13,6 +13,7 @@ class CCanvas;
 class CCanvasShapeObject;
 class DlgRecFloat;
 class FullScreenWatcher;
+class GwColor;
 class GwWindowMenu;
 class QAbstractButton;
 class QMenu;
@@ -68,6 +69,13 @@ public:
     void onRelease();
     // True after onRelease until the next panel is constructed.
     static bool isPanelReleased();
+
+    // ---- Drawing toolbar ----
+    // The toolbar, made on its first need (Edit opened, a drawing key).
+    GwColor *editBar();
+    // Measures a toolbar while the program is idle, so that the next panels
+    // can leave theirs until Edit is opened and still take its size.
+    static void measureEditBarAhead();
 
     // ---- Placement ----
     // Moves (and in bar mode sizes) the panel; in float mode moves the
@@ -166,6 +174,13 @@ private slots:
     void onShowRecBar();
 
 private:
+    // Drawing toolbar
+    static GwColor *makeEditBar(QWidget *pParent);
+    void placeEditBar();
+    void connectEditBar();
+    void resetEditTool();
+    void closeEditPopups(bool bFocusToo);
+    QWidget *editPlace() const;
     // Construction
     void connectFirstTable();
     void connectSharedObjects();

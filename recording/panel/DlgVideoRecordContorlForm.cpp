@@ -4,7 +4,6 @@
 #include "Tavrilo/YkSlider.h"
 #include "devices/CustomLEDFrame.h"
 #include "recording/ui/FrmRecSegment.h"
-#include "annotation/GwColor.h"
 #include "uikit/VolumeMeasureSlider.h"
 
 #include <QCoreApplication>
@@ -113,9 +112,7 @@ void DlgVideoRecordContorl::setupUi(QDialog *pDialog)
     frmStateMachine->addWidget(pageTime);
 
     pageEdit = named<QWidget>(frmStateMachine, "pageEdit");
-    auto *horizontalLayout_3 = plainLayout<QHBoxLayout>(pageEdit, "horizontalLayout_3");
-    frmEdit = named<GwColor>(pageEdit, "frmEdit");
-    horizontalLayout_3->addWidget(frmEdit);
+    horizontalLayout_3 = plainLayout<QHBoxLayout>(pageEdit, "horizontalLayout_3");
     frmStateMachine->addWidget(pageEdit);
 
     pageOther = named<QWidget>(frmStateMachine, "pageOther");

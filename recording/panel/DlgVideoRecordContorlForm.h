@@ -50,7 +50,11 @@ struct DlgVideoRecordContorl
     QWidget *pageTime = nullptr;
     ::FrmRecSegment *frmRecSegment = nullptr;
     QWidget *pageEdit = nullptr;
+    QHBoxLayout *horizontalLayout_3 = nullptr;
+    // The drawing toolbar, made by the panel when Edit is first opened; its
+    // stand-in holds the page's size until then.
     GwColor *frmEdit = nullptr;
+    QWidget *frmEditStandIn = nullptr;
     QWidget *pageOther = nullptr;
     QFrame *frmOtherL = nullptr;
     QToolButton *btnFixedMode = nullptr;

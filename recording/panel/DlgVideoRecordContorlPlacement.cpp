@@ -58,7 +58,8 @@ void DlgVideoRecordContorl::placeBesideRecordRect()
     if (m_bPlacedOnce)
         return;
     m_bPlacedOnce = true;
-    m_pUi->frmEdit->setZoomHostWindow(winId());
+    if (m_pUi->frmEdit)
+        m_pUi->frmEdit->setZoomHostWindow(winId());
     setPanelFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     if (!RecordControl::instance()->hasVideoRecorder())
         return;

@@ -125,8 +125,9 @@ void DlgVideoRecordContorl::onUserClickedStop()
 
 void DlgVideoRecordContorl::onRecordStop()
 {
-    m_pUi->frmEdit->releasePopups();
-    m_pUi->frmEdit->closeZoom();
+    if (m_pUi->frmEdit)
+        m_pUi->frmEdit->releasePopups();
+    closeEditPopups(false);
     RecordControl::instance()->onStopRecord(true, true);
     if (isPanelReleased() || m_bReleased)
         return;
@@ -136,7 +137,7 @@ void DlgVideoRecordContorl::onRecordStop()
 
 void DlgVideoRecordContorl::onRecCompleted()
 {
-    m_pUi->frmEdit->closeZoom();
+    closeEditPopups(false);
     emit recordDone();
 }
 

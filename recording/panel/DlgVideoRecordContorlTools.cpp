@@ -51,7 +51,7 @@ void DlgVideoRecordContorl::onStartCanvas(int nShape)
 {
     if (!m_pCanvas || nShape == 0)
         return;
-    GwColor *pEdit = m_pUi->frmEdit;
+    GwColor *pEdit = editBar();
     expandEditPage();
     m_nCurTool = nShape;
     const int nSize = pEdit->getShape() == CanvasShape_Text ? pEdit->getFontPixelSize() : pEdit->getPenSize();
@@ -82,7 +82,7 @@ void DlgVideoRecordContorl::onStartCanvas(int nShape)
 void DlgVideoRecordContorl::applyPicture()
 {
     char16_t path[kScFilePathLen] = {};
-    toEngineString(m_pUi->frmEdit->getPicturePath(), path);
+    toEngineString(editBar()->getPicturePath(), path);
     if (m_pCanvas->SetImage(path) != 0)
         YkMessageBox::warning(this, YkProductInfo::instance()->productName(),
             tr("Failed to load the image. Please check whether the image is standard."));
@@ -146,13 +146,16 @@ void DlgVideoRecordContorl::onScreenCanvasEvent(bool bUndoEnabled, bool bRedoEna
     m_bRedoEnabled = bRedoEnabled;
     m_bUndoEnabled = bUndoEnabled;
     const bool bContent = m_pCanvas && m_pCanvas->HasContent();
-    m_pUi->frmEdit->setUndoRedoEnabled(bUndoEnabled, bRedoEnabled, bContent);
+    // A toolbar not made yet takes the state when it is made.
+    if (m_pUi->frmEdit)
+        m_pUi->frmEdit->setUndoRedoEnabled(bUndoEnabled, bRedoEnabled, bContent);
 }
 
 void DlgVideoRecordContorl::onShapeSelected(CCanvasShapeObject *pShape)
 {
     m_pSelectedShape = pShape;
-    m_pUi->frmEdit->setSelectedShape(pShape);
+    if (m_pUi->frmEdit)
+        m_pUi->frmEdit->setSelectedShape(pShape);
 }
 
 void DlgVideoRecordContorl::onTextEditChanged(bool bOpen)

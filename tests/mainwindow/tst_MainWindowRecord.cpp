@@ -73,6 +73,7 @@ private slots:
     void endOfRecording_data();
     void endOfRecording();
     void stopHotkeyWaitsTwoSeconds();
+    void historyWindowMadeAheadIsShownAtTheStop();
     void desktopOptionsUndone();
     void lockedWindowAtStart_data();
     void lockedWindowAtStart();
@@ -259,6 +260,28 @@ void TestMainWindow::stopHotkeyWaitsTwoSeconds()
     QTRY_VERIFY(history());
     QVERIFY(history()->isVisible());
     QVERIFY(!window()->isRecording());
+}
+
+// The window after a recording is made while the program is quiet, kept
+// hidden, and is the one the stop shows; the next is made once that one has
+// gone and no recording runs.
+void TestMainWindow::historyWindowMadeAheadIsShownAtTheStop()
+{
+    QTRY_VERIFY(window()->m_pHistoryWindowAhead);
+    QPointer<EndRecord> pAhead = window()->m_pHistoryWindowAhead.data();
+    QVERIFY(!pAhead->isVisible());
+    window()->onBtnRecClicked();
+    QVERIFY(panel());
+    emit panel()->recordDone();
+    QTRY_VERIFY(history());
+    QCOMPARE(history(), pAhead.data());
+    QVERIFY(history()->isVisible());
+    QVERIFY(!window()->m_pHistoryWindowAhead);
+    history()->close();
+    QTRY_VERIFY(pAhead.isNull());
+    QTRY_VERIFY(window()->m_pHistoryWindowAhead);
+    QVERIFY(!window()->m_pHistoryWindowAhead->isVisible());
+    QVERIFY(!history());
 }
 
 void TestMainWindow::desktopOptionsUndone()

@@ -10,6 +10,7 @@
 #include "devices/VolumeControl.h"
 #include "engine/EngineColor.h"
 #include "hotkeys/HotkeyManage.h"
+#include "hotkeys/HotkeyType.h"
 #include "os/FullScreenWatcher.h"
 #include "os/WindowSystem.h"
 #include "recording/ui/DlgRecFloat.h"
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QtTest>
 
@@ -151,6 +153,8 @@ private slots:
 
     void textToolSendsItsSettings();
     void numberToolUsesItsOwnColours();
+    void toolbarMadeOnFirstNeed_data();
+    void toolbarMadeOnFirstNeed();
     void editingTextBlocksUndoRedoDelete();
     void mutingTheMicrophoneDisablesItsSlider();
     void excludedWindowsNameTheButton();
@@ -595,7 +599,7 @@ void tst_DlgVideoRecordContorl::textToolSendsItsSettings()
 {
     DlgVideoRecordContorl *pPanel = preparedPanel();
     startRecording(pPanel);
-    GwColor *pEdit = child<GwColor>(pPanel, "frmEdit");
+    GwColor *pEdit = pPanel->editBar();
     const QColor color(0x20, 0x80, 0xF0);
     pEdit->setColorByColor(color);
     FakeEngine::instance().clearCalls();
@@ -614,7 +618,7 @@ void tst_DlgVideoRecordContorl::numberToolUsesItsOwnColours()
 {
     DlgVideoRecordContorl *pPanel = preparedPanel();
     startRecording(pPanel);
-    GwColor *pEdit = child<GwColor>(pPanel, "frmEdit");
+    GwColor *pEdit = pPanel->editBar();
     pEdit->incrementNumber();
     pEdit->incrementNumber();
     FakeEngine::instance().clearCalls();
@@ -625,6 +629,42 @@ void tst_DlgVideoRecordContorl::numberToolUsesItsOwnColours()
         QString("CCanvas::SetPenSize(%1)").arg(pEdit->getPenSize())};
     QCOMPARE(FakeEngine::instance().callsStartingWith("CCanvas::"), expected);
     QCOMPARE(pEdit->getStartNumber(), 2);
+}
+
+void tst_DlgVideoRecordContorl::toolbarMadeOnFirstNeed_data()
+{
+    QTest::addColumn<QString>("need");
+    QTest::addColumn<QStringList>("toolCalls");
+    QTest::newRow("Edit clicked") << "click" << QStringList();
+    QTest::newRow("Edit key") << "edit key" << QStringList();
+    // The key reaches the toolbar made by it: its tool starts at once.
+    QTest::newRow("rectangle key") << "rectangle key"
+                                   << QStringList{QString("CCanvas::SetTool(%1)").arg(CanvasShape_Rectangle)};
+}
+
+void tst_DlgVideoRecordContorl::toolbarMadeOnFirstNeed()
+{
+    QFETCH(QString, need);
+    QFETCH(QStringList, toolCalls);
+    DlgVideoRecordContorl::measureEditBarAhead();
+    DlgVideoRecordContorl *pPanel = preparedPanel();
+    startRecording(pPanel);
+    QVERIFY(!pPanel->findChild<GwColor *>());
+    auto *pPages = child<QStackedWidget>(pPanel, "frmStateMachine");
+    const QSize size = pPages->sizeHint();
+    const QSize least = pPages->minimumSizeHint();
+    FakeEngine::instance().clearCalls();
+    if (need == "click")
+        child<QToolButton>(pPanel, "btnEdit")->click();
+    else
+        emit HotkeyManage::instance()->hotkeyPressEvent(need == "edit key" ? HotKeyEditEnter : HotKeyRectangle);
+    QTRY_VERIFY(child<QToolButton>(pPanel, "btnEdit")->isChecked());
+    QVERIFY(pPanel->findChild<GwColor *>("frmEdit"));
+    QCOMPARE(pPages->currentWidget()->objectName(), QString("pageEdit"));
+    QCOMPARE(FakeEngine::instance().callsStartingWith("CCanvas::SetTool"), toolCalls);
+    // Made, the toolbar asks for the room its stand-in held.
+    QCOMPARE(pPages->sizeHint(), size);
+    QCOMPARE(pPages->minimumSizeHint(), least);
 }
 
 void tst_DlgVideoRecordContorl::editingTextBlocksUndoRedoDelete()

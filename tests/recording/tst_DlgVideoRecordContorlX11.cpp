@@ -116,6 +116,8 @@ private slots:
     void floatingPanelDraggedByHand();
     void looksFinishedInEachSkin_data();
     void looksFinishedInEachSkin();
+    void toolbarLeftForEditKeepsThePanelsSize_data();
+    void toolbarLeftForEditKeepsThePanelsSize();
     void zoomGoesNoFurtherOutThanTheRecording_data();
     void zoomGoesNoFurtherOutThanTheRecording();
     void recordingEndsWhileTheSnapshotShrinks();
@@ -420,6 +422,51 @@ void tst_DlgVideoRecordContorlX11::looksFinishedInEachSkin()
         QDir().mkpath(strShots);
         QVERIFY(pPanel->grab().save(QString("%1/panel_%2_%3.png").arg(strShots, skin, page)));
     }
+}
+
+void tst_DlgVideoRecordContorlX11::toolbarLeftForEditKeepsThePanelsSize_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("dark") << "dark" << "light";
+    QTest::newRow("light") << "light" << "dark";
+}
+
+// A panel whose drawing toolbar waits for Edit is shown as large as one made
+// with it, and stays so when Edit first opens.
+void tst_DlgVideoRecordContorlX11::toolbarLeftForEditKeepsThePanelsSize()
+{
+    QFETCH(QString, skin);
+    QFETCH(QString, other);
+    // Measured under another skin: the first panel makes its toolbar.
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin(other));
+    DlgVideoRecordContorl::measureEditBarAhead();
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin(skin));
+    DlgVideoRecordContorl *pMade = shownPanel(QRect(100, 100, 800, 600));
+    QVERIFY(pMade->findChild<QWidget *>("frmEdit"));
+    const QSize sizeMade = shownRect(pMade).size();
+    pMade->onRelease();
+    QTRY_VERIFY(m_pPanel.isNull());
+
+    DlgVideoRecordContorl::measureEditBarAhead();
+    DlgVideoRecordContorl *pPanel = shownPanel(QRect(100, 100, 800, 600));
+    QVERIFY(!pPanel->findChild<QWidget *>("frmEdit"));
+    QCOMPARE(shownRect(pPanel).size(), sizeMade);
+    pPanel->startRecord();
+    child<QToolButton>(pPanel, "btnOther")->click();
+    QTRY_VERIFY(pPanel->isExpanded());
+    auto *pPages = child<QStackedWidget>(pPanel, "frmStateMachine");
+    const QSize pages = pPages->sizeHint();
+    const QSize least = pPanel->minimumSizeHint();
+    QTRY_COMPARE(shownRect(pPanel).size(), pPanel->size());
+    const QSize sizeOpen = pPanel->size();
+    child<QToolButton>(pPanel, "btnEdit")->click();
+    QVERIFY(pPanel->findChild<QWidget *>("frmEdit"));
+    QCOMPARE(pPages->currentWidget()->objectName(), QString("pageEdit"));
+    QCOMPARE(pPages->sizeHint(), pages);
+    QCOMPARE(pPanel->minimumSizeHint(), least);
+    QCOMPARE(pPanel->size(), sizeOpen);
+    checkNothingClipped(pPanel);
 }
 
 void tst_DlgVideoRecordContorlX11::checkNothingClipped(QWidget *pHost)
