@@ -46,7 +46,8 @@ private:
     int runTool(int nTool, const QStringList &lstFiles, const QString &strChoice, const char *pszButton,
         QString *pStatus);
     static void choose(QWidget *pDialog, const QString &strChoice);
-    // The root mean square of the first sound stream's samples, edges left out.
+    // The root mean square of the first sound stream's samples on every
+    // channel as they are (no mixing down), edges left out.
     static double soundLevel(const QString &strPath);
     // The MD5 of the picture stream's coded bytes.
     static QByteArray pictureBytesHash(const QString &strPath);
@@ -135,7 +136,7 @@ void TstEditorLibrary::choose(QWidget *pDialog, const QString &strChoice)
 double TstEditorLibrary::soundLevel(const QString &strPath)
 {
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-i", strPath, "-map", "0:a:0", "-ac", "1", "-ar", "48000", "-f", "f32le", "-"});
+    ffmpeg.start("ffmpeg", {"-v", "error", "-i", strPath, "-map", "0:a:0", "-f", "f32le", "-"});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
         return -1;
     const QByteArray samples = ffmpeg.readAllStandardOutput();

@@ -541,7 +541,13 @@ bool openResampler(const Output &out, Input &in, const AVFrame *pFrame)
         av_channel_layout_copy(&layout, &pFrame->ch_layout);
     const int nRet = swr_alloc_set_opts2(&in.pSwr, &out.pAudio->ch_layout, out.pAudio->sample_fmt,
         out.pAudio->sample_rate, &layout, AVSampleFormat(pFrame->format), pFrame->sample_rate, 0, nullptr);
+    const bool bMonoToStereo = layout.nb_channels == 1 && out.pAudio->ch_layout.nb_channels == 2;
     av_channel_layout_uninit(&layout);
+    // Mono sound goes to both sides whole, as a player plays a mono file:
+    // the resampler's own mix would put it 3 dB lower on each.
+    static const double kBothSides[2] = {1.0, 1.0};
+    if (nRet >= 0 && bMonoToStereo && swr_set_matrix(in.pSwr, kBothSides, 1) < 0)
+        return false;
     return nRet >= 0 && swr_init(in.pSwr) >= 0;
 }
 
