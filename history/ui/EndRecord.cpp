@@ -511,10 +511,13 @@ void EndRecord::showEvent(QShowEvent *pEvent)
     ZRDialogBase::showEvent(pEvent);
     if (pEvent->type() == QEvent::Show && windowHandle())
         WindowRaiser::instance()->bringToFront(winId());
-    // The preview plays into an X window of its own, made with the window's
-    // own: made later, its making takes the pointer's hover from the button
-    // under it, and inside the list's first selection it would add to that.
-    m_pWdgRender->winId();
+    // The preview plays into an X window of its own, made in the first
+    // turn after the window's first paint: by a timer, as a posted call runs
+    // in the paint's own turn, adding to it. Made later, once the pointer
+    // may rest on the window, its making takes the hover from the button
+    // under the pointer; inside the list's first selection it would add to
+    // that turn.
+    QTimer::singleShot(1, m_pWdgRender, [pRender = m_pWdgRender] { pRender->winId(); });
 }
 
 void EndRecord::changeEvent(QEvent *pEvent)
