@@ -5,6 +5,7 @@
 #include "Utility/Log.h"
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
+#include "history/HistoryLoader.h"
 #include "history/ui/HistoryFileListItemWidget.h"
 #include "history/ui/HistoryFileListWidget.h"
 #include "history/ui/PlayerCtrlWdgForClip.h"
@@ -106,11 +107,21 @@ void EndRecord::initHistory()
     onRequestRename();
     m_nLastRow = m_pLstFiles->currentRow();
     m_pLstFiles->clearSelection();
-    m_pLstFiles->scheduleReload();
-    m_pFrmView->setCurrentWidget(HistoryFileUtils::loadAll().isEmpty() ? m_pPageClear : m_pPagePreview);
-    updateRemoveAllState();
+    // The list, its counters and the page follow when the records are read.
+    m_bListPending = true;
+    m_pLoader->start();
     RecordHost::instance()->sendEventById(0x7000);
     m_pBtnReRecord->setEnabled(true);
+}
+
+void EndRecord::onRecordsLoaded(const QList<HistoryFileUtils::HistoryFileInfo> &lstRecords)
+{
+    showRecordCounts(lstRecords);
+    if (!m_bListPending)
+        return;
+    m_bListPending = false;
+    m_pBtnRemoveAll->setEnabled(!lstRecords.isEmpty());
+    m_pLstFiles->scheduleReload();
 }
 
 void EndRecord::setRecordAgainVisible(bool bVisible)
@@ -119,14 +130,13 @@ void EndRecord::setRecordAgainVisible(bool bVisible)
     m_pBtnReRecord2->setVisible(bVisible);
 }
 
-void EndRecord::updateRemoveAllState()
-{
-    m_pBtnRemoveAll->setEnabled(!HistoryFileUtils::loadAll().isEmpty());
-}
-
 void EndRecord::refreshHistoryCounts()
 {
-    const QList<HistoryFileUtils::HistoryFileInfo> lstRecords = HistoryFileUtils::loadAll();
+    showRecordCounts(HistoryFileUtils::loadAll());
+}
+
+void EndRecord::showRecordCounts(const QList<HistoryFileUtils::HistoryFileInfo> &lstRecords)
+{
     const bool bAny = !lstRecords.isEmpty();
     m_pFrmEditBox->setEnabled(bAny);
     for (QAction *pAction : {m_pLstFiles->actionTrimmer(), m_pLstFiles->actionCompressor(),
@@ -501,10 +511,13 @@ void EndRecord::showEvent(QShowEvent *pEvent)
     ZRDialogBase::showEvent(pEvent);
     if (pEvent->type() == QEvent::Show && windowHandle())
         WindowRaiser::instance()->bringToFront(winId());
-    // The preview plays into a window of its own. Made in a turn of its own
-    // as the window shows, it is not made inside the first selection, which
-    // already fills the list's first page.
-    QTimer::singleShot(0, m_pWdgRender, [pRender = m_pWdgRender] { pRender->winId(); });
+    // The preview plays into an X window of its own, made in the first
+    // turn after the window's first paint: by a timer, as a posted call runs
+    // in the paint's own turn, adding to it. Made later, once the pointer
+    // may rest on the window, its making takes the hover from the button
+    // under the pointer; inside the list's first selection it would add to
+    // that turn.
+    QTimer::singleShot(1, m_pWdgRender, [pRender = m_pWdgRender] { pRender->winId(); });
 }
 
 void EndRecord::changeEvent(QEvent *pEvent)

@@ -9,6 +9,7 @@ class AnimationBtn;
 class ClipItemEX;
 class FrameTimeEdit;
 class FrmId3Setting;
+class HistoryLoader;
 class HistoryFileListWidget;
 class PlayerCtrlWdgForClip;
 class QCheckBox;
@@ -127,8 +128,9 @@ private:
     void showTitle(const QString &strPath);
     void onFileRenamed(const QString &strOld, const QString &strNew);
     void refreshHistoryCounts();
+    void showRecordCounts(const QList<HistoryFileUtils::HistoryFileInfo> &lstRecords);
+    void onRecordsLoaded(const QList<HistoryFileUtils::HistoryFileInfo> &lstRecords);
     void updateListPage();
-    void updateRemoveAllState();
     void updateSelectAllState(int nSelected);
     void onListSelectionChanged();
     void onSelectAllClicked(bool bChecked);
@@ -186,6 +188,9 @@ private:
     QPushButton *m_pBtnGoRec = nullptr;
     QFrame *m_pFrmClearWarn = nullptr;
     QPushButton *m_pBtnClearTools[6] = {};
+    HistoryLoader *m_pLoader = nullptr;
+    // initHistory waits for the records to fill the list.
+    bool m_bListPending = false;
 
     bool m_bPlayCreated = true;
     bool m_bFullScreen = false;

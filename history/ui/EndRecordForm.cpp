@@ -3,6 +3,7 @@
 
 #include "Framework/YkResourceMgr.h"
 #include "history/DecryptManager.h"
+#include "history/HistoryLoader.h"
 #include "history/editwrapper.h"
 #include "history/ui/FrmId3Setting.h"
 #include "history/ui/HistoryFileListWidget.h"
@@ -116,6 +117,9 @@ QWidget *EndRecord::buildHistoryPage()
     pPreviewLayout->setSpacing(0);
     m_pWdgRender = named<VideoPlayer>(pPreview, "wdgRender");
     m_pWdgRender->setMinimumSize(YkResourceMgr::zoomedPixels(QSize(320, 180)));
+    // Its own X window only: made native, the frames around it (and theirs)
+    // would each become an X window too, costing the first paint.
+    m_pWdgRender->setAttribute(Qt::WA_DontCreateNativeAncestors);
     auto *pPlayFrame = named<QFrame>(pPreview, "frmPlayCtrl");
     auto *pPlayLayout = flat<QVBoxLayout>(pPlayFrame);
     m_pPlayCtrl = named<PlayerCtrlWdgForClip>(pPlayFrame, "widgetPlayCtrl");
@@ -394,5 +398,8 @@ void EndRecord::initEditTools()
     connect(m_pLstFiles, &HistoryFileListWidget::request_opt_del, this, &EndRecord::refreshHistoryCounts);
     connect(m_pLstFiles, &HistoryFileListWidget::sgReleaseCurPlay, this, &EndRecord::onRequestRename);
     connect(m_pLstFiles, &HistoryFileListWidget::sgNowPlayCurItem, this, &EndRecord::onNowPlayCurItem);
-    refreshHistoryCounts();
+    // The counters follow when the records are read (off the GUI thread).
+    m_pLoader = new HistoryLoader(this);
+    connect(m_pLoader, &HistoryLoader::sgLoaded, this, &EndRecord::onRecordsLoaded);
+    m_pLoader->start();
 }

@@ -37,10 +37,11 @@ bool validTool(int nTool)
     return nTool >= 1 && nTool <= 6;
 }
 
-// The tools that code the file again; the other two copy its streams.
+// The tools that code the file again; the Sound Extractor copies its
+// sound as it is.
 bool recodes(int nTool)
 {
-    return nTool >= 1 && nTool <= 4;
+    return validTool(nTool) && nTool != 5;
 }
 
 QStringList inputsOf(int nTool, const EditDlgParam &param)
@@ -140,6 +141,8 @@ void DlgEditTool::buildChoices(QVBoxLayout *pLayout)
         buildCompressor(pLayout);
     else if (m_nTool == 4)
         buildConverter(pLayout);
+    else if (m_nTool == 6)
+        buildBooster(pLayout);
 }
 
 void DlgEditTool::buildTrimmer(QVBoxLayout *pLayout)
@@ -227,6 +230,21 @@ void DlgEditTool::buildConverter(QVBoxLayout *pLayout)
     });
 }
 
+void DlgEditTool::buildBooster(QVBoxLayout *pLayout)
+{
+    auto *pRow = new QHBoxLayout;
+    pRow->addWidget(new QLabel(tr("Volume:"), this));
+    m_pSpnVolume = new QSpinBox(this);
+    m_pSpnVolume->setObjectName("spnVolume");
+    m_pSpnVolume->setSuffix(" %");
+    m_pSpnVolume->setRange(110, 500);
+    m_pSpnVolume->setSingleStep(10);
+    m_pSpnVolume->setValue(200);
+    pRow->addWidget(m_pSpnVolume);
+    pRow->addStretch();
+    pLayout->addLayout(pRow);
+}
+
 void DlgEditTool::fillCodecs()
 {
     const EditPlan::Format &format = EditPlan::formats().at(m_pCmbFormat->currentIndex());
@@ -257,6 +275,10 @@ bool DlgEditTool::makePlan(EditPlan *pPlan)
             bBySize ? qint64(m_pSpnSize->value()) * 1024 * 1024 : 0);
     } else if (m_nTool == 3) {
         *pPlan = EditPlan::merge(m_param.files);
+    } else if (m_nTool == 6) {
+        *pPlan = EditPlan::boost(m_param.file, m_pSpnVolume->value());
+        if (pPlan->parts.empty())
+            m_pLblStatus->setText(tr("The file could not be written.") + "\n" + tr("It holds no sound to make louder."));
     } else {
         *pPlan = EditPlan::convert(m_param.file, m_pCmbFormat->currentIndex(), m_pCmbCodec->currentIndex());
     }
@@ -274,7 +296,7 @@ void DlgEditTool::showOutput()
         else
             strExtension = QFileInfo(m_param.file).suffix();
     } else {
-        strExtension = m_nTool == 5 ? MediaCopy::soundExtension(m_param.file) : QFileInfo(m_param.file).suffix();
+        strExtension = MediaCopy::soundExtension(m_param.file);
     }
     m_strOutput = outputPath(m_nTool, m_param, strExtension);
     m_pBtnRun->setEnabled(!m_strOutput.isEmpty());
@@ -285,7 +307,8 @@ void DlgEditTool::showOutput()
 void DlgEditTool::setRunning(bool bRunning)
 {
     m_pBtnRun->setEnabled(!bRunning);
-    for (QWidget *pChoice : std::initializer_list<QWidget *>{m_pTblRanges, m_pCmbQuality, m_pCmbFormat, m_pCmbCodec}) {
+    for (QWidget *pChoice :
+        std::initializer_list<QWidget *>{m_pTblRanges, m_pCmbQuality, m_pCmbFormat, m_pCmbCodec, m_pSpnVolume}) {
         if (pChoice)
             pChoice->setEnabled(!bRunning);
     }
@@ -322,11 +345,11 @@ void DlgEditTool::onFinished(int nResult, const QString &strError, const capture
     report(m_strOutput, info.nWidth, info.nHeight, info.nDurationUs, info.bHasVideo);
 }
 
-// The two sound tools copy the stream as it is (quick, nothing coded).
+// The Sound Extractor copies the stream as it is (quick, nothing coded).
 void DlgEditTool::onCopyRun()
 {
     m_pBtnRun->setEnabled(false);
-    const MediaCopy::Result result = MediaCopy::copy(inputsOf(m_nTool, m_param), m_strOutput, m_nTool == 5);
+    const MediaCopy::Result result = MediaCopy::copy(inputsOf(m_nTool, m_param), m_strOutput, true);
     if (!result.bOk) {
         m_pLblStatus->setText(result.strError);
         m_pBtnRun->setEnabled(true);

@@ -39,6 +39,7 @@ private:
     void buildTrimmer(QVBoxLayout *pLayout);
     void buildCompressor(QVBoxLayout *pLayout);
     void buildConverter(QVBoxLayout *pLayout);
+    void buildBooster(QVBoxLayout *pLayout);
     void addRange(qint64 nStartUs, qint64 nEndUs);
     void fillCodecs();
     bool makePlan(EditPlan *pPlan);
@@ -63,5 +64,6 @@ private:
     QSpinBox *m_pSpnSize = nullptr;
     QComboBox *m_pCmbFormat = nullptr;
     QComboBox *m_pCmbCodec = nullptr;
+    QSpinBox *m_pSpnVolume = nullptr;
     RecodeJob *m_pJob = nullptr;
 };

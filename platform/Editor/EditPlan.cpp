@@ -84,6 +84,19 @@ EditPlan EditPlan::convert(const QString &strFile, int nFormat, int nVideoEncode
     return plan;
 }
 
+EditPlan EditPlan::boost(const QString &strFile, int nPercent)
+{
+    EditPlan plan;
+    const std::string strPath = QFile::encodeName(strFile).toStdString();
+    if (!capture::MediaRecoder::probe(strPath).bAudio)
+        return plan;
+    plan.parts.push_back({strPath, 0, 0});
+    plan.strExtension = QFileInfo(strFile).suffix();
+    plan.options.dSoundGain = nPercent / 100.0;
+    plan.options.bCopyVideo = true;
+    return plan;
+}
+
 EditPlan EditPlan::merge(const QStringList &lstFiles)
 {
     EditPlan plan;

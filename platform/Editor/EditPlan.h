@@ -39,4 +39,7 @@ public:
     static EditPlan compress(const QString &strFile, int nQuality, qint64 nTargetBytes);
     static EditPlan convert(const QString &strFile, int nFormat, int nVideoEncoder);
     static EditPlan merge(const QStringList &lstFiles);
+    // The sound nPercent as loud (100: as it is), the pictures kept as they
+    // are; no parts when the file holds no sound.
+    static EditPlan boost(const QString &strFile, int nPercent);
 };

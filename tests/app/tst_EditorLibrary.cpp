@@ -4,7 +4,8 @@
 // shell's callbacks. The files are probed: the trimmer's parts by the frame
 // numbers their pictures show, the compressor's size, the converter's
 // format and codec, the merger's length over files of two sizes with
-// B-frames (as ffmpeg makes them by default), all decoded to the end.
+// B-frames (as ffmpeg makes them by default), the booster's sound level
+// over a tone with its pictures' bytes untouched, all decoded to the end.
 #include "Framework/YkSettings.h"
 #include "Utility/Log.h"
 #include "app/MainWindowBase.h"
@@ -21,6 +22,7 @@
 #include <QProcess>
 #include <QTableWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -44,11 +46,17 @@ private:
     int runTool(int nTool, const QStringList &lstFiles, const QString &strChoice, const char *pszButton,
         QString *pStatus);
     static void choose(QWidget *pDialog, const QString &strChoice);
+    // The root mean square of the first sound stream's samples on every
+    // channel as they are (no mixing down), edges left out.
+    static double soundLevel(const QString &strPath);
+    // The MD5 of the picture stream's coded bytes.
+    static QByteArray pictureBytesHash(const QString &strPath);
 
     QTemporaryDir m_dir;
     QString m_strClip;
     QString m_strCoded; // 4 s, 320x240 at 25 fps, numbered pictures, B-frames, sound at 48 kHz
     QString m_strWide; // 2 s, 480x360 at 30 fps, numbered pictures, B-frames, sound at 44.1 kHz
+    // tone.wav: 2 s of a 1 kHz tone in 16-bit samples; silent.mp4: pictures only
     QString m_strXdotool;
     std::unique_ptr<MainWindowBase> m_pShell;
 };
@@ -70,6 +78,12 @@ void TstEditorLibrary::initTestCase()
     QVERIFY(framecode::makeClip(m_strCoded, 320, 240, 25, 4));
     m_strWide = m_dir.filePath("wide.mp4");
     QVERIFY(framecode::makeClip(m_strWide, 480, 360, 30, 2, {}, 44100));
+    QVERIFY(QProcess::execute("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=1000:duration=2", "-c:a",
+                                            "pcm_s16le", m_dir.filePath("tone.wav")})
+        == 0);
+    QVERIFY(QProcess::execute("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=1",
+                                            "-c:v", "libx264", "-preset", "ultrafast", m_dir.filePath("silent.mp4")})
+        == 0);
     QFile broken(m_dir.filePath("broken.mp4"));
     QVERIFY(broken.open(QIODevice::WriteOnly));
     broken.write("not a media file");
@@ -113,7 +127,35 @@ void TstEditorLibrary::choose(QWidget *pDialog, const QString &strChoice)
         }
     } else if (lstParts.first() == "quality") {
         pDialog->findChild<QComboBox *>("cmbQuality")->setCurrentIndex(lstParts.value(1).toInt());
+    } else if (auto *pVolume = pDialog->findChild<QSpinBox *>("spnVolume")) {
+        // Left as it is when missing: the sound's level then tells.
+        pVolume->setValue(lstParts.value(1).toInt());
     }
+}
+
+double TstEditorLibrary::soundLevel(const QString &strPath)
+{
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-i", strPath, "-map", "0:a:0", "-f", "f32le", "-"});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        return -1;
+    const QByteArray samples = ffmpeg.readAllStandardOutput();
+    const auto *pSample = reinterpret_cast<const float *>(samples.constData());
+    const int nCount = samples.size() / int(sizeof(float));
+    // A coder's first and last frames fade in and out.
+    const int nEdge = 4800;
+    double dSum = 0;
+    for (int i = nEdge; i < nCount - nEdge; ++i)
+        dSum += double(pSample[i]) * pSample[i];
+    return nCount > 3 * nEdge ? std::sqrt(dSum / (nCount - 2 * nEdge)) : -1;
+}
+
+QByteArray TstEditorLibrary::pictureBytesHash(const QString &strPath)
+{
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-i", strPath, "-map", "0:v:0", "-c", "copy", "-f", "hash", "-hash", "md5", "-"});
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0 ? ffmpeg.readAllStandardOutput().trimmed()
+                                                                     : QByteArray();
 }
 
 int TstEditorLibrary::runTool(
@@ -124,7 +166,8 @@ int TstEditorLibrary::runTool(
         param.files = lstFiles;
     else
         param.file = lstFiles.first();
-    param.outDir = m_dir.path();
+    // "outdir:<name>": the output goes to a folder under the test's own.
+    param.outDir = strChoice.startsWith("outdir:") ? m_dir.filePath(strChoice.section(':', 1)) : m_dir.path();
     bool bClicked = false;
     bool bCancelled = false;
     QTimer poll;
@@ -162,7 +205,7 @@ int TstEditorLibrary::runTool(
 void TstEditorLibrary::toolsWriteFilesIntoTheHistory_data()
 {
     QTest::addColumn<int>("tool");
-    QTest::addColumn<QStringList>("files"); // clip, coded, wide or broken
+    QTest::addColumn<QStringList>("files"); // clip, coded, wide, broken (all .mp4), or a file name
     QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("output"); // empty: none
@@ -192,6 +235,19 @@ void TstEditorLibrary::toolsWriteFilesIntoTheHistory_data()
         << "h264/aac";
     QTest::newRow("File Merger, a file that is no media") << 3 << QStringList{"coded", "broken"} << ""
                                                           << "btnRun" << "" << 0 << "" << 0.0 << "";
+    // Louder by the chosen share: the tone's level is measured, the pictures
+    // are copied byte for byte.
+    QTest::newRow("Sound Booster, 300 % with the pictures") << 6 << QStringList{"clip"} << "volume:300" << "btnRun"
+                                                            << "clip_Boost.mp4" << 1 << "320*240" << 2.0 << "h264/aac";
+    QTest::newRow("Sound Booster, 150 % of a sound file") << 6 << QStringList{"tone.wav"} << "volume:150" << "btnRun"
+                                                          << "tone_Boost.wav" << 2 << "" << 2.0 << "-/pcm_s16le";
+    QTest::newRow("Sound Booster, a file without sound") << 6 << QStringList{"silent.mp4"} << "volume:200" << "btnRun"
+                                                         << "" << 0 << "" << 0.0 << "";
+    QTest::newRow("Sound Booster, a file that is no media") << 6 << QStringList{"broken"} << "volume:200" << "btnRun"
+                                                            << "" << 0 << "" << 0.0 << "";
+    // A file stands where the output folder should be.
+    QTest::newRow("Sound Booster, an output folder that cannot be written")
+        << 6 << QStringList{"clip"} << "outdir:tone.wav/out" << "btnRun" << "" << 0 << "" << 0.0 << "";
     QTest::newRow("Advanced Trimmer, cancelled") << 1 << QStringList{"clip"} << "" << "btnCancel" << "" << 0 << ""
                                                  << 0.0 << "";
 }
@@ -218,9 +274,9 @@ void TstEditorLibrary::toolsWriteFilesIntoTheHistory()
 
     QStringList lstPaths;
     for (const QString &strKey : files)
-        lstPaths << m_dir.filePath(strKey == "broken" ? "broken.mp4" : strKey + ".mp4");
+        lstPaths << m_dir.filePath(strKey.contains('.') ? strKey : strKey + ".mp4");
     QString strStatus;
-    const bool bFails = files.contains("broken");
+    const bool bFails = button == "btnRun";
     const QStringList lstBefore = QDir(m_dir.path()).entryList(QDir::Files);
     QCOMPARE(runTool(tool, lstPaths, choice, qPrintable(button), &strStatus), output.isEmpty() ? 0 : 1);
     const QList<HistoryFileUtils::HistoryFileInfo> records = HistoryFileUtils::loadAll();
@@ -247,6 +303,14 @@ void TstEditorLibrary::toolsWriteFilesIntoTheHistory()
     QCOMPARE(probe.first("video") ? probe.first("video")->codec : QString("-"), codecs.section('/', 0, 0));
     QCOMPARE(probe.first("audio")->codec, codecs.section('/', 1, 1));
     QVERIFY(qAbs(probe.first("audio")->lastPtsUs / 1e6 - seconds) < 0.15);
+    if (tool == 6) {
+        const double dGainDb = 20 * std::log10(soundLevel(path) / soundLevel(lstPaths.first()));
+        const double dChosenDb = 20 * std::log10(choice.section(':', 1).toInt() / 100.0);
+        QVERIFY2(qAbs(dGainDb - dChosenDb) < 0.5, qPrintable(QString("%1 dB louder").arg(dGainDb)));
+        QVERIFY(qAbs(probe.durationSeconds() - MediaProbe::probe(lstPaths.first()).durationSeconds()) < 0.05);
+        if (type == 1)
+            QCOMPARE(pictureBytesHash(path), pictureBytesHash(lstPaths.first()));
+    }
     if (type != 1)
         return;
     QVERIFY(qAbs(probe.first("video")->lastPtsUs / 1e6 - seconds) < 0.1);

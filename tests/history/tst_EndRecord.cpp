@@ -202,7 +202,15 @@ EndRecord *TestEndRecord::openWindow()
     m_pWindow->initHistory();
     if (!QTest::qWaitForWindowExposed(m_pWindow))
         return nullptr;
-    return m_pWindow;
+    // The records are read off the GUI thread: the window is open once its
+    // counter and its list or empty page show them.
+    const int nStored = HistoryFileUtils::loadAll().size();
+    const bool bShown = QTest::qWaitFor([this, nStored] {
+        const QString strPage = child<QStackedWidget>("frmView")->currentWidget()->objectName();
+        return filter("btnAll")->text() == QString::number(nStored)
+            && (nStored == 0 ? strPage == "pageClear" : child<HistoryFileListWidget>("lstFiles")->count() > 0);
+    });
+    return bShown ? m_pWindow.data() : nullptr;
 }
 
 bool TestEndRecord::previewReady()

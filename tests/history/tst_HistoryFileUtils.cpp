@@ -1,12 +1,15 @@
 // The recording history as the settings store keeps it, read back after
-// someone else wrote to the store: what cannot be read costs no more than
+// someone else wrote to the store (on the GUI thread and by the window's
+// loader on a thread of its own): what cannot be read costs no more than
 // itself.
 #include "Framework/YkSettings.h"
 #include "Framework/YkSettingsStore.h"
 #include "Utility/Log.h"
 #include "history/HistoryFileUtils.h"
+#include "history/HistoryLoader.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -68,6 +71,7 @@ private slots:
     void craftedValuesLoad_data();
     void craftedValuesLoad();
     void loadAllOfFiveThousand();
+    void loaderReportsTheLastReading();
 
 private:
     QTemporaryDir m_logDir;
@@ -334,6 +338,12 @@ void TstHistoryFileUtils::craftedValuesLoad()
     QFETCH(QByteArray, stored);
     QFETCH(int, records);
     writeStore(stored);
+    // Read first by the loader's thread, as the window opens.
+    HistoryLoader loader;
+    QSignalSpy reported(&loader, &HistoryLoader::sgLoaded);
+    loader.start();
+    QVERIFY(reported.wait(10000));
+    QCOMPARE(reported.first().first().value<QList<HistoryFileUtils::HistoryFileInfo>>().size(), records);
     const QList<HistoryFileUtils::HistoryFileInfo> loaded = HistoryFileUtils::loadAll();
     QCOMPARE(loaded.size(), records);
     HistoryFileUtils::remove("/v/nothing.mp4");
@@ -357,6 +367,35 @@ void TstHistoryFileUtils::loadAllOfFiveThousand()
     QCOMPARE(records.size(), 5000);
     qInfo("loadAll of 5,000 records: %lld ms", nMs);
     QVERIFY2(nMs < 1000, qPrintable(QString::number(nMs)));
+}
+
+// A reading asked for while one runs follows it and reports alone, with a
+// record added meanwhile; a loader deleted while it reads waits for it.
+void TstHistoryFileUtils::loaderReportsTheLastReading()
+{
+    QByteArray text = "@List[";
+    for (int n = 0; n < 5000; ++n)
+        text += record(n) + ",";
+    text.chop(1);
+    text += "]";
+    writeStore(text);
+    auto *pGone = new HistoryLoader;
+    pGone->start();
+    delete pGone;
+    HistoryLoader loader;
+    QSignalSpy reported(&loader, &HistoryLoader::sgLoaded);
+    loader.start();
+    QVERIFY(loader.isRunning());
+    HistoryFileUtils::add("/v/new.mp4", 1, "", "", "", "");
+    loader.start();
+    QVERIFY(reported.wait(10000));
+    // Nothing more is on its way.
+    QVERIFY(!loader.isRunning());
+    QCoreApplication::processEvents();
+    QCOMPARE(reported.size(), 1);
+    const auto records = reported.first().first().value<QList<HistoryFileUtils::HistoryFileInfo>>();
+    QCOMPARE(records.size(), 5001);
+    QCOMPARE(records.first().filePath, QString("/v/new.mp4"));
 }
 
 QTEST_GUILESS_MAIN(TstHistoryFileUtils)

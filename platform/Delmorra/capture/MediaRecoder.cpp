@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <thread>
 #include <unistd.h>
 
@@ -45,6 +46,8 @@ struct Output
     int64_t nSoundSamples = 0; // the sound laid into the fifo so far
     int64_t nCodedSamples = 0;
     int nFrameSamples = 1024;
+    double dGain = 1.0; // of the sound's samples
+    bool bCopyVideo = false; // pictures copied into pVideoStream, no encoder
     bool bFailed = false;
 
     ~Output()
@@ -459,6 +462,26 @@ bool takePicture(Output &out, Input &in, const AVFrame *pFrame)
     return putPicture(out, in, pFrame, in.nOffsetUs + std::max<int64_t>(0, nUs - in.nStartUs));
 }
 
+// A copied picture keeps its coding; only its times move to the output's
+// start.
+bool copyPicture(Output &out, Input &in, AVPacket *pPacket)
+{
+    const AVRational base = in.pCtx->streams[in.nVideo]->time_base;
+    const int64_t nShift = av_rescale_q(in.nInputStart, kUs, base);
+    if (pPacket->dts != AV_NOPTS_VALUE)
+        pPacket->dts -= nShift;
+    if (pPacket->pts != AV_NOPTS_VALUE) {
+        pPacket->pts -= nShift;
+        const int64_t nEndUs = av_rescale_q(pPacket->pts + std::max<int64_t>(0, pPacket->duration), base, kUs);
+        in.nSeenEndUs = std::max(in.nSeenEndUs, nEndUs);
+        in.nPictureEndUs = std::max(in.nPictureEndUs, nEndUs);
+    }
+    av_packet_rescale_ts(pPacket, base, out.pVideoStream->time_base);
+    pPacket->stream_index = out.pVideoStream->index;
+    pPacket->pos = -1;
+    return av_interleaved_write_frame(out.pCtx, pPacket) >= 0;
+}
+
 // ---- sound -----------------------------------------------------------------
 
 bool codeSound(Output &out, bool bFlush)
@@ -518,8 +541,47 @@ bool openResampler(const Output &out, Input &in, const AVFrame *pFrame)
         av_channel_layout_copy(&layout, &pFrame->ch_layout);
     const int nRet = swr_alloc_set_opts2(&in.pSwr, &out.pAudio->ch_layout, out.pAudio->sample_fmt,
         out.pAudio->sample_rate, &layout, AVSampleFormat(pFrame->format), pFrame->sample_rate, 0, nullptr);
+    const bool bMonoToStereo = layout.nb_channels == 1 && out.pAudio->ch_layout.nb_channels == 2;
     av_channel_layout_uninit(&layout);
+    // Mono sound goes to both sides whole, as a player plays a mono file:
+    // the resampler's own mix would put it 3 dB lower on each.
+    static const double kBothSides[2] = {1.0, 1.0};
+    if (nRet >= 0 && bMonoToStereo && swr_set_matrix(in.pSwr, kBothSides, 1) < 0)
+        return false;
     return nRet >= 0 && swr_init(in.pSwr) >= 0;
+}
+
+template <typename T>
+void scaleSamples(uint8_t *pData, size_t nCount, double dGain, double dZero, double dLow, double dHigh)
+{
+    T *pSample = reinterpret_cast<T *>(pData);
+    for (size_t i = 0; i < nCount; ++i) {
+        const double dValue = std::clamp((double(pSample[i]) - dZero) * dGain + dZero, dLow, dHigh);
+        if constexpr (std::is_integral_v<T>)
+            pSample[i] = T(std::llround(dValue));
+        else
+            pSample[i] = T(dValue);
+    }
+}
+
+// Samples in the encoder's format made louder (or softer) by dGain; what
+// would pass full scale is held at it rather than wrapping round.
+void applyGain(uint8_t **ppData, int nSamples, const AVCodecContext *pEnc, double dGain)
+{
+    const bool bPlanar = av_sample_fmt_is_planar(pEnc->sample_fmt);
+    const int nChannels = pEnc->ch_layout.nb_channels;
+    const size_t nCount = size_t(nSamples) * size_t(bPlanar ? 1 : nChannels);
+    for (int i = 0; i < (bPlanar ? nChannels : 1); ++i) {
+        switch (av_get_packed_sample_fmt(pEnc->sample_fmt)) {
+        case AV_SAMPLE_FMT_U8: scaleSamples<uint8_t>(ppData[i], nCount, dGain, 128, 0, 255); break;
+        case AV_SAMPLE_FMT_S16: scaleSamples<int16_t>(ppData[i], nCount, dGain, 0, INT16_MIN, INT16_MAX); break;
+        case AV_SAMPLE_FMT_S32: scaleSamples<int32_t>(ppData[i], nCount, dGain, 0, INT32_MIN, INT32_MAX); break;
+        case AV_SAMPLE_FMT_S64: scaleSamples<int64_t>(ppData[i], nCount, dGain, 0, -9.2e18, 9.2e18); break;
+        case AV_SAMPLE_FMT_FLT: scaleSamples<float>(ppData[i], nCount, dGain, 0, -1, 1); break;
+        case AV_SAMPLE_FMT_DBL: scaleSamples<double>(ppData[i], nCount, dGain, 0, -1, 1); break;
+        default: break;
+        }
+    }
 }
 
 // Converts nCount samples from nSkip on (all the resampler holds for a
@@ -544,6 +606,8 @@ bool convertSound(Output &out, Input &in, const AVFrame *pFrame, int nSkip, int 
     if (av_samples_alloc_array_and_samples(&ppData, nullptr, nChannels, nRoom, out.pAudio->sample_fmt, 0) < 0)
         return false;
     const int nMade = swr_convert(in.pSwr, ppData, nRoom, pFrame ? source : nullptr, pFrame ? nCount : 0);
+    if (nMade > 0 && out.dGain != 1.0)
+        applyGain(ppData, nMade, out.pAudio, out.dGain);
     const bool bOk = nMade >= 0 && av_audio_fifo_write(out.pFifo, reinterpret_cast<void **>(ppData), nMade) == nMade;
     av_freep(&ppData[0]);
     av_freep(&ppData);
@@ -663,7 +727,9 @@ MediaRecoder::Result readPart(Output &out, Input &in, const std::atomic<bool> &b
         }
         const int nIn = pPacket->stream_index;
         bool bOk = true;
-        if (nIn == in.nVideo && !in.bVideoEnded)
+        if (nIn == in.nVideo && out.bCopyVideo)
+            bOk = copyPicture(out, in, pPacket);
+        else if (nIn == in.nVideo && !in.bVideoEnded)
             bOk = decodeInto(out, in, in.pVideoDec, pPacket, true);
         else if (nIn == in.nAudio && !in.bAudioEnded)
             bOk = decodeInto(out, in, in.pAudioDec, pPacket, false);
@@ -677,7 +743,7 @@ MediaRecoder::Result readPart(Output &out, Input &in, const std::atomic<bool> &b
     av_packet_free(&pPacket);
     // What the decoders still hold belongs to the part when the file ended.
     if (result == MediaRecoder::Done && bEof) {
-        if ((in.pVideoDec && !in.bVideoEnded && !decodeInto(out, in, in.pVideoDec, nullptr, true))
+        if ((in.pVideoDec && !in.bVideoEnded && !out.bCopyVideo && !decodeInto(out, in, in.pVideoDec, nullptr, true))
             || (in.pAudioDec && !in.bAudioEnded && !decodeInto(out, in, in.pAudioDec, nullptr, false)))
             result = MediaRecoder::Failed;
     }
@@ -722,6 +788,7 @@ struct Plan
     bool bVideo = false;
     bool bAudio = false;
     int64_t nTotalUs = 0;
+    std::string strCopyVideoFrom; // the whole file whose pictures may be copied
 };
 
 // At most 60 pictures a second, a whole number where the source is close
@@ -765,6 +832,8 @@ bool makePlan(const std::vector<MediaRecoder::Part> &parts, const MediaRecoder::
             pPlan->nWidth = options.nWidth > 0 ? options.nWidth : probe.nWidth;
             pPlan->nHeight = options.nHeight > 0 ? options.nHeight : probe.nHeight;
             pPlan->videoSource = codecOf(part.strPath, AVMEDIA_TYPE_VIDEO, probe.bStill ? nullptr : &pPlan->fps);
+            if (options.bCopyVideo && parts.size() == 1 && part.nStartUs <= 0 && part.nEndUs <= 0 && !probe.bStill)
+                pPlan->strCopyVideoFrom = part.strPath;
         }
         if (probe.bAudio && !pPlan->bAudio && options.bAudio) {
             pPlan->bAudio = true;
@@ -783,6 +852,26 @@ bool makePlan(const std::vector<MediaRecoder::Part> &parts, const MediaRecoder::
     return true;
 }
 
+// The output's picture stream takes the coding of the file's own.
+bool addCopiedVideo(Output &out, const std::string &strPath)
+{
+    AVFormatContext *pIn = nullptr;
+    bool bOk = false;
+    if (openInputFile(&pIn, strPath)) {
+        const int nStream = bestStream(pIn, AVMEDIA_TYPE_VIDEO);
+        AVStream *pStream = nStream >= 0 ? avformat_new_stream(out.pCtx, nullptr) : nullptr;
+        bOk = pStream && avcodec_parameters_copy(pStream->codecpar, pIn->streams[nStream]->codecpar) >= 0;
+        if (bOk) {
+            pStream->codecpar->codec_tag = 0;
+            pStream->time_base = pIn->streams[nStream]->time_base;
+            out.pVideoStream = pStream;
+            out.bCopyVideo = true;
+        }
+    }
+    avformat_close_input(&pIn);
+    return bOk;
+}
+
 bool openOutput(Output &out, const std::string &strOutput, const MediaRecoder::Options &options, const Plan &plan,
     std::string *pError)
 {
@@ -794,13 +883,21 @@ bool openOutput(Output &out, const std::string &strOutput, const MediaRecoder::O
     // Sound files take a picture only as cover art: no pictures there.
     const bool bMovingPictures = pFormat->video_codec != AV_CODEC_ID_NONE && pFormat->video_codec != AV_CODEC_ID_PNG
         && pFormat->video_codec != AV_CODEC_ID_MJPEG;
-    if (plan.bVideo && bMovingPictures) {
+    const bool bCopy = !plan.strCopyVideoFrom.empty()
+        && avformat_query_codec(pFormat, plan.videoSource, FF_COMPLIANCE_NORMAL) == 1;
+    if (plan.bVideo && bMovingPictures && bCopy) {
+        if (!addCopiedVideo(out, plan.strCopyVideoFrom)) {
+            *pError = "The pictures cannot be copied.";
+            return false;
+        }
+    } else if (plan.bVideo && bMovingPictures) {
         const AVCodec *pCodec = pickEncoder(options.strVideoEncoder, plan.videoSource, pFormat, true);
         if (!pCodec || !openVideoEncoder(out, pCodec, plan.nWidth, plan.nHeight, plan.fps, options.nVideoBitRate)) {
             *pError = "The picture encoder cannot be opened.";
             return false;
         }
     }
+    out.dGain = options.dSoundGain;
     if (plan.bAudio && pFormat->audio_codec != AV_CODEC_ID_NONE) {
         const AVCodec *pCodec = pickEncoder(options.strAudioEncoder, plan.audioSource, pFormat, false);
         if (!pCodec || !openAudioEncoder(out, pCodec, options.nAudioBitRate)) {
@@ -808,7 +905,7 @@ bool openOutput(Output &out, const std::string &strOutput, const MediaRecoder::O
             return false;
         }
     }
-    if (!out.pVideo && !out.pAudio) {
+    if (!out.pVideoStream && !out.pAudio) {
         *pError = "The output holds nothing to write.";
         return false;
     }
@@ -910,10 +1007,10 @@ MediaRecoder::Result MediaRecoder::recode(const std::vector<Part> &parts, const 
                 result = Failed;
             }
             info.nDurationUs = nLengthUs;
-            info.bHasVideo = out.pVideo != nullptr;
+            info.bHasVideo = out.pVideoStream != nullptr;
             info.bHasAudio = out.pAudio != nullptr;
-            info.nWidth = out.pVideo ? out.pVideo->width : 0;
-            info.nHeight = out.pVideo ? out.pVideo->height : 0;
+            info.nWidth = out.pVideoStream ? out.pVideoStream->codecpar->width : 0;
+            info.nHeight = out.pVideoStream ? out.pVideoStream->codecpar->height : 0;
         }
         if (result != Done && out.bCreated)
             unlink(strOutput.c_str());

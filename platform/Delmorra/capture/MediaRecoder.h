@@ -40,6 +40,11 @@ public:
         int nHeight = 0;
         int64_t nVideoBitRate = 0; // 0: a constant quality close to the source
         int64_t nAudioBitRate = 0; // 0: 128 kbit/s
+        // The sound's samples times this (clipped at full scale).
+        double dSoundGain = 1.0;
+        // One whole part: its pictures copied as they are, not coded again,
+        // where the output takes their codec (and coded again where not).
+        bool bCopyVideo = false;
     };
 
     struct Info
