@@ -1,5 +1,6 @@
 #include "uikit/WindowDragger.h"
 
+#include "uikit/NativeWindowWatch.h"
 #include "uikit/ShownPlace.h"
 
 #include <QCursor>
@@ -45,7 +46,7 @@ bool WindowDragger::windowEvent(QEvent *event)
         // from where the window is shown.
         ShownPlace::keep(m_pWindow);
         m_ptOffset = pMouse->globalPos() - m_pWindow->pos();
-        watchHandle();
+        NativeWindowWatch::follow(this, m_pWindow, m_pHandle);
         pMouse->accept();
         return true;
     }
@@ -79,20 +80,6 @@ bool WindowDragger::handleEvent(QEvent *event)
         m_bReleased = true;
     }
     return false;
-}
-
-// The native window can be made anew (a change of window flags): the one
-// shown now is watched.
-void WindowDragger::watchHandle()
-{
-    QWindow *pHandle = m_pWindow->windowHandle();
-    if (pHandle == m_pHandle)
-        return;
-    if (m_pHandle)
-        m_pHandle->removeEventFilter(this);
-    m_pHandle = pHandle;
-    if (pHandle)
-        pHandle->installEventFilter(this);
 }
 
 // The pointer's screen, not the window's: a window dragged onto a second

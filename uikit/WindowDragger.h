@@ -37,7 +37,6 @@ protected:
 private:
     bool windowEvent(QEvent *event);
     bool handleEvent(QEvent *event);
-    void watchHandle();
 
     QWidget *m_pWindow;
     QPointer<QWindow> m_pHandle;
