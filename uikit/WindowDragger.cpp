@@ -69,17 +69,30 @@ bool WindowDragger::windowEvent(QEvent *event)
 bool WindowDragger::handleEvent(QEvent *event)
 {
     auto *pMouse = static_cast<QMouseEvent *>(event);
-    if (event->type() == QEvent::MouseMove && (pMouse->buttons() & Qt::LeftButton)) {
-        const QRect rcWanted(pMouse->globalPos() - m_ptOffset, m_pWindow->frameGeometry().size());
-        m_pWindow->move(m_hold ? m_hold(rcWanted).topLeft() : rcWanted.topLeft());
-        return true;
-    }
-    // The release goes on to the widgets, which Qt needs to end the press.
-    if (event->type() == QEvent::MouseButtonRelease && pMouse->button() == Qt::LeftButton) {
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        if (pMouse->buttons() & Qt::LeftButton) {
+            const QRect rcWanted(pMouse->globalPos() - m_ptOffset, m_pWindow->frameGeometry().size());
+            m_pWindow->move(m_hold ? m_hold(rcWanted).topLeft() : rcWanted.topLeft());
+            return true;
+        }
+        // The release went elsewhere (the window was hidden meanwhile).
         m_bDragging = false;
-        m_bReleased = true;
+        return false;
+    case QEvent::MouseButtonPress:
+        // A press the window does not take (a control's) is no drag.
+        m_bDragging = false;
+        return false;
+    case QEvent::MouseButtonRelease:
+        // The release goes on to the widgets, which Qt needs to end the press.
+        if (pMouse->button() == Qt::LeftButton) {
+            m_bDragging = false;
+            m_bReleased = true;
+        }
+        return false;
+    default:
+        return false;
     }
-    return false;
 }
 
 // The pointer's screen, not the window's: a window dragged onto a second

@@ -14,7 +14,8 @@
 //    something on each button without text, and (on the dark skin) no
 //    light system button;
 //  - take typed keys in every editable field after a click;
-//  - move with a drag where a window without a title bar is meant to move.
+//  - move with a drag where a window without a title bar is meant to move,
+//    and stop at the work area's edges where it is held inside them.
 // A window of a later feature joins by adding a row to the table below.
 // With RECORDER_SHOTS_DIR set, a picture of each window is saved there.
 #include "Framework/YkResourceMgr.h"
@@ -130,8 +131,8 @@ struct Row
     Extra extra;
     // Runs before the shell is made (settings, the engine's displays).
     std::function<void()> prepare;
-    // Dragged far past the screen's corner, the window stops at the work
-    // area's edges.
+    // Dragged on to the screen's corner (under the top panel), the window
+    // stops at the work area's edges.
     bool bHeldOnScreen = false;
 };
 
