@@ -4,6 +4,7 @@
 #include "Framework/YkResourceMgr.h"
 #include "MirrorManage/GuideForm.h"
 #include "MirrorManage/MirrorManager.h"
+#include "uikit/WindowDragger.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -64,6 +65,8 @@ DlgMirrorHelp::DlgMirrorHelp(QWidget *parent)
     QLayout *pTop = layout();
     const int nNeeded = pTop->hasHeightForWidth() ? pTop->totalHeightForWidth(width()) : pTop->totalSizeHint().height();
     resize(width(), qMax(height(), nNeeded));
+    // It can cover the wizard's steps it explains: moved aside by its text.
+    new WindowDragger(this, WindowDragger::keptOnScreen);
 }
 
 QLabel *DlgMirrorHelp::label(const char *szName) const

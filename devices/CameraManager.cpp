@@ -191,13 +191,10 @@ void CameraManager::openCamera(const QString &strId)
     toEngineString(YkProductInfo::instance()->productNativeName(), product);
     const int nDenoise = m_option.engineFlag ? m_option.engineValue : 0;
     QRect rc = overlayCreateRect();
-    const double zoom = YkResourceMgr::getZoomDPI();
-    CameraHost *pHost = CameraHost::instance();
     // Beside a panel: the panel's width, the camera's proportions when known.
-    if (m_nMode == ModeRecorder)
-        rc = QRect(QPoint(), fitWindowSize(int(pHost->cameraRecordBarWidth() * zoom), m_option.width, m_option.height));
-    else if (m_nMode == ModeSettings)
-        rc = QRect(QPoint(), fitWindowSize(int(pHost->cameraSettingWidth() * zoom), m_option.width, m_option.height));
+    // The window keeps the size it is made at.
+    if (m_nMode == ModeRecorder || m_nMode == ModeSettings)
+        rc = QRect(QPoint(), besidePanelSize(panelSize(), m_option.width, m_option.height));
     const ScRect rcEngine{rc.left(), rc.top(), rc.right() + 1, rc.bottom() + 1};
     m_pWindow.reset();
     m_pWindow = scCreateCameraWindow(m_pCallback->engineInterface(), id, m_option.width, m_option.height,

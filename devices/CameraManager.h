@@ -108,8 +108,16 @@ public:
     // middle of the display.
     QRect renderWindowRect();
     // The size of the camera window for a picture of w x h beside a panel
-    // of the given width: never wider than the picture itself.
+    // of the given width: as wide as the panel (a smaller picture is shown
+    // larger), in the picture's proportions.
     static QSize fitWindowSize(int nPanelWidth, int w, int h);
+    // The same beside a panel of the given size laid out low on the display,
+    // made smaller where it would reach above the display's top.
+    static QSize besidePanelSize(const QSize &panel, int w, int h);
+    // The width the recorder toolbar (ModeRecorder) or the settings dialog
+    // (ModeSettings) is made at: the skin's width for the camera window at
+    // this zoom, so the two line up; never narrower than the panel's own.
+    static int panelWidth(int nMode);
     // Puts the window's bottom-right corner at (x, y); a circle in a window
     // taller than wide puts its inscribed square there when compensating.
     void onMove2RightBottom(int x, int y, bool bCompensate);
@@ -214,6 +222,8 @@ private:
     // Where the engine makes the overlay window: the stored rectangle with
     // the camera's proportions, else the default size in the middle.
     QRect overlayCreateRect() const;
+    // The panel the camera window is made beside in this mode.
+    QSize panelSize() const;
     void setCameraOffset(const QPoint &offset);
     void initWebcamMenu();
     void fillDevicePanel();

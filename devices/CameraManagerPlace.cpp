@@ -4,6 +4,7 @@
 
 #include "devices/CameraManager.h"
 
+#include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
 #include "Utility/Log.h"
 #include "devices/CameraHost.h"
@@ -41,6 +42,13 @@ QRect centredRect(const QSize &size, const QRect &rcDisplay)
     return rc;
 }
 
+// The top edge of a panel of that height laid out below the camera window.
+int panelTop(const QRect &rcDisplay, int nPanelHeight)
+{
+    const int nBottom = rcDisplay.center().y() + (nPanelHeight - 1 + kPanelDrop) / 2;
+    return nBottom - nPanelHeight + 1;
+}
+
 } // namespace
 
 // ---- Placement -------------------------------------------------------------------
@@ -59,13 +67,50 @@ QRect CameraManager::renderWindowRect()
 QSize CameraManager::fitWindowSize(int nPanelWidth, int w, int h)
 {
     QSize s(nPanelWidth > 0 ? nPanelWidth : kDefaultWidth, kDefaultHeight);
-    if (w <= 0 || h <= 0)
-        return s;
-    if (s.width() <= w)
+    if (w > 0 && h > 0)
         s.setHeight(int(double(s.width()) / w * h));
-    else
-        s = QSize(w, h);
     return s;
+}
+
+// A tall panel (a large zoom) leaves less room above it than the panel's
+// width in the picture's proportions needs: the window keeps those
+// proportions and fits the room. A camera of unknown size is taken as 4:3,
+// the tallest usual shape: the engine gives the window the camera's own
+// proportions at its width once it knows them.
+QSize CameraManager::besidePanelSize(const QSize &panel, int w, int h)
+{
+    const bool bKnown = w > 0 && h > 0;
+    QSize s = fitWindowSize(panel.width(), bKnown ? w : 4, bKnown ? h : 3);
+    const QRect rcDisplay = DeviceManager::instance()->getCurDisplayRect();
+    const int nRoom = panelTop(rcDisplay, panel.height()) - rcDisplay.top() + 1;
+    if (nRoom > 0 && s.height() > nRoom)
+        s = QSize(qMax(1, int(qint64(s.width()) * nRoom / s.height())), nRoom);
+    return bKnown ? s : fitWindowSize(s.width(), 0, 0);
+}
+
+int CameraManager::panelWidth(int nMode)
+{
+    CameraHost *pHost = CameraHost::instance();
+    const bool bRecorder = nMode == ModeRecorder;
+    const int nSkin = bRecorder ? pHost->cameraRecordBarWidth() : pHost->cameraSettingWidth();
+    const int nOwn = bRecorder ? DlgCameraStreamToolbar::firstSize().width() : DlgCameraSetting::firstSize().width();
+    return qMax(nOwn, int(nSkin * YkResourceMgr::getZoomDPI()));
+}
+
+// Once the panel exists (the camera reopened beside it), its own size;
+// before, the width it will be made at and its first height at this zoom
+// (at a large zoom its contents make it somewhat lower than that).
+QSize CameraManager::panelSize() const
+{
+    const double zoom = YkResourceMgr::getZoomDPI();
+    if (m_nMode == ModeRecorder) {
+        if (m_pToolbar)
+            return m_pToolbar->size();
+        return QSize(panelWidth(m_nMode), int(DlgCameraStreamToolbar::firstSize().height() * zoom));
+    }
+    if (m_pSettingDlg)
+        return m_pSettingDlg->size();
+    return QSize(panelWidth(m_nMode), int(DlgCameraSetting::firstSize().height() * zoom));
 }
 
 void CameraManager::moveWindow(const QRect &rc, const char *pszWhat)
@@ -148,16 +193,15 @@ void CameraManager::layoutWithPanel()
 {
     if ((!m_pSettingDlg && !m_pToolbar) || !m_pWindow)
         return;
-    const QRect rcWindow = renderWindowRect();
-    const int nPanelWidth = m_pSettingDlg ? m_pSettingDlg->width() : m_pToolbar->width();
-    const QSize s = fitWindowSize(nPanelWidth, rcWindow.width(), rcWindow.height());
-    const QPoint c = DeviceManager::instance()->getCurDisplayRect().center();
+    // The engine only moves the window: it keeps the size it was made at
+    // (beside the panel's width) and stands on the panel by that size.
+    const QSize s = renderWindowRect().size();
+    const QRect rcDisplay = DeviceManager::instance()->getCurDisplayRect();
     QRect rcPanel;
     for (QWidget *pPanel : {static_cast<QWidget *>(m_pToolbar), static_cast<QWidget *>(m_pSettingDlg)}) {
         if (!pPanel)
             continue;
-        const int nBottom = c.y() + (pPanel->height() - 1 + kPanelDrop) / 2;
-        pPanel->move(c.x() - pPanel->width() / 2, nBottom - pPanel->height() + 1);
+        pPanel->move(rcDisplay.center().x() - pPanel->width() / 2, panelTop(rcDisplay, pPanel->height()));
         rcPanel = pPanel->geometry();
     }
     QPoint corner(rcPanel.right(), rcPanel.top());

@@ -82,7 +82,8 @@ DlgCameraSetting::DlgCameraSetting(QWidget *parent)
         connect(m_pCmbGameShow, QOverload<int>::of(&QComboBox::activated), this,
             &DlgCameraSetting::slot_comboBox_GameShow);
     postCreateDerivedDialog(true, false, nullptr);
-    resize(715, 514);
+    // As wide as the camera window made above it.
+    resize(CameraManager::panelWidth(CameraManager::ModeSettings), firstSize().height());
 }
 
 void DlgCameraSetting::buildForm()

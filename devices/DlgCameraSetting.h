@@ -20,6 +20,9 @@ class DlgCameraSetting : public YkDialogBase
 public:
     explicit DlgCameraSetting(QWidget *parent = nullptr);
 
+    // The size it is made at, before the display zoom.
+    static QSize firstSize() { return QSize(715, 514); }
+
     // Selects this camera in the list and shows its sizes.
     void setCurrentCamera(const QString &strId);
     void setPropertyEnabled(bool bEnabled);

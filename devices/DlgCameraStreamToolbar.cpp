@@ -110,6 +110,8 @@ DlgCameraStreamToolbar::DlgCameraStreamToolbar(QWidget *parent)
     // It is hidden and shown at each start and stop, and resized between.
     new ShownPlaceKeeper(this);
     postCreateDerivedDialog(false, false, nullptr);
+    // As wide as the camera window made above it.
+    resize(CameraManager::panelWidth(CameraManager::ModeRecorder), height());
 }
 
 DlgCameraStreamToolbar::~DlgCameraStreamToolbar() = default;
@@ -117,7 +119,7 @@ DlgCameraStreamToolbar::~DlgCameraStreamToolbar() = default;
 void DlgCameraStreamToolbar::buildForm()
 {
     setObjectName(QStringLiteral("DlgCameraStreamToolbar"));
-    resize(737, 313);
+    resize(firstSize());
     QWidget *pClient = clientFrame();
     auto *pOuter = qobject_cast<QBoxLayout *>(pClient->layout());
     if (!pOuter)

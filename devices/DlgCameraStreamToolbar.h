@@ -35,6 +35,10 @@ public:
     explicit DlgCameraStreamToolbar(QWidget *parent = nullptr);
     ~DlgCameraStreamToolbar() override;
 
+    // The size it is made at, before the display zoom (its contents can
+    // widen it).
+    static QSize firstSize() { return QSize(737, 313); }
+
     QString progressImg() const { return m_strProgressImg; }
     void setProgressImg(const QString &strFile) { m_strProgressImg = strFile; }
     QString warnColor() const { return m_strWarnColor; }

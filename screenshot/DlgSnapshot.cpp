@@ -27,6 +27,7 @@
 #include "settings/ParameterInfo.h"
 #include "uikit/DlgWarningRemind.h"
 #include "uikit/TopMostHintDlg.h"
+#include "uikit/WindowDragger.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -109,6 +110,9 @@ DlgSnapshot::DlgSnapshot(QWidget *parent)
     m_pEdit->setAirbrushVisible(bHighPerformance);
     m_pBtnLongShot->setVisible(bHighPerformance);
     postCreateDerivedDialog(false, false, nullptr);
+    // A bar without a title: moved out of the way by the space between its
+    // buttons.
+    new WindowDragger(this, WindowDragger::keptOnScreen);
 }
 
 DlgSnapshot::~DlgSnapshot()

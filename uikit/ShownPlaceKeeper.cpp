@@ -1,5 +1,6 @@
 #include "uikit/ShownPlaceKeeper.h"
 
+#include "uikit/NativeWindowWatch.h"
 #include "uikit/ShownPlace.h"
 
 #include <QEvent>
@@ -17,26 +18,12 @@ bool ShownPlaceKeeper::eventFilter(QObject *pWatched, QEvent *pEvent)
 {
     if (pWatched == m_pWindow && pEvent->type() == QEvent::Show) {
         m_bShowing = true;
-        watchHandle();
+        NativeWindowWatch::follow(this, m_pWindow, m_pHandle);
     } else if (pWatched == m_pHandle && pEvent->type() == QEvent::Expose && m_bShowing && m_pHandle->isExposed()) {
         m_bShowing = false;
         checkShownPlace();
     }
     return false;
-}
-
-// The native window can be made anew (a change of window flags): the one
-// being shown is watched.
-void ShownPlaceKeeper::watchHandle()
-{
-    QWindow *pHandle = m_pWindow->windowHandle();
-    if (pHandle == m_pHandle)
-        return;
-    if (m_pHandle)
-        m_pHandle->removeEventFilter(this);
-    m_pHandle = pHandle;
-    if (pHandle)
-        pHandle->installEventFilter(this);
 }
 
 // Exposed means mapped, and the window manager maps a window only once its

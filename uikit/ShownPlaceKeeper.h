@@ -24,7 +24,6 @@ protected:
     bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
 
 private:
-    void watchHandle();
     void checkShownPlace();
 
     QWidget *m_pWindow;

@@ -27,6 +27,7 @@ set(UIKIT_SOURCES_2
   VolumeMeasureSlider.cpp
   ShownPlace.cpp
   ShownPlaceKeeper.cpp
+  NativeWindowWatch.cpp
   WindowDragger.cpp
   YkWinTitleBar.cpp
   YkAutoMoveScrollArea.cpp

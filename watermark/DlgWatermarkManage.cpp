@@ -16,6 +16,7 @@
 #include "screenshot/DlgSnapshot.h"
 #include "uikit/PicClrFrm.h"
 #include "uikit/ShadowSetDlg.h"
+#include "uikit/WindowDragger.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -69,6 +70,9 @@ DlgWatermarkManage::DlgWatermarkManage(QWidget *parent)
     setFocusPolicy(Qt::ClickFocus);
     ui->tabWidget->tabBar()->hide();
     postCreateDerivedDialog(false, false, nullptr);
+    // No title bar: it is moved by its labels and the space between its
+    // controls.
+    new WindowDragger(this, WindowDragger::keptOnScreen);
 }
 
 DlgWatermarkManage::~DlgWatermarkManage()

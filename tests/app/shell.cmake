@@ -44,4 +44,10 @@ if(TARGET FakeEngine)
            COMMAND ${CMAKE_SOURCE_DIR}/tests/support/sandbox-run.sh x11 $<TARGET_FILE:tst_WindowWalk>)
   set_tests_properties(tst_WindowWalkZoom2 PROPERTIES LABELS x11 TIMEOUT 900 ENVIRONMENT
                        "RECORDER_BIN_DIR=${RECORDER_BIN_DIR};RECORDER_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_FONT_DPI=192")
+  # The whole table is one test function, which QtTest gives five minutes
+  # by default (every row together): the walk's own limit is the test's, less
+  # half a minute for QtTest to say where it stood.
+  foreach(walk tst_WindowWalk tst_WindowWalkZoom2)
+    set_property(TEST ${walk} APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=870000")
+  endforeach()
 endif()

@@ -14,7 +14,8 @@
 //    something on each button without text, and (on the dark skin) no
 //    light system button;
 //  - take typed keys in every editable field after a click;
-//  - move with a drag where a window without a title bar is meant to move.
+//  - move with a drag where a window without a title bar is meant to move,
+//    and stop at the work area's edges where it is held inside them.
 // A window of a later feature joins by adding a row to the table below.
 // With RECORDER_SHOTS_DIR set, a picture of each window is saved there.
 #include "Framework/YkResourceMgr.h"
@@ -120,7 +121,8 @@ struct Row
     QString strWindow;
     // The class of the window it opens over (its middle inside it), if any.
     QString strOver;
-    // A part to drag the window by, when it has no title bar.
+    // A part to drag the window by, when it has no title bar: the window
+    // is taken at a bare spot of it (a label or empty space, no control).
     QString strDragBy;
     // Fields not to type into, with the reason.
     QStringList lstNoTyping;
@@ -130,6 +132,9 @@ struct Row
     Extra extra;
     // Runs before the shell is made (settings, the engine's displays).
     std::function<void()> prepare;
+    // Dragged on to the screen's corner (under the top panel), the window
+    // stops at the work area's edges.
+    bool bHeldOnScreen = false;
 };
 
 QString plainText(QString strText)
@@ -897,8 +902,8 @@ QList<Row> rows()
         {"preset manager", {"click:btnPersetMenu", "entry:Manage"}, "DlgPerset", "MainWindowBase"},
         {"preset name dialog", {"click:btnPersetMenu", "entry:Manage", "click:btnAdd|btnAddPerset"}, "YkInputDialog", "DlgPerset"},
         {"preset manager with a preset",
-            {"click:btnPersetMenu", "entry:Manage", "click:btnAdd|btnAddPerset", "key:Return", "shown:btnSaveApply"}, "DlgPerset",
-            "MainWindowBase"},
+            {"click:btnPersetMenu", "entry:Manage", "click:btnAdd|btnAddPerset", "click:btnOk", "shown:btnSaveApply"},
+            "DlgPerset", "MainWindowBase", "ykTitleBar"},
         {"option drop-down", {"click:btnSetting"}, "QMenu#OptionMenu"},
         {"Preferences", {"click:btnSetting", "entry:Record Setting"}, "OptionDialog", "MainWindowBase", "", {}, {},
             onPage("btnRecording", "gbRecording")},
@@ -923,7 +928,7 @@ QList<Row> rows()
             "YkMessageBox", "AudioOptionDialog"},
         {"watermark pop-up", {"click:btnWatermarkOff|btnWatermark"}, "WhaterMarkMenuDlg"},
         {"watermark manager", {"click:btnWatermarkOff|btnWatermark", "click:btnAMWaterMark"}, "DlgWatermarkManage",
-            "MainWindowBase"},
+            "MainWindowBase", "ykDialogExClient", {}, {}, {}, {}, true},
         // Its chosen row of the user's own offers renaming with a button.
         {"watermark manager, a watermark of the user's own", {"click:btnWatermarkOff|btnWatermark",
              "click:btnAMWaterMark", "shown:btnEdit"},
@@ -1007,18 +1012,18 @@ QList<Row> rows()
             }},
         {"phone wizard, Wi-Fi help", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btnAndroidSelect",
              "shown:pageConnectAndroid", "link:lblWifiGuid8_2"},
-            "DlgMirrorHelp", "", "", {}, {}, {}, prepareNoPhone},
+            "DlgMirrorHelp", "", "ykDialogExClient", {}, {}, {}, prepareNoPhone, true},
         {"phone wizard, USB help", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btnAndroidSelect",
              "click:btnUSB", "shown:pageUSBRemind", "link:labUSBRemind2"},
-            "DlgMirrorHelp", "", "", {}, {}, {}, prepareNoPhone},
+            "DlgMirrorHelp", "", "ykDialogExClient", {}, {}, {}, prepareNoPhone, true},
         {"phone wizard, Wi-Fi QR code", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btnAndroidSelect",
              "shown:pageConnectAndroid", "click:btnQRCode", "shown:frmScan"},
             "DlgMirrorRecorder", "MainWindowBase", "", {}, {}, {}, prepareNoPhone},
         {"phone wizard, Wi-Fi QR code given up", {"click:btnPersetMenu", "entry:Veruz Izururuv",
              "click:btnAndroidSelect", "shown:pageConnectAndroid", "click:btnQRCode", "shown:btnAdbQrNew"},
             "DlgMirrorRecorder", "MainWindowBase", "", {}, {}, {}, prepareOldAdb},
-        {"screenshot bar", {"click:btnSnapshot|btnChoseSnapshot", "selection"}, "DlgSnapshot", "", "", {}, {}, {},
-            prepareShots},
+        {"screenshot bar", {"click:btnSnapshot|btnChoseSnapshot", "selection"}, "DlgSnapshot", "", "ykDialogExClient",
+            {}, {}, {}, prepareShots, true},
         // Moved off the spot it opened on first, then moved again by the
         // walk's own drag.
         {"pinned screenshot", {"click:btnSnapshot|btnChoseSnapshot", "selection", "click:btnPainToScreen",
@@ -1052,6 +1057,8 @@ private:
     void checkWindow(QWidget *pWindow, const Row &row);
     void addTyping(QWidget *pWindow, const Row &row);
     void addDrag(QWidget *pWindow, const Row &row);
+    void addDragPastCorner(
+        const QPointer<QWidget> &pGuard, std::shared_ptr<QPoint> pGrab, std::shared_ptr<QPoint> pDistance);
     QStringList whereOpened(QWidget *pWindow, const Row &row) const;
 
     std::unique_ptr<MainWindowBase> m_pShell;
@@ -1384,6 +1391,42 @@ void TestWindowWalk::addTyping(QWidget *pWindow, const Row &row)
     }
 }
 
+// A widget that leaves a press to the window under it: plain frames and
+// labels whose text cannot be selected (a widget class of the program's own
+// may take the mouse, so it does not count).
+bool isBareSurface(const QWidget *pWidget)
+{
+    const QString strClass = pWidget->metaObject()->className();
+    if (auto *pLabel = qobject_cast<const QLabel *>(pWidget))
+        return strClass == "QLabel" && !(pLabel->textInteractionFlags() & Qt::TextSelectableByMouse);
+    return strClass == "QWidget" || strClass == "QFrame" || strClass == "QStackedWidget";
+}
+
+// The spot of the part nearest its middle where a press reaches only bare
+// surfaces on its way up to the part; a null point when there is none.
+QPoint bareSpot(QWidget *pPart)
+{
+    const QPoint middle = pPart->rect().center();
+    const int nStep = 4;
+    QPoint best;
+    int nBest = -1;
+    for (int y = nStep / 2; y < pPart->height(); y += nStep) {
+        for (int x = nStep / 2; x < pPart->width(); x += nStep) {
+            const int nDistance = (QPoint(x, y) - middle).manhattanLength();
+            if (nBest >= 0 && nDistance >= nBest)
+                continue;
+            bool bBare = true;
+            for (QWidget *pAt = pPart->childAt(x, y); pAt && pAt != pPart && bBare; pAt = pAt->parentWidget())
+                bBare = isBareSurface(pAt);
+            if (bBare) {
+                best = QPoint(x, y);
+                nBest = nDistance;
+            }
+        }
+    }
+    return nBest < 0 ? QPoint() : best;
+}
+
 // A drag of the window by its part moves it as far as the pointer went,
 // towards the middle of the work area (no edge stops it).
 void TestWindowWalk::addDrag(QWidget *pWindow, const Row &row)
@@ -1394,10 +1437,23 @@ void TestWindowWalk::addDrag(QWidget *pWindow, const Row &row)
     const QString strBy = row.strDragBy;
     auto pBefore = std::make_shared<QRect>();
     auto pDistance = std::make_shared<QPoint>();
-    m_pScript->addNext("drag by " + strBy, [this, pGuard, strBy, pBefore, pDistance]() {
-        QWidget *pHandle = pGuard ? pGuard->findChild<QWidget *>(strBy) : nullptr;
-        if (!pHandle) {
-            m_problems[kDragging] << "no part " + strBy + " to drag by";
+    auto pGrab = std::make_shared<QPoint>();
+    m_pScript->addNext("drag by " + strBy, [this, pGuard, strBy, pBefore, pDistance, pGrab]() {
+        // Not while a modal window over it (one it opened) still takes the
+        // input: the press would not reach it.
+        QWidget *pModal = QApplication::activeModalWidget();
+        if (pGuard && pModal && pModal != pGuard)
+            return false;
+        // The window's own part, shown (a dialog it owns may hold a part of
+        // the same name).
+        QWidget *pHandle = nullptr;
+        for (QWidget *pPart : pGuard ? pGuard->findChildren<QWidget *>(strBy) : QList<QWidget *>()) {
+            if (!pHandle && pPart->window() == pGuard && pPart->isVisible())
+                pHandle = pPart;
+        }
+        const QPoint spot = pHandle ? bareSpot(pHandle) : QPoint();
+        if (spot.isNull()) {
+            m_problems[kDragging] << "no bare spot of a part " + strBy + " to drag by";
             return true;
         }
         *pBefore = shownRect(pGuard);
@@ -1408,8 +1464,8 @@ void TestWindowWalk::addDrag(QWidget *pWindow, const Row &row)
             rcArea &= s_rcRecordedWork;
         *pDistance = QPoint(pBefore->center().x() < rcArea.center().x() ? 90 : -90,
             pBefore->center().y() < rcArea.center().y() ? 60 : -60);
-        const QPoint grab = serverPoint(pHandle, pHandle->rect().center());
-        drag(grab, grab + *pDistance);
+        *pGrab = serverPoint(pHandle, spot);
+        drag(*pGrab, *pGrab + *pDistance);
         return true;
     });
     auto pClock = std::make_shared<QElapsedTimer>();
@@ -1429,6 +1485,37 @@ void TestWindowWalk::addDrag(QWidget *pWindow, const Row &row)
                                      .arg(pDistance->y())
                                      .arg(moved.x())
                                      .arg(moved.y());
+        return true;
+    });
+    if (row.bHeldOnScreen)
+        addDragPastCorner(pGuard, pGrab, pDistance);
+}
+
+// Taken where the first drag left it and dragged to the screen's top-left
+// corner (further than the window can go under the top panel), the window
+// stops at the corner of the work area.
+void TestWindowWalk::addDragPastCorner(
+    const QPointer<QWidget> &pGuard, std::shared_ptr<QPoint> pGrab, std::shared_ptr<QPoint> pDistance)
+{
+    m_pScript->addNext("drag to the screen's corner", [pGuard, pGrab, pDistance]() {
+        if (pGuard && !pGrab->isNull())
+            drag(*pGrab + *pDistance, QPoint(0, 0));
+        return true;
+    });
+    auto pClock = std::make_shared<QElapsedTimer>();
+    m_pScript->addNext("stopped at the work area's corner", [this, pGuard, pGrab, pClock]() {
+        if (!pGuard || pGrab->isNull())
+            return true;
+        if (!pClock->isValid())
+            pClock->start();
+        const QRect rcArea = QGuiApplication::screenAt(QPoint(0, 0))->availableGeometry();
+        const QRect rcShown = shownRect(pGuard);
+        if (rcShown.topLeft() == rcArea.topLeft())
+            return true;
+        if (pClock->elapsed() < 1500)
+            return false;
+        m_problems[kDragging] << QString("dragged to the screen's corner, shown at %1 in the work area %2")
+                                     .arg(rectText(rcShown), rectText(rcArea));
         return true;
     });
 }

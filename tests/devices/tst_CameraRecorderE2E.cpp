@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -162,6 +163,8 @@ private slots:
     void cameraUnpluggedWhileRecording();
     void recordsAt720p();
     void barReturnsAfterHistory();
+    void windowAsWideAsTheBar_data();
+    void windowAsWideAsTheBar();
 
 private:
     void openRecorder();
@@ -545,6 +548,40 @@ void tst_CameraRecorderE2E::barReturnsAfterHistory()
                                                    .arg(nRound).arg(shown.x()).arg(shown.y())
                                                    .arg(expected.x()).arg(expected.y())));
     }
+}
+
+void tst_CameraRecorderE2E::windowAsWideAsTheBar_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::newRow("dark") << "dark";
+    QTest::newRow("light") << "light";
+}
+
+// The 640x480 camera beside the bar in each shipped skin: its window is as
+// wide as the bar, stands on the bar's top-right corner and shows the whole
+// picture (its height in the camera's proportions).
+void tst_CameraRecorderE2E::windowAsWideAsTheBar()
+{
+    QFETCH(QString, skin);
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin(skin));
+    auto restoreSkin = qScopeGuard([] { YkResourceMgr::instance()->setCurrentSkin("light"); });
+    openRecorder();
+    DlgCameraStreamToolbar *pBar = toolbar();
+    QVERIFY(QTest::qWaitForWindowExposed(pBar));
+    CameraManager *pCamera = CameraManager::instance();
+    QRect rcWindow, rcBar;
+    // Laid out beside the bar a moment after both show.
+    QTest::qWaitFor([&] {
+        rcWindow = pCamera->renderWindowRect();
+        rcBar = QRect(serverOrigin(pBar), pBar->frameGeometry().size());
+        return rcWindow.right() == rcBar.right() && rcWindow.bottom() == rcBar.top();
+    }, 5000);
+    const QString strPlaces = QString("the window at %1,%2 %3x%4, the bar at %5,%6 %7x%8")
+                                  .arg(rcWindow.x()).arg(rcWindow.y()).arg(rcWindow.width()).arg(rcWindow.height())
+                                  .arg(rcBar.x()).arg(rcBar.y()).arg(rcBar.width()).arg(rcBar.height());
+    QVERIFY2(rcWindow.width() == rcBar.width(), qPrintable(strPlaces));
+    QVERIFY2(rcWindow.right() == rcBar.right() && rcWindow.bottom() == rcBar.top(), qPrintable(strPlaces));
+    QVERIFY2(qAbs(rcWindow.height() - rcWindow.width() * 3 / 4) <= 1, qPrintable(strPlaces));
 }
 
 QTEST_MAIN(tst_CameraRecorderE2E)
