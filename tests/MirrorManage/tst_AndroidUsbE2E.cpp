@@ -444,6 +444,35 @@ void recordTwoSeconds(const QString &strVideoDir, const QString &strLog, DlgMirr
         qPrintable(QString("file %1 s, wall clock %2 s").arg(probe.durationSeconds()).arg(fWall)));
 }
 
+// A phone that offers wireless debugging at 192.168.1.20 (pairing code
+// 482913), an adb that lists no phone on the cable, and the program's
+// hosts: what both Wi-Fi ways start from.
+struct WirelessPhoneSetUp
+{
+    WirelessPhoneSetUp()
+    {
+        SetLogfile(QFile::encodeName(logDir.filePath("log.txt")).constData());
+        qputenv("RECORDER_TEST_AGENT_DIR", emptyDir.path().toLocal8Bit());
+        adb.on("track-devices", FakeAdb::Reply{FakeAdb::trackList({}), 0, true});
+        pPhone = adb.addWirelessPhone("192.168.1.20", 37099, "482913", 41234);
+        RecordHost::setInstance(&host);
+        MemoryInfo::setInstance(&memory);
+        ParameterInfo::instance()->setAutoSave(true);
+    }
+    ~WirelessPhoneSetUp()
+    {
+        MemoryInfo::setInstance(nullptr);
+        RecordHost::setInstance(nullptr);
+        qunsetenv("RECORDER_TEST_AGENT_DIR");
+    }
+    QTemporaryDir logDir;
+    QTemporaryDir emptyDir;
+    FakeAdb adb;
+    std::shared_ptr<FakeAdb::WirelessPhone> pPhone;
+    RecordTestHost host;
+    TestMemoryInfo memory;
+};
+
 } // namespace
 
 // The user's road over Wi-Fi for a phone without the app: Android in the
@@ -454,19 +483,10 @@ void recordTwoSeconds(const QString &strVideoDir, const QString &strLog, DlgMirr
 // long as the wall clock says, at that size.
 void tst_AndroidUsbE2E::wirelessDebuggingMirrorsAndRecords()
 {
-    QTemporaryDir logDir;
-    SetLogfile(QFile::encodeName(logDir.filePath("log.txt")).constData());
-    QTemporaryDir emptyDir;
-    qputenv("RECORDER_TEST_AGENT_DIR", emptyDir.path().toLocal8Bit());
-    FakeAdb adb;
-    adb.on("track-devices", FakeAdb::Reply{FakeAdb::trackList({}), 0, true});
-    const auto pPhone = adb.addWirelessPhone("192.168.1.20", 37099, "482913", 41234);
-
-    RecordTestHost host;
-    RecordHost::setInstance(&host);
-    TestMemoryInfo memory;
-    MemoryInfo::setInstance(&memory);
-    ParameterInfo::instance()->setAutoSave(true);
+    WirelessPhoneSetUp setUp;
+    FakeAdb &adb = setUp.adb;
+    const auto &pPhone = setUp.pPhone;
+    RecordTestHost &host = setUp.host;
     MirrorManager *pManager = MirrorManager::instance();
     QPointer<DlgMirrorRecorder> pWizard = new DlgMirrorRecorder(nullptr);
     pWizard->show();
@@ -538,16 +558,13 @@ void tst_AndroidUsbE2E::wirelessDebuggingMirrorsAndRecords()
         20000);
     QVERIFY(QTest::qWaitFor([&] { return showsPicture(pToolbar->getRenderRect()); }, 10000));
 
-    recordTwoSeconds(host.m_strVideo, logDir.filePath("log.txt"), pToolbar, QSize(200, 360));
+    recordTwoSeconds(host.m_strVideo, setUp.logDir.filePath("log.txt"), pToolbar, QSize(200, 360));
     if (QTest::currentTestFailed())
         return;
 
     pManager->closeMirror();
     delete pWizard.data();
     MirrorManager::release();
-    MemoryInfo::setInstance(nullptr);
-    RecordHost::setInstance(nullptr);
-    qunsetenv("RECORDER_TEST_AGENT_DIR");
 }
 
 // The QR tab without the app: the phone scans the wireless-debugging code
@@ -556,19 +573,10 @@ void tst_AndroidUsbE2E::wirelessDebuggingMirrorsAndRecords()
 // password, connected at the address it offers, mirrored and recorded.
 void tst_AndroidUsbE2E::wirelessQrCodeMirrorsAndRecords()
 {
-    QTemporaryDir logDir;
-    SetLogfile(QFile::encodeName(logDir.filePath("log.txt")).constData());
-    QTemporaryDir emptyDir;
-    qputenv("RECORDER_TEST_AGENT_DIR", emptyDir.path().toLocal8Bit());
-    FakeAdb adb;
-    adb.on("track-devices", FakeAdb::Reply{FakeAdb::trackList({}), 0, true});
-    const auto pPhone = adb.addWirelessPhone("192.168.1.20", 37099, "482913", 41234);
-
-    RecordTestHost host;
-    RecordHost::setInstance(&host);
-    TestMemoryInfo memory;
-    MemoryInfo::setInstance(&memory);
-    ParameterInfo::instance()->setAutoSave(true);
+    WirelessPhoneSetUp setUp;
+    FakeAdb &adb = setUp.adb;
+    const auto &pPhone = setUp.pPhone;
+    RecordTestHost &host = setUp.host;
     MirrorManager *pManager = MirrorManager::instance();
     QPointer<DlgMirrorRecorder> pWizard = new DlgMirrorRecorder(nullptr);
     pWizard->show();
@@ -631,16 +639,13 @@ void tst_AndroidUsbE2E::wirelessQrCodeMirrorsAndRecords()
                 && showsPicture(pToolbar->getRenderRect());
         },
         20000));
-    recordTwoSeconds(host.m_strVideo, logDir.filePath("log.txt"), pToolbar, size);
+    recordTwoSeconds(host.m_strVideo, setUp.logDir.filePath("log.txt"), pToolbar, size);
     if (QTest::currentTestFailed())
         return;
 
     pManager->closeMirror();
     delete pWizard.data();
     MirrorManager::release();
-    MemoryInfo::setInstance(nullptr);
-    RecordHost::setInstance(nullptr);
-    qunsetenv("RECORDER_TEST_AGENT_DIR");
 }
 
 QTEST_MAIN(tst_AndroidUsbE2E)
