@@ -10,6 +10,7 @@
 #include "MirrorManage/MirrorWireServer.h"
 #include "engine/MirrorWire.h"
 #include "support/FakeUxplay.h"
+#include "support/PrivateAvahi.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -259,13 +260,30 @@ void tst_AirPlayStream::pictureSize()
     QCOMPARE(H264Splitter::pictureSize(bytes), size);
 }
 
-// Where the discovery daemon runs: the real receiver, started as the
-// program starts it, is announced as an AirPlay receiver under our name.
+namespace {
+
+bool avahiOnSystemBus()
+{
+    bool bFound = false;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus, "avahi-probe");
+        bFound = bus.isConnected() && bus.interface()->isServiceRegistered("org.freedesktop.Avahi").value();
+    }
+    QDBusConnection::disconnectFromBus("avahi-probe");
+    return bFound;
+}
+
+} // namespace
+
+// The real receiver, started as the program starts it, is announced as an
+// AirPlay receiver under our name: by the machine's discovery daemon, or
+// where none runs by one of the test's own.
 void tst_AirPlayStream::realReceiverAnnounces()
 {
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected() || !bus.interface()->isServiceRegistered("org.freedesktop.Avahi").value())
-        QSKIP("avahi-daemon does not run here: the real receiver's _airplay._tcp service cannot be announced");
+    PrivateAvahi privateAvahi;
+    QString strWhy;
+    if (!avahiOnSystemBus() && !privateAvahi.start(&strWhy))
+        QSKIP(qPrintable("avahi-daemon does not run here, the real receiver cannot be announced: " + strWhy));
     const QString strBrowse = QStandardPaths::findExecutable("avahi-browse");
     if (AirPlayStream::program().isEmpty() || strBrowse.isEmpty())
         QSKIP("uxplay or avahi-browse (avahi-utils) is not installed");
@@ -280,7 +298,8 @@ void tst_AirPlayStream::realReceiverAnnounces()
             browse.start(strBrowse, {"--parsable", "--terminate", "--no-db-lookup", "_airplay._tcp"});
             browse.waitForFinished(10000);
             listed = browse.readAllStandardOutput();
-            return listed.contains(strName.toUtf8()) || !failed.isEmpty();
+            // The parsable list writes a space as "\032".
+            return listed.contains(strName.toUtf8().replace(" ", "\\032")) || !failed.isEmpty();
         },
         30000);
     QVERIFY2(failed.isEmpty(), qPrintable(failed.value(0).value(0).toString()));
