@@ -80,6 +80,8 @@ const char *const kSkinColours = "skin colours";
 const char *const kControls = "controls";
 const char *const kTyping = "typing";
 const char *const kDragging = "dragging";
+// The part to drag a window by that draws its own title bar.
+const char *const kOwnTitleBar = "its own title bar";
 const char *const kKinds[] = {kWorkArea, kPlacement, kText, kContrast, kSkinColours, kControls, kTyping, kDragging};
 
 // The height of the desktop's top panel: windows placed at the screen's
@@ -932,7 +934,7 @@ QList<Row> rows()
         // Its chosen row of the user's own offers renaming with a button.
         {"watermark manager, a watermark of the user's own", {"click:btnWatermarkOff|btnWatermark",
              "click:btnAMWaterMark", "shown:btnEdit"},
-            "DlgWatermarkManage", "MainWindowBase", "", {}, {}, {}, prepareOwnWatermark},
+            "DlgWatermarkManage", "MainWindowBase", "ykDialogExClient", {}, {}, {}, prepareOwnWatermark},
         {"watermark manager, font sizes", {"click:btnWatermarkOff|btnWatermark", "click:btnAMWaterMark",
              "click:btnUseText", "shown:cbFontSize", "click:cbFontSize"},
             "QComboBoxPrivateContainer", "", "", {}, {}, readableList},
@@ -960,13 +962,14 @@ QList<Row> rows()
             "DlgMirrorStreamToolbar", "", "", {}, {}, {}, preparePhone},
         {"audio page", {"click:btnPersetMenu", "entry:Audio Recorder", "shown:frmLEDAudio"}, "MainWindowBase"},
         {"region toolbar", {"arrow:btnVideo", "entry:1280x720 (720p)"}, "DlgRecToolbar", "", "", {},
-            {}},
-        {"countdown's hotkey panel", {"click:frmGif"}, "DlgCountdownHotkeysTips", "", "", {}, {}, cornersShowTheBackdrop,
+            {"dragging=it stands at its region's edge and moves with the region"}},
+        {"countdown's hotkey panel", {"click:frmGif"}, "DlgCountdownHotkeysTips", "", "", {},
+            {"dragging=it shows for the countdown's three seconds only"}, cornersShowTheBackdrop,
             prepareBackdrop},
         {"recording panel", {"click:frmGif"}, "DlgVideoRecordContorl", "", "frmFileInfo", {},
             {}, {}, prepareRecording},
         {"auto-stop panel while recording", {"click:frmGif", "click:btnClock", "click:chbAutoStop", "enabled:edtLength"},
-            "DlgVideoRecordContorl", "", "", {}, {}, {}, prepareRecording},
+            "DlgVideoRecordContorl", "", "frmFileInfo", {}, {}, {}, prepareRecording},
         // Where the floating panel shows against the bar is checked by the
         // panel's own test (swapShowsTheFloatingPanelAtTheBar).
         {"floating panel", {"click:frmGif", "click:btnFloat"}, "DlgRecFloat", "", "labTime", {},
@@ -991,7 +994,7 @@ QList<Row> rows()
             "", "", {}, {}, {}, prepareScheduler},
         // The start/stop hotkey works whatever window of the program is open.
         {"recording started by the hotkey over the history window", {"click:label_5", "shown:lstFiles", "key:alt+s"},
-            "DlgVideoRecordContorl", "", "", {}, {}, {},
+            "DlgVideoRecordContorl", "", "frmFileInfo", {}, {}, {},
             []() {
                 prepareHistory();
                 prepareRecording();
@@ -1030,12 +1033,12 @@ QList<Row> rows()
              "drag:frmPaint"},
             "DlgPaintToScreen", "", "frmPaint", {}, {}, {}, prepareShots},
         {"scrolling shot guide", {"arrow:btnSnapshot|btnChoseSnapshot", "entry:Scrolling Window", "selection"},
-            "DlgTopForSnapShot", "", "", {}, {}, {}, prepareShots},
+            "DlgTopForSnapShot", "", "", {}, {"dragging=every part of it is a control"}, {}, prepareShots},
         {"scrolling shot preview", {"arrow:btnSnapshot|btnChoseSnapshot", "entry:Scrolling Window", "selection",
              "scrolled"},
-            "DlgLongShotPaint", "", "", {}, {}, {}, prepareShots},
+            "DlgLongShotPaint", "", "", {}, {"dragging=every part of it is a control"}, {}, prepareShots},
         {"menu shot preview", {"arrow:btnSnapshot|btnChoseSnapshot", "entry:Popup Menu Capture", "menu picked"},
-            "DlgLongShotPaint", "", "", {}, {}, {}, prepareShots},
+            "DlgLongShotPaint", "", "", {}, {"dragging=every part of it is a control"}, {}, prepareShots},
     };
 }
 
@@ -1057,6 +1060,7 @@ private:
     void checkWindow(QWidget *pWindow, const Row &row);
     void addTyping(QWidget *pWindow, const Row &row);
     void addDrag(QWidget *pWindow, const Row &row);
+    static QWidget *ownTitleBar(QWidget *pWindow);
     void addDragPastCorner(
         const QPointer<QWidget> &pGuard, std::shared_ptr<QPoint> pGrab, std::shared_ptr<QPoint> pDistance);
     QStringList whereOpened(QWidget *pWindow, const Row &row) const;
@@ -1427,14 +1431,37 @@ QPoint bareSpot(QWidget *pPart)
     return nBest < 0 ? QPoint() : best;
 }
 
+// The title bar a window of the program draws for itself, shown; null
+// when it has none.
+QWidget *TestWindowWalk::ownTitleBar(QWidget *pWindow)
+{
+    for (QWidget *pPart : pWindow->findChildren<QWidget *>()) {
+        const bool bTitleBar = pPart->inherits("YkFrameTitleBar") || pPart->inherits("YkWinTitleBar");
+        if (bTitleBar && pPart->window() == pWindow && pPart->isVisible())
+            return pPart;
+    }
+    return nullptr;
+}
+
 // A drag of the window by its part moves it as far as the pointer went,
 // towards the middle of the work area (no edge stops it).
 void TestWindowWalk::addDrag(QWidget *pWindow, const Row &row)
 {
-    if (row.strDragBy.isEmpty())
+    // Every window the program frames itself is dragged: by the title bar
+    // it draws, or by the part its row names (a menu or drop-down list is
+    // not a window to move).
+    const Qt::WindowType type = pWindow->windowType();
+    const bool bOwnFrame = pWindow->windowFlags().testFlag(Qt::FramelessWindowHint) && type != Qt::Popup
+        && type != Qt::ToolTip;
+    QString strBy = row.strDragBy;
+    if (strBy.isEmpty() && bOwnFrame && ownTitleBar(pWindow))
+        strBy = kOwnTitleBar;
+    if (strBy.isEmpty()) {
+        if (bOwnFrame)
+            m_problems[kDragging] << "a window without a title bar that the walk does not drag";
         return;
+    }
     QPointer<QWidget> pGuard(pWindow);
-    const QString strBy = row.strDragBy;
     auto pBefore = std::make_shared<QRect>();
     auto pDistance = std::make_shared<QPoint>();
     auto pGrab = std::make_shared<QPoint>();
@@ -1446,8 +1473,8 @@ void TestWindowWalk::addDrag(QWidget *pWindow, const Row &row)
             return false;
         // The window's own part, shown (a dialog it owns may hold a part of
         // the same name).
-        QWidget *pHandle = nullptr;
-        for (QWidget *pPart : pGuard ? pGuard->findChildren<QWidget *>(strBy) : QList<QWidget *>()) {
+        QWidget *pHandle = strBy == kOwnTitleBar && pGuard ? ownTitleBar(pGuard) : nullptr;
+        for (QWidget *pPart : pGuard && !pHandle ? pGuard->findChildren<QWidget *>(strBy) : QList<QWidget *>()) {
             if (!pHandle && pPart->window() == pGuard && pPart->isVisible())
                 pHandle = pPart;
         }
