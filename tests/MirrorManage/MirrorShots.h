@@ -1,8 +1,9 @@
 #pragma once
 
 // What the phone e2e tests look at: the screen where the mirror window
-// shows the phone, and the time of a line in the program's log.
+// shows the phone, and (from ProgramLog.h) the time of a line in the log.
 
+#include "support/ProgramLog.h"
 #include <QDateTime>
 #include <QFile>
 #include <QGuiApplication>
@@ -28,15 +29,3 @@ inline bool showsPicture(const QRect &rc)
     return nLit >= 5;
 }
 
-// The time of the log's line holding strText, or an invalid one.
-inline QDateTime logStamp(const QString &strLog, const QString &strText)
-{
-    QFile file(strLog);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    for (const QString &strLine : QString::fromUtf8(file.readAll()).split('\n')) {
-        if (strLine.contains(strText))
-            return QDateTime::fromString(strLine.left(23), "yyyy-MM-dd hh:mm:ss.zzz");
-    }
-    return {};
-}

@@ -5,12 +5,14 @@
 #include "RecordingFixture.h"
 
 #include "Framework/YkSettings.h"
+#include "Utility/Log.h"
 #include "devices/VolumeControl.h"
 #include "recording/panel/DlgVideoRecordContorl.h"
 #include "recording/ui/RecordControl.h"
 #include "recording/ui/SegmentRecordManage.h"
 #include "settings/ParameterInfo.h"
 #include "support/MediaProbe.h"
+#include "support/ProgramLog.h"
 #include "support/TestWindows.h"
 
 #include <QElapsedTimer>
@@ -33,10 +35,15 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void threeSecondsThroughThePanel();
+
+private:
+    QTemporaryDir m_logDir;
 };
 
 void tst_DlgVideoRecordContorlE2E::initTestCase()
 {
+    QVERIFY(m_logDir.isValid());
+    SetLogfile(QFile::encodeName(m_logDir.filePath("log.txt")).constData());
     qputenv("RECORDER_RESOURCE_DIR", qgetenv("RECORDER_SOURCE_DIR") + "/Resource");
     YkSettings *settings = YkSettings::instance();
     for (const QString &key : settings->allKeys())
@@ -81,13 +88,21 @@ void tst_DlgVideoRecordContorlE2E::threeSecondsThroughThePanel()
     pPanel->showWindow();
     QVERIFY(QTest::qWaitForWindowExposed(pPanel));
     QVERIFY(pPanel->startRecord());
-    QElapsedTimer clock;
-    clock.start();
     QToolButton *pStop = pPanel->findChild<QToolButton *>("btnStop");
     QVERIFY(QTest::qWaitFor([&] { return pStop->isEnabled(); }, 4000));
     const QRect rcPanel = pPanel->frameGeometry();
     QVERIFY(QRect(0, 0, 1920, 1080).contains(rcPanel));
-    recording::runFor(int(3000 - clock.elapsed()));
+    // Three seconds by the recording's own clock: it starts once the
+    // set-up in the background is done, a while after the click on a busy
+    // machine.
+    QDateTime started;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            if (!started.isValid())
+                started = logStamp(m_logDir.filePath("log.txt"), strPath + " started");
+            return started.isValid() && started.msecsTo(QDateTime::currentDateTime()) >= 3000;
+        },
+        20000));
     QSignalSpy done(pPanel.data(), &DlgVideoRecordContorl::recordDone);
     pStop->click();
     QCOMPARE(done.count(), 1);

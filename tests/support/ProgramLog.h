@@ -2,6 +2,8 @@
 
 // The real program's own log, mg_log.log under the test's XDG_DATA_HOME,
 // read afresh on every call: tests of the running program wait on its lines.
+// Also the time a log file's line was written.
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -26,4 +28,17 @@ inline int logCount(const QString &text)
     for (const QString &line : mainLog())
         count += line.contains(text) ? 1 : 0;
     return count;
+}
+
+// The time of the log's line holding strText, or an invalid one.
+inline QDateTime logStamp(const QString &strLog, const QString &strText)
+{
+    QFile file(strLog);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QString &strLine : QString::fromUtf8(file.readAll()).split('\n')) {
+        if (strLine.contains(strText))
+            return QDateTime::fromString(strLine.left(23), "yyyy-MM-dd hh:mm:ss.zzz");
+    }
+    return {};
 }
