@@ -74,14 +74,23 @@ const int kQuietLookMs = 500;
 // starts, its work on the GUI thread and the X server's added to the
 // start's (a recording started soon after the program doubled its longest
 // stall on two busy processors).
+// A start asked for by the hotkey comes half a second after the key: the
+// steps stop at the key, not at the start, and begin again once quiet.
 void prepareShotWhenQuiet(MainWindowBase *pShell, int nQuietMs)
 {
     QTimer::singleShot(kQuietLookMs, pShell, [pShell, nQuietMs] {
-        const int nQuiet = pShell->isRecordingBusy() ? 0 : nQuietMs + kQuietLookMs;
-        if (nQuiet >= kPrepareShotMs)
-            DlgSnapshot::prepareAhead();
-        else
+        const auto quiet = [pShell] { return !pShell->isRecordingBusy() && !pShell->isRecordingStarting(); };
+        const int nQuiet = quiet() ? nQuietMs + kQuietLookMs : 0;
+        if (nQuiet < kPrepareShotMs) {
             prepareShotWhenQuiet(pShell, nQuiet);
+            return;
+        }
+        DlgSnapshot::prepareAhead(
+            [pShell](bool bDone) {
+                if (!bDone)
+                    prepareShotWhenQuiet(pShell, 0);
+            },
+            quiet);
     });
 }
 

@@ -309,6 +309,11 @@ bool MainWindowBase::isRecordingBusy()
     return m_pMainWindow && m_pMainWindow->isRecording();
 }
 
+bool MainWindowBase::isRecordingStarting() const
+{
+    return m_pMainWindow && m_pMainWindow->isStartPending();
+}
+
 bool MainWindowBase::isInterruptForbidden()
 {
     return isRecordingBusy() || !isVisible() || !m_pMainWindow->hasNoSubWindow()

@@ -82,6 +82,8 @@ public:
 
     // Framework hooks.
     bool isRecordingBusy() override;
+    // A start is on its way (the hotkey's start comes a moment after the key).
+    bool isRecordingStarting() const;
     bool isInterruptForbidden() override;
     bool onLanguageChanging(const QString &strLanguage) override;
     bool onFeedbackRequested(bool bShow) override;

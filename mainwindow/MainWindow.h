@@ -102,6 +102,7 @@ public:
 
     // A recording of the home window runs.
     bool isRecording() const { return m_bRecording; }
+    bool isStartPending() const { return m_bStartPending; }
     void setRecording(bool bRecording) { m_bRecording = bRecording; }
     void setScreenshot(bool bScreenshot) { m_bScreenshot = bScreenshot; }
     void createScreenSelectCallback();
@@ -398,6 +399,7 @@ private:
     QPointer<EndRecord> m_pHistoryWindowAhead;
     bool m_bHistoryAheadLooking = false;
     bool m_bRecording = false;
+    bool m_bStartPending = false;
     EngineObjectPtr<CScreenCropBox> m_pAdjustBox;
     ScreenCropCallback *m_pCropBoxCallback = nullptr;
     ScreenSelectCallback *m_pScreenSelectCallback = nullptr;

@@ -95,7 +95,11 @@ void MainWindow::onRecordStopOrStart()
         if (m_pHistoryWindow)
             m_pHistoryWindow->closePreview();
         closeSubWindows(true);
-        QTimer::singleShot(kStartDelayMs, this, &MainWindow::onBtnRecClicked);
+        m_bStartPending = true;
+        QTimer::singleShot(kStartDelayMs, this, [this] {
+            m_bStartPending = false;
+            onBtnRecClicked();
+        });
         return;
     }
     if (!m_pControlPanel)

@@ -206,11 +206,11 @@ void DlgSnapshot::connectAll()
     connect(m_pImageCallback, &ImageCaptureCallback::textEditChanged, this, &DlgSnapshot::OnTextEditChanged, queued);
 }
 
-void DlgSnapshot::prepareAhead(const std::function<void()> &fnDone)
+void DlgSnapshot::prepareAhead(const std::function<void(bool)> &fnDone, const std::function<bool()> &fnQuiet)
 {
-    QTimer::singleShot(0, qApp, [fnDone] {
+    QTimer::singleShot(0, qApp, [fnDone, fnQuiet] {
         scPrepareImageCapture();
-        prepareBar(0, fnDone);
+        prepareBar(0, fnDone, fnQuiet);
     });
 }
 
@@ -220,15 +220,20 @@ void DlgSnapshot::prepareAhead(const std::function<void()> &fnDone)
 // turn, pay that without holding the program for the whole at once; the
 // first press then builds its bar as fast as any later one. Once a tool is
 // up the rest is of no use.
-void DlgSnapshot::prepareBar(int nStep, const std::function<void()> &fnDone)
+void DlgSnapshot::prepareBar(int nStep, const std::function<void(bool)> &fnDone, const std::function<bool()> &fnQuiet)
 {
+    if (fnQuiet && !fnQuiet()) {
+        if (fnDone)
+            fnDone(false);
+        return;
+    }
     const auto tools = qApp->topLevelWidgets();
     const bool bToolUp = std::any_of(tools.begin(), tools.end(), [](QWidget *pWidget) {
         return qobject_cast<DlgSnapshot *>(pWidget);
     });
     if (bToolUp || nStep >= kPrepareBarSteps) {
         if (fnDone)
-            fnDone();
+            fnDone(true);
         return;
     }
     if (nStep == 0) {
@@ -244,7 +249,7 @@ void DlgSnapshot::prepareBar(int nStep, const std::function<void()> &fnDone)
     } else {
         DlgSnapshot tool;
     }
-    QTimer::singleShot(0, qApp, [nStep, fnDone] { prepareBar(nStep + 1, fnDone); });
+    QTimer::singleShot(0, qApp, [nStep, fnDone, fnQuiet] { prepareBar(nStep + 1, fnDone, fnQuiet); });
 }
 
 GwColor *DlgSnapshot::toolbar() const

@@ -66,8 +66,10 @@ public:
     // Makes, while the program is idle, what the first shot of the process
     // would make at the user's key: the engine's selection window and what
     // the first bar pays once, in short steps of the event loop; fnDone once
-    // the bar's have run.
-    static void prepareAhead(const std::function<void()> &fnDone = {});
+    // the bar's have run (true) or once fnQuiet said the program is no longer
+    // idle (false): a step taken then would add to what the user waits for.
+    static void prepareAhead(
+        const std::function<void(bool)> &fnDone = {}, const std::function<bool()> &fnQuiet = {});
 
 public slots:
     void quitSnapshot();
@@ -148,7 +150,7 @@ private:
     QString chooseSavePath(const QString &strDefault, int nFormat);
     void recordHistory(const QString &strPath);
     static QString privateTempFolder();
-    static void prepareBar(int nStep, const std::function<void()> &fnDone);
+    static void prepareBar(int nStep, const std::function<void(bool)> &fnDone, const std::function<bool()> &fnQuiet);
 
     QWidget *m_pBar = nullptr;
     GwColor *m_pEdit = nullptr;

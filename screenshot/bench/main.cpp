@@ -338,7 +338,7 @@ int main(int argc, char **argv)
         HotkeyManage::instance();
         QLabel(QStringLiteral("Home")).ensurePolished();
         bool bPrepared = false;
-        DlgSnapshot::prepareAhead([&bPrepared] { bPrepared = true; });
+        DlgSnapshot::prepareAhead([&bPrepared](bool) { bPrepared = true; });
         g_dLongestTurn = g_dLongestTurnCpu = 0;
         if (!waitUntil([&bPrepared] { return bPrepared; }, 20000)) {
             std::fprintf(stderr, "the preparation did not end\n");

@@ -321,7 +321,7 @@ bool tst_SnapshotRoad::clickButton(const char *pszName)
 void tst_SnapshotRoad::madeAheadShowsTheScreenOfThePress()
 {
     bool bMade = false;
-    DlgSnapshot::prepareAhead([&bMade] { bMade = true; });
+    DlgSnapshot::prepareAhead([&bMade](bool) { bMade = true; });
     QTRY_VERIFY(bMade);
     QWidget *pMade = nullptr;
     for (QWidget *pWidget : QApplication::topLevelWidgets())
