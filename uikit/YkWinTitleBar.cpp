@@ -2,6 +2,7 @@
 
 #include "Framework/Framework.h"
 #include "Framework/YkResourceMgr.h"
+#include "Framework/ui/YkFrameTitleBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -352,7 +353,7 @@ void YkWinTitleBar::mousePressEvent(QMouseEvent *pEvent)
     // The bound window has no frame of its own: the bar is where it is moved.
     if (pEvent->button() == Qt::LeftButton && m_pWindow && !m_pWindow->isMaximized() && !m_pWindow->isFullScreen()) {
         m_bDragging = true;
-        m_ptDragOffset = pEvent->globalPos() - m_pWindow->frameGeometry().topLeft();
+        m_ptDragOffset = YkFrameTitleBar::dragOffset(m_pWindow, pEvent);
         pEvent->accept();
         return;
     }

@@ -548,7 +548,7 @@ void DlgVideoRecordContorl::relayoutNow()
 // place (bFromSaved: or where it was before the area pushed it).
 void DlgVideoRecordContorl::collapseToolArea(bool bFromSaved)
 {
-    QPoint pt = frameGeometry().topLeft();
+    QPoint pt = placedPos();
     if (bFromSaved && !m_rcSaved.isNull()) {
         pt = m_rcSaved.topLeft();
         m_rcSaved = QRect();

@@ -3,6 +3,7 @@
 #include "Framework/ui/YkDialogBase.h"
 #include "engine/EngineTypes.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPoint>
 #include <QPointer>
@@ -155,6 +156,8 @@ protected:
     void showEvent(QShowEvent *pEvent) override;
     void hideEvent(QHideEvent *pEvent) override;
     void moveEvent(QMoveEvent *pEvent) override;
+    void followPlace(QMoveEvent *pEvent);
+    QPoint placedPos() const;
 
 private slots:
     void onPageButtonClicked();
@@ -258,6 +261,10 @@ private:
     bool m_bFirstShow = true;
     bool m_bPlacedOnce = false;
     bool m_bClamping = false;
+    // Where the program last put the bar while the window manager takes a
+    // newly shown bar in (see followPlace).
+    QPoint m_ptPlaced;
+    QElapsedTimer m_placeHeld;
     bool m_bReleased = false;
     bool m_bRecordStarted = false;
 };

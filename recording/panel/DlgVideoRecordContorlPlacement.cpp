@@ -15,6 +15,7 @@
 #include "settings/ParameterInfo.h"
 #include "uikit/SignalsTransfer.h"
 
+#include <QGuiApplication>
 #include <QMoveEvent>
 
 void DlgVideoRecordContorl::setPanelPos(int x, int y, int w, int h)
@@ -71,6 +72,8 @@ void DlgVideoRecordContorl::placeBesideRecordRect()
     const bool bFloat = m_bFloatMode;
     m_bFloatMode = false; // the bar is placed here, whatever stands in for it
     setGeometry(rcPanel);
+    m_ptPlaced = rcPanel.topLeft();
+    m_placeHeld.start();
     m_bFloatMode = bFloat;
     Log("DlgVideoRecordContorl", 1, "setGeometry (%d,%d)", rcPanel.left(), rcPanel.top());
 }
@@ -113,6 +116,8 @@ void DlgVideoRecordContorl::moveEvent(QMoveEvent *pEvent)
 {
     YkDialogBase::moveEvent(pEvent);
     emit SignalsTransfer::instance()->FFTMove();
+    if (!m_bFloatMode)
+        followPlace(pEvent);
     if (m_bClamping || !isVisible() || m_bFloatMode)
         return;
     const QRect rcDisplay = DeviceManager::instance()->getCurDisplayRect();
@@ -122,4 +127,29 @@ void DlgVideoRecordContorl::moveEvent(QMoveEvent *pEvent)
     m_bClamping = true;
     move(rcClamped.topLeft());
     m_bClamping = false;
+}
+
+// While the window manager takes the new bar in, Qt reports it for a moment
+// at the corner of the manager's frame (0,0 before the frame is placed), and
+// then at its place. What the panel does meanwhile by itself (the first fold
+// right after the show) starts from where the program put the bar, not from
+// that passing report: made from it, the bar stayed at the screen's corner.
+// The program's own moves and the user's drags are followed; the hold ends
+// at the first press or after a while.
+void DlgVideoRecordContorl::followPlace(QMoveEvent *pEvent)
+{
+    constexpr qint64 kHoldMs = 2000;
+    if (!m_placeHeld.isValid())
+        return;
+    if (m_placeHeld.elapsed() > kHoldMs || QGuiApplication::mouseButtons() != Qt::NoButton) {
+        m_placeHeld.invalidate();
+        return;
+    }
+    if (!pEvent->spontaneous())
+        m_ptPlaced = pos();
+}
+
+QPoint DlgVideoRecordContorl::placedPos() const
+{
+    return m_placeHeld.isValid() ? m_ptPlaced : frameGeometry().topLeft();
 }

@@ -295,8 +295,11 @@ void DlgSegmentSetting::closeEvent(QCloseEvent *event)
 bool DlgSegmentSetting::eventFilter(QObject *watched, QEvent *event)
 {
     // After the window manager placed the dialog Qt may keep a stale
-    // position; it is put right at once, before a resize can use it.
-    if (watched == this && event->type() == QEvent::Move && isVisible())
+    // position; it is put right at once, before a resize can use it. Only
+    // the manager's own moves: after one of the program's (a drag by the
+    // title bar) the server can still tell the old place for a moment, and
+    // taking it sent the dialog back.
+    if (watched == this && event->type() == QEvent::Move && event->spontaneous() && isVisible())
         QMetaObject::invokeMethod(this, [this] { ShownPlace::keep(this); }, Qt::QueuedConnection);
     // Escape takes the close path, with its question, instead of rejecting
     // at once.

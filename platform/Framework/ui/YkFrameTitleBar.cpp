@@ -251,12 +251,24 @@ bool YkFrameTitleBar::eventFilter(QObject *watched, QEvent *event)
     return QFrame::eventFilter(watched, event);
 }
 
+// Reckoned from the press itself, whose place in the window and on the
+// screen both come from the X server: Qt's idea of a newly shown window's
+// place can be stale for a while (the corner of the window manager's frame
+// before the frame is placed), and a drag reckoned from it made the window
+// jump across the screen at the first move.
+QPoint YkFrameTitleBar::dragOffset(const QWidget *window, const QMouseEvent *event)
+{
+    if (!window->isWindow())
+        return event->globalPos() - window->frameGeometry().topLeft();
+    return event->windowPos().toPoint() + (window->geometry().topLeft() - window->frameGeometry().topLeft());
+}
+
 void YkFrameTitleBar::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && m_pWindow && !m_pWindow->isMaximized()
         && !m_pWindow->isFullScreen()) {
         m_bDragging = true;
-        m_ptDragOffset = event->globalPos() - m_pWindow->frameGeometry().topLeft();
+        m_ptDragOffset = dragOffset(m_pWindow, event);
         event->accept();
         return;
     }

@@ -30,6 +30,8 @@ public:
     static Qt::WindowFlags normalizedFlags(Qt::WindowFlags flags, Qt::WindowType defaultType);
     // What the native window gets: the same, frameless.
     static Qt::WindowFlags nativeFlags(Qt::WindowFlags flags);
+    // Where a press lies from the frame corner of the window it drags.
+    static QPoint dragOffset(const QWidget *window, const QMouseEvent *event);
     // The frame derived windows put their content in, named for the style
     // sheet; made on first use below whatever layout the window has.
     static QWidget *ensureClientFrame(QWidget *window, const QString &name);
