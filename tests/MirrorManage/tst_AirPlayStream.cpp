@@ -174,7 +174,8 @@ void tst_AirPlayStream::hostileReceivers()
     QTRY_COMPARE_WITH_TIMEOUT(fake.runs().size(), 1, 10000);
     const qint64 nPid = fake.runs().first().nPid;
     if (!failure.isEmpty()) {
-        QVERIFY(failed.wait(20000));
+        // It may have failed already, while the link above was made.
+        QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), 20000);
         QCOMPARE(failed.first().first().toString(), failure);
         QVERIFY(!FakeUxplay::alive(nPid));
         // The engine's receiver sees its link end; nothing was framed.

@@ -216,12 +216,13 @@ void tst_MirrorE2E::iPhoneMirrorsAndRecords()
     QCOMPARE(QSize(pVideo->width, pVideo->height), QSize(480, 1040));
     const double fFrame = 1.0 / pVideo->frameRate;
     // The engine's own length: from its start to the moment the stop
-    // reached it, a few hundredths after the window asked on a busy machine.
+    // reached it, a few hundredths after the window asked (up to half a
+    // second on two loaded processors); the file is held to that length.
     const double fEngine = engineLength(logDir.filePath("log.txt"), files.first());
     qInfo("recorded %.3f s by the wall clock (%.3f s to the engine's stop), %.3f s in the file, %lld pictures at "
           "%.2f/s",
         fWall, fEngine, probe.durationSeconds(), pVideo->packets, pVideo->frameRate);
-    QVERIFY2(fEngine >= fWall && fEngine - fWall < 0.2, qPrintable(QString("engine %1 s").arg(fEngine)));
+    QVERIFY2(fEngine >= fWall && fEngine - fWall < 0.6, qPrintable(QString("engine %1 s").arg(fEngine)));
     QVERIFY2(qAbs(probe.durationSeconds() - fEngine) <= fFrame,
         qPrintable(QString("file %1 s, wall clock %2 s to the engine's stop").arg(probe.durationSeconds()).arg(fEngine)));
     const QVector<MediaFrame> frames = MediaProbe::videoFrames(strPath);

@@ -1465,7 +1465,8 @@ void TestWindowWalk::addDrag(QWidget *pWindow, const Row &row)
     auto pBefore = std::make_shared<QRect>();
     auto pDistance = std::make_shared<QPoint>();
     auto pGrab = std::make_shared<QPoint>();
-    m_pScript->addNext("drag by " + strBy, [this, pGuard, strBy, pBefore, pDistance, pGrab]() {
+    auto pStill = std::make_shared<QElapsedTimer>();
+    m_pScript->addNext("drag by " + strBy, [this, pGuard, strBy, pBefore, pDistance, pGrab, pStill]() {
         // Not while a modal window over it (one it opened) still takes the
         // input: the press would not reach it.
         QWidget *pModal = QApplication::activeModalWidget();
@@ -1483,7 +1484,17 @@ void TestWindowWalk::addDrag(QWidget *pWindow, const Row &row)
             m_problems[kDragging] << "no bare spot of a part " + strBy + " to drag by";
             return true;
         }
-        *pBefore = shownRect(pGuard);
+        // A user takes a window once it stands still: what it does itself
+        // after it is shown (a late centring, a fit to the screen) is done
+        // by then, on a busy machine too.
+        constexpr qint64 kStillMs = 300;
+        const QRect rcNow = shownRect(pGuard);
+        if (!pStill->isValid() || rcNow != *pBefore) {
+            *pBefore = rcNow;
+            pStill->start();
+        }
+        if (pStill->elapsed() < kStillMs)
+            return false;
         // Panels are held on the recorded display, which can be narrower than
         // the screen Qt reports: the middle is that display's where it lies.
         QRect rcArea = QGuiApplication::screenAt(pBefore->center())->availableGeometry();

@@ -383,8 +383,16 @@ void tst_SnapshotShotsRoad::escapeCompletesAScrollByHand()
         QVERIFY(xdo({"windowactivate", "--sync", QString::number(m_pList->winId())}));
         QTRY_VERIFY(m_pList->isActiveWindow());
         m_pList->setFocus();
-        // Each press once the last one's page has shown.
-        for (int i = 0; i < 8 && m_pList->verticalScrollBar()->value() < 300; ++i) {
+        // Each press once the last one's page has shown; a press the busy
+        // list has not taken yet is followed by another.
+        for (int i = 0; i < 20 && m_pList->verticalScrollBar()->value() < 300; ++i) {
+            // The shot's strip, shown a moment late on a busy machine, may
+            // have taken the keyboard: the user clicks back into the page.
+            if (!m_pList->isActiveWindow()) {
+                QVERIFY(xdo({"windowactivate", "--sync", QString::number(m_pList->winId())}));
+                QTRY_VERIFY(m_pList->isActiveWindow());
+                m_pList->setFocus();
+            }
             const int nBefore = m_pList->verticalScrollBar()->value();
             QVERIFY(xdoKeys({"space"}));
             QTest::qWaitFor([&] { return m_pList->verticalScrollBar()->value() > nBefore; }, 2000);

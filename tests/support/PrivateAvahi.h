@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusReply>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -28,6 +30,8 @@ public:
         stop(m_bus);
         if (m_bAddressSet)
             qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+        if (m_bMulticastSet)
+            setLoopbackMulticast(false);
     }
     PrivateAvahi(const PrivateAvahi &) = delete;
     PrivateAvahi &operator=(const PrivateAvahi &) = delete;
@@ -42,6 +46,11 @@ public:
         // avahi-daemon runs as root only (it would change to its own user).
         if (::geteuid() != 0)
             return why(pstrWhy, "avahi-daemon of the test's own needs root");
+        // A container's loopback often has no multicast flag, and the daemon
+        // announces nothing on an interface without it: set while the test
+        // runs, taken off again after.
+        if (!loopbackMulticast() && !setLoopbackMulticast(true))
+            return why(pstrWhy, "the loopback interface carries no multicast and `ip` could not set it");
         if (!m_dir.isValid() || !writeFiles())
             return why(pstrWhy, "no folder for the private bus");
         m_bus.setProcessChannelMode(QProcess::SeparateChannels);
@@ -58,8 +67,7 @@ public:
         QDBusConnection bus = QDBusConnection::connectToBus(QString::fromUtf8(address), "private-avahi");
         const bool bUp = QTest::qWaitFor(
             [&] {
-                return m_daemon.state() != QProcess::Running
-                    || (bus.isConnected() && bus.interface()->isServiceRegistered("org.freedesktop.Avahi").value());
+                return m_daemon.state() != QProcess::Running || serverRunning(bus);
             },
             20000);
         QDBusConnection::disconnectFromBus("private-avahi");
@@ -76,6 +84,19 @@ private:
         return false;
     }
 
+    // The daemon has joined its interfaces and its host name is settled: a
+    // service registered before that (right after the daemon's name
+    // appears on the bus) is never announced.
+    static bool serverRunning(const QDBusConnection &bus)
+    {
+        constexpr int kServerRunning = 2;
+        if (!bus.isConnected() || !bus.interface()->isServiceRegistered("org.freedesktop.Avahi").value())
+            return false;
+        QDBusInterface server("org.freedesktop.Avahi", "/", "org.freedesktop.Avahi.Server", bus);
+        const QDBusReply<int> state = server.call("GetState");
+        return state.isValid() && state.value() == kServerRunning;
+    }
+
     static void stop(QProcess &process)
     {
         if (process.state() == QProcess::NotRunning)
@@ -85,6 +106,22 @@ private:
             process.kill();
             process.waitForFinished(5000);
         }
+    }
+
+    static bool loopbackMulticast()
+    {
+        constexpr int kMulticastFlag = 0x1000;
+        QFile flags("/sys/class/net/lo/flags");
+        return flags.open(QIODevice::ReadOnly) && (flags.readAll().trimmed().toInt(nullptr, 16) & kMulticastFlag);
+    }
+
+    bool setLoopbackMulticast(bool bOn)
+    {
+        const QString strIp = QStandardPaths::findExecutable("ip", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+        if (strIp.isEmpty() || QProcess::execute(strIp, {"link", "set", "lo", "multicast", bOn ? "on" : "off"}) != 0)
+            return false;
+        m_bMulticastSet = bOn;
+        return true;
     }
 
     bool writeFiles()
@@ -111,4 +148,5 @@ private:
     QProcess m_bus;
     QProcess m_daemon;
     bool m_bAddressSet = false;
+    bool m_bMulticastSet = false;
 };
