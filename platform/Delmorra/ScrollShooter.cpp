@@ -140,9 +140,21 @@ int ScrollShooter::open()
         m_pGrabber->setHider(m_pHider.get());
         m_pHider->warmUp(*m_pGrabber, capture::AreaRect{m_setup.x, m_setup.y, m_setup.nWidth, m_setup.nHeight});
     }
+    // The first picture once the area is at rest: right after the selection
+    // closes, the window under it may still be repainting what the overlay
+    // covered, and a picture taken then matches nothing the page shows next.
     std::vector<std::uint64_t> rows;
+    std::vector<std::uint64_t> previous;
+    const Clock::time_point start = Clock::now();
     if (!grab(rows))
         return ScrollShot_Unknown;
+    do {
+        previous.swap(rows);
+        if (!sleepMs(kGrabIntervalMs))
+            return 0;
+        if (!grab(rows))
+            return ScrollShot_Unknown;
+    } while (rows != previous && elapsedMs(start) < kSettleTimeoutMs);
     m_vecSeen = rows;
     return addPicture(rows);
 }
