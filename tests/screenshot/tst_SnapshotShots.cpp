@@ -11,6 +11,7 @@
 #include "screenshot/DlgLongShotPaint.h"
 #include "screenshot/DlgSnapshot.h"
 #include "screenshot/DlgTopForSnapShot.h"
+#include "support/WindowLook.h"
 #include "support/XdoDrag.h"
 #include "uikit/TopMostHintDlg.h"
 
@@ -280,7 +281,9 @@ void tst_SnapshotShots::previewToolsLookOff()
     // The click has come once the bar's window heard its release.
     QWidget *pRect = tool.findChild<QWidget *>("btnRect");
     ReleaseWatch released(tool.windowHandle());
-    QVERIFY(xdoClick(pRect->mapToGlobal(pRect->rect().center())));
+    // Where the X server shows the bar: Qt's idea of a window just shown
+    // can still be the window manager's frame corner.
+    QVERIFY(xdoClick(WindowLook::serverPoint(pRect, pRect->rect().center())));
     QTRY_VERIFY(released.bSeen);
     QCoreApplication::processEvents();
     QCOMPARE(tool.toolbar()->getCurrentTool(), 0);
