@@ -50,7 +50,7 @@ private:
     void pressMarker(QSignalSpy &triggered, const QList<int> &expected = QList<int>());
     static QList<int> actions(const QSignalSpy &triggered);
     // The key reports but those of the modifier keys themselves.
-    static QList<QList<QVariant>> mainKeys(const QSignalSpy &reports);
+    static QList<QList<QVariant>> mainKeys(const QList<QList<QVariant>> &reports);
     static void storeKey(int action, const QString &text);
     Display *m_pDisplay = nullptr;
     HotkeyGrabber *m_pOther = nullptr; // another X client holding keys
@@ -104,7 +104,7 @@ QList<int> TestGlobalHotkeys::actions(const QSignalSpy &triggered)
     return lst;
 }
 
-QList<QList<QVariant>> TestGlobalHotkeys::mainKeys(const QSignalSpy &reports)
+QList<QList<QVariant>> TestGlobalHotkeys::mainKeys(const QList<QList<QVariant>> &reports)
 {
     // Shift, Ctrl, Alt (16 to 18), their left and right forms (160 to 165)
     // and the Windows keys (91, 92).
@@ -211,8 +211,18 @@ void TestGlobalHotkeys::suspendSilencesEverything()
     QSignalSpy triggered(manager, &HotkeyManage::hotkeyPressEvent);
     QSignalSpy keys(manager, &HotkeyManage::onKeyDown);
     // A hook of the test's own tells when the keys have been read.
+    // It reports on the engine's thread: the reports are taken here, queued,
+    // as the manager takes them (a spy would fill its list on that thread
+    // while this one reads it).
     KeyboardCallback watcher;
-    QSignalSpy seen(&watcher, &KeyboardCallback::KeyDown);
+    QList<QList<QVariant>> seen;
+    QObject relay;
+    connect(
+        &watcher, &KeyboardCallback::KeyDown, &relay,
+        [&seen](int bCtrl, int bAlt, int bShift, int bWin, uint vk) {
+            seen << QList<QVariant>({bCtrl, bAlt, bShift, bWin, int(vk)});
+        },
+        Qt::QueuedConnection);
     EngineObjectPtr<CKeyboardHook> hook = scCreateKeyboardHook(&watcher);
     QVERIFY(hook);
     manager->suspend();
