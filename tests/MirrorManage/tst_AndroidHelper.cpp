@@ -247,6 +247,9 @@ private slots:
     void serverOwnerFromSocketTable();
 
 private:
+    // Steps the link's clock by nStepMs whenever it waits, until the Wi-Fi
+    // way connects or fails (at most nLimitMs of wall clock).
+    void stepClockUntilWifiAnswer(int nStepMs, int nLimitMs, int nBeatMs);
     void startLink(bool bWatch = false, int nKind = 3, const QString &strAdb = FakeAdb::program());
     void agentFiles(const QString &strVersion);
     // The ports of "am broadcast ... START" arguments; 0 when not one.
@@ -300,6 +303,17 @@ void tst_AndroidHelper::agentFiles(const QString &strVersion)
     QFile apk(m_pAgentDir->filePath("adagent.apk"));
     QVERIFY(apk.open(QIODevice::WriteOnly));
     apk.write("PK");
+}
+
+void tst_AndroidHelper::stepClockUntilWifiAnswer(int nStepMs, int nLimitMs, int nBeatMs)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (m_pReports->connects.isEmpty() && m_pReports->wifiFailures.isEmpty() && limit.elapsed() < nLimitMs) {
+        if (LinkClock::armedCount() > 0)
+            LinkClock::advance(nStepMs);
+        QTest::qWait(nBeatMs);
+    }
 }
 
 void tst_AndroidHelper::startLink(bool bWatch, int nKind, const QString &strAdb)
@@ -791,13 +805,7 @@ void tst_AndroidHelper::wirelessDebugging()
     QMetaObject::invokeMethod(m_pLink, "slotWifiAdbConnect", Qt::QueuedConnection, Q_ARG(QString, pairAddress),
         Q_ARG(QString, code), Q_ARG(QString, address));
     // The link polls adb on its stepped clock while the phone is not ready.
-    QElapsedTimer limit;
-    limit.start();
-    while (m_pReports->connects.isEmpty() && m_pReports->wifiFailures.isEmpty() && limit.elapsed() < 30000) {
-        if (LinkClock::armedCount() > 0)
-            LinkClock::advance(DC::AndroidHelper::kWifiPollMs);
-        QTest::qWait(10);
-    }
+    stepClockUntilWifiAnswer(DC::AndroidHelper::kWifiPollMs, 30000, 10);
     QStringList lines = m_pAdb->callLines();
     lines.removeAll("devices");
     QStringList expected = runs;
@@ -934,13 +942,7 @@ void tst_AndroidHelper::wirelessQrCode()
         return;
     }
     // The link looks on its stepped clock: two minutes pass quickly.
-    QElapsedTimer limit;
-    limit.start();
-    while (m_pReports->connects.isEmpty() && m_pReports->wifiFailures.isEmpty() && limit.elapsed() < 60000) {
-        if (LinkClock::armedCount() > 0)
-            LinkClock::advance(DC::AndroidHelper::kQrPollMs);
-        QTest::qWait(5);
-    }
+    stepClockUntilWifiAnswer(DC::AndroidHelper::kQrPollMs, 60000, 5);
     QStringList lines = m_pAdb->callLines();
     lines.removeAll("devices");
     const int nLooks = lines.removeAll("mdns services");

@@ -350,16 +350,21 @@ void TstHistoryFileUtils::craftedValuesLoad()
     QCOMPARE(HistoryFileUtils::loadAll().size(), records);
 }
 
-// 5,000 records of usual paths are read whole in well under a second (the
-// list loads them at every opening; the time is printed).
-void TstHistoryFileUtils::loadAllOfFiveThousand()
+// A store of 5,000 usual records.
+static QByteArray fiveThousandRecords()
 {
     QByteArray text = "@List[";
     for (int n = 0; n < 5000; ++n)
         text += record(n) + ",";
     text.chop(1);
-    text += "]";
-    writeStore(text);
+    return text + "]";
+}
+
+// 5,000 records of usual paths are read whole in well under a second (the
+// list loads them at every opening; the time is printed).
+void TstHistoryFileUtils::loadAllOfFiveThousand()
+{
+    writeStore(fiveThousandRecords());
     QElapsedTimer timer;
     timer.start();
     const QList<HistoryFileUtils::HistoryFileInfo> records = HistoryFileUtils::loadAll();
@@ -373,12 +378,7 @@ void TstHistoryFileUtils::loadAllOfFiveThousand()
 // record added meanwhile; a loader deleted while it reads waits for it.
 void TstHistoryFileUtils::loaderReportsTheLastReading()
 {
-    QByteArray text = "@List[";
-    for (int n = 0; n < 5000; ++n)
-        text += record(n) + ",";
-    text.chop(1);
-    text += "]";
-    writeStore(text);
+    writeStore(fiveThousandRecords());
     auto *pGone = new HistoryLoader;
     pGone->start();
     delete pGone;
