@@ -222,7 +222,9 @@ void tst_MirrorE2E::iPhoneMirrorsAndRecords()
     qInfo("recorded %.3f s by the wall clock (%.3f s to the engine's stop), %.3f s in the file, %lld pictures at "
           "%.2f/s",
         fWall, fEngine, probe.durationSeconds(), pVideo->packets, pVideo->frameRate);
-    QVERIFY2(fEngine >= fWall && fEngine - fWall < 0.6, qPrintable(QString("engine %1 s").arg(fEngine)));
+    // The log's stamps are whole milliseconds of another clock: the engine's
+    // length may read a millisecond or two under the wall clock's.
+    QVERIFY2(fEngine >= fWall - 0.002 && fEngine - fWall < 0.6, qPrintable(QString("engine %1 s, wall clock %2 s").arg(fEngine).arg(fWall)));
     QVERIFY2(qAbs(probe.durationSeconds() - fEngine) <= fFrame,
         qPrintable(QString("file %1 s, wall clock %2 s to the engine's stop").arg(probe.durationSeconds()).arg(fEngine)));
     const QVector<MediaFrame> frames = MediaProbe::videoFrames(strPath);
