@@ -13,8 +13,10 @@ bool YkOwnedEventLoop::run(QEventLoop::ProcessEventsFlags flags)
 {
     if (!m_pOwner)
         return false;
-    exec(flags);
-    return ownerAlive();
+    // Once its thread is told to quit, every loop on it answers -1 at once
+    // without running anything: a wait that went on would spin.
+    const bool bThreadEnding = exec(flags) == -1;
+    return !bThreadEnding && ownerAlive();
 }
 
 bool YkOwnedEventLoop::waitMs(QObject *pOwner, int nMs)

@@ -6,7 +6,8 @@
 // A local event loop tied to the object whose work waits in it. Anything may
 // run inside the loop, the owner's own deletion included: the loop then ends
 // at once and run() answers false, and the caller must touch nothing of its
-// owner any more (return straight away).
+// owner any more (return straight away). run() also answers false once the
+// loop's thread is ending (told to quit): its owner may be gone then too.
 class YkOwnedEventLoop : public QEventLoop
 {
 public:

@@ -236,6 +236,7 @@ private slots:
     void wirelessDebugging();
     void wirelessQrCode_data();
     void wirelessQrCode();
+    void qrWaitEndsWithItsThread();
     void adbOnlyForAnAndroidPhone();
     void stuckAdbEndsQuickly();
     void endAsksAdbOnlyWhenItRan_data();
@@ -968,6 +969,28 @@ void tst_AndroidHelper::wirelessQrCode()
     QTRY_VERIFY_WITH_TIMEOUT(reader.nMedia > 3, 20000);
     QMetaObject::invokeMethod(m_pLink, "slotClose", Qt::QueuedConnection);
     QTRY_COMPARE_WITH_TIMEOUT(reader.socket.state(), QAbstractSocket::UnconnectedState, 10000);
+}
+
+// The program's end while the QR way waits for the phone's scan: the
+// link's thread is told to quit, and the wait ends with it instead of
+// asking adb again and again until its two minutes are up.
+void tst_AndroidHelper::qrWaitEndsWithItsThread()
+{
+    m_pAdb->on("mdns services", FakeAdb::Reply{"List of discovered mdns services\n"});
+    startLink(false, 2);
+    QMetaObject::invokeMethod(m_pLink, "slotWifiAdbQr", Qt::QueuedConnection,
+        Q_ARG(QString, "tessaryn-Ab3dE6gH9k"), Q_ARG(QString, "x7Kp2mQ9aZ"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_pAdb->callLines().contains("mdns services") && LinkClock::armedCount() > 0, 10000);
+    m_pThread->quit();
+    // The fake adb answers on this thread: keep it turning while waiting.
+    QTRY_VERIFY_WITH_TIMEOUT(m_pThread->isFinished(), 30000);
+    // The look under way when the quit came may finish; no more after it.
+    QVERIFY2(m_pAdb->callLines().count("mdns services") <= 2, qPrintable(m_pAdb->callLines().join(", ")));
+    QCOMPARE(m_pReports->wifiFailures, QList<int>{});
+    // Its thread has ended: the link goes from here.
+    delete m_pLink;
+    m_pLink = nullptr;
+    delete m_pThread;
 }
 
 // A phone whose screenrecord never gives a picture (an encoder that

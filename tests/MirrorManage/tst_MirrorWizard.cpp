@@ -358,7 +358,8 @@ void tst_MirrorWizard::usbRestart()
     pManager->setMirrorRecordType(kindAfter);
     if (connects) {
         QTRY_COMPARE_WITH_TIMEOUT(usbConnect.count(), 1, 15000);
-        QVERIFY2(clock.elapsed() >= 2400, qPrintable(QString::number(clock.elapsed())));
+        // The 2.5 s wait is a coarse timer, which Qt may fire up to 5 % early.
+        QVERIFY2(clock.elapsed() >= 2350, qPrintable(QString::number(clock.elapsed())));
     } else {
         QTest::qWait(3500);
         QCOMPARE(usbConnect.count(), 0);

@@ -299,7 +299,7 @@ void TestMainWindow::webcamLateSoundEarly()
     QVERIFY(!ui->btnUseWabcam->isChecked());
     QVERIFY(clock.elapsed() < 600);
     QTRY_VERIFY_WITH_TIMEOUT(ui->btnUseWabcam->isChecked(), 3000);
-    QVERIFY(clock.elapsed() >= 600);
+    QVERIFY(clock.elapsed() >= 570); // a coarse timer: up to 5 % early
 }
 
 void TestMainWindow::presetNameElided()

@@ -321,8 +321,9 @@ void TestMainWindow::earlyStart()
     window()->runByTask(kTask);
     QVERIFY(!logLines().filter("Task EarlyStart record").isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(recordersCreated(), 1, 5000);
-    // The early wait, then the second every task waits.
-    QVERIFY2(clock.elapsed() >= 1550, qPrintable(QString::number(clock.elapsed())));
+    // The early wait, then the second every task waits (coarse timers,
+    // which Qt may fire up to 5 % early).
+    QVERIFY2(clock.elapsed() >= 1500, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(FakeEngine::instance().callsStartingWith("scCreateVideoRecorder").first().contains("_Segment(1)"));
 }
 

@@ -216,9 +216,10 @@ void tst_SnapshotShots::scrollingResult()
     for (QLabel *pLabel : pHint->findChildren<QLabel *>())
         bSaid = bSaid || pLabel->text().contains(hint);
     QVERIFY2(bSaid, qPrintable(hint));
-    // For three and a half seconds: gone after it, never before.
+    // For three and a half seconds: gone after it, never before (its
+    // timer is a coarse one, which Qt may fire up to 5 % early).
     QTRY_VERIFY_WITH_TIMEOUT(!shownTopLevel<TopMostHintDlg>(), 15000);
-    QVERIFY2(sinceShown.elapsed() >= 3500, qPrintable(QString::number(sinceShown.elapsed())));
+    QVERIFY2(sinceShown.elapsed() >= 3300, qPrintable(QString::number(sinceShown.elapsed())));
 }
 
 void tst_SnapshotShots::previewToolsLookOff_data()
