@@ -87,18 +87,27 @@ DlgSnapshot::DlgSnapshot(QWidget *parent)
     : YkDialogBase(parent, Qt::WindowFlags(), false)
 {
     setObjectName("DlgSnapshot");
+    m_pHintTimer = new QTimer();
+    m_pHintTimer->setTimerType(Qt::PreciseTimer);
+    connectCaptures();
+    connectShots();
+}
+
+// The bar is built when first needed: for a region shot, once the
+// selection's first frame is on the screen (see startCapture).
+void DlgSnapshot::ensureBar()
+{
+    if (m_pEdit)
+        return;
     buildForm();
     // The flags before the polish: a later change of them polishes the
     // whole bar a second time.
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
-    m_pHintTimer = new QTimer();
-    m_pHintTimer->setTimerType(Qt::PreciseTimer);
     ensurePolished();
     // Undo and its neighbours start off: they look it in either skin.
     for (QToolButton *pButton : findChildren<QToolButton *>())
         GwColor::fadeWhenDisabled(pButton);
-    connectAll();
-    connectShots();
+    connectBar();
     for (QToolButton *pButton : {m_pBtnCopy, m_pBtnSave, m_pBtnClose, m_pBtnLongShot, m_pBtnPin, m_pBtnFull})
         pButton->installEventFilter(this);
     // A screenshot has no magnifier nor whiteboard; blur and airbrush need
@@ -173,7 +182,7 @@ void DlgSnapshot::buildForm()
     m_pBtnFull = addButton("btnFull", tr("Full screen"), 1, 2);
 }
 
-void DlgSnapshot::connectAll()
+void DlgSnapshot::connectBar()
 {
     connect(m_pBtnClose, &QToolButton::clicked, this, &DlgSnapshot::quitSnapshot);
     connect(m_pBtnSave, &QToolButton::clicked, this, &DlgSnapshot::onSave);
@@ -190,6 +199,10 @@ void DlgSnapshot::connectAll()
     connect(m_pEdit, &GwColor::blurChanged, this, &DlgSnapshot::onBlurChanged);
     connect(m_pEdit, &GwColor::sgChangeDrawPicture, this, &DlgSnapshot::onChangeDrawPicture);
     connect(m_pEdit, &GwColor::openMSpaint, this, &DlgSnapshot::onOpenMSpaint);
+}
+
+void DlgSnapshot::connectCaptures()
+{
     connect(HotkeyManage::instance(), &HotkeyManage::hotkeyPressEvent, this, &DlgSnapshot::onHotkeyPressEvent,
         Qt::QueuedConnection);
     m_pImageCallback = new ImageCaptureCallback(nullptr);
@@ -248,12 +261,14 @@ void DlgSnapshot::prepareBar(int nStep, const std::function<void(bool)> &fnDone,
         GwColor toolbar;
     } else {
         DlgSnapshot tool;
+        tool.ensureBar();
     }
     QTimer::singleShot(0, qApp, [nStep, fnDone, fnQuiet] { prepareBar(nStep + 1, fnDone, fnQuiet); });
 }
 
-GwColor *DlgSnapshot::toolbar() const
+GwColor *DlgSnapshot::toolbar()
 {
+    ensureBar();
     return m_pEdit;
 }
 
@@ -271,16 +286,44 @@ void DlgSnapshot::startCapture()
         toEngineString(RecordHost::instance()->defaultFontFamily(), family);
         pCanvas->SetFontName(family);
     }
+    buildBarAfterFirstFrame();
+}
+
+// What the user waits for at the key is the selection over the frozen
+// screens; the bar shows only once a selection is complete. Built in front
+// of the selection, the bar held its first frame back, by some 25 ms at
+// each press on two busy processors and by several hundred at a process's
+// first press before anything was made ready: it is built once that frame
+// has been painted instead, or at once when the selection is no window of
+// this process to watch.
+void DlgSnapshot::buildBarAfterFirstFrame()
+{
+    QWidget *pOverlay = m_pEdit ? nullptr : QWidget::find(WId(m_pImageCapture->GetWindowHandle()));
+    if (!pOverlay) {
+        ensureBar();
+        return;
+    }
+    m_pOverlay = pOverlay;
+    pOverlay->installEventFilter(this);
+}
+
+void DlgSnapshot::stopWatchingOverlay()
+{
+    if (m_pOverlay)
+        m_pOverlay->removeEventFilter(this);
+    m_pOverlay = nullptr;
 }
 
 void DlgSnapshot::startLongCapture()
 {
+    ensureBar();
     m_bLongMode = true;
     startCapture();
 }
 
 void DlgSnapshot::setCustomRectMode()
 {
+    ensureBar();
     m_bCustomRect = true;
     m_pBtnCopy->setEnabled(false);
     m_pBtnPin->setEnabled(false);
@@ -290,6 +333,7 @@ void DlgSnapshot::setCustomRectMode()
 
 void DlgSnapshot::releaseCapture()
 {
+    stopWatchingOverlay();
     m_pImageCapture.reset();
     m_pScrollCapture.reset();
     m_pMenuCapture.reset();
@@ -317,7 +361,8 @@ void DlgSnapshot::quitSnapshot()
     }
     m_pScrollCapture.reset();
     m_pMenuCapture.reset();
-    m_pEdit->closeZoom();
+    if (m_pEdit)
+        m_pEdit->closeZoom();
     reject();
 }
 
@@ -331,6 +376,7 @@ void DlgSnapshot::onEndResize()
     // the bar comes back with the shot's preview.
     if (m_bCustomRect || m_nSelDisplay < 0 || !m_pImageCapture)
         return;
+    ensureBar();
     show();
     takeOwnerAndRaise();
 }
@@ -371,6 +417,7 @@ void DlgSnapshot::onScreenSelComplete(int nDisplayIndex, QRect rc)
 
 void DlgSnapshot::showActionBar(const QRect &rc)
 {
+    ensureBar();
     if (m_bCustomRect) {
         emit m_pBtnSave->clicked(true);
         return;
@@ -388,6 +435,7 @@ void DlgSnapshot::showActionBar(const QRect &rc)
 // rc carries the engine's exclusive right and bottom in right() and bottom().
 void DlgSnapshot::placeActionBar(const QRect &rc)
 {
+    ensureBar();
     m_rcPlaced = rc;
     m_bToolChosen = false;
     adjustSize();
@@ -488,6 +536,14 @@ void DlgSnapshot::keepOnDisplay()
 
 bool DlgSnapshot::eventFilter(QObject *watched, QEvent *event)
 {
+    // The selection's first paint: the bar once that frame has gone out.
+    if (watched == m_pOverlay) {
+        if (event->type() == QEvent::Paint) {
+            stopWatchingOverlay();
+            QTimer::singleShot(0, this, &DlgSnapshot::ensureBar);
+        }
+        return false;
+    }
     if (event->type() == QEvent::Enter) {
         if (auto *pButton = qobject_cast<QToolButton *>(watched))
             QToolTip::showText(QCursor::pos(), pButton->toolTip(), this);
@@ -600,17 +656,20 @@ void DlgSnapshot::onBlurChanged(int nValue)
 
 void DlgSnapshot::onCanvasEvent(bool bUndo, bool bRedo)
 {
+    ensureBar();
     CCanvas *pCanvas = canvas();
     m_pEdit->setUndoRedoEnabled(bUndo, bRedo, pCanvas && pCanvas->HasContent());
 }
 
 void DlgSnapshot::onNumberChanged(int)
 {
+    ensureBar();
     m_pEdit->incrementNumber();
 }
 
 void DlgSnapshot::onShapeActive(CCanvasShapeObject *pShape)
 {
+    ensureBar();
     m_pSelectedShape = pShape;
     m_pEdit->setSelectedShape(pShape);
 }

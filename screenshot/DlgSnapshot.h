@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -56,7 +57,8 @@ public:
     void setCustomRectMode();
     void releaseCapture();
 
-    GwColor *toolbar() const;
+    // The drawing toolbar (the bar built if it is not yet).
+    GwColor *toolbar();
     // The last file written by onSave; empty after a failed write.
     QString savedPath() const { return m_strSavedPath; }
     // The default file name for this moment and format (extension).
@@ -116,8 +118,12 @@ private slots:
     void closeAndRelease();
 
 private:
+    void ensureBar();
     void buildForm();
-    void connectAll();
+    void connectBar();
+    void connectCaptures();
+    void buildBarAfterFirstFrame();
+    void stopWatchingOverlay();
     static QRect toDesktop(int nDisplay, const QRect &rc);
     // The display of the selection, desktop coordinates.
     QRect selectionDisplay() const;
@@ -168,6 +174,9 @@ private:
     MenushotCallback *m_pMenuCallback = nullptr;
     EngineObjectPtr<CMenuCapture> m_pMenuCapture;
     DlgLongShotPaint *m_pPreview = nullptr;
+    // The selection window watched for its first paint, until the bar is
+    // built.
+    QPointer<QWidget> m_pOverlay;
     bool m_bLongMode = false;
     TopMostHintDlg *m_pHint = nullptr;
     QTimer *m_pHintTimer = nullptr;

@@ -143,6 +143,8 @@ void DlgSnapshot::onWholeCompleted(int nCode)
 
 void DlgSnapshot::startMenuCapture()
 {
+    // Its frame's colours come with the bar's style.
+    ensureBar();
     scSetMenuCaptureBackColor(engineColor(m_menuBackClr));
     scSetMenuCaptureBoxLineColor(engineColor(m_menuBoxLineClr));
     m_pMenuCapture = scCreateMenuCapture(m_pMenuCallback->engineInterface());

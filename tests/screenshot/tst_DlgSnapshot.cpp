@@ -186,6 +186,7 @@ void tst_DlgSnapshot::compatibilityModeTrimsTheBar()
     QFETCH(int, highPerformance);
     FakeEngine::instance().setResult("scIsHighPerformanceMode", highPerformance);
     DlgSnapshot tool;
+    tool.startCapture();
     const bool bShown = highPerformance != 0;
     QCOMPARE(!tool.findChild<QWidget *>("btnLongShot")->isHidden(), bShown);
     QCOMPARE(!tool.findChild<QWidget *>("btnBlur")->isHidden(), bShown);

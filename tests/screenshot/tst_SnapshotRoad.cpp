@@ -93,6 +93,29 @@ protected:
     }
 };
 
+// Notes, at the selection's first paint, whether a screenshot bar had been
+// made by then.
+class FirstPaintWatch : public QObject
+{
+public:
+    bool bPainted = false;
+    bool bBarThen = false;
+
+    FirstPaintWatch() { qApp->installEventFilter(this); }
+    ~FirstPaintWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override
+    {
+        if (bPainted || pEvent->type() != QEvent::Paint || pWatched->objectName() != "DelmorraSelection")
+            return false;
+        bPainted = true;
+        for (QWidget *pWidget : QApplication::topLevelWidgets())
+            bBarThen = bBarThen || (qobject_cast<DlgSnapshot *>(pWidget) && pWidget->findChild<GwColor *>());
+        return false;
+    }
+};
+
 const quint32 kPattern = 0x2080c0;
 const quint32 kChanged = 0xe0e020;
 const quint32 kDesktop = 0x406040;
@@ -192,6 +215,8 @@ private slots:
     void paintLinkHandsTheFileOver();
     void customAreaWritesThePrivatePicture();
     void escapeWaitsForTheSaveDialog();
+    void selectionShowsBeforeTheBarIsMade();
+    void escapeBeforeTheBarEndsTheTool();
 
 private:
     Tool *startTool();
@@ -1089,6 +1114,34 @@ void tst_SnapshotRoad::escapeWaitsForTheSaveDialog()
     QVERIFY(overlay());
     // A later Escape ends the tool.
     QTest::qWait(600);
+    emit HotkeyManage::instance()->hotkeyPressEvent(HotKeyESC);
+    QTRY_COMPARE(m_pFinished->count(), 1);
+    QTRY_VERIFY(!overlay());
+}
+
+// The press waits for the selection, not for the bar beside a selection
+// not yet drawn: the selection's first frame is painted before the bar is
+// made, and the bar is there once a selection is complete.
+void tst_SnapshotRoad::selectionShowsBeforeTheBarIsMade()
+{
+    FirstPaintWatch watch;
+    QVERIFY(startTool());
+    QTRY_VERIFY(watch.bPainted);
+    QVERIFY(!watch.bBarThen);
+    QVERIFY(selectArea(QRect(300, 200, 300, 200)));
+    QTRY_VERIFY(m_pTool->isVisible());
+    QVERIFY(clickButton("btnClose"));
+    QTRY_COMPARE(m_pFinished->count(), 1);
+    QTRY_VERIFY(!overlay());
+}
+
+// Escape at once after the press, before the selection's first frame and
+// its bar: the tool ends with its selection.
+void tst_SnapshotRoad::escapeBeforeTheBarEndsTheTool()
+{
+    m_pTool = std::make_unique<Tool>();
+    m_pFinished = std::make_unique<QSignalSpy>(m_pTool.get(), &QDialog::finished);
+    m_pTool->startCapture();
     emit HotkeyManage::instance()->hotkeyPressEvent(HotKeyESC);
     QTRY_COMPARE(m_pFinished->count(), 1);
     QTRY_VERIFY(!overlay());
