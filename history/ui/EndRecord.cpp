@@ -507,21 +507,17 @@ bool EndRecord::checkFile(const QString &strFile, QDialogButtonBox::StandardButt
 
 void EndRecord::showEvent(QShowEvent *pEvent)
 {
+    setAttribute(Qt::WA_Mapped);
     ZRDialogBase::showEvent(pEvent);
     if (pEvent->type() == QEvent::Show && windowHandle())
         WindowRaiser::instance()->bringToFront(winId());
-    // The window paints when the server shows it, in a turn of its own
-    // (taken for mapped here, it painted in this turn, on top of its making
-    // and showing). The preview plays into an X window of its own, made in
-    // the next turn, as a rule before the server shows the window: by a
-    // timer, as a posted call runs in this turn. Made later, once the
-    // pointer may rest on the window, its making takes the hover from the
-    // button under the pointer; inside the list's first selection it would
-    // add to that turn. The trim edits follow in the turn after.
-    QTimer::singleShot(1, this, [this] {
-        m_pWdgRender->winId();
-        QTimer::singleShot(1, this, &EndRecord::buildTrimEdits);
-    });
+    // The preview plays into an X window of its own, made in the first
+    // turn after the window's first paint: by a timer, as a posted call runs
+    // in the paint's own turn, adding to it. Made later, once the pointer
+    // may rest on the window, its making takes the hover from the button
+    // under the pointer; inside the list's first selection it would add to
+    // that turn.
+    QTimer::singleShot(1, m_pWdgRender, [pRender = m_pWdgRender] { pRender->winId(); });
 }
 
 void EndRecord::changeEvent(QEvent *pEvent)

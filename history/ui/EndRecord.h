@@ -142,9 +142,6 @@ private:
 
     bool hasTrimRange();
     void resetTrimRange();
-    void buildTrimEdits();
-    FrameTimeEdit *trimStart();
-    FrameTimeEdit *trimEnd();
     void setEditFrames(FrameTimeEdit *pEdit, qint64 nFrames, bool bBlock);
     void runEditTool(int nType, const QString &strFile, const QStringList &lstFiles);
     bool checkEditFormat(int nType, const QString &strFile);
@@ -180,7 +177,6 @@ private:
     QPushButton *m_pBtnReRecord = nullptr;
     QPushButton *m_pBtnReRecord2 = nullptr;
     QFrame *m_pFrmTrim = nullptr;
-    // Made in a later turn: trimStart() and trimEnd() make them if need be.
     FrameTimeEdit *m_pTeStart = nullptr;
     FrameTimeEdit *m_pTeEnd = nullptr;
     QFrame *m_pFrmEditBox = nullptr;

@@ -115,22 +115,16 @@ QWidget *EndRecord::buildHistoryPage()
     auto *pPreview = named<QFrame>(pPreviewCon, "frmPreview");
     auto *pPreviewLayout = flat<QVBoxLayout>(pPreview);
     pPreviewLayout->setSpacing(0);
-    // The preview plays into an X window of its own, and it is the only one
-    // made: a native widget's siblings become native too, and they make
-    // their ancestors native in turn (every frame of the window an X window,
-    // made in one long turn and each painted on its own). In a host of its
-    // own it has no siblings.
-    auto *pRenderHost = named<QWidget>(pPreview, "wdgRenderHost");
-    auto *pHostLayout = flat<QVBoxLayout>(pRenderHost);
-    m_pWdgRender = named<VideoPlayer>(pRenderHost, "wdgRender");
+    m_pWdgRender = named<VideoPlayer>(pPreview, "wdgRender");
     m_pWdgRender->setMinimumSize(YkResourceMgr::zoomedPixels(QSize(320, 180)));
+    // Its own X window only: made native, the frames around it (and theirs)
+    // would each become an X window too, costing the first paint.
     m_pWdgRender->setAttribute(Qt::WA_DontCreateNativeAncestors);
-    pHostLayout->addWidget(m_pWdgRender);
     auto *pPlayFrame = named<QFrame>(pPreview, "frmPlayCtrl");
     auto *pPlayLayout = flat<QVBoxLayout>(pPlayFrame);
     m_pPlayCtrl = named<PlayerCtrlWdgForClip>(pPlayFrame, "widgetPlayCtrl");
     pPlayLayout->addWidget(m_pPlayCtrl);
-    pPreviewLayout->addWidget(pRenderHost, 1);
+    pPreviewLayout->addWidget(m_pWdgRender, 1);
     pPreviewLayout->addWidget(pPlayFrame);
     pConLayout->addWidget(pPreview, 3);
     pConLayout->addWidget(buildListFrame(pPreviewCon), 2);
@@ -205,10 +199,13 @@ QFrame *EndRecord::buildToolRow(QWidget *pParent)
     m_pBtnReRecord2 = named<QPushButton>(pRc, "btnReRecord2");
     pRcLayout->addWidget(m_pBtnReRecord);
     pRcLayout->addWidget(m_pBtnReRecord2);
-    // The trim range travels through two edits here, never shown and made
-    // later (buildTrimEdits).
+    // The trim range travels through these edits; they are never shown.
     m_pFrmTrim = named<QFrame>(pOptTool, "frmTrim");
-    new QHBoxLayout(m_pFrmTrim);
+    auto *pTrimLayout = new QHBoxLayout(m_pFrmTrim);
+    m_pTeEnd = named<FrameTimeEdit>(m_pFrmTrim, "teEnd");
+    m_pTeStart = named<FrameTimeEdit>(m_pFrmTrim, "teStart");
+    pTrimLayout->addWidget(m_pTeStart);
+    pTrimLayout->addWidget(m_pTeEnd);
     m_pFrmTrim->hide();
     auto *pEdit = named<QFrame>(pOptTool, "frame_edit");
     auto *pEditLayout = flat<QHBoxLayout>(pEdit);
@@ -282,33 +279,6 @@ QWidget *EndRecord::buildClearPage()
     return pPage;
 }
 
-// The trim range's edits, never shown. A time edit takes milliseconds to
-// make (its date range and display format): they are made in a turn after
-// the window shows (see showEvent), or when first needed.
-void EndRecord::buildTrimEdits()
-{
-    if (m_pTeStart)
-        return;
-    m_pTeEnd = named<FrameTimeEdit>(m_pFrmTrim, "teEnd");
-    m_pTeStart = named<FrameTimeEdit>(m_pFrmTrim, "teStart");
-    m_pFrmTrim->layout()->addWidget(m_pTeStart);
-    m_pFrmTrim->layout()->addWidget(m_pTeEnd);
-    connect(m_pTeStart, &FrameTimeEdit::timeFramesChanged, this, &EndRecord::onTmStartChanged);
-    connect(m_pTeEnd, &FrameTimeEdit::timeFramesChanged, this, &EndRecord::onTmEndChanged);
-}
-
-FrameTimeEdit *EndRecord::trimStart()
-{
-    buildTrimEdits();
-    return m_pTeStart;
-}
-
-FrameTimeEdit *EndRecord::trimEnd()
-{
-    buildTrimEdits();
-    return m_pTeEnd;
-}
-
 void EndRecord::retranslate()
 {
     for (int i = 0; i < 7; ++i)
@@ -371,6 +341,8 @@ void EndRecord::connectForm()
     connect(m_pBtnExportFolder, &QToolButton::clicked, this, &EndRecord::onOpenExportFolder);
     connect(m_pFrmId3Setting, &FrmId3Setting::sigBack, this, &EndRecord::onId3Back);
     connect(m_pFrmId3Setting, &FrmId3Setting::sigCompleted, this, &EndRecord::onId3Completed);
+    connect(m_pTeStart, &FrameTimeEdit::timeFramesChanged, this, &EndRecord::onTmStartChanged);
+    connect(m_pTeEnd, &FrameTimeEdit::timeFramesChanged, this, &EndRecord::onTmEndChanged);
     connect(m_pPlayCtrl, &PlayerCtrlWdgForClip::sliderSelectClip, this, &EndRecord::onSliderSelectClip);
     connect(m_pPlayCtrl, &PlayerCtrlWdgForClip::exitfullScreen, this, &EndRecord::onShowNormal);
     connect(m_pPlayCtrl, &PlayerCtrlWdgForClip::fullScreen, this, &EndRecord::onShowFullScreen);

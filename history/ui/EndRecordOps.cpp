@@ -88,22 +88,22 @@ void EndRecord::setEditFrames(FrameTimeEdit *pEdit, qint64 nFrames, bool bBlock)
 void EndRecord::onSliderSelectClip(ClipItemEX *pClip, bool bBlockSignals)
 {
     if (!pClip) {
-        setEditFrames(trimStart(), 0, bBlockSignals);
-        setEditFrames(trimEnd(), 0, bBlockSignals);
+        setEditFrames(m_pTeStart, 0, bBlockSignals);
+        setEditFrames(m_pTeEnd, 0, bBlockSignals);
         return;
     }
-    setEditFrames(trimStart(), pClip->lower(), bBlockSignals);
-    setEditFrames(trimEnd(), pClip->upper(), bBlockSignals);
+    setEditFrames(m_pTeStart, pClip->lower(), bBlockSignals);
+    setEditFrames(m_pTeEnd, pClip->upper(), bBlockSignals);
     m_bClipSelected = true;
 }
 
 void EndRecord::onTmStartChanged()
 {
-    qint64 nStart = trimStart()->getFrames();
-    const qint64 nMaxStart = trimEnd()->getFrames() - m_pPlayCtrl->minClipFrames();
+    qint64 nStart = m_pTeStart->getFrames();
+    const qint64 nMaxStart = m_pTeEnd->getFrames() - m_pPlayCtrl->minClipFrames();
     if (nStart < 0 || nStart > nMaxStart) {
         nStart = nStart < 0 ? 0 : nMaxStart;
-        setEditFrames(trimStart(), nStart, true);
+        setEditFrames(m_pTeStart, nStart, true);
     }
     m_pPlayCtrl->setClipStart(int(nStart));
     m_pPlayCtrl->seekToUs(FrameTimeEdit::framesToUs(nStart));
@@ -111,8 +111,8 @@ void EndRecord::onTmStartChanged()
 
 void EndRecord::onTmEndChanged()
 {
-    qint64 nEnd = trimEnd()->getFrames();
-    const qint64 nMinEnd = trimStart()->getFrames() + m_pPlayCtrl->minClipFrames();
+    qint64 nEnd = m_pTeEnd->getFrames();
+    const qint64 nMinEnd = m_pTeStart->getFrames() + m_pPlayCtrl->minClipFrames();
     const qint64 nTotal = FrameTimeEdit::usToFrames(m_pWdgRender->duration());
     const qint64 nTyped = nEnd;
     if (nEnd >= nTotal)
@@ -120,28 +120,28 @@ void EndRecord::onTmEndChanged()
     else if (nEnd < nMinEnd)
         nEnd = nMinEnd;
     if (nEnd != nTyped)
-        setEditFrames(trimEnd(), nEnd, true);
+        setEditFrames(m_pTeEnd, nEnd, true);
     m_pPlayCtrl->setClipEnd(int(nEnd));
     m_pPlayCtrl->seekToUs(FrameTimeEdit::framesToUs(nEnd));
 }
 
 void EndRecord::onBtnSetStartTime()
 {
-    setEditFrames(trimStart(), m_pPlayCtrl->seekBar()->value(), true);
+    setEditFrames(m_pTeStart, m_pPlayCtrl->seekBar()->value(), true);
     onTmStartChanged();
 }
 
 void EndRecord::onBtnSetEndTime()
 {
-    setEditFrames(trimEnd(), m_pPlayCtrl->seekBar()->value(), true);
+    setEditFrames(m_pTeEnd, m_pPlayCtrl->seekBar()->value(), true);
     onTmEndChanged();
 }
 
 void EndRecord::resetTrimRange()
 {
     m_bClipSelected = false;
-    setEditFrames(trimStart(), 0, true);
-    setEditFrames(trimEnd(), 0, true);
+    setEditFrames(m_pTeStart, 0, true);
+    setEditFrames(m_pTeEnd, 0, true);
     m_pPlayCtrl->setPlayer(nullptr);
     m_pPlayCtrl->resetClip();
     m_pPlayCtrl->setPlayer(m_pWdgRender);
@@ -149,8 +149,8 @@ void EndRecord::resetTrimRange()
 
 bool EndRecord::hasTrimRange()
 {
-    m_nTrimStart = trimStart()->getTimeUs();
-    m_nTrimEnd = trimEnd()->getTimeUs();
+    m_nTrimStart = m_pTeStart->getTimeUs();
+    m_nTrimEnd = m_pTeEnd->getTimeUs();
     const qint64 nTotal = FrameTimeEdit::framesToUs(FrameTimeEdit::usToFrames(m_pWdgRender->duration()));
     return m_nTrimStart > 0 || m_nTrimEnd < nTotal;
 }
@@ -183,8 +183,8 @@ void EndRecord::onBtnSaveClicked()
     if (m_bFullScreen)
         onShowNormal();
     const qint64 nDuration = m_pWdgRender->duration();
-    m_nTrimStart = trimStart()->getTimeUs();
-    m_nTrimEnd = trimEnd()->getFrames() == FrameTimeEdit::usToFrames(nDuration) ? 0 : trimEnd()->getTimeUs();
+    m_nTrimStart = m_pTeStart->getTimeUs();
+    m_nTrimEnd = m_pTeEnd->getFrames() == FrameTimeEdit::usToFrames(nDuration) ? 0 : m_pTeEnd->getTimeUs();
     if (m_nTrimStart == 0 && m_nTrimEnd == 0) {
         if (m_bClipSelected)
             warn(tr("Please select the portion of the video you want to keep before trimming!"));
