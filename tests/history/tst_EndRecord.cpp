@@ -512,6 +512,12 @@ void TestEndRecord::newestPreviewedPausedUntilPlayed()
     QVERIFY(xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat", "2", "1"}));
     QTRY_VERIFY(!FakeEngine::instance().callsStartingWith("CMediaPlayer::Play").isEmpty());
     QTRY_VERIFY(pBar->findChild<QWidget *>("btnPause")->isVisible());
+    // The picture plays into an X window of its own: it lies where the
+    // preview is, not over the title or the controls.
+    auto *pRender = child<QWidget>("wdgRender");
+    const QPoint inWindow = pRender->mapTo(m_pWindow, QPoint(0, 0));
+    QVERIFY(inWindow.y() > 0);
+    QTRY_COMPARE(WindowLook::serverOrigin(pRender->winId()) - WindowLook::serverOrigin(m_pWindow->winId()), inWindow);
 }
 
 void TestEndRecord::tagPage_data()
