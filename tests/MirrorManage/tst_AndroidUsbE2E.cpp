@@ -20,6 +20,8 @@
 #include "MirrorManage/RecordContentDlg.h"
 #include "support/FakeAdb.h"
 #include "support/FakeAgent.h"
+#include "support/ProgramLog.h"
+#include "support/WindowLook.h"
 #include "support/XdoWidget.h"
 #include "JdManager/JdAdbWifi.h"
 #include "Utility/Log.h"
@@ -73,6 +75,16 @@ FakeAdb::Reply startPhone(const QStringList &args, std::unique_ptr<FakePhone> &p
         pAgent = std::make_unique<FakeAgent>(quint16(nPort + 2));
     }
     return FakeAdb::Reply{"Broadcast completed: result=0\n"};
+}
+
+// A recording's length: the engine's own (from its start to the moment the
+// stop reached it) is the wall clock's from the start's log line to the
+// window's stop, or a little more, as the stop crosses threads (up to half a
+// second on two loaded processors); the file is held to the engine's length
+// within a frame. The log's stamps are whole milliseconds of another clock.
+bool lengthMatches(double fWall, double fEngine, double fFile, double fFrame)
+{
+    return fEngine >= fWall - 0.002 && fEngine - fWall < 0.6 && qAbs(fFile - fEngine) <= fFrame;
 }
 
 } // namespace
@@ -294,9 +306,15 @@ void tst_AndroidUsbE2E::screenRecordMirrorsAndRecords()
     QVERIFY(pStart && pStart->isVisible());
     QTest::mouseClick(pStart, Qt::LeftButton);
     QVERIFY(RecordControl::instance()->isStarted());
-    // Once the window has taken its recording shape, it keeps a picture all
+    // Once the window has taken its recording shape (the server has its new
+    // size and a picture is drawn at that size), it keeps a picture all
     // along, restarts included.
-    QVERIFY(QTest::qWaitFor([&] { return showsPicture(pToolbar->getRenderRect()); }, 5000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return WindowLook::serverSize(WindowLook::liveWindow(pToolbar)) == pToolbar->size()
+                && showsPicture(pToolbar->getRenderRect());
+        },
+        5000));
     QElapsedTimer limit;
     limit.start();
     int nLooks = 0;
@@ -338,12 +356,16 @@ void tst_AndroidUsbE2E::screenRecordMirrorsAndRecords()
     QVERIFY(pVideo);
     QCOMPARE(QSize(pVideo->width, pVideo->height), QSize(720, 1280));
     const double fFrame = 1.0 / pVideo->frameRate;
-    qInfo("recorded %.3f s by the wall clock, %.3f s in the file (pictures from %.3f to %.3f s), %lld pictures at "
-          "%.2f/s",
-        fWall, probe.durationSeconds(), pVideo->firstPtsUs / 1e6, pVideo->lastPtsUs / 1e6, pVideo->packets,
-        pVideo->frameRate);
-    QVERIFY2(qAbs(probe.durationSeconds() - fWall) <= fFrame,
-        qPrintable(QString("file %1 s, wall clock %2 s").arg(probe.durationSeconds()).arg(fWall)));
+    const double fEngine = engineLength(logDir.filePath("log.txt"), files.first());
+    qInfo("recorded %.3f s by the wall clock (%.3f s to the engine's stop), %.3f s in the file (pictures from %.3f "
+          "to %.3f s), %lld pictures at %.2f/s",
+        fWall, fEngine, probe.durationSeconds(), pVideo->firstPtsUs / 1e6, pVideo->lastPtsUs / 1e6,
+        pVideo->packets, pVideo->frameRate);
+    QVERIFY2(lengthMatches(fWall, fEngine, probe.durationSeconds(), fFrame),
+        qPrintable(QString("file %1 s, engine %2 s, wall clock %3 s")
+                       .arg(probe.durationSeconds())
+                       .arg(fEngine)
+                       .arg(fWall)));
     // No gap: the pictures follow each other across the stream's restarts
     // (the window and the recording keep the last picture meanwhile), each
     // of them the phone's picture, never black.
@@ -396,7 +418,7 @@ bool typeInto(QLineEdit *pEdit, const QString &strText)
 }
 
 // A short recording from the mirror window: two seconds by the recording's
-// own start, its length within a frame of the wall clock, its picture size.
+// own start, its length that of the engine within a frame, its picture size.
 void recordTwoSeconds(const QString &strVideoDir, const QString &strLog, DlgMirrorStreamToolbar *pToolbar, QSize size)
 {
     // Only this recording's file: an earlier one may share the folder.
@@ -439,9 +461,14 @@ void recordTwoSeconds(const QString &strVideoDir, const QString &strLog, DlgMirr
     const MediaStreamInfo *pVideo = probe.first("video");
     QVERIFY(pVideo);
     QCOMPARE(QSize(pVideo->width, pVideo->height), size);
-    qInfo("recorded %.3f s by the wall clock, %.3f s in the file", fWall, probe.durationSeconds());
-    QVERIFY2(qAbs(probe.durationSeconds() - fWall) <= 1.0 / pVideo->frameRate,
-        qPrintable(QString("file %1 s, wall clock %2 s").arg(probe.durationSeconds()).arg(fWall)));
+    const double fEngine = engineLength(strLog, files.first());
+    qInfo("recorded %.3f s by the wall clock (%.3f s to the engine's stop), %.3f s in the file", fWall, fEngine,
+        probe.durationSeconds());
+    QVERIFY2(lengthMatches(fWall, fEngine, probe.durationSeconds(), 1.0 / pVideo->frameRate),
+        qPrintable(QString("file %1 s, engine %2 s, wall clock %3 s")
+                       .arg(probe.durationSeconds())
+                       .arg(fEngine)
+                       .arg(fWall)));
 }
 
 // A phone that offers wireless debugging at 192.168.1.20 (pairing code

@@ -25,6 +25,7 @@
 #include "settings/ParameterInfo.h"
 #include "support/FakeServiceBackend.h"
 #include "support/FakeUxplay.h"
+#include "support/ProgramLog.h"
 #include "support/XdoWidget.h"
 
 #include <QDir>
@@ -64,18 +65,6 @@ bool pictureFills(const QRect &area)
     // Below the frame-number blocks at the very top.
     return !isBlack(picture.pixelColor(x, area.height() / 20 + 8))
         && !isBlack(picture.pixelColor(x, area.height() - 4));
-}
-
-// The length the engine wrote in its log when the recording finished
-// ("... <file> finished at 4.840 s: ..."); -1 when there is none.
-double engineLength(const QString &strLog, const QString &strFile)
-{
-    QFile file(strLog);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpression finished(QRegularExpression::escape(strFile) + R"( finished at ([0-9.]+) s)");
-    const QRegularExpressionMatch match = finished.match(QString::fromUtf8(file.readAll()));
-    return match.hasMatch() ? match.captured(1).toDouble() : -1;
 }
 
 } // namespace

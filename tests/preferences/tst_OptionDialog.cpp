@@ -774,8 +774,20 @@ void tst_OptionDialog::optionMenuAndShell()
     OptionMenuManage *pManage = OptionMenuManage::instance();
     QSignalSpy pages(pManage, &OptionMenuManage::sigRecordSetting);
     QMenu *pMenu = pManage->getMenu();
+    // The program opens the menu from its active main window, which takes
+    // the focus back when the menu closes. Opened from no window, the
+    // process loses the focus as a menu closes, and Qt closes every popup
+    // when that news arrives: under load, the next menu.
+    QWidget home;
+    home.setGeometry(400, 300, 200, 120);
+    home.show();
     for (const char *pszButton : {"btnRecordSetting", "btnOutputSetting", "btnMouseSetting", "btnHotkeySetting"}) {
         UiScript script;
+        script.add("home active", [&] {
+            if (!home.isActiveWindow())
+                home.activateWindow();
+            return QTest::qWaitFor([&home] { return home.isActiveWindow(); }, 250);
+        });
         script.add("menu", [&] {
             QTimer::singleShot(0, [pMenu] { pMenu->exec(QPoint(100, 100)); });
             return true;

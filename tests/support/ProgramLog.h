@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -41,4 +42,16 @@ inline QDateTime logStamp(const QString &strLog, const QString &strText)
             return QDateTime::fromString(strLine.left(23), "yyyy-MM-dd hh:mm:ss.zzz");
     }
     return {};
+}
+
+// The length the engine wrote in its log when the recording finished
+// ("... <file> finished at 4.840 s: ..."); -1 when there is none.
+inline double engineLength(const QString &strLog, const QString &strFile)
+{
+    QFile file(strLog);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpression finished(QRegularExpression::escape(strFile) + R"( finished at ([0-9.]+) s)");
+    const QRegularExpressionMatch match = finished.match(QString::fromUtf8(file.readAll()));
+    return match.hasMatch() ? match.captured(1).toDouble() : -1;
 }

@@ -75,6 +75,18 @@ inline QPoint serverOrigin(WId nWindow)
     return origin;
 }
 
+// The size of the window's own area as the server has it now; an empty size
+// when the server does not know the window.
+inline QSize serverSize(WId nWindow)
+{
+    xcb_connection_t *pConn = serverConnection();
+    xcb_get_geometry_reply_t *pGeometry
+        = xcb_get_geometry_reply(pConn, xcb_get_geometry(pConn, xcb_window_t(nWindow)), nullptr);
+    const QSize size = pGeometry ? QSize(pGeometry->width, pGeometry->height) : QSize();
+    free(pGeometry);
+    return size;
+}
+
 // Whether the window is shown and the window manager is done with it: mapped,
 // taken in (the manager has set WM_STATE, which it does once the window is
 // framed and placed) unless the window passes the manager by.

@@ -456,10 +456,11 @@ void CaptureSession::encodeLoop()
     nameThisThread("rec-encode");
     ThreadPriority::raiseForEncoder("video encoder");
     ThreadPriority::raiseEncoderThreads("rec-encoder");
-    auto sink = [this](AVPacket *pkt) { return m_pWriter->push(pkt, StreamVideo); };
+    const VideoEncoder::PacketSink sink = [this](AVPacket *pkt) { return m_pWriter->push(pkt, StreamVideo); };
     CapturedFrame frame;
     int64_t nLastPts = -1;
-    // Constant frame rate keeps the last picture for the slots without one.
+    // The last picture is kept: constant frame rate shows it again for the
+    // slots without one, and both show it to the end of the recording.
     int nLastPicture = -1;
     const int64_t nMaxRepeat = int64_t(m_config.video.nFps) * 10;
     while (m_pCapture->frames().pop(frame)) {
@@ -468,16 +469,8 @@ void CaptureSession::encodeLoop()
         // Constant frame rate: slots the clock missed or dropped show the
         // last picture again (bounded, so a long stall does not flood). A
         // new segment file begins with a fresh key picture, not a repeat.
-        if (nLastPicture >= 0 && nLastPts >= 0 && !m_bEncodeFailed) {
-            const int64_t nEnd = std::min(frame.nPts, nCut);
-            AVFrame *pLast = m_pCapture->picture(nLastPicture);
-            for (int64_t p = std::max(nLastPts + 1, frame.nPts - nMaxRepeat); p < nEnd; ++p) {
-                if (!m_pVideoEncoder->encode(pLast, p, false, sink)) {
-                    m_bEncodeFailed = true;
-                    break;
-                }
-            }
-        }
+        if (m_config.video.bCfr && nLastPicture >= 0)
+            repeatPicture(nLastPicture, std::max(nLastPts + 1, frame.nPts - nMaxRepeat), std::min(frame.nPts, nCut), sink);
         nLastPts = frame.nPts;
         if (!m_bEncodeFailed) {
             if (!m_pVideoEncoder->encode(m_pCapture->picture(frame.nPicture), frame.nPts, bKey, sink)) {
@@ -490,16 +483,37 @@ void CaptureSession::encodeLoop()
         }
         if (nLastPicture >= 0)
             m_pCapture->releasePicture(nLastPicture);
-        nLastPicture = -1;
-        if (m_config.video.bCfr)
-            nLastPicture = frame.nPicture;
-        else
-            m_pCapture->releasePicture(frame.nPicture);
+        nLastPicture = frame.nPicture;
     }
-    if (nLastPicture >= 0)
+    if (nLastPicture >= 0) {
+        showToTheEnd(nLastPicture, nLastPts, sink);
         m_pCapture->releasePicture(nLastPicture);
+    }
     if (!m_bEncodeFailed && !m_pVideoEncoder->flush(sink) && !m_pWriter->hasFailed())
         reportError(ErrEncode);
+}
+
+void CaptureSession::showToTheEnd(int nPicture, int64_t nPts, const VideoEncoder::PacketSink &sink)
+{
+    // The slots from the last picture to the stop (the clock may not have
+    // reached them on a loaded machine) show it again: the file lasts as
+    // long as the recording did. A variable frame rate needs it only once,
+    // in the last slot.
+    const int64_t nPeriod = m_pCapture->periodNs();
+    const int64_t nEndSlot = (m_nLengthNs.load() + nPeriod - 1) / nPeriod;
+    const int64_t nMaxRepeat = int64_t(m_config.video.nFps) * 10;
+    const int64_t nFrom = m_config.video.bCfr ? std::max(nPts + 1, nEndSlot - nMaxRepeat) : std::max(nPts + 1, nEndSlot - 1);
+    repeatPicture(nPicture, nFrom, nEndSlot, sink);
+}
+
+void CaptureSession::repeatPicture(
+    int nPicture, int64_t nFrom, int64_t nEnd, const VideoEncoder::PacketSink &sink)
+{
+    AVFrame *pPicture = m_pCapture->picture(nPicture);
+    for (int64_t p = nFrom; p < nEnd && !m_bEncodeFailed; ++p) {
+        if (!m_pVideoEncoder->encode(pPicture, p, false, sink))
+            m_bEncodeFailed = true;
+    }
 }
 
 void CaptureSession::finishAll()

@@ -54,10 +54,15 @@ public:
         capture::SyntheticSources s;
         s.paint = [this](uint8_t *p, int nStride, int, int nHeight, int64_t nPts) {
             memset(p, int(40 + (nPts * 7) % 180), size_t(nStride) * size_t(std::min(16, nHeight)));
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
             ++m_nPainted;
             m_nLastPts = nPts;
             m_cv.notify_all();
+            if (m_nStallFrom >= 0 && nPts >= m_nStallFrom) {
+                m_bStalled = true;
+                m_cv.notify_all();
+                m_cv.wait(lock, [this] { return m_nStallFrom < 0; });
+            }
         };
         s.sound = [this](int, float *pOut, int nFrames, int64_t nFirst) {
             for (int i = 0; i < nFrames; ++i)
@@ -67,6 +72,25 @@ public:
             m_cv.notify_all();
         };
         return s;
+    }
+    // The frame clock is held in the painting of slot n (or a later one)
+    // until released, as a loaded machine may hold it.
+    void stallFrom(int64_t n)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_nStallFrom = n;
+        m_bStalled = false;
+    }
+    bool waitStalled()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::seconds(20), [&] { return m_bStalled; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_nStallFrom = -1;
+        m_cv.notify_all();
     }
     // Waits until n pictures have been painted; false after 20 s.
     bool waitPainted(int64_t n)
@@ -109,6 +133,8 @@ private:
     int64_t m_nPainted = 0;
     int64_t m_nLastPts = -1;
     int64_t m_nSamples = 0;
+    int64_t m_nStallFrom = -1;
+    bool m_bStalled = false;
 };
 
 QString threadName()
@@ -227,6 +253,8 @@ private slots:
     void segmentsAtAnySpacing();
     void soundOnlySegments();
     void slowReceiverCostsNoPicture();
+    void clockHeldAtTheEndKeepsTheLength_data();
+    void clockHeldAtTheEndKeepsTheLength();
     void creationLeavesTheSetUpToTheBackground();
     void encoderThreadsRaisedOnceTheRecordingRuns();
     void pauseBeforeTheRecordingBeginsHolds();
@@ -442,15 +470,63 @@ void tst_RecorderSegments::slowReceiverCostsNoPicture()
     receiver.release();
     stop(recorder, receiver);
 
-    // Every picture painted is in the files; what waited for the receiver
-    // reaches it afterwards, in order.
+    // Every picture painted is in the files (and the last one again for
+    // the slot the pause came in, when the clock had not reached it); what
+    // waited for the receiver reaches it afterwards, in order.
     int64_t nWritten = 0;
     for (const QString &f : files)
         nWritten += SegmentCheck::inspect(f).videoPackets;
-    QCOMPARE(nWritten, m_sources.painted() - nAtStart);
+    const int64_t nPainted = m_sources.painted() - nAtStart;
+    QVERIFY2(nWritten == nPainted || nWritten == nPainted + 1,
+        qPrintable(QString("%1 written, %2 painted").arg(nWritten).arg(nPainted)));
     QVERIFY(receiver.calls("meter").size() > 1);
     QCOMPARE(receiver.calls("segment "), QStringList({"segment " + files[0], "segment " + files[1]}));
     QCOMPARE(receiver.calls("error").size(), 0);
+}
+
+// The frame clock held up for the last second and more of a recording (a
+// loaded machine): the file still lasts as long as the recording, its last
+// picture shown to the end (in every slot, at a constant frame rate).
+void tst_RecorderSegments::clockHeldAtTheEndKeepsTheLength_data()
+{
+    QTest::addColumn<bool>("constant");
+    QTest::newRow("variable frame rate") << false;
+    QTest::newRow("constant frame rate") << true;
+}
+
+void tst_RecorderSegments::clockHeldAtTheEndKeepsTheLength()
+{
+    QFETCH(bool, constant);
+    const int nFps = 30;
+    const QString file = m_pDir->filePath("held.mp4");
+    Receiver receiver;
+    QElapsedTimer sinceCreation;
+    sinceCreation.start();
+    capture::SessionConfig c = config(file, 320, 240, nFps);
+    c.video.bCfr = constant;
+    RecorderPtr recorder = create(receiver, c);
+    QVERIFY(recorder);
+    m_sources.stallFrom(15);
+    QCOMPARE(startRecording(recorder), 0);
+    QVERIFY(m_sources.waitStalled());
+    // Two seconds by the recording's own clock, with no picture after the
+    // first half second.
+    RecordResultInfo info;
+    QTRY_VERIFY_WITH_TIMEOUT(recorder->GetInfo(&info) == 0 && info.seconds >= 2, 10000);
+    recorder->Pause();
+    const double fAtMost = sinceCreation.elapsed() / 1000.0;
+    // Paused, the clock takes no slot more once it is let go.
+    m_sources.release();
+    stop(recorder, receiver);
+
+    const SegmentCheck check = SegmentCheck::inspect(file);
+    QVERIFY(check.decodesAlone());
+    const double fFrame = 1.0 / nFps;
+    QVERIFY2(check.videoEnd >= 2.0 - fFrame && check.videoEnd <= fAtMost + fFrame,
+        qPrintable(QString("file %1 s, recording 2 to %2 s").arg(check.videoEnd).arg(fAtMost)));
+    if (constant)
+        QVERIFY2(check.videoPackets >= int((check.videoEnd - check.videoStart) * nFps),
+            qPrintable(QString("%1 pictures in %2 s").arg(check.videoPackets).arg(check.videoEnd)));
 }
 
 void tst_RecorderSegments::creationLeavesTheSetUpToTheBackground()

@@ -179,8 +179,13 @@ void tst_SoundFilePlayer::releaseWhilePlayingEndsAtOnce()
     QElapsedTimer timer;
     timer.start();
     player.reset();
-    // The 20 s file would hold it for seconds if the queue were not kept short.
-    QVERIFY(timer.elapsed() < 1000);
+    qInfo("released in %lld ms", timer.elapsed());
+    // The 20 s file would hold it for as long as it has been read ahead
+    // (seconds) if the queue were not kept short. A release waits for at
+    // most the one write in progress: tens of milliseconds, but up to two
+    // seconds when the sound server is starved on two loaded processors
+    // and takes that long to play out a few milliseconds.
+    QVERIFY(timer.elapsed() < 3000);
     QVERIFY(!reports.completed);
 }
 
