@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -63,6 +64,11 @@ EndRecord::EndRecord(QWidget *parent)
     postCreateDerivedDialog(false, false, nullptr);
     initEditTools();
     m_pFrmTitle->bindWindow(this);
+    // At its laid-out size from the start: its X window, made as it shows
+    // before the layout grows it, was otherwise made smaller, grown, and
+    // painted once at each size.
+    if (layout())
+        layout()->activate();
 }
 
 EndRecord::~EndRecord()
@@ -354,7 +360,7 @@ bool EndRecord::initPreview(const HistoryFileUtils::HistoryFileInfo &record, boo
     m_pFrmView->setCurrentWidget(m_pPagePreview);
     RecordHost::instance()->sendEventById(0x6101);
     g_bEndRecordPreview = true;
-    const WId window = m_bFullScreen ? m_pFrmView->winId() : m_pWdgRender->winId();
+    const WId window = m_bFullScreen ? m_pFrmView->winId() : m_pWdgRender->nativeWindow();
     m_bPlayCreated = m_pWdgRender->open(window, info.type, info.filePath, nDuration, bNowPlay);
     Log("initPreview", 1, "CreatePlay %d", int(m_bPlayCreated));
     showTitle(info.filePath);
@@ -511,13 +517,13 @@ void EndRecord::showEvent(QShowEvent *pEvent)
     ZRDialogBase::showEvent(pEvent);
     if (pEvent->type() == QEvent::Show && windowHandle())
         WindowRaiser::instance()->bringToFront(winId());
-    // The preview plays into an X window of its own, made in the first
-    // turn after the window's first paint: by a timer, as a posted call runs
-    // in the paint's own turn, adding to it. Made later, once the pointer
-    // may rest on the window, its making takes the hover from the button
-    // under the pointer; inside the list's first selection it would add to
-    // that turn.
-    QTimer::singleShot(1, m_pWdgRender, [pRender = m_pWdgRender] { pRender->winId(); });
+    // The preview plays into an X window of its own, made with the window,
+    // before the server shows it (a few milliseconds now that it is the only
+    // one made). Made in a later turn, its making met the server's first
+    // exposure there; once the pointer may rest on the window, its making
+    // takes the hover from the button under the pointer; inside the list's
+    // first selection it would add to that turn.
+    m_pWdgRender->nativeWindow();
 }
 
 void EndRecord::changeEvent(QEvent *pEvent)

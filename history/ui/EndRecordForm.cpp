@@ -115,16 +115,22 @@ QWidget *EndRecord::buildHistoryPage()
     auto *pPreview = named<QFrame>(pPreviewCon, "frmPreview");
     auto *pPreviewLayout = flat<QVBoxLayout>(pPreview);
     pPreviewLayout->setSpacing(0);
-    m_pWdgRender = named<VideoPlayer>(pPreview, "wdgRender");
+    // The preview plays into an X window of its own, and it is the only one
+    // made: a native widget's siblings become native too, and they make
+    // their ancestors native in turn (every frame of the window an X window,
+    // made in one long turn and each painted on its own). In a host of its
+    // own it has no siblings.
+    auto *pRenderHost = named<QWidget>(pPreview, "wdgRenderHost");
+    auto *pHostLayout = flat<QVBoxLayout>(pRenderHost);
+    m_pWdgRender = named<VideoPlayer>(pRenderHost, "wdgRender");
     m_pWdgRender->setMinimumSize(YkResourceMgr::zoomedPixels(QSize(320, 180)));
-    // Its own X window only: made native, the frames around it (and theirs)
-    // would each become an X window too, costing the first paint.
     m_pWdgRender->setAttribute(Qt::WA_DontCreateNativeAncestors);
+    pHostLayout->addWidget(m_pWdgRender);
     auto *pPlayFrame = named<QFrame>(pPreview, "frmPlayCtrl");
     auto *pPlayLayout = flat<QVBoxLayout>(pPlayFrame);
     m_pPlayCtrl = named<PlayerCtrlWdgForClip>(pPlayFrame, "widgetPlayCtrl");
     pPlayLayout->addWidget(m_pPlayCtrl);
-    pPreviewLayout->addWidget(m_pWdgRender, 1);
+    pPreviewLayout->addWidget(pRenderHost, 1);
     pPreviewLayout->addWidget(pPlayFrame);
     pConLayout->addWidget(pPreview, 3);
     pConLayout->addWidget(buildListFrame(pPreviewCon), 2);

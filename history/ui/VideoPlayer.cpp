@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -326,6 +327,31 @@ void VideoPlayer::resizeVideo()
     emit sgPlayResize();
 }
 
+// The preview's X window is the only one made for the window: the frames
+// above it stay without one (made native beside siblings, each sibling and
+// each frame above would become an X window too, all made in one turn).
+// Qt places such a window by the widget's place in its parent, not in the
+// window that holds it, and moves it only when the widget itself moves: it
+// is placed here, and again whenever a frame above it moves.
+WId VideoPlayer::nativeWindow()
+{
+    if (!internalWinId()) {
+        winId();
+        for (QWidget *pAbove = parentWidget(); pAbove && !pAbove->isWindow(); pAbove = pAbove->parentWidget())
+            pAbove->installEventFilter(this);
+        placeNativeWindow();
+    }
+    return winId();
+}
+
+void VideoPlayer::placeNativeWindow()
+{
+    QWindow *pWindow = windowHandle();
+    QWidget *pHolder = nativeParentWidget();
+    if (pWindow && pHolder && !isWindow())
+        pWindow->setGeometry(QRect(mapTo(pHolder, QPoint(0, 0)), size()));
+}
+
 void VideoPlayer::setFullScreenWindow(QWidget *pWindow)
 {
     if (!m_pPlayer || !m_bOpened)
@@ -382,8 +408,12 @@ void VideoPlayer::requestPlay()
 
 bool VideoPlayer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != this)
+    if (watched != this) {
+        // A frame above moved (or left or joined a window of its own).
+        if (event->type() == QEvent::Move || event->type() == QEvent::ParentChange)
+            placeNativeWindow();
         return QWidget::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::MouseButtonDblClick:
         emit sigMouseButtonDblClick();

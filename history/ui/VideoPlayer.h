@@ -32,6 +32,8 @@ public:
     void setRate(int nTenths);
     bool snapshot(const QString &strPath);
     void resizeVideo();
+    // The X window the engine plays into, made on first need.
+    WId nativeWindow();
     void setFullScreenWindow(QWidget *pWindow);
     void closePlayer();
     void setVideoVisible(bool bVisible);
@@ -79,6 +81,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void placeNativeWindow();
     void releasePlayer();
     void connectReports();
     void onAudioStream();
