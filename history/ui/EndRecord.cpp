@@ -513,7 +513,9 @@ bool EndRecord::checkFile(const QString &strFile, QDialogButtonBox::StandardButt
 
 void EndRecord::showEvent(QShowEvent *pEvent)
 {
-    setAttribute(Qt::WA_Mapped);
+    // The window paints before the server shows it, but in the turn after
+    // the one that makes and shows it rather than on top of it.
+    QTimer::singleShot(1, this, &EndRecord::paintFirst);
     ZRDialogBase::showEvent(pEvent);
     if (pEvent->type() == QEvent::Show && windowHandle())
         WindowRaiser::instance()->bringToFront(winId());
@@ -524,6 +526,14 @@ void EndRecord::showEvent(QShowEvent *pEvent)
     // takes the hover from the button under the pointer; inside the list's
     // first selection it would add to that turn.
     m_pWdgRender->nativeWindow();
+}
+
+void EndRecord::paintFirst()
+{
+    if (!isVisible() || testAttribute(Qt::WA_Mapped))
+        return; // hidden again, or painted on the server's exposure
+    setAttribute(Qt::WA_Mapped);
+    repaint();
 }
 
 void EndRecord::changeEvent(QEvent *pEvent)

@@ -111,6 +111,7 @@ protected:
     void moveEvent(QMoveEvent *pEvent) override;
 
 private:
+    void paintFirst();
     void buildForm();
     QWidget *buildHistoryPage();
     QFrame *buildListFrame(QWidget *pParent);
