@@ -469,6 +469,10 @@ void TestEndRecord::escapeAndClose()
     QProcess::execute("xdotool", {"key", "Escape"});
     QTRY_VERIFY(!pView->isWindow());
     QVERIFY(m_pWindow->isVisible());
+    // Back from full screen, the preview's X window lies at its place again.
+    auto *pRender = child<QWidget>("wdgRender");
+    const QPoint inWindow = pRender->mapTo(m_pWindow, QPoint(0, 0));
+    QTRY_COMPARE(WindowLook::serverOrigin(pRender->winId()) - WindowLook::serverOrigin(m_pWindow->winId()), inWindow);
     // With the whole file as range, Escape leaves the page: the window hides
     // and stays alive for its owner.
     QSignalSpy finished(m_pWindow.data(), &QDialog::finished);
