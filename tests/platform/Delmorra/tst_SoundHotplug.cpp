@@ -271,9 +271,11 @@ void tst_SoundHotplug::deviceGoesAndComesBack()
     clock.start();
     runFor(1000);
 
-    const double gone = clock.elapsed() / 1000.0;
     module.unload();
     QVERIFY2(spy.waitFor(QString("disconnected %1").arg(device), 3000), qPrintable(spy.events().join(", ")));
+    // Gone by the time the engine tells so (the server may take a while to
+    // unload the device on a loaded machine).
+    const double gone = clock.elapsed() / 1000.0;
     runFor(1200);
     QCOMPARE(spy.events(), QStringList{QString("disconnected %1").arg(device)});
 
