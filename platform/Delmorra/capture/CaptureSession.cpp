@@ -462,7 +462,7 @@ void CaptureSession::encodeLoop()
     // The last picture is kept: constant frame rate shows it again for the
     // slots without one, and both show it to the end of the recording.
     int nLastPicture = -1;
-    const int64_t nMaxRepeat = int64_t(m_config.video.nFps) * 10;
+    const int64_t nMaxRepeat = maxRepeats();
     while (m_pCapture->frames().pop(frame)) {
         const int64_t nCut = passCuts(frame.nPts);
         const bool bKey = nCut != INT64_MAX;
@@ -501,9 +501,14 @@ void CaptureSession::showToTheEnd(int nPicture, int64_t nPts, const VideoEncoder
     // in the last slot.
     const int64_t nPeriod = m_pCapture->periodNs();
     const int64_t nEndSlot = (m_nLengthNs.load() + nPeriod - 1) / nPeriod;
-    const int64_t nMaxRepeat = int64_t(m_config.video.nFps) * 10;
-    const int64_t nFrom = m_config.video.bCfr ? std::max(nPts + 1, nEndSlot - nMaxRepeat) : std::max(nPts + 1, nEndSlot - 1);
-    repeatPicture(nPicture, nFrom, nEndSlot, sink);
+    const int64_t nRepeats = m_config.video.bCfr ? maxRepeats() : 1;
+    repeatPicture(nPicture, std::max(nPts + 1, nEndSlot - nRepeats), nEndSlot, sink);
+}
+
+int64_t CaptureSession::maxRepeats() const
+{
+    // Ten seconds: a long stall does not flood the file.
+    return int64_t(m_config.video.nFps) * 10;
 }
 
 void CaptureSession::repeatPicture(

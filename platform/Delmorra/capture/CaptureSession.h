@@ -149,6 +149,8 @@ private:
     void repeatPicture(int nPicture, int64_t nFrom, int64_t nEnd, const VideoEncoder::PacketSink &sink);
     // After the last picture, nPts: it again to the recording's end.
     void showToTheEnd(int nPicture, int64_t nPts, const VideoEncoder::PacketSink &sink);
+    // The most slots one picture is repeated for.
+    int64_t maxRepeats() const;
     // Takes the cuts a picture at nPts has reached (it becomes a key frame
     // opening a new file); returns the first of them, INT64_MAX for none.
     int64_t passCuts(int64_t nPts);
