@@ -3,12 +3,15 @@
 # the time to its first page, the longest time the GUI thread is held while
 # it opens, scrolls, applies the audio filter and deletes a row, and the
 # memory it grows by (see tests/history/bench_history.cpp). Other work on
-# the machine inflates every figure: each run prints the load average.
+# the machine inflates every figure: each run prints the load average. The
+# window is in the product's skin, as the program shows it, or in the skin
+# named ("none": no style sheet).
 #
-#   tools/bench-history.sh [runs]
+#   tools/bench-history.sh [runs] [skin]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-3}
+skin=${2:-}
 bench=${BUILD_DIR:-$root/build}/bin/history-bench
 [ -x "$bench" ] || { echo "build first: cmake --build build --target history-bench" >&2; exit 1; }
 source "$root/tools/test-env.sh"
@@ -17,6 +20,6 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"; stop_servers' EXIT
 for ((i = 1; i <= runs; i++)); do
   rm -rf "$home/.config"
-  HOME=$home XDG_CONFIG_HOME=$home/.config RECORDER_BIN_DIR=$(dirname "$bench") "$bench" 2>/dev/null | grep '^history'
+  HOME=$home XDG_CONFIG_HOME=$home/.config RECORDER_BIN_DIR=$(dirname "$bench") "$bench" $skin 2>/dev/null | grep '^history'
   echo "  (load average $(cut -d' ' -f1-3 /proc/loadavg))"
 done

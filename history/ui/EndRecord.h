@@ -117,6 +117,7 @@ private:
     QFrame *buildListFrame(QWidget *pParent);
     QFrame *buildToolRow(QWidget *pParent);
     QWidget *buildTagPage();
+    FrmId3Setting *tagEditor();
     QWidget *buildClearPage();
     void retranslate();
     void connectForm();
@@ -183,7 +184,8 @@ private:
     QFrame *m_pFrmEditBox = nullptr;
     AnimationBtn *m_pBtnTools[7] = {};
     AnimationBtn *m_pBtnMore = nullptr;
-    FrmId3Setting *m_pFrmId3Setting = nullptr;
+    QFrame *m_pFrmTag = nullptr;
+    FrmId3Setting *m_pFrmId3Setting = nullptr; // made when first asked for
     QLabel *m_pLabClear1 = nullptr;
     QLabel *m_pLabClearWarn = nullptr;
     QPushButton *m_pBtnGoRec = nullptr;

@@ -236,12 +236,23 @@ QWidget *EndRecord::buildTagPage()
 {
     auto *pPage = named<QWidget>(m_pFrmView, "pageSelectPath");
     auto *pLayout = new QVBoxLayout(pPage);
-    auto *pFrame = named<QFrame>(pPage, "frame_2");
-    auto *pFrameLayout = flat<QVBoxLayout>(pFrame);
-    m_pFrmId3Setting = named<FrmId3Setting>(pFrame, "frmId3Setting");
-    pFrameLayout->addWidget(m_pFrmId3Setting);
-    pLayout->addWidget(pFrame);
+    m_pFrmTag = named<QFrame>(pPage, "frame_2");
+    flat<QVBoxLayout>(m_pFrmTag);
+    pLayout->addWidget(m_pFrmTag);
     return pPage;
+}
+
+// The tag editor is made when first asked for: styled, it cost a window that
+// may never show it a tenth of its opening.
+FrmId3Setting *EndRecord::tagEditor()
+{
+    if (m_pFrmId3Setting)
+        return m_pFrmId3Setting;
+    m_pFrmId3Setting = named<FrmId3Setting>(m_pFrmTag, "frmId3Setting");
+    m_pFrmTag->layout()->addWidget(m_pFrmId3Setting);
+    connect(m_pFrmId3Setting, &FrmId3Setting::sigBack, this, &EndRecord::onId3Back);
+    connect(m_pFrmId3Setting, &FrmId3Setting::sigCompleted, this, &EndRecord::onId3Completed);
+    return m_pFrmId3Setting;
 }
 
 QWidget *EndRecord::buildClearPage()
@@ -345,8 +356,6 @@ void EndRecord::connectForm()
     connect(m_pBtnTools[4], &AnimationBtn::clicked, this, &EndRecord::onBtnID3Clicked);
     connect(m_pBtnMore, &AnimationBtn::clicked, this, &EndRecord::onMoreClicked);
     connect(m_pBtnExportFolder, &QToolButton::clicked, this, &EndRecord::onOpenExportFolder);
-    connect(m_pFrmId3Setting, &FrmId3Setting::sigBack, this, &EndRecord::onId3Back);
-    connect(m_pFrmId3Setting, &FrmId3Setting::sigCompleted, this, &EndRecord::onId3Completed);
     connect(m_pTeStart, &FrameTimeEdit::timeFramesChanged, this, &EndRecord::onTmStartChanged);
     connect(m_pTeEnd, &FrameTimeEdit::timeFramesChanged, this, &EndRecord::onTmEndChanged);
     connect(m_pPlayCtrl, &PlayerCtrlWdgForClip::sliderSelectClip, this, &EndRecord::onSliderSelectClip);

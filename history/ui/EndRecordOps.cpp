@@ -253,7 +253,7 @@ void EndRecord::onRequestID3(const QString &strPath)
     onRequestRename();
     m_nLastRow = m_pLstFiles->currentRow();
     m_pLstFiles->clearSelection();
-    m_pFrmId3Setting->initFileInfo(strPath);
+    tagEditor()->initFileInfo(strPath);
     m_pFrmView->setCurrentWidget(m_pPageTag);
     m_pBtnTools[4]->setExpanded(false);
 }

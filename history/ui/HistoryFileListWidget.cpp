@@ -45,6 +45,8 @@ void sendUsageEvent(int nId)
 {
     RecordHost::instance()->sendEventById(nId);
 }
+// How long one turn goes on making row widgets.
+const int kRowsTurnMs = 6;
 // How long loading many rows goes without painting.
 const int kPaintEveryMs = 25;
 // Rows put in the list with one insertion while loading.
@@ -322,14 +324,24 @@ void HistoryFileListWidget::fillRows(int nMargin)
     }
     int nShown = 0;
     int nLast = nFirst;
+    QElapsedTimer spent;
+    spent.start();
     for (int i = nFirst; i < count() && nShown < nWanted; ++i) {
         QListWidgetItem *pItem = item(i);
         if (hiddenByFilter(pItem))
             continue;
         ++nShown;
         nLast = i;
-        if (!itemWidget(pItem))
-            makeRowWidget(pItem);
+        if (itemWidget(pItem))
+            continue;
+        // A styled row widget takes a few milliseconds, more on a busy
+        // machine: the rest come in the next turns, so that no turn holds
+        // the window long (a first page is a dozen of them).
+        if (spent.elapsed() >= kRowsTurnMs) {
+            (nMargin > 0 ? m_pMarginTimer : m_pFillTimer)->start();
+            return;
+        }
+        makeRowWidget(pItem);
     }
     if (nMargin > 0)
         dropRowsAwayFrom(nFirst, nLast, nWanted);

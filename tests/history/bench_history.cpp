@@ -4,10 +4,13 @@
 // thread is held while it opens, while the list scrolls (a few wheel steps,
 // then the audio rows from top to bottom), while the audio filter is applied
 // and while a row is deleted, and how much the process grows. As in the
-// program, windows paint without OpenGL and another window was shown first:
-// what a process pays once (the accessibility bus, fonts, image formats) is
-// not the history's. Not a test: tools/bench-history.sh runs it and it
-// prints the figures.
+// program, windows paint without OpenGL, in the product's skin (or the one
+// named as the first argument; "none" for no style sheet), and another window
+// was shown first: what a process pays once (the accessibility bus, fonts,
+// image formats, the style sheet's parsing) is not the history's. Not a test:
+// tools/bench-history.sh runs it and it prints the figures.
+#include "Framework/YkProductInfo.h"
+#include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
 #include "history/HistoryFileUtils.h"
 #include "history/ui/EndRecord.h"
@@ -20,6 +23,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -85,6 +89,35 @@ void storeRecords(const QTemporaryDir &dir, int nCount)
     YkSettings::instance()->setApplicationParam("Path/SavefilesHistroy", lstStored);
 }
 
+// Runs the event loop as the program's does, waiting for events (QTest's
+// waits sleep 10 ms between their passes, which every figure here would
+// count as the GUI held), until bDone() holds or nTimeoutMs have passed;
+// bDone() is asked every nEveryMs.
+template <typename Done> bool runUntil(Done bDone, int nTimeoutMs, int nEveryMs = 1)
+{
+    if (bDone())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    poll.setInterval(nEveryMs);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (bDone())
+            loop.quit();
+    });
+    QTimer::singleShot(nTimeoutMs, &loop, &QEventLoop::quit);
+    poll.start();
+    loop.exec();
+    return bDone();
+}
+
+void runFor(int nMs)
+{
+    QEventLoop loop;
+    QTimer::singleShot(nMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -94,6 +127,9 @@ int main(int argc, char **argv)
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    const QString strSkin = argc > 1 ? QString(argv[1]) : YkProductInfo::instance()->defaultSkin();
+    if (strSkin != "none" && !YkResourceMgr::instance()->setCurrentSkin(strSkin))
+        fprintf(stderr, "skin \"%s\" not found: the window is unstyled\n", qPrintable(strSkin));
     QTemporaryDir dir;
     QuietHost host;
     RecordHost::setInstance(&host);
@@ -117,9 +153,9 @@ int main(int argc, char **argv)
         QWidget *pRow = pList->count() > 0 ? pList->itemWidget(pList->item(0)) : nullptr;
         return pRow && pRow->isVisible() && pList->item(0)->isSelected();
     };
-    QTest::qWaitFor(firstPage, 60000);
+    runUntil(firstPage, 60000);
     const qint64 nFirstPageMs = clock.elapsed();
-    QTest::qWait(500);
+    runFor(500);
     const qint64 nOpenStall = openStall.longest();
 
     StallWatch scrollStall;
@@ -127,16 +163,16 @@ int main(int argc, char **argv)
         QWheelEvent wheel(QPointF(10, 10), pList->viewport()->mapToGlobal(QPoint(10, 10)), QPoint(), QPoint(0, -120),
             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(pList->verticalScrollBar(), &wheel);
-        QTest::qWait(30);
+        runFor(30);
     }
     qint64 nScrollStall = scrollStall.longest();
 
     StallWatch filterStall;
     clock.restart();
     pWindow->findChild<QWidget *>("frmListTop")->findChild<QToolButton *>("btnAudio")->click();
-    QTest::qWaitFor([pList] { return pList->visibleCount() == 2500; }, 60000);
+    runUntil([pList] { return pList->visibleCount() == 2500; }, 60000, 10);
     const qint64 nFilterMs = clock.elapsed();
-    QTest::qWait(300);
+    runFor(300);
     const qint64 nFilterStall = filterStall.longest();
 
     // The audio rows from top to bottom, a page at a time.
@@ -144,9 +180,9 @@ int main(int argc, char **argv)
     QScrollBar *pBar = pList->verticalScrollBar();
     while (pBar->value() < pBar->maximum()) {
         pBar->setValue(pBar->value() + pBar->pageStep());
-        QTest::qWait(10);
+        runFor(10);
     }
-    QTest::qWait(300);
+    runFor(300);
     nScrollStall = qMax(nScrollStall, throughStall.longest());
 
     // The confirmation is answered as soon as it is up.
@@ -158,17 +194,19 @@ int main(int argc, char **argv)
     answer.start(10);
     StallWatch deleteStall;
     pList->removeSelected();
-    QTest::qWait(300);
+    runFor(300);
     const qint64 nDeleteStall = deleteStall.longest();
     answer.stop();
     // What stays once the thumbnails still being made are done.
-    QTest::qWaitFor([] { return WorkerThumbnailQThread::liveWorkers() == 0; }, 60000);
+    runUntil([] { return WorkerThumbnailQThread::liveWorkers() == 0; }, 60000, 10);
     const double dGrowthMb = residentMb() - dStartMb;
 
-    printf("history of 5000 records: first page %lld ms; GUI held at most: opening %lld ms, scrolling %lld ms, "
-           "audio filter %lld ms (all %d rows in %lld ms), deleting %lld ms; memory growth %.1f MB\n",
-        nFirstPageMs, nOpenStall, nScrollStall, nFilterStall, pList->visibleCount(), nFilterMs, nDeleteStall,
-        dGrowthMb);
+    const QString strStyled = qApp->styleSheet().isEmpty() ? QString("none") : strSkin;
+    printf("history of 5000 records (skin %s): first page %lld ms; GUI held at most: opening %lld ms, "
+           "scrolling %lld ms, audio filter %lld ms (all %d rows in %lld ms), deleting %lld ms; "
+           "memory growth %.1f MB\n",
+        qPrintable(strStyled), nFirstPageMs, nOpenStall, nScrollStall, nFilterStall, pList->visibleCount(), nFilterMs,
+        nDeleteStall, dGrowthMb);
     delete pWindow;
     return 0;
 }
