@@ -41,13 +41,12 @@ if [ $sanitize = 1 ]; then
   ctest --output-on-failure -L '^audio$' --timeout 900 "$@" || status=1
   exit $status
 fi
-# Unit tests run side by side; the others one at a time, or NONUNIT_JOBS at a
-# time (each x11, e2e or audio test has an X server and a sound server of its
-# own; a test that must be alone, as it bounds a recording's length or a
-# step's time, is marked RUN_SERIAL). Not yet two at a time by default: the
-# window tests now click once the X server has placed their window
-# (WindowLook::serverPoint), but two at a time still wants two clean full runs
-# on a loaded 2-core machine before it becomes the default.
+# Unit tests run side by side; the others two at a time (NONUNIT_JOBS),
+# each x11, e2e or audio test with an X server and a sound server of its
+# own. A test that must be alone, as it bounds a recording's length or a
+# step's time, is marked RUN_SERIAL. Most window tests wait on the X server
+# more than they work, so two at a time halves their time on two cores as
+# on eight. NONUNIT_JOBS=1 runs them one at a time on the shared servers.
 # A failing test's own output can be long; its failed checks are printed
 # again at the very end, where a cut log still shows them.
 failures=$(mktemp)
@@ -58,7 +57,7 @@ remember_failures() {
 }
 ctest --output-on-failure -j"$(nproc)" -L '^unit$' "$@" || status=1
 remember_failures
-nonunit_jobs=${NONUNIT_JOBS:-1}
+nonunit_jobs=${NONUNIT_JOBS:-2}
 [ "$nonunit_jobs" -gt 1 ] && export RECORDER_OWN_SERVERS=1
 ctest --output-on-failure -j"$nonunit_jobs" -LE '^unit$' "$@" || status=1
 remember_failures

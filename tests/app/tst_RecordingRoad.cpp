@@ -185,7 +185,9 @@ QString rawHistory()
 QString frontRecording()
 {
     QString strPath;
-    QTest::qWaitFor(
+    // On time-out the last record seen is returned: the caller's checks say
+    // what is wrong with it.
+    (void)QTest::qWaitFor(
         [&] {
             const QList<QStringList> records = history();
             strPath = records.isEmpty() ? QString() : records.first().value(1);
