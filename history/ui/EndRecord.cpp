@@ -47,11 +47,14 @@ EndRecord::EndRecord(QWidget *parent)
     : ZRDialogBase(parent, Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint, true)
 {
     setObjectName("EndRecord");
-    buildForm();
-    setWindowTitle(productName());
+    // Its flags before its form: a window's new flags reparent it, and every
+    // widget styled by then (the page shown first is, as it is added) is
+    // styled again.
     setWindowFlags(Qt::WindowFlags(windowFlagsValue()) | Qt::WindowCloseButtonHint);
     // A window of its own in the task bar, also when it has a parent.
     QWidget::setWindowFlags(QWidget::windowFlags() | Qt::Window);
+    buildForm();
+    setWindowTitle(productName());
     retranslate();
     m_pBtnRemoveAll->hide();
     connectForm();

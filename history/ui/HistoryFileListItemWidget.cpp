@@ -40,13 +40,9 @@ HistoryFileListItemWidget::HistoryFileListItemWidget(QListWidget *pList, QListWi
     , m_pItem(pItem)
 {
     buildForm();
-    m_pBtnMissing->installEventFilter(this);
-    m_pBtnOpen->installEventFilter(this);
     // The list lays its rows out after they were filled: the name is elided
     // again for the width its label really gets.
     m_pLblFileName->installEventFilter(this);
-    m_pBtnOpen->hide();
-    connect(m_pBtnOpen, &QToolButton::clicked, this, &HistoryFileListItemWidget::requestOpen);
     connect(m_pChItem, &QCheckBox::stateChanged, this,
         [this](int nState) { emit sigItemChecked(m_pItem, nState != Qt::Unchecked); });
 }
@@ -65,16 +61,13 @@ void HistoryFileListItemWidget::buildForm()
 
     QFrame *pLeft = plainFrame(this, "frmItemLeft");
     auto *pLeftLayout = tightLayout<QVBoxLayout>(pLeft, "verticalLayout");
-    QFrame *pLock = plainFrame(pLeft, "frmLock");
-    m_pBtnMissing = new QToolButton(pLock);
-    m_pBtnMissing->setObjectName(QStringLiteral("btnMissing"));
-    m_pBtnMissing->setToolTip(tr("Local file is removed!"));
-    tightLayout<QVBoxLayout>(pLock, "verticalLayout_4")->addWidget(m_pBtnMissing);
+    m_pFrmLock = plainFrame(pLeft, "frmLock");
+    tightLayout<QVBoxLayout>(m_pFrmLock, "verticalLayout_4");
     QFrame *pCheck = plainFrame(pLeft, "frmCheck");
     m_pChItem = new QCheckBox(pCheck);
     m_pChItem->setObjectName(QStringLiteral("chItem"));
     tightLayout<QHBoxLayout>(pCheck, "horizontalLayout_3")->addWidget(m_pChItem);
-    pLeftLayout->addWidget(pLock);
+    pLeftLayout->addWidget(m_pFrmLock);
     pLeftLayout->addWidget(pCheck);
     pLeftLayout->addStretch();
     pRow->addWidget(pLeft);
@@ -84,8 +77,6 @@ void HistoryFileListItemWidget::buildForm()
     m_pLabThumb->setObjectName(QStringLiteral("labThumb"));
     m_pLabThumb->setAlignment(Qt::AlignCenter);
     tightLayout<QHBoxLayout>(m_pFrmThumb, "horizontalLayout_5")->addWidget(m_pLabThumb);
-    // One box for every picture's shape: the names beside it line up.
-    m_pFrmThumb->setFixedSize(thumbFrameSize());
     pRow->addWidget(m_pFrmThumb);
 
     QFrame *pInfo = plainFrame(this, "frmItemInfo");
@@ -102,11 +93,6 @@ void HistoryFileListItemWidget::buildForm()
     m_pLblDura->setObjectName(QStringLiteral("lblDura"));
     pInfo2Layout->addWidget(m_pLblDura);
     pInfo2Layout->addStretch();
-    m_pBtnOpen = new QToolButton(pInfo2);
-    m_pBtnOpen->setObjectName(QStringLiteral("btnOpen"));
-    m_pBtnOpen->setFocusPolicy(Qt::NoFocus);
-    m_pBtnOpen->setToolTip(tr("Open Folder"));
-    pInfo2Layout->addWidget(m_pBtnOpen);
     m_pLblSize = new QLabel(pInfo2);
     m_pLblSize->setObjectName(QStringLiteral("lblSize"));
     m_pLblSize->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -117,6 +103,42 @@ void HistoryFileListItemWidget::buildForm()
     // which the elided name has no room for; the three lines stay aligned.
     for (QLabel *pLabel : {m_pLblFileName, m_pLblDura, m_pLblSize})
         pLabel->setIndent(0);
+}
+
+// The mark of a missing file and the open-folder button are made when first
+// shown: each is a picture the skin names, read again for each row styled,
+// and most rows show neither until the pointer is over them.
+void HistoryFileListItemWidget::showMissingMark(bool bShown)
+{
+    if (!m_pBtnMissing && !bShown)
+        return;
+    if (!m_pBtnMissing) {
+        m_pBtnMissing = new QToolButton(m_pFrmLock);
+        m_pBtnMissing->setObjectName(QStringLiteral("btnMissing"));
+        m_pBtnMissing->setToolTip(tr("Local file is removed!"));
+        m_pBtnMissing->installEventFilter(this);
+        m_pFrmLock->layout()->addWidget(m_pBtnMissing);
+    }
+    m_pBtnMissing->setVisible(bShown);
+}
+
+void HistoryFileListItemWidget::showOpenButton(bool bShown)
+{
+    if (!m_pBtnOpen && !bShown)
+        return;
+    if (!m_pBtnOpen) {
+        // Where it was laid out before the size, which it stands in for.
+        QWidget *pInfo2 = m_pLblSize->parentWidget();
+        m_pBtnOpen = new QToolButton(pInfo2);
+        m_pBtnOpen->setObjectName(QStringLiteral("btnOpen"));
+        m_pBtnOpen->setFocusPolicy(Qt::NoFocus);
+        m_pBtnOpen->setToolTip(tr("Open Folder"));
+        m_pBtnOpen->installEventFilter(this);
+        connect(m_pBtnOpen, &QToolButton::clicked, this, &HistoryFileListItemWidget::requestOpen);
+        auto *pLayout = static_cast<QBoxLayout *>(pInfo2->layout());
+        pLayout->insertWidget(pLayout->indexOf(m_pLblSize), m_pBtnOpen);
+    }
+    m_pBtnOpen->setVisible(bShown);
 }
 
 QString HistoryFileListItemWidget::durationText(const QString &strMicroseconds)
@@ -138,14 +160,27 @@ QString HistoryFileListItemWidget::sizeShown(const QString &strRecordSize, const
     return strRecordSize;
 }
 
+bool HistoryFileListItemWidget::event(QEvent *pEvent)
+{
+    const bool bHandled = QWidget::event(pEvent);
+    // One box for every picture's shape: the names beside it line up. Its
+    // size is the skin's, known once the row is styled where it shows (a
+    // row styled first and moved into a list then is styled again).
+    if (pEvent->type() == QEvent::Polish)
+        m_pFrmThumb->setFixedSize(thumbFrameSize());
+    return bHandled;
+}
+
 void HistoryFileListItemWidget::setInfo(const HistoryFileUtils::HistoryFileInfo &info, const QPixmap &defaultThumb)
 {
+    // The picture is made for the box the skin gives it.
+    ensurePolished();
     setFileName(info.fileName);
     m_pLblSize->setText(sizeShown(info.size, info.filePath));
     m_nType = info.type;
     m_bMissing = !QFileInfo::exists(info.filePath);
-    m_pBtnMissing->setVisible(m_bMissing);
-    m_pBtnOpen->hide();
+    showMissingMark(m_bMissing);
+    showOpenButton(false);
     m_pLblSize->show();
     m_pLblDura->setText(info.type == 1 || info.type == 2 ? durationText(info.duration) : QString());
     startThumbnail(info, defaultThumb);
@@ -267,16 +302,16 @@ bool HistoryFileListItemWidget::eventFilter(QObject *pWatched, QEvent *pEvent)
 
 void HistoryFileListItemWidget::enterEvent(QEvent *pEvent)
 {
-    m_pBtnMissing->setVisible(m_bMissing);
-    m_pBtnOpen->setVisible(!m_bMissing);
+    showMissingMark(m_bMissing);
+    showOpenButton(!m_bMissing);
     m_pLblSize->hide();
     QWidget::enterEvent(pEvent);
 }
 
 void HistoryFileListItemWidget::leaveEvent(QEvent *pEvent)
 {
-    m_pBtnMissing->setVisible(m_bMissing);
-    m_pBtnOpen->hide();
+    showMissingMark(m_bMissing);
+    showOpenButton(false);
     m_pLblSize->show();
     QWidget::leaveEvent(pEvent);
 }

@@ -52,6 +52,7 @@ public slots:
     void onFinishWork();
 
 protected:
+    bool event(QEvent *pEvent) override;
     bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
     void enterEvent(QEvent *pEvent) override;
     void leaveEvent(QEvent *pEvent) override;
@@ -60,12 +61,15 @@ private:
     void buildForm();
     void startThumbnail(const HistoryFileUtils::HistoryFileInfo &info, const QPixmap &defaultThumb);
     void elideName();
+    void showMissingMark(bool bShown);
+    void showOpenButton(bool bShown);
 
     QListWidgetItem *m_pItem = nullptr;
     bool m_bMissing = false;
     int m_nType = 1;
     QPointer<WorkerThumbnailQThread> m_pWorker;
 
+    QFrame *m_pFrmLock = nullptr;
     QToolButton *m_pBtnMissing = nullptr;
     QCheckBox *m_pChItem = nullptr;
     QFrame *m_pFrmThumb = nullptr;

@@ -368,7 +368,6 @@ void HistoryFileListWidget::makeRowWidget(QListWidgetItem *pItem)
 {
     HistoryFileListItemWidget *pRow = createItemWidget(pItem, recordOf(pItem));
     pRow->setChecked(pItem->isSelected());
-    setItemWidget(pItem, pRow);
     m_lstWithWidget << QPersistentModelIndex(indexFromItem(pItem));
 }
 
@@ -382,6 +381,9 @@ HistoryFileListItemWidget *HistoryFileListWidget::createItemWidget(
     QListWidgetItem *pItem, const HistoryFileUtils::HistoryFileInfo &info)
 {
     auto *pRow = new HistoryFileListItemWidget(this, pItem);
+    // In its place before it is styled: a styled widget moved is styled
+    // anew (a row is a dozen styled widgets).
+    setItemWidget(pItem, pRow);
     if (!m_bThumbsMade)
         makeDefaultThumbs(pRow->thumbFrameSize());
     pRow->setInfo(info, defaultThumb(info.type));

@@ -4,6 +4,7 @@
 #include "history/ui/HistoryFileListItemWidget.h"
 #include "history/ui/WorkerThumbnailQThread.h"
 #include "recording/core/RecordRules.h"
+#include "support/XdoWidget.h"
 
 #include <QApplication>
 #include <QDir>
@@ -146,10 +147,28 @@ void TstHistoryRow::rows()
     pRow->setInfo(record(m_dir.filePath(file), type, duration), defaultPicture());
     QCOMPARE(pRow->findChild<QLabel *>("lblDura")->text(), shownDuration);
     QCOMPARE(pRow->isMissing(), missing);
-    QCOMPARE(pRow->findChild<QToolButton *>("btnMissing")->isVisible(), missing);
+    // The mark of a missing file shows exactly when the file is gone.
+    const auto *pMark = pRow->findChild<QToolButton *>("btnMissing");
+    QCOMPARE(pMark && pMark->isVisible(), missing);
     QCOMPARE(pRow->fullName(), file);
     // Laid out after it was filled: a short name is shown whole.
     QTRY_COMPARE(pRow->findChild<QLabel *>("lblFileName")->text(), file);
+    // The pointer over the row puts the open-folder button (none for a
+    // missing file) where the size was, and the size back when it leaves.
+    auto *pSize = pRow->findChild<QLabel *>("lblSize");
+    const QPoint origin = serverOrigin(&list);
+    const QPoint over = origin + pRow->mapTo(&list, pRow->rect().center());
+    QVERIFY(xdo({"mousemove", QString::number(over.x()), QString::number(over.y())}));
+    QTRY_VERIFY(!pSize->isVisible());
+    auto openShown = [pRow] {
+        const auto *pOpen = pRow->findChild<QToolButton *>("btnOpen");
+        return pOpen && pOpen->isVisible();
+    };
+    QCOMPARE(openShown(), !missing);
+    const QPoint away = origin + QPoint(list.width() + 40, 10);
+    QVERIFY(xdo({"mousemove", QString::number(away.x()), QString::number(away.y())}));
+    QTRY_VERIFY(pSize->isVisible());
+    QVERIFY(!openShown());
     if (thumbColour == QColor(1, 2, 3)) {
         // Nothing replaces the default (a worker would have done so by now).
         QTest::qWait(300);
