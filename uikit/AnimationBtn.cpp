@@ -12,6 +12,12 @@ AnimationBtn::AnimationBtn(QWidget *parent)
 {
     ensurePolished(); // the skin may set BtnSize and nMargin
     initAnimation();
+    // Styled already, a button named afterwards would miss the skin's rules
+    // by its name (its icon): it is styled again when named.
+    connect(this, &QObject::objectNameChanged, this, [this] {
+        style()->unpolish(this);
+        style()->polish(this);
+    });
 }
 
 AnimationBtn::~AnimationBtn() { }
