@@ -145,3 +145,13 @@ function(recorder_write_graph file)
   # Written only when it changed, so that the test is not rebuilt for nothing.
   configure_file(${file}.new ${file} COPYONLY)
 endfunction()
+
+# recorder_keep_apart(<folder> <file>...)
+# Compiles the named files of a library one by one, outside the units that
+# gather its other files (see CMAKE_UNITY_BUILD in the top-level list).
+function(recorder_keep_apart dir)
+  set(files ${ARGN})
+  list(TRANSFORM files PREPEND ${CMAKE_SOURCE_DIR}/${dir}/)
+  set_source_files_properties(${files} DIRECTORY ${CMAKE_SOURCE_DIR}/${dir}
+                              PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()

@@ -1,6 +1,6 @@
 # Recording control: names and texts, the controller over the fake engine,
 # the auto-stop settings, the countdown and the engine callback adapters.
-recorder_add_test(tst_RecordRules LABELS unit SOURCES tst_RecordRules.cpp LIBS recordingcore)
+recorder_add_test(tst_RecordRules LABELS unit SOURCES tst_RecordRules.cpp LIBS recordingcore FakeEngine)
 
 if(NOT TARGET FakeEngine)
   return()

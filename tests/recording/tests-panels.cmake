@@ -1,7 +1,7 @@
 # The panels of a running recording: the floating panel and tray hint, the
 # segment panel with its stop decision, the auto-stop dialog and the
 # scheduled-task row.
-recorder_add_test(tst_SegmentStopCheck LABELS unit SOURCES tst_SegmentStopCheck.cpp LIBS recordingcore)
+recorder_add_test(tst_SegmentStopCheck LABELS unit SOURCES tst_SegmentStopCheck.cpp LIBS recordingcore FakeEngine)
 
 if(NOT TARGET FakeEngine)
   return()

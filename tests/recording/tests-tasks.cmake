@@ -1,6 +1,6 @@
 # Scheduled tasks and the mini bar: the option text a task hands over, and the bar's edge docking.
 recorder_add_test(tst_TaskOptions LABELS unit SOURCES tst_TaskOptions.cpp LIBS recordingcore)
-recorder_add_test(tst_FloatDock LABELS unit SOURCES tst_FloatDock.cpp LIBS recording)
+recorder_add_test(tst_FloatDock LABELS unit SOURCES tst_FloatDock.cpp LIBS recording FakeEngine)
 
 if(NOT TARGET FakeEngine)
   return()

@@ -1,0 +1,115 @@
+# Files compiled on their own rather than in a unit with the other files of
+# their library:
+# - a file that includes X11 headers: their macros (Bool, Status, None,
+#   Always...) break the Qt headers of every file after it in a unit;
+# - a file that defines a file-local name (a log tag, an installed instance,
+#   a helper) that another file of the same library defines too.
+# A new file that clashes in a unit belongs here (or gets a name of its own).
+
+recorder_keep_apart(MirrorManage
+  AirPlayStream.cpp
+  DlgMirrorStreamToolbar.cpp
+  FrmCGAndroidAllowUSBDebugging.cpp
+  FrmCGAndroidAppInstall.cpp
+  FrmCGAndroidFailed.cpp
+  QRCode.cpp
+  UdpRecv.cpp
+  WiFi.cpp
+  frmWiFi.cpp)
+recorder_keep_apart(annotation
+  EmojiItemWdg.cpp)
+recorder_keep_apart(app
+  MainWindowBaseEvents.cpp
+  SplashArguments.cpp
+  UtilsMessages.cpp
+  UtilsSystem.cpp)
+recorder_keep_apart(devices
+  AudioOptionDialogVad.cpp
+  AuditionSession.cpp
+  DlgCameraErrTips.cpp
+  DlgCameraStreamToolbar.cpp
+  VadEnableRequestDlg.cpp
+  VolumeControl.cpp)
+recorder_keep_apart(history/ui
+  PlayerCtrlWdgForClip.cpp
+  VideoPlayer.cpp)
+recorder_keep_apart(hotkeys
+  FrmHotkeyManger.cpp
+  dlgFerrowen.cpp)
+recorder_keep_apart(mainwindow
+  MainWindowHotkeys.cpp
+  MainWindowRecord.cpp
+  MainWindowShowing.cpp
+  MainWindowTargets.cpp
+  MainWindowTasks.cpp)
+recorder_keep_apart(outreach
+  DownloadInstallThread.cpp
+  UpdataXmlThread.cpp
+  gwRecommend.cpp)
+recorder_keep_apart(platform/Delmorra
+  DisplayRegistry.cpp
+  EngineOptions.cpp
+  HiddenWindows.cpp
+  Magnifier.cpp
+  MenuCapture.cpp
+  MenuFrame.cpp
+  MenuWatcher.cpp
+  OwnWindows.cpp
+  ScrollFrameWindow.cpp
+  ScrollShooter.cpp
+  SelectionWindow.cpp
+  WindowCatcher.cpp
+  WindowCrop.cpp
+  XConnection.cpp
+  canvas/CanvasDisplayWindow.cpp
+  canvas/CanvasInputWindow.cpp
+  mirror/MirrorFeed.cpp)
+recorder_keep_apart(platform/Delmorra/capture
+  ClickWatcher.cpp
+  DesktopBackground.cpp
+  KeystrokeText.cpp
+  MediaRecoder.cpp
+  ScreenGrabber.cpp
+  SoundFileReader.cpp
+  UntrustedParts.cpp
+  WindowHider.cpp
+  XInputListener.cpp)
+recorder_keep_apart(platform/Framework
+  YkRegularFile.cpp)
+recorder_keep_apart(platform/os
+  DesktopComposition.cpp
+  DesktopOpener.cpp
+  DiskSpace.cpp
+  Elevation.cpp
+  HotkeyProbe.cpp
+  MemoryInfo.cpp
+  PowerControl.cpp
+  ProcessStarter.cpp
+  RegistryStore.cpp
+  SystemInfo.cpp
+  Trash.cpp
+  VirtualKeyMap.cpp
+  WindowRaiser.cpp
+  WindowSystem.cpp
+  X11GrabErrorTrap.cpp
+  X11HotkeyGrabber.cpp
+  X11KeyboardHook.cpp
+  X11WindowSystem.cpp)
+recorder_keep_apart(preferences
+  OptionDialogOutputForm.cpp)
+recorder_keep_apart(programs/Ferrowen
+  SchedulerSession.cpp
+  SystemdTimers.cpp
+  TaskStore.cpp)
+recorder_keep_apart(recording/core
+  TaskOptions.cpp
+  TaskRowText.cpp)
+recorder_keep_apart(recording/ui
+  FrmRecSegment.cpp
+  RecordControl.cpp
+  SegmentRecordManage.cpp)
+recorder_keep_apart(screenshot/bench
+  main.cpp)
+recorder_keep_apart(settings
+  ParameterInfoOptions.cpp
+  ParameterInfoPreset.cpp)
