@@ -3,11 +3,64 @@
 #include "Utility/Log.h"
 #include "os/WindowSystem.h"
 
-#include <QPointer>
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
 namespace WindowPlace {
+
+namespace {
+
+const char *const kSyncName = "placeSyncAfterShow";
+
+// The delayed looks at the server after one show of a window. A move made
+// through Qt since the show (a drag by the user, the program's own) is newer
+// than what a busy server may still report, so it ends them: the server's
+// stale answer would carry the window back. Moves Qt learns from the server
+// (the window manager's answers, spontaneous events) do not count: they are
+// what may be stale on Qt's side.
+class SyncAfterShow : public QObject
+{
+public:
+    SyncAfterShow(QWidget *pWindow, const char *szLogTag)
+        : QObject(pWindow)
+        , m_pWindow(pWindow)
+        , m_szLogTag(szLogTag)
+    {
+        setObjectName(QLatin1String(kSyncName));
+        pWindow->installEventFilter(this);
+        QTimer::singleShot(400, this, [this] { sync(); });
+        QTimer::singleShot(1500, this, [this] {
+            sync();
+            deleteLater();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *pEvent) override
+    {
+        if (pEvent->type() == QEvent::Move && !pEvent->spontaneous() && !m_bSyncing)
+            m_bPlacedThroughQt = true;
+        return false;
+    }
+
+private:
+    void sync()
+    {
+        if (m_bPlacedThroughQt)
+            return;
+        m_bSyncing = true;
+        syncWithServer(m_pWindow, m_szLogTag);
+        m_bSyncing = false;
+    }
+
+    QWidget *m_pWindow;
+    const char *m_szLogTag;
+    bool m_bPlacedThroughQt = false;
+    bool m_bSyncing = false;
+};
+
+} // namespace
 
 bool syncWithServer(QWidget *pWindow, const char *szLogTag)
 {
@@ -24,9 +77,12 @@ bool syncWithServer(QWidget *pWindow, const char *szLogTag)
 
 void syncAfterShow(QWidget *pWindow, const char *szLogTag)
 {
-    QPointer<QWidget> pGuard(pWindow);
-    for (int nDelay : {400, 1500})
-        QTimer::singleShot(nDelay, pWindow, [pGuard, szLogTag] { syncWithServer(pGuard, szLogTag); });
+    if (!pWindow)
+        return;
+    // A window shown again starts over: the looks of its last showing are
+    // about a place it may have left since.
+    delete pWindow->findChild<QObject *>(QLatin1String(kSyncName), Qt::FindDirectChildrenOnly);
+    new SyncAfterShow(pWindow, szLogTag);
 }
 
 } // namespace WindowPlace

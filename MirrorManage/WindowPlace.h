@@ -13,7 +13,9 @@ namespace WindowPlace {
 // differed. Nothing for a hidden, maximised or full-screen window.
 bool syncWithServer(QWidget *pWindow, const char *szLogTag);
 // The same again when the window manager's answers to a map come late:
-// at a few moments after the window was shown.
+// at a few moments after the window was shown, unless the window was moved
+// through Qt since (a drag, the program's own move): the server may not
+// have reached that move yet, and the newer place wins.
 void syncAfterShow(QWidget *pWindow, const char *szLogTag);
 
 } // namespace WindowPlace

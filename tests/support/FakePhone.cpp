@@ -11,6 +11,7 @@ extern "C" {
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -225,9 +226,17 @@ int FakePhone::acceptOne(int nListen)
 
 bool FakePhone::writeAll(int nSocket, const void *pData, std::size_t nSize)
 {
+    // A phone that goes away finishes what it was sending: a link cut
+    // inside a packet is a broken stream, which the receiver reports as an
+    // error, not as the phone leaving. Not for ever, though: a receiver
+    // that no longer reads must not hold the phone's end.
+    constexpr std::int64_t kFinishUs = 2000000;
+    std::int64_t nGiveUpUs = 0;
     const auto *p = static_cast<const std::uint8_t *>(pData);
     while (nSize > 0) {
-        if (m_bStop.load())
+        if (m_bStop.load() && nGiveUpUs == 0)
+            nGiveUpUs = monotonicUs() + kFinishUs;
+        if (nGiveUpUs != 0 && monotonicUs() > nGiveUpUs)
             return false;
         pollfd fd{nSocket, POLLOUT, 0};
         if (::poll(&fd, 1, 50) <= 0)
@@ -235,8 +244,12 @@ bool FakePhone::writeAll(int nSocket, const void *pData, std::size_t nSize)
         const ssize_t n = ::send(nSocket, p, nSize, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && (errno == EAGAIN || errno == EINTR))
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            // Said, so that a test's failure can be told from the receiver's.
+            std::fprintf(stderr, "FakePhone: send on port %d failed: %s\n", boundPort(nSocket),
+                n < 0 ? std::strerror(errno) : "nothing sent");
             return false;
+        }
         p += n;
         nSize -= std::size_t(n);
     }
@@ -246,6 +259,9 @@ bool FakePhone::writeAll(int nSocket, const void *pData, std::size_t nSize)
 bool FakePhone::writePacket(int nSocket, std::uint8_t type, const std::vector<std::uint8_t> &payload,
     std::int64_t nTimeUs)
 {
+    // Gone: no new packet is begun.
+    if (m_bStop.load())
+        return false;
     std::uint8_t header[mirrorwire::kHeaderSize];
     mirrorwire::writeHeader(header, mirrorwire::Header{type, std::uint32_t(payload.size()), nTimeUs});
     return writeAll(nSocket, header, sizeof(header)) && writeAll(nSocket, payload.data(), payload.size());

@@ -44,7 +44,8 @@ public:
     void sendEvent(const std::string &strName, const std::string &strJsonValue);
     // The phone turns: the picture's width and height swap.
     void rotate();
-    // The phone goes away: both links close.
+    // The phone goes away: both links close, each after the packet it was
+    // sending (a link cut inside a packet is a broken stream, not a leave).
     void close();
 
     bool receiverConnected() const { return m_bAccepted.load(); }

@@ -149,8 +149,10 @@ MirrorLink::ReadResult MirrorLink::readExactly(std::uint8_t *pData, std::size_t 
         if (::poll(&fd, 1, kPollSliceMs) <= 0)
             continue;
         const ssize_t nRead = ::recv(m_nSocket, pData + nDone, nSize - nDone, 0);
-        if (nRead == 0)
+        if (nRead == 0) {
+            m_strError.clear();
             return ReadClosed;
+        }
         if (nRead < 0) {
             if (errno == EINTR || errno == EAGAIN)
                 continue;
@@ -195,7 +197,8 @@ MirrorLink::Result MirrorLink::readPacket(mirrorwire::Header &header, std::vecto
     case ReadStopped:
         return Stopped;
     case ReadClosed:
-        m_strError = "closed inside a packet";
+        // The system's word, when the end came as an error (a reset link).
+        m_strError = m_strError.empty() ? "closed inside a packet" : "closed inside a packet: " + m_strError;
         return Bad;
     case ReadTimeout:
         m_strError = "packet not complete in time";
