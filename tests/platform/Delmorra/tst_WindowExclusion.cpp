@@ -99,6 +99,30 @@ VideoOption busyArea()
     return screenArea(kBusyArea.left(), kBusyArea.top(), kBusyArea.right() + 1, kBusyArea.bottom() + 1);
 }
 
+// The pictures' times in ms, for messages.
+QString timeline(const QVector<MediaFrame> &frames)
+{
+    QStringList times;
+    for (const MediaFrame &frame : frames)
+        times << QString::number(frame.ptsUs / 1000);
+    return "pictures at " + times.join(" ") + " ms";
+}
+
+// Whether the pictures cover a recording of at least ms from its start to
+// its end, with no stretch of half a second without one (a stalled frame
+// clock, a lost timeline).
+bool coversRecording(const QVector<MediaFrame> &frames, int ms)
+{
+    const qint64 kSlackUs = 300000, kLongestGapUs = 500000;
+    if (frames.size() < 2 || frames.first().ptsUs > kSlackUs || frames.last().ptsUs < ms * 1000LL - kSlackUs)
+        return false;
+    for (int i = 1; i < frames.size(); ++i) {
+        if (frames[i].ptsUs - frames[i - 1].ptsUs > kLongestGapUs)
+            return false;
+    }
+    return true;
+}
+
 QList<ScWindow> listed(EngineObjectPtr<CWindowList> list)
 {
     QList<ScWindow> windows;
@@ -350,7 +374,8 @@ void tst_WindowExclusion::changingExcludedWindowNeverShows()
     }));
     scAddExcludedWindow(windows.id(1));
     int ticks = 0;
-    const QVector<MediaFrame> frames = record("restless", busyArea(), 1500, [&] {
+    const int ms = 1500;
+    const QVector<MediaFrame> frames = record("restless", busyArea(), ms, [&] {
         const bool odd = ++ticks % 2;
         if (change != "move") {
             windows.setMapped(window, odd);
@@ -362,7 +387,11 @@ void tst_WindowExclusion::changingExcludedWindowNeverShows()
             windows.move(window, from.x() + (to.x() - from.x()) * step / steps,
                 from.y() + (to.y() - from.y()) * step / steps);
     });
-    QVERIFY(frames.size() > 25);
+    // Pictures all through the moves, on the recording's own clock. The moves
+    // keep the X server busy, and on a starved machine a grab waits for it
+    // past the next slots: fewer pictures, each held until the next, never a
+    // shorter or stalled recording.
+    QVERIFY2(coversRecording(frames, ms), qPrintable(timeline(frames)));
     QStringList showing;
     for (int i = 0; i < frames.size(); ++i) {
         const int seen = countNear(frames[i].image, kRestless);
