@@ -151,6 +151,7 @@ private slots:
     void changingExcludedWindowNeverShows();
     void windowUnderExcludedOneRepaints_data();
     void windowUnderExcludedOneRepaints();
+    void windowShownWhereExcludedOneIs_data();
     void windowShownWhereExcludedOneIs();
     void listOfFiftyWindows();
     void bareDesktopShowsUnderHiddenWindows_data();
@@ -461,6 +462,16 @@ void tst_WindowExclusion::windowUnderExcludedOneRepaints()
     }
 }
 
+void tst_WindowExclusion::windowShownWhereExcludedOneIs_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("shown") << QStringList{"hide", "show", "paint"};
+    // Put under the excluded window and raised over it again before it drew,
+    // as a window manager raises a window it has just shown: the parts it
+    // uncovers still hold the excluded window.
+    QTest::newRow("raised before it draws") << QStringList{"hide", "show", "lower", "raise", "paint"};
+}
+
 // A window shown where an excluded one is, before it paints: the X server
 // makes the window's kept picture anew and fills it from the screen, the
 // excluded window included, until the window draws. No picture may show the
@@ -469,6 +480,7 @@ void tst_WindowExclusion::windowUnderExcludedOneRepaints()
 // window drew, its own content shows again.
 void tst_WindowExclusion::windowShownWhereExcludedOneIs()
 {
+    QFETCH(QStringList, steps);
     TestWindows windows;
     const QRect lower(1000, 100, 600, 400);
     QVERIFY(windows.start({
@@ -478,19 +490,21 @@ void tst_WindowExclusion::windowShownWhereExcludedOneIs()
     windows.setColour(0, kBack, QRect(QPoint(), lower.size()));
     scAddExcludedWindow(windows.id(1));
     const QPoint covered = QPoint(1450, 400) - kBusyArea.topLeft();
-    // Hidden, shown, painted: one step every 50 ms.
+    // One step every 50 ms.
     QElapsedTimer sinceStep;
     sinceStep.start();
-    int steps = 0;
+    int done = 0;
     const QVector<MediaFrame> frames = record("fresh", busyArea(), 1500, [&] {
         if (sinceStep.elapsed() < 50)
             return;
         sinceStep.restart();
-        switch (steps++ % 3) {
-        case 0: windows.setMapped(0, false); break;
-        case 1: windows.setMapped(0, true); break;
-        default: windows.setColour(0, kBack, QRect(QPoint(), lower.size()));
-        }
+        const QString step = steps[done++ % steps.size()];
+        if (step == "hide" || step == "show")
+            windows.setMapped(0, step == "show");
+        else if (step == "lower" || step == "raise")
+            windows.restack(0, step == "raise");
+        else
+            windows.setColour(0, kBack, QRect(QPoint(), lower.size()));
     });
     QVERIFY(frames.size() > 25);
     QStringList showing;
