@@ -18,6 +18,7 @@
 #include "CameraTestHost.h"
 #include "DevicesTestHelp.h"
 #include "PostedEvents.h"
+#include "WindowLook.h"
 #include "XdoDrag.h"
 
 #include <QAbstractItemView>
@@ -258,13 +259,19 @@ void TestCameraOverlay::photos()
     const QRect rcWindow = settledWindowRect();
     QVERIFY(QTest::qWaitFor([&] { return grab(rcWindow).pixel(300, 170) != qRgb(0, 0, 0); }));
 
-    // The shrinking pictures, seen as they fly.
+    // The shrinking pictures, seen as they fly: where the X server shows
+    // them. Qt's own idea of a window it animates is no sound witness on a
+    // busy machine: it takes the size the window manager reported for one
+    // step with the place the server has by then, a later step's.
     QList<QRect> pinPlaces;
     QTimer sampler;
     connect(&sampler, &QTimer::timeout, [&] {
         for (QWidget *pWidget : QApplication::topLevelWidgets()) {
-            if (pWidget->objectName() == "CameraPhotoPin" && pWidget->isVisible())
-                pinPlaces << pWidget->geometry();
+            if (pWidget->objectName() != "CameraPhotoPin" || !pWidget->isVisible())
+                continue;
+            const QRect rcShown = WindowLook::serverOuterRect(WindowLook::liveWindow(pWidget));
+            if (!rcShown.isEmpty())
+                pinPlaces << rcShown;
         }
     });
     sampler.start(10);

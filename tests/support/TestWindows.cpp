@@ -90,6 +90,11 @@ void TestWindows::setMapped(int index, bool mapped)
     send((mapped ? "map " : "unmap ") + QByteArray::number(index));
 }
 
+void TestWindows::restack(int index, bool above)
+{
+    send((above ? "raise " : "lower ") + QByteArray::number(index));
+}
+
 void TestWindows::setColour(int index, quint32 rgb, const QRect &part)
 {
     QString line = QString("colour %1 %2").arg(index).arg(rgb, 0, 16);

@@ -36,6 +36,8 @@ public:
     // or over a part of it (window coordinates).
     void move(int index, int x, int y);
     void setMapped(int index, bool mapped);
+    // Over all other windows, or under them (the window manager's way).
+    void restack(int index, bool above);
     void setColour(int index, quint32 rgb, const QRect &part = QRect());
     // A picture on the desktop as wallpaper setters put it there: squares of
     // side pixels, left half left, right half right (0xRRGGBB), repeated

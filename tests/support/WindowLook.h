@@ -87,6 +87,44 @@ inline QSize serverSize(WId nWindow)
     return size;
 }
 
+// Where the server shows the window now: its outermost window under the root
+// (the window manager's frame, or the window itself when not framed), place
+// and size from one answer. Asked apart, as Qt does on each change the
+// window manager reports, a window that keeps changing (an animation) can
+// be given its place of one moment with its size of an earlier one. Empty
+// when the server does not show the window.
+inline QRect serverOuterRect(WId nWindow)
+{
+    xcb_connection_t *pConn = serverConnection();
+    xcb_window_t nOuter = xcb_window_t(nWindow);
+    xcb_get_window_attributes_reply_t *pAttributes
+        = xcb_get_window_attributes_reply(pConn, xcb_get_window_attributes(pConn, nOuter), nullptr);
+    const bool bViewable = pAttributes && pAttributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(pAttributes);
+    if (!bViewable)
+        return QRect();
+    for (;;) {
+        xcb_query_tree_reply_t *pTree = xcb_query_tree_reply(pConn, xcb_query_tree(pConn, nOuter), nullptr);
+        if (!pTree)
+            return QRect();
+        const bool bTop = pTree->parent == pTree->root;
+        const xcb_window_t nParent = pTree->parent;
+        free(pTree);
+        if (bTop)
+            break;
+        nOuter = nParent;
+    }
+    xcb_get_geometry_reply_t *pGeometry
+        = xcb_get_geometry_reply(pConn, xcb_get_geometry(pConn, nOuter), nullptr);
+    QRect rc;
+    if (pGeometry) {
+        const int nBorder = pGeometry->border_width;
+        rc = QRect(pGeometry->x, pGeometry->y, pGeometry->width + 2 * nBorder, pGeometry->height + 2 * nBorder);
+    }
+    free(pGeometry);
+    return rc;
+}
+
 // Whether the window is shown and the window manager is done with it: mapped,
 // taken in (the manager has set WM_STATE, which it does once the window is
 // framed and placed) unless the window passes the manager by.

@@ -5,7 +5,8 @@
 // top of the screen out of the work area, as a desktop's top bar does. Prints "window <index> <id>" once each is mapped;
 // "close <index>" on standard input destroys one; end of input ends all.
 // Without an answer, as fast as they come: "move <index> <x> <y>",
-// "map <index>", "unmap <index>" and "colour <index> <RRGGBB>" (a new
+// "map <index>", "unmap <index>", "raise <index>", "lower <index>" (over or
+// under all others, as the window manager lets it) and "colour <index> <RRGGBB>" (a new
 // background, the whole window cleared to it) or "colour <index> <RRGGBB>
 // <x> <y> <width> <height>" (only that part painted, window coordinates).
 // "wallpaper <RRGGBB> <RRGGBB> <side>" puts a picture on the desktop as
@@ -130,6 +131,10 @@ bool change(const std::string &line)
     } else if (command == "map" || command == "unmap") {
         if (w)
             command == "map" ? xcb_map_window(g_conn, w) : xcb_unmap_window(g_conn, w);
+    } else if (command == "raise" || command == "lower") {
+        const uint32_t mode = command == "raise" ? XCB_STACK_MODE_ABOVE : XCB_STACK_MODE_BELOW;
+        if (w)
+            xcb_configure_window(g_conn, w, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
     } else if (command == "colour") {
         std::string rgb;
         int part[4] = {0, 0, 0, 0};

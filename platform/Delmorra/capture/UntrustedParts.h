@@ -36,6 +36,9 @@ public:
     bool take(const xcb_generic_event_t *e);
     // Takes in the drawing reported after the grab, once the picture is mended.
     void settle();
+    // Whether parts of nWindow's picture were not to be shown at the last
+    // keepOnly or since (drawing reported meanwhile may have trusted them).
+    bool tracks(xcb_window_t nWindow) const { return m_mapWindows.count(nWindow) > 0; }
     // The parts of nWindow, now at rcNow, not to be shown (root coordinates).
     std::vector<AreaRect> of(xcb_window_t nWindow, int nBorder, const AreaRect &rcNow) const;
     // Forgets the windows not in setLive and those trusted again.

@@ -289,10 +289,18 @@ bool WindowHider::traceEvents(xcb_connection_t *c, xcb_window_t root, const std:
         }
         t.vecPlaces.push_back(rc);
     };
+    // A window moved or restacked while parts of its picture wait for its
+    // own drawing (a window manager raises a window it has just shown): the
+    // server reports the parts so uncovered of a window without background
+    // as drawn while they still hold what the screen showed there, hidden
+    // windows included. They are marked again, to be trusted by the drawing
+    // that comes after.
     const auto moved = [&](xcb_window_t nWindow, const AreaRect &rc) {
         Trace &t = traceOf(nWindow);
         if (!t.vecPlaces.empty()
             && (t.vecPlaces.back().nWidth != rc.nWidth || t.vecPlaces.back().nHeight != rc.nHeight))
+            t.bNewPicture = true;
+        if (m_untrusted.tracks(nWindow))
             t.bNewPicture = true;
         addPlace(t, rc);
     };

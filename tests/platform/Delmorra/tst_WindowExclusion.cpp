@@ -99,6 +99,30 @@ VideoOption busyArea()
     return screenArea(kBusyArea.left(), kBusyArea.top(), kBusyArea.right() + 1, kBusyArea.bottom() + 1);
 }
 
+// The pictures' times in ms, for messages.
+QString timeline(const QVector<MediaFrame> &frames)
+{
+    QStringList times;
+    for (const MediaFrame &frame : frames)
+        times << QString::number(frame.ptsUs / 1000);
+    return "pictures at " + times.join(" ") + " ms";
+}
+
+// Whether the pictures cover a recording of at least ms from its start to
+// its end, with no stretch of half a second without one (a stalled frame
+// clock, a lost timeline).
+bool coversRecording(const QVector<MediaFrame> &frames, int ms)
+{
+    const qint64 kSlackUs = 300000, kLongestGapUs = 500000;
+    if (frames.size() < 2 || frames.first().ptsUs > kSlackUs || frames.last().ptsUs < ms * 1000LL - kSlackUs)
+        return false;
+    for (int i = 1; i < frames.size(); ++i) {
+        if (frames[i].ptsUs - frames[i - 1].ptsUs > kLongestGapUs)
+            return false;
+    }
+    return true;
+}
+
 QList<ScWindow> listed(EngineObjectPtr<CWindowList> list)
 {
     QList<ScWindow> windows;
@@ -127,6 +151,7 @@ private slots:
     void changingExcludedWindowNeverShows();
     void windowUnderExcludedOneRepaints_data();
     void windowUnderExcludedOneRepaints();
+    void windowShownWhereExcludedOneIs_data();
     void windowShownWhereExcludedOneIs();
     void listOfFiftyWindows();
     void bareDesktopShowsUnderHiddenWindows_data();
@@ -350,7 +375,8 @@ void tst_WindowExclusion::changingExcludedWindowNeverShows()
     }));
     scAddExcludedWindow(windows.id(1));
     int ticks = 0;
-    const QVector<MediaFrame> frames = record("restless", busyArea(), 1500, [&] {
+    const int ms = 1500;
+    const QVector<MediaFrame> frames = record("restless", busyArea(), ms, [&] {
         const bool odd = ++ticks % 2;
         if (change != "move") {
             windows.setMapped(window, odd);
@@ -362,7 +388,11 @@ void tst_WindowExclusion::changingExcludedWindowNeverShows()
             windows.move(window, from.x() + (to.x() - from.x()) * step / steps,
                 from.y() + (to.y() - from.y()) * step / steps);
     });
-    QVERIFY(frames.size() > 25);
+    // Pictures all through the moves, on the recording's own clock. The moves
+    // keep the X server busy, and on a starved machine a grab waits for it
+    // past the next slots: fewer pictures, each held until the next, never a
+    // shorter or stalled recording.
+    QVERIFY2(coversRecording(frames, ms), qPrintable(timeline(frames)));
     QStringList showing;
     for (int i = 0; i < frames.size(); ++i) {
         const int seen = countNear(frames[i].image, kRestless);
@@ -432,6 +462,16 @@ void tst_WindowExclusion::windowUnderExcludedOneRepaints()
     }
 }
 
+void tst_WindowExclusion::windowShownWhereExcludedOneIs_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("shown") << QStringList{"hide", "show", "paint"};
+    // Put under the excluded window and raised over it again before it drew,
+    // as a window manager raises a window it has just shown: the parts it
+    // uncovers still hold the excluded window.
+    QTest::newRow("raised before it draws") << QStringList{"hide", "show", "lower", "raise", "paint"};
+}
+
 // A window shown where an excluded one is, before it paints: the X server
 // makes the window's kept picture anew and fills it from the screen, the
 // excluded window included, until the window draws. No picture may show the
@@ -440,6 +480,7 @@ void tst_WindowExclusion::windowUnderExcludedOneRepaints()
 // window drew, its own content shows again.
 void tst_WindowExclusion::windowShownWhereExcludedOneIs()
 {
+    QFETCH(QStringList, steps);
     TestWindows windows;
     const QRect lower(1000, 100, 600, 400);
     QVERIFY(windows.start({
@@ -449,19 +490,21 @@ void tst_WindowExclusion::windowShownWhereExcludedOneIs()
     windows.setColour(0, kBack, QRect(QPoint(), lower.size()));
     scAddExcludedWindow(windows.id(1));
     const QPoint covered = QPoint(1450, 400) - kBusyArea.topLeft();
-    // Hidden, shown, painted: one step every 50 ms.
+    // One step every 50 ms.
     QElapsedTimer sinceStep;
     sinceStep.start();
-    int steps = 0;
+    int done = 0;
     const QVector<MediaFrame> frames = record("fresh", busyArea(), 1500, [&] {
         if (sinceStep.elapsed() < 50)
             return;
         sinceStep.restart();
-        switch (steps++ % 3) {
-        case 0: windows.setMapped(0, false); break;
-        case 1: windows.setMapped(0, true); break;
-        default: windows.setColour(0, kBack, QRect(QPoint(), lower.size()));
-        }
+        const QString step = steps[done++ % steps.size()];
+        if (step == "hide" || step == "show")
+            windows.setMapped(0, step == "show");
+        else if (step == "lower" || step == "raise")
+            windows.restack(0, step == "raise");
+        else
+            windows.setColour(0, kBack, QRect(QPoint(), lower.size()));
     });
     QVERIFY(frames.size() > 25);
     QStringList showing;
