@@ -5,13 +5,16 @@
 # memory it grows by (see tests/history/bench_history.cpp). Other work on
 # the machine inflates every figure: each run prints the load average. The
 # window is in the product's skin, as the program shows it, or in the skin
-# named ("none": no style sheet).
+# named ("none": no style sheet). With "ahead" the window is made a quiet
+# second before it is shown, as the program makes it, and the making is a
+# figure of its own.
 #
-#   tools/bench-history.sh [runs] [skin]
+#   tools/bench-history.sh [runs] [skin] [ahead]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-3}
 skin=${2:-}
+ahead=${3:-}
 bench=${BUILD_DIR:-$root/build}/bin/history-bench
 [ -x "$bench" ] || { echo "build first: cmake --build build --target history-bench" >&2; exit 1; }
 source "$root/tools/test-env.sh"
@@ -20,6 +23,6 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"; stop_servers' EXIT
 for ((i = 1; i <= runs; i++)); do
   rm -rf "$home/.config"
-  HOME=$home XDG_CONFIG_HOME=$home/.config RECORDER_BIN_DIR=$(dirname "$bench") "$bench" $skin 2>/dev/null | grep '^history'
+  HOME=$home XDG_CONFIG_HOME=$home/.config RECORDER_BIN_DIR=$(dirname "$bench") "$bench" $skin $ahead 2>/dev/null | grep '^history'
   echo "  (load average $(cut -d' ' -f1-3 /proc/loadavg))"
 done

@@ -7,8 +7,11 @@
 // program, windows paint without OpenGL, in the product's skin (or the one
 // named as the first argument; "none" for no style sheet), and another window
 // was shown first: what a process pays once (the accessibility bus, fonts,
-// image formats, the style sheet's parsing) is not the history's. Not a test:
-// tools/bench-history.sh runs it and it prints the figures.
+// image formats, the style sheet's parsing) is not the history's. With
+// "ahead" as the second argument the window is made first and shown after a
+// quiet second, as the program makes it ahead while it is quiet: the making
+// is then a figure of its own and the opening is what a user waits for. Not
+// a test: tools/bench-history.sh runs it and it prints the figures.
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
@@ -128,6 +131,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     const QString strSkin = argc > 1 ? QString(argv[1]) : YkProductInfo::instance()->defaultSkin();
+    const bool bAhead = argc > 2 && QString(argv[2]) == "ahead";
     if (strSkin != "none" && !YkResourceMgr::instance()->setCurrentSkin(strSkin))
         fprintf(stderr, "skin \"%s\" not found: the window is unstyled\n", qPrintable(strSkin));
     QTemporaryDir dir;
@@ -142,10 +146,19 @@ int main(int argc, char **argv)
     first.hide();
     const double dStartMb = residentMb();
 
+    EndRecord *pWindow = nullptr;
+    qint64 nMakeStall = -1;
+    if (bAhead) {
+        StallWatch makeStall;
+        pWindow = new EndRecord;
+        runFor(1000);
+        nMakeStall = makeStall.longest();
+    }
     QElapsedTimer clock;
     clock.start();
     StallWatch openStall;
-    auto *pWindow = new EndRecord;
+    if (!pWindow)
+        pWindow = new EndRecord;
     pWindow->showAndActivate();
     pWindow->initHistory();
     auto *pList = pWindow->findChild<HistoryFileListWidget *>("lstFiles");
@@ -202,6 +215,8 @@ int main(int argc, char **argv)
     const double dGrowthMb = residentMb() - dStartMb;
 
     const QString strStyled = qApp->styleSheet().isEmpty() ? QString("none") : strSkin;
+    if (bAhead)
+        printf("history window made ahead: GUI held %lld ms while making it; ", nMakeStall);
     printf("history of 5000 records (skin %s): first page %lld ms; GUI held at most: opening %lld ms, "
            "scrolling %lld ms, audio filter %lld ms (all %d rows in %lld ms), deleting %lld ms; "
            "memory growth %.1f MB\n",
