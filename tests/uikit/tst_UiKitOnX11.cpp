@@ -181,6 +181,11 @@ void TstUiKitOnX11::windowsLookFinishedInEverySkin()
     }
     QVERIFY(QTest::qWaitForWindowExposed(pWindow.get()));
     QVERIFY(waitForPostedEvents());
+    // A window that grows to its contents after it shows may be told its
+    // earlier size by a busy window manager first: the growth is waited for
+    // (a window that never grows still fails the checks below).
+    QWidget *pShown = pWindow.get();
+    (void)QTest::qWaitFor([pShown] { return pShown->size().expandedTo(pShown->sizeHint()) == pShown->size(); }, 3000);
     pWindow->grab().save(QString("%1/%2_%3.png").arg(shotDir(), skin, c.pszName));
     checkLooksFinished(pWindow.get(), c.lstPictures);
 }
