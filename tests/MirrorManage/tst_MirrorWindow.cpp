@@ -790,7 +790,11 @@ void tst_MirrorWindow::contentDialogDeviceRows()
     }
     QTRY_COMPARE(pSpeakerRow->isEnabled(), speakerRow);
     QTRY_COMPARE(pMicRow->isEnabled(), micRow);
-    QVERIFY(pSpeakerRow->isVisible() && pMicRow->isVisible());
+    QVERIFY2(pSpeakerRow->isVisible() && pMicRow->isVisible(),
+        qPrintable(QString("dialog shown %1, speaker row hidden itself %2, microphone row hidden itself %3")
+                       .arg(dialog.isVisible())
+                       .arg(pSpeakerRow->isHidden())
+                       .arg(pMicRow->isHidden())));
 }
 
 void tst_MirrorWindow::permissionDialog_data()
