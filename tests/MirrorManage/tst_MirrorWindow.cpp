@@ -394,8 +394,14 @@ void tst_MirrorWindow::historyAgainAfterAnEditingTool()
     script.add("history window with its row", [&] {
         pHistory = modalHistory();
         auto *pList = pHistory ? pHistory->findChild<HistoryFileListWidget *>("lstFiles") : nullptr;
-        if (!pList || !pHistory->isActiveWindow() || pList->selectedItems().isEmpty())
+        if (!pList || pList->selectedItems().isEmpty())
             return false;
+        // The window manager may still hand the focus between the phone's
+        // windows on a busy machine: asked for, as the next step does.
+        if (!pHistory->isActiveWindow()) {
+            pHistory->activateWindow();
+            return false;
+        }
         return clickOn(pHistory->findChild<QWidget *>("btnCompressor"));
     }, 10000);
     script.add("the tool, its window hidden", [&] {
@@ -769,7 +775,14 @@ void tst_MirrorWindow::contentDialogDeviceRows()
         pManager->toolbar()->onStart();
         QVERIFY(RecordControl::instance()->isStarted());
     }
-    RecordContentDlg dialog(true, pManager->toolbar());
+    // A user opens the pop-up from the toolbar's button, the toolbar then
+    // the active window. Shown while the window manager still settles the
+    // focus after the phone's windows came (late on a busy machine), the
+    // application went inactive for a moment and Qt closed the pop-up with it.
+    DlgMirrorStreamToolbar *pToolbar = pManager->toolbar();
+    pToolbar->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(pToolbar));
+    RecordContentDlg dialog(true, pToolbar);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto *pSpeakerRow = dialog.findChild<FrmAudioOption *>("frmSpeakerAudio");

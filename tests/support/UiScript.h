@@ -97,16 +97,33 @@ private:
             m_onFailure();
         m_lstSteps.clear();
         finish();
-        if (QWidget *pPopup = QApplication::activePopupWidget())
+        closeWindowsInTheWay();
+        // Closing one may return to a loop under it or run one again (a
+        // window shown anew after a tool): they go too, until none runs.
+        connect(&m_closer, &QTimer::timeout, this, [this] {
+            if (!closeWindowsInTheWay())
+                m_closer.stop();
+        });
+        m_closer.start(50);
+    }
+
+    // Whether a pop-up or a modal window was there to close.
+    static bool closeWindowsInTheWay()
+    {
+        if (QWidget *pPopup = QApplication::activePopupWidget()) {
             pPopup->close();
+            return true;
+        }
         // A dialog is rejected: some refuse a plain close (their close
         // asks first), and their loop would never end.
-        if (QWidget *pModal = QApplication::activeModalWidget()) {
-            if (auto *pDialog = qobject_cast<QDialog *>(pModal))
-                pDialog->reject();
-            else
-                pModal->close();
-        }
+        QWidget *pModal = QApplication::activeModalWidget();
+        if (!pModal)
+            return false;
+        if (auto *pDialog = qobject_cast<QDialog *>(pModal))
+            pDialog->reject();
+        else
+            pModal->close();
+        return true;
     }
 
     void finish()
@@ -117,6 +134,7 @@ private:
 
     std::list<Entry> m_lstSteps;
     QTimer m_timer;
+    QTimer m_closer;
     QElapsedTimer m_clock;
     QString m_strFailure;
     std::function<void()> m_onFailure;
