@@ -238,6 +238,10 @@ Decoded decode(const QString &file)
                             if (tenth >= d.audioPeaks.size())
                                 d.audioPeaks.resize(tenth + 1);
                             d.audioPeaks[tenth] = std::max(d.audioPeaks[tenth], std::fabs(v));
+                            const int hundredth = int(at * 100);
+                            if (hundredth >= d.audioPeaksFine.size())
+                                d.audioPeaksFine.resize(hundredth + 1);
+                            d.audioPeaksFine[hundredth] = std::max(d.audioPeaksFine[hundredth], std::fabs(v));
                         }
                     }
                 }

@@ -111,6 +111,7 @@ struct Decoded
     double audioStart = -1, audioEnd = -1;
     double audioPeak = 0; // largest sample, 0..1
     QVector<double> audioPeaks; // largest sample of each tenth of a second
+    QVector<double> audioPeaksFine; // of each hundredth
     int videoKeyFrames = 0;
 };
 Decoded decode(const QString &file);

@@ -8,6 +8,7 @@
 #include "MediaProbe.h"
 #include "Utility/Log.h"
 
+#include <algorithm>
 #include <QColor>
 #include <QFile>
 #include <QFontMetrics>
@@ -737,16 +738,31 @@ void tst_PointerRecording::clickSoundsAtTheClicks()
         QCOMPARE(decoded.audioStart, -1.0);
         return;
     }
-    // Where the sound starts: a loud tenth of a second after a quiet one.
+    // Where each sound starts: the first loud hundredth of a second after a
+    // quiet tenth. The tenth ends two hundredths before: a sound's first
+    // milliseconds may fall in the hundredth before its loud one, neither
+    // loud nor quiet.
+    const QVector<double> &peaks = decoded.audioPeaksFine;
     QVector<double> onsets;
-    for (int i = 0; i < decoded.audioPeaks.size(); ++i)
-        if (decoded.audioPeaks[i] > 0.1 && (i == 0 || decoded.audioPeaks[i - 1] < 0.05))
-            onsets << i / 10.0;
+    for (int i = 0; i < peaks.size(); ++i) {
+        if (peaks[i] <= 0.1 || (i > 0 && peaks[i - 1] > 0.1))
+            continue;
+        const int nTo = std::max(0, i - 1), nFrom = std::max(0, nTo - 10);
+        if (nFrom == nTo || *std::max_element(peaks.begin() + nFrom, peaks.begin() + nTo) < 0.05)
+            onsets << i / 100.0;
+    }
     if (!heard) {
         QVERIFY2(decoded.audioPeak < 0.05, qPrintable(QString::number(decoded.audioPeak)));
         return;
     }
-    QCOMPARE(onsets.size(), kClicks);
+    auto seconds = [](const QVector<double> &times) {
+        QStringList lst;
+        for (double t : times)
+            lst << QString::number(t, 'f', 2);
+        return lst.join(", ");
+    };
+    QVERIFY2(onsets.size() == kClicks,
+        qPrintable(QString("rings at %1 s, sounds start at %2 s").arg(seconds(clicks), seconds(onsets))));
     for (int i = 0; i < kClicks; ++i)
         QVERIFY2(qAbs(onsets[i] - clicks[i]) <= 0.15,
             qPrintable(QString("click %1 at %2 s, its sound at %3 s").arg(i).arg(clicks[i]).arg(onsets[i])));
