@@ -297,10 +297,9 @@ bool WindowHider::traceEvents(xcb_connection_t *c, xcb_window_t root, const std:
     // that comes after.
     const auto moved = [&](xcb_window_t nWindow, const AreaRect &rc) {
         Trace &t = traceOf(nWindow);
-        if (!t.vecPlaces.empty()
-            && (t.vecPlaces.back().nWidth != rc.nWidth || t.vecPlaces.back().nHeight != rc.nHeight))
-            t.bNewPicture = true;
-        if (m_untrusted.tracks(nWindow))
+        const bool bResized = !t.vecPlaces.empty()
+            && (t.vecPlaces.back().nWidth != rc.nWidth || t.vecPlaces.back().nHeight != rc.nHeight);
+        if (bResized || m_untrusted.tracks(nWindow))
             t.bNewPicture = true;
         addPlace(t, rc);
     };
