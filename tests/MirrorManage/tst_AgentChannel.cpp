@@ -7,7 +7,17 @@
 #include "MirrorManage/AgentCommand.h"
 #include "support/FakeAgent.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QSignalSpy>
+#include <QString>
+#include <QStringList>
+#include <QStringLiteral>
+#include <QTcpServer>
+#include <QVariant>
 
 using Chunks = QList<QByteArray>;
 Q_DECLARE_METATYPE(Chunks)

@@ -20,7 +20,18 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpSocket>
-#include <QtTest>
+#include <QTest>
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
 

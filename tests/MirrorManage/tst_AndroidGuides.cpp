@@ -17,7 +17,23 @@
 #include <QLayout>
 #include <QScreen>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QFile>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QIODevice>
+#include <QImage>
+#include <QLatin1String>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QRgb>
+#include <QSignalSpy>
+#include <QString>
+#include <QStringList>
+#include <QStringLiteral>
+#include <QTemporaryDir>
+#include <QWidget>
 
 class tst_AndroidGuides : public QObject
 {

@@ -23,8 +23,34 @@
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
 
+#include <QScopeGuard>
 #include <QTcpSocket>
-#include <QtTest>
+#include <QTest>
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QIODevice>
+#include <QList>
+#include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QObject>
+#include <QPair>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSize>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QStringLiteral>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <atomic>
 #include <memory>

@@ -15,7 +15,17 @@
 
 #include <QProcess>
 #include <QSet>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QList>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 

@@ -4,7 +4,11 @@
 #include "JdManager/JdDeviceSink.h"
 #include "JdManager/JdUsbRules.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 
 namespace {
 

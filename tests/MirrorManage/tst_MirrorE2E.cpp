@@ -41,7 +41,20 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QWidget>
-#include <QtTest>
+#include <QTest>
+#include <QColor>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVector>
 #include "os/WindowSystem.h"
 
 namespace {

@@ -20,7 +20,20 @@
 #include <QHostInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QFile>
+#include <QIODevice>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QRegularExpressionMatch>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QWidget>
 
 namespace {
 

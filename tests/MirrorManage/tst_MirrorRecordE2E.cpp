@@ -26,7 +26,18 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QIODevice>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QRegularExpression>
+#include <QRegularExpressionMatch>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVector>
 
 namespace {
 

@@ -3,7 +3,14 @@
 
 #include "MirrorManage/MirrorRules.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QLatin1Char>
+#include <QList>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
 
 using MirrorRules::NetInterface;
 Q_DECLARE_METATYPE(QList<NetInterface>)

@@ -45,7 +45,27 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QApplication>
+#include <QByteArray>
+#include <QDialog>
+#include <QFile>
+#include <QGuiApplication>
+#include <QIODevice>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QRegularExpression>
+#include <QRegularExpressionMatch>
+#include <QScopedPointer>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QUrl>
+#include <QVariantList>
+#include <QWidget>
 
 namespace {
 

@@ -40,7 +40,30 @@
 #include <QUdpSocket>
 #include <QScopeGuard>
 #include <QFileInfo>
-#include <QtTest>
+#include <QTest>
+#include <QApplication>
+#include <QByteArray>
+#include <QDialog>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHostAddress>
+#include <QIODevice>
+#include <QImage>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QStringLiteral>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
 
 #include <memory>
 

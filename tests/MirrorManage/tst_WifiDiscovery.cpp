@@ -15,7 +15,21 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QFile>
+#include <QHostAddress>
+#include <QIODevice>
+#include <QJsonValue>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QObject>
+#include <QScopedPointer>
+#include <QString>
+#include <QStringList>
+#include <QStringLiteral>
+#include <QUdpSocket>
+#include <QVariantList>
 
 namespace {
 const QString kPin = QStringLiteral("0427");

@@ -9,7 +9,18 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLatin1Char>
+#include <QObject>
+#include <QScopedPointer>
+#include <QString>
+#include <QStringList>
+#include <QStringLiteral>
+#include <QTcpServer>
 
 namespace {
 const QString kToken = QStringLiteral("T&ok\"en#1");

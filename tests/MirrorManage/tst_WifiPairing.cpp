@@ -26,7 +26,26 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QtTest>
+#include <QTest>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHostAddress>
+#include <QImage>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QRgb>
+#include <QScopedPointer>
+#include <QString>
+#include <QStringList>
+#include <QStringLiteral>
+#include <QTcpServer>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QWidget>
 
 namespace {
 const int kWaitMs = 20000;

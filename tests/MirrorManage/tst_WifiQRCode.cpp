@@ -9,7 +9,22 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QBuffer>
+#include <QByteArray>
+#include <QHostAddress>
+#include <QIODevice>
+#include <QImage>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QObject>
+#include <QScopedPointer>
+#include <QString>
+#include <QStringLiteral>
+#include <QTcpServer>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QVariantList>
 
 namespace {
 const int kWaitMs = 15000;

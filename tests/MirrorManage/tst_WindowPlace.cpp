@@ -11,7 +11,14 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QWidget>
-#include <QtTest>
+#include <QTest>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
 
 namespace {
 

@@ -12,7 +12,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QChar>
+#include <QColor>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
 
 using AnnotationRules::HotkeyEffect;
 Q_DECLARE_METATYPE(HotkeyEffect)

@@ -15,7 +15,18 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
+#include <QGuiApplication>
+#include <QImage>
+#include <QObject>
+#include <QPaintEvent>
+#include <QPair>
+#include <QPoint>
+#include <QRect>
+#include <QRgb>
+#include <QString>
+#include <QVector>
+#include <QWidget>
 
 namespace {
 

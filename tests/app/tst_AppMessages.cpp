@@ -7,7 +7,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
+#include <QDialog>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace {

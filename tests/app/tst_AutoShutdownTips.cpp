@@ -5,7 +5,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
+#include <QDialog>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 
 // Stands in for the shell: records what the countdown reports.
 class CountdownOwner : public QWidget

@@ -16,7 +16,12 @@
 
 #include <QFile>
 #include <QSysInfo>
-#include <QtTest>
+#include <QTest>
+#include <QIODevice>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 
 namespace {
 

@@ -8,7 +8,14 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QIODevice>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVector>
+#include <QWidget>
 #include <memory>
 
 namespace {

@@ -15,7 +15,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QIODevice>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 
 namespace {
 

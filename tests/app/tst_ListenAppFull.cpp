@@ -6,7 +6,9 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QWidget>
-#include <QtTest>
+#include <QTest>
+#include <QObject>
+#include <QTimer>
 #include <memory>
 
 class TestListenAppFull : public QObject

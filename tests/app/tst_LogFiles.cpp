@@ -11,7 +11,12 @@
 
 #include <QFile>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QIODevice>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 
 class tst_LogFiles : public QObject
 {

@@ -14,7 +14,16 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <csignal>
 #include <memory>

@@ -16,7 +16,14 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
+#include <QGuiApplication>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 #include <memory>
 
 namespace {

@@ -2,7 +2,11 @@
 #include "app/SplashArguments.h"
 #include "app/StartupSwitches.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 
 class TestStartupArguments : public QObject
 {

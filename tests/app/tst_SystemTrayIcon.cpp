@@ -7,7 +7,12 @@
 #include <QAction>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QKeySequence>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QSystemTrayIcon>
 
 namespace {
 

@@ -14,7 +14,16 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QIODevice>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
 #include <atomic>
 #include <sys/socket.h>
 #include <sys/stat.h>

@@ -10,7 +10,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QFileInfo>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace {

@@ -9,7 +9,16 @@
 #include <QLabel>
 #include <QSpacerItem>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QIcon>
+#include <QObject>
+#include <QPixmap>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVBoxLayout>
+#include <QWidget>
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <QString>
 #include <QStringList>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 

@@ -32,7 +32,22 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QChar>
+#include <QDialog>
+#include <QFile>
+#include <QIODevice>
+#include <QLatin1String>
+#include <QList>
+#include <QMessageBox>
+#include <QModelIndex>
+#include <QObject>
+#include <QPoint>
+#include <QSlider>
+#include <QString>
+#include <QStringList>
+#include <QStringLiteral>
+#include <QWidget>
 
 namespace {
 

@@ -32,7 +32,19 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QObject>
+#include <QRegularExpressionMatch>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
 
 #include <cstdlib>
 #include <functional>

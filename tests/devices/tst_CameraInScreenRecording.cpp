@@ -22,7 +22,17 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <QtTest>
+#include <QTest>
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QPaintEvent>
+#include <QPoint>
+#include <QRect>
+#include <QRgb>
+#include <QSize>
+#include <QString>
+#include <QVector>
 
 namespace {
 

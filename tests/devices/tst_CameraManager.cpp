@@ -16,7 +16,18 @@
 #include "PostedEvents.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QApplication>
+#include <QLabel>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVector>
+#include <QWidget>
 
 namespace {
 

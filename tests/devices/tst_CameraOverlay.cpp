@@ -36,7 +36,27 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QApplication>
+#include <QByteArray>
+#include <QColor>
+#include <QDateTime>
+#include <QIODevice>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPalette>
+#include <QPoint>
+#include <QRect>
+#include <QRgb>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QTimer>
+#include <QVariantList>
+#include <QWidget>
+#include <QWidgetList>
 
 namespace {
 

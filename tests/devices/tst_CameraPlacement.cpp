@@ -23,7 +23,17 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QAction>
+#include <QDateTime>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QWidget>
 
 namespace {
 

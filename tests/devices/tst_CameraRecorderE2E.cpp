@@ -37,7 +37,24 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QAbstractButton>
+#include <QByteArray>
+#include <QFile>
+#include <QFrame>
+#include <QIODevice>
+#include <QImage>
+#include <QMetaObject>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QRgb>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QSystemTrayIcon>
+#include <QVector>
+#include <QWidget>
 
 #include <memory>
 

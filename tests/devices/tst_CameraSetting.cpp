@@ -21,7 +21,17 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 
 namespace {
 

@@ -36,7 +36,19 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QAbstractButton>
+#include <QChar>
+#include <QColor>
+#include <QDialog>
+#include <QFrame>
+#include <QMetaObject>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 
 #include "CameraFakeSetup.h"
 

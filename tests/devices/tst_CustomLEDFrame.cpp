@@ -8,7 +8,13 @@
 #include "uikit/SignalsTransfer.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QObject>
+#include <QPoint>
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 
 namespace {
 

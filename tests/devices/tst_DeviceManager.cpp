@@ -10,7 +10,14 @@
 #include "PostedEvents.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QHash>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include <functional>
 

@@ -17,7 +17,17 @@
 #include <QLabel>
 #include <QPointer>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QObject>
+#include <QSignalSpy>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVariant>
+#include <QVariantList>
 
 namespace {
 

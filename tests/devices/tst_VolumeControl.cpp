@@ -7,7 +7,10 @@
 #include "Framework/YkSettings.h"
 #include "settings/ParameterInfo.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 
 class TestVolumeControl : public QObject
 {

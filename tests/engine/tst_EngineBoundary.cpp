@@ -5,7 +5,11 @@
 #include "engine/EngineColor.h"
 #include "engine/EngineString.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QStringLiteral>
 
 #include <vector>
 

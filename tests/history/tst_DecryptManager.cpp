@@ -10,7 +10,15 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
 
 namespace {
 

@@ -11,7 +11,12 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
 
 class TstDlgDeleteFile : public QObject
 {

@@ -15,7 +15,13 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QObject>
+#include <QPoint>
+#include <QString>
 
 namespace {
 class FolderHost : public RecordHost

@@ -2,6 +2,7 @@
 // the fake engine: counters and filters, select-all, the preview's checks,
 // quick trim and its leave prompt, keys and closing, "Record Again", the tag
 // page, the editing tools and frame snapshots.
+#include <QPropertyAnimation>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QCheckBox>
@@ -17,7 +18,26 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QAbstractAnimation>
+#include <QAbstractButton>
+#include <QByteArray>
+#include <QChar>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QLabel>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QRgb>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QWidget>
 
 #include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"

@@ -10,7 +10,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QIODevice>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 
 #include "Framework/ui/YkMessageBox.h"
 #include "Framework/YkSettings.h"

@@ -18,7 +18,21 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QScopeGuard>
-#include <QtTest>
+#include <QTest>
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QColor>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QImage>
+#include <QObject>
+#include <QPixmap>
+#include <QProcess>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 
 namespace {
 bool run(const QStringList &args)

@@ -13,7 +13,18 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+#include <QStringList>
 
 namespace {
 bool run(const QString &strProgram, const QStringList &args, QByteArray *pOut = nullptr)

@@ -29,7 +29,29 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QLatin1String>
+#include <QList>
+#include <QListWidgetItem>
+#include <QObject>
+#include <QPixmap>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QWidget>
 
 #include <functional>
 

@@ -12,7 +12,16 @@
 #include <QSignalSpy>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileDevice>
+#include <QIODevice>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 
 namespace {
 

@@ -17,7 +17,21 @@
 #include <QTimer>
 #include <algorithm>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QColor>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QImage>
+#include <QList>
+#include <QListWidgetItem>
+#include <QObject>
+#include <QPixmap>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QWidget>
 
 namespace {
 QPixmap defaultPicture()

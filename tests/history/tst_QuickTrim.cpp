@@ -8,7 +8,11 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
 
 class TstQuickTrim : public QObject
 {

@@ -6,7 +6,15 @@
 
 #include <QListWidget>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QListWidgetItem>
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
 
 class TstThumbnailNames : public QObject
 {

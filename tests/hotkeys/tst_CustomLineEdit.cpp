@@ -1,5 +1,11 @@
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QColor>
+#include <QImage>
+#include <QLineEdit>
+#include <QObject>
+#include <QString>
+#include <QWidget>
 
 #include "hotkeys/HotkeyManage.h"
 #include "hotkeys/CustomLineEdit.h"

@@ -1,6 +1,14 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QEventLoop>
+#include <QKeySequence>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QVariant>
 
 #include "Framework/YkSettings.h"
 #include "engine/EngineApi.h"

@@ -10,7 +10,14 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QChar>
+#include <QDate>
+#include <QDateTime>
+#include <QListWidgetItem>
+#include <QObject>
+#include <QString>
+#include <QTime>
 
 #include <memory>
 

@@ -7,7 +7,17 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QKeySequence>
+#include <QList>
+#include <QMap>
+#include <QMessageBox>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 
 #include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"

@@ -1,5 +1,11 @@
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QLineEdit>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 
 #include "hotkeys/HotkeyManage.h"
 #include "hotkeys/CustomLineEdit.h"

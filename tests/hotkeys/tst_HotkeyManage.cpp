@@ -1,6 +1,13 @@
 #include <QLabel>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QChar>
+#include <QKeySequence>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVariant>
 
 #include "Framework/YkSettings.h"
 #include "hotkeys/DlgCountdownHotkeysTips.h"

@@ -14,7 +14,16 @@
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QChar>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
 
 #include <sys/stat.h>
 #include <unistd.h>

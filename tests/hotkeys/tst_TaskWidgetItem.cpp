@@ -8,7 +8,14 @@
 #include "support/SchedulerPeer.h"
 
 #include <QListWidget>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QLocalSocket>
+#include <QObject>
+#include <QString>
+#include <QTime>
 
 #include <memory>
 

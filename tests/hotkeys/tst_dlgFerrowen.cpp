@@ -31,7 +31,27 @@
 #include <QToolButton>
 #include <QTimer>
 #include <QWindow>
-#include <QtTest>
+#include <QTest>
+#include <QApplication>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QLocalSocket>
+#include <QMap>
+#include <QMessageBox>
+#include <QObject>
+#include <QPoint>
+#include <QSignalSpy>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QUuid>
+#include <QWidget>
 
 #include <memory>
 

@@ -1,5 +1,10 @@
 #include <QFile>
-#include <QtTest>
+#include <QTest>
+#include <QIODevice>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QStringLiteral>
 
 #include "layout/LayerGraph.h"
 

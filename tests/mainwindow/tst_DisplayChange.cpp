@@ -16,7 +16,9 @@
 #include <QApplication>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QObject>
+#include <QStringList>
 
 #include <memory>
 

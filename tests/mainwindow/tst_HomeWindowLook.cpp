@@ -29,7 +29,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
-#include <QtTest>
+#include <QTest>
+#include <QChar>
+#include <QColor>
+#include <QCursor>
+#include <QHash>
+#include <QImage>
+#include <QMargins>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QRgb>
+#include <QSize>
+#include <QString>
+#include <QWidget>
 
 #include <memory>
 

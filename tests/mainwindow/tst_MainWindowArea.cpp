@@ -24,7 +24,18 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
+#include <QAction>
+#include <QDialog>
+#include <QEvent>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QRegularExpressionMatch>
+#include <QSpinBox>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 
 #include <memory>
 

@@ -19,7 +19,21 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QWidgetAction>
-#include <QtTest>
+#include <QTest>
+#include <QAction>
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QMenu>
+#include <QObject>
+#include <QPoint>
+#include <QRgb>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
+#include <QWidget>
 
 #include <functional>
 #include <memory>

@@ -50,7 +50,22 @@
 #include <QToolButton>
 #include <QComboBox>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QAbstractButton>
+#include <QChar>
+#include <QDateTime>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QIODevice>
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
 
 #include <functional>
 #include <memory>

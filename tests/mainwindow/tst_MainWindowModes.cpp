@@ -26,7 +26,20 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
+#include <QChar>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <QVariant>
+#include <QWidget>
 
 #include <memory>
 

@@ -1,7 +1,22 @@
 #include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QChar>
+#include <QColor>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 
 #include "Framework/YkResourceMgr.h"
 #include "HomeFixture.h"

@@ -11,7 +11,18 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QIODevice>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QWidget>
 
 #include "HomeFixture.h"
 #include "Utility/Log.h"

@@ -20,7 +20,14 @@
 #include <QMenu>
 #include <QSpinBox>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QUuid>
+#include <QWidget>
 
 namespace {
 

@@ -12,7 +12,22 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QIODevice>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QSsl>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QString>
+#include <QStringList>
+#include <QThread>
 #include <memory>
 #include <thread>
 

@@ -14,7 +14,15 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QThread>
 
 namespace {
 const QString kId = "3001";

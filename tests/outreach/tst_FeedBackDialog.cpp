@@ -31,7 +31,29 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtConcurrent>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QDialog>
+#include <QDir>
+#include <QDomElement>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIODevice>
+#include <QImage>
+#include <QLatin1String>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPair>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
 
 #include <functional>
 

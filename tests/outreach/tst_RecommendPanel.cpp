@@ -27,7 +27,21 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QJsonObject>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPoint>
+#include <QRegularExpression>
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
 
 namespace {
 const QString kEditor = "3001"; // in the statistics label table

@@ -3,7 +3,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtConcurrent>
-#include <QtTest>
+#include <QTest>
+#include <QIODevice>
+#include <QList>
+#include <QObject>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
 
 class TstLog : public QObject
 {

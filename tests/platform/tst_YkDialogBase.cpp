@@ -6,7 +6,21 @@
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QList>
+#include <QMouseEvent>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
 
 #include "Framework/ui/YkDialogBase.h"
 #include "Framework/ui/YkFrameTitleBar.h"

@@ -6,7 +6,21 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 
 #include "Framework/ui/YkFrameTitleBar.h"
 #include "Framework/ui/YkMainWindowBase.h"

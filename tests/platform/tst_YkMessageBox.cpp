@@ -3,7 +3,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QColor>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
 #include <functional>
 
 #include "Framework/ui/YkColorDialog.h"

@@ -1,7 +1,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QFileInfo>
-#include <QtTest>
+#include <QTest>
+#include <QFile>
+#include <QIODevice>
+#include <QObject>
+#include <QString>
+#include <QUrl>
 
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"

@@ -8,7 +8,19 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
+#include <QChar>
+#include <QColor>
+#include <QCoreApplication>
+#include <QDomElement>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIODevice>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 
 #include "Framework/ui/YkDialogBase.h"
 #include "Framework/ui/YkFrameTitleBar.h"

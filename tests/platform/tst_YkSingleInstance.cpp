@@ -7,7 +7,19 @@
 #include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIODevice>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 #include <csignal>
 #include <cstdio>
 

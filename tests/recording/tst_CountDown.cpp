@@ -12,7 +12,16 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
+#include <QEvent>
+#include <QList>
+#include <QObject>
+#include <QRect>
+#include <QRegularExpression>
+#include <QRegularExpressionMatch>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 
 namespace {
 void writeFrames(const QString &folder, const QList<int> &numbers)

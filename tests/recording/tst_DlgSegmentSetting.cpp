@@ -22,7 +22,22 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QDialog>
+#include <QList>
+#include <QMessageBox>
+#include <QMetaType>
+#include <QObject>
+#include <QPair>
+#include <QPoint>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+#include <QWidget>
 
 #include <functional>
 

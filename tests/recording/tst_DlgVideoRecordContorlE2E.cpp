@@ -19,7 +19,15 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QDateTime>
+#include <QFile>
+#include <QObject>
+#include <QRect>
+#include <QRgb>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVector>
 
 namespace {
 bool isMagenta(QRgb rgb)

@@ -30,7 +30,19 @@
 #include <QTemporaryDir>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QChar>
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
 
 namespace {
 template <class T> T *child(QWidget *pPanel, const char *pszName)

@@ -4,7 +4,11 @@
 // left at that edge, never out of the bottom edge nor from the middle.
 #include "recording/ui/FloatDock.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 
 Q_DECLARE_METATYPE(FloatDock::Edge)
 

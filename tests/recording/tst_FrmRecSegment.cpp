@@ -19,7 +19,12 @@
 #include <QStackedWidget>
 #include <QTimeEdit>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QTime>
+#include <QWidget>
 
 Q_DECLARE_METATYPE(SegmentSetting)
 

@@ -8,7 +8,14 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QtTest>
+#include <QTest>
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
 
 namespace {
 QRect area()

@@ -5,7 +5,10 @@
 #include "support/FakeEngine.h"
 
 #include <QApplication>
-#include <QtTest>
+#include <QTest>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 
 class tst_InitCoreProperty : public QObject
 {

@@ -20,7 +20,15 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QDialog>
+#include <QEvent>
+#include <QKeySequence>
+#include <QMetaObject>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
 
 namespace {
 void startRecording()

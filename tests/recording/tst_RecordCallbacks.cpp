@@ -12,7 +12,17 @@
 #include "support/FakeEngine.h"
 
 #include <QThread>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QList>
+#include <QMetaMethod>
+#include <QMetaObject>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSignalSpy>
+#include <QString>
+#include <QStringList>
 
 
 class tst_RecordCallbacks : public QObject

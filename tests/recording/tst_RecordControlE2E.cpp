@@ -22,7 +22,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
+#include <QObject>
+#include <QRect>
+#include <QSignalSpy>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 
 namespace {
 QString pactl(const QStringList &args)

@@ -3,7 +3,10 @@
 #include "recording/core/RecordRules.h"
 
 #include <QSet>
-#include <QtTest>
+#include <QTest>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 
 Q_DECLARE_METATYPE(ScRect)
 

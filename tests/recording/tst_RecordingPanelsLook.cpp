@@ -26,7 +26,20 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
+#include <QDate>
+#include <QDateTime>
+#include <QLabel>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPair>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QTime>
+#include <QWidget>
 
 class tst_RecordingPanelsLook : public QObject
 {

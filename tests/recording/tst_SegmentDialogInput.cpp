@@ -16,7 +16,13 @@
 #include <QPointer>
 #include <QTimeEdit>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QTime>
+#include <QWidget>
 
 class tst_SegmentDialogInput : public QObject
 {

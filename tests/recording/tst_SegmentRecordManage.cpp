@@ -6,7 +6,17 @@
 
 #include <QPushButton>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
+#include <QDate>
+#include <QDateTime>
+#include <QMap>
+#include <QObject>
+#include <QPoint>
+#include <QSignalSpy>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+#include <QVariantList>
 
 namespace {
 void clearStore()

@@ -5,7 +5,13 @@
 // settings raised to their least values.
 #include "recording/core/SegmentStopCheck.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QTime>
 
 Q_DECLARE_METATYPE(SegmentSetting)
 

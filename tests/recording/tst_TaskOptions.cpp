@@ -4,7 +4,13 @@
 // out of range) refused whole with the defaults left in place.
 #include "recording/core/TaskOptions.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QTime>
+#include <QUuid>
 
 namespace {
 const char *const kPreset = "{10EBF8B5-7289-4100-B6BB-F60646E345EE}";

@@ -17,7 +17,18 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QColor>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDialog>
+#include <QMetaObject>
+#include <QObject>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QWidget>
 
 namespace {
 

@@ -16,7 +16,16 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QMetaObject>
+#include <QObject>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 
 namespace {
 

@@ -20,7 +20,20 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 
 class tst_SnapshotPopups : public QObject
 {

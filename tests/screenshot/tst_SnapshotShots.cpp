@@ -15,6 +15,7 @@
 #include "support/XdoDrag.h"
 #include "uikit/TopMostHintDlg.h"
 
+#include <QScopeGuard>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -22,7 +23,22 @@
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QWindow>
-#include <QtTest>
+#include <QTest>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMap>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QRgb>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
 
 namespace {
 

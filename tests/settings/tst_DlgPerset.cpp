@@ -32,7 +32,24 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QChar>
+#include <QDialog>
+#include <QFile>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <QWheelEvent>
+#include <QWidget>
 
 #include <functional>
 #include <memory>

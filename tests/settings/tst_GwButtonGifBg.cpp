@@ -12,7 +12,15 @@
 #include <QMovie>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QEnterEvent>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
 
 class TstGwButtonGifBg : public QObject
 {

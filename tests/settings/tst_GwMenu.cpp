@@ -12,7 +12,13 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QAbstractButton>
+#include <QEvent>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QWidget>
 
 class TstGwMenu : public QObject
 {

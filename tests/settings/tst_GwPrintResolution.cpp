@@ -13,7 +13,14 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QApplication>
+#include <QEvent>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
 
 using namespace SettingsFixture;
 

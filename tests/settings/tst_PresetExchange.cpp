@@ -3,7 +3,16 @@
 
 #include <QGuiApplication>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QVariant>
 
 using namespace SettingsFixture;
 

@@ -3,7 +3,12 @@
 // display; the other side of a typed size with the ratio locked.
 #include "settings/RecordAreaFit.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
 
 Q_DECLARE_METATYPE(ScRect)
 

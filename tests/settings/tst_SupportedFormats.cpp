@@ -1,6 +1,9 @@
 #include "settings/SupportedFormats.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 
 // Which editing tool takes which file suffix, before and after the lists are
 // filled.

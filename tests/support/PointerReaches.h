@@ -3,7 +3,11 @@
 #include <QEvent>
 #include <QProcess>
 #include <QWidget>
-#include <QtTest>
+#include <QTest>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringLiteral>
 
 // Moves the X pointer (xdotool) to the point (desktop coordinates; the
 // window's centre when none) until the window hears it by a motion event:

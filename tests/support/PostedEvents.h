@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 // Proves that a quiet period has passed without sleeping: a marker is queued
 // behind every event posted so far, and the wait ends when it is delivered.

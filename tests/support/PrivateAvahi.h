@@ -16,7 +16,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QIODevice>
+#include <QString>
 
 #include <unistd.h>
 

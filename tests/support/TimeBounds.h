@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtTest>
+#include <QTest>
 
 // A bound on how fast this system's own code runs. It holds in the normal
 // build; the sanitizer build (SANITIZED_BUILD) runs every step several times

@@ -15,7 +15,9 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
-#include <QtTest>
+#include <QTest>
+#include <QLatin1Char>
+#include <QPoint>
 
 // Checks of how a window looks, for the tests that show windows in each skin.
 

@@ -4,7 +4,12 @@
 
 #include "FakeEngine.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QObject>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QStringLiteral>
+#include <QThread>
 
 #include <atomic>
 

@@ -7,7 +7,16 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QLatin1String>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QStringLiteral>
+#include <QVector>
 
 class TstMediaProbe : public QObject
 {

@@ -4,7 +4,11 @@
 #include <QDialog>
 #include <QTimer>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QCheckBox>
+#include <QPoint>
+#include <QRadioButton>
+#include <QString>
 
 #include "Framework/ui/YkDialogBase.h"
 #include "Framework/ui/YkFrameTitleBar.h"

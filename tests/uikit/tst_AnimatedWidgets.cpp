@@ -1,6 +1,17 @@
 #include <QMovie>
 #include <QPropertyAnimation>
-#include <QtTest>
+#include <QTest>
+#include <QAbstractAnimation>
+#include <QApplication>
+#include <QColor>
+#include <QDir>
+#include <QEvent>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QTemporaryDir>
 
 #include "Framework/YkResourceMgr.h"
 #include "uikit/AnimationBtn.h"

@@ -1,7 +1,14 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QVariantAnimation>
-#include <QtTest>
+#include <QTest>
+#include <QColor>
+#include <QObject>
+#include <QPalette>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QWidget>
 
 #include "uikit/QAnimationStackedWidget.h"
 

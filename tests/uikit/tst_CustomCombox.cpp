@@ -1,5 +1,16 @@
 #include <QAbstractItemView>
-#include <QtTest>
+#include <QTest>
+#include <QCoreApplication>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <QWidget>
 
 #include "uikit/CustomCombox.h"
 #include "uikit/PrivateListWidget.h"

@@ -4,6 +4,7 @@
 #include "Framework/ui/YkMessageBox.h"
 #include "UiKitTestHelp.h"
 
+#include <QSignalSpy>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>

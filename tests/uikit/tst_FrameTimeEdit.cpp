@@ -1,6 +1,12 @@
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QDate>
+#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QObject>
+#include <QString>
+#include <QTime>
 
 #include "uikit/FrameTimeEdit.h"
 

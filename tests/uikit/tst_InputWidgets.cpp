@@ -1,6 +1,15 @@
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSpinBox>
+#include <QString>
+#include <QTime>
+#include <QWidget>
 
 #include "uikit/CustomFeedbackLineEdit.h"
 #include "uikit/CustomSpin.h"

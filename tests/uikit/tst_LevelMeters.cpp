@@ -1,4 +1,14 @@
-#include <QtTest>
+#include <QTest>
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QPointF>
+#include <QSlider>
+#include <QString>
+#include <QWheelEvent>
+#include <QWidget>
 
 #include "Framework/YkResourceMgr.h"
 #include "uikit/VolumeMeasure.h"

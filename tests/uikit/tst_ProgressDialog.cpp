@@ -5,7 +5,16 @@
 #include <QThread>
 #include <QToolButton>
 #include <QtConcurrent>
-#include <QtTest>
+#include <QTest>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include "Framework/ui/YkFrameTitleBar.h"
 #include "uikit/ProgressDialog.h"

@@ -2,7 +2,10 @@
 
 #include <QDialog>
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
+#include <QList>
+#include <QObject>
+#include <QWidget>
 
 // A window that knows only the hub: it reports what reaches it.
 class ReceiverWindow : public QWidget

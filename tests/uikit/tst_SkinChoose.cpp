@@ -5,6 +5,7 @@
 #include "Framework/YkResourceMgr.h"
 #include "UiKitTestHelp.h"
 
+#include <QSignalSpy>
 #include <QApplication>
 #include <QLabel>
 #include <QRadioButton>

@@ -1,7 +1,18 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QColor>
+#include <QFrame>
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+#include <QSize>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
 
 #include "uikit/GwSwitchButton.h"
 #include "uikit/ThumbFrame.h"

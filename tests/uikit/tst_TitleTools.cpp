@@ -8,7 +8,14 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QToolButton>
+#include <QUrl>
+#include <QWidget>
 
 class UrlCatcher : public QObject
 {

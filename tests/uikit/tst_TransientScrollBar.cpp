@@ -3,7 +3,13 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QScopedPointer>
+#include <QString>
+#include <QWidget>
 
 #include "uikit/TransientScrollBar.h"
 #include "support/PostedEvents.h"

@@ -1,5 +1,11 @@
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
+#include <QColor>
+#include <QFileInfo>
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
 
 #include "Framework/YkResourceMgr.h"
 #include "uikit/CustomCombox.h"

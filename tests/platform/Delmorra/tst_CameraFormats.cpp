@@ -5,7 +5,10 @@
 
 #include "camera/CameraFormats.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 
 #include <cerrno>
 

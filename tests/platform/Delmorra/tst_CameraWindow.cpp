@@ -21,7 +21,17 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QIODevice>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QStringLiteral>
+#include <QWidget>
 
 #include <mutex>
 

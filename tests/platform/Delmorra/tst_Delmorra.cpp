@@ -15,7 +15,21 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QColor>
+#include <QCoreApplication>
+#include <QIODevice>
+#include <QObject>
+#include <QPalette>
+#include <QPoint>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+#include <QStringLiteral>
+#include <QVector>
 
 #include <atomic>
 #include <cstdlib>

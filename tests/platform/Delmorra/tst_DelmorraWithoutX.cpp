@@ -7,7 +7,11 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QIODevice>
+#include <QObject>
+#include <QString>
+#include <QStringLiteral>
 
 class TstDelmorraWithoutX : public QObject
 {

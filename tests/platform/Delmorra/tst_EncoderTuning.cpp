@@ -9,7 +9,9 @@
 #include "PictureConverter.h"
 #include "VideoEncoder.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QObject>
+#include <QString>
 #include <map>
 #include <string>
 

@@ -6,7 +6,8 @@
 
 #include "VideoCapture.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QObject>
 
 using namespace capture;
 

@@ -14,7 +14,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
-#include <QtTest>
+#include <QTest>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include <mutex>
 #include <thread>

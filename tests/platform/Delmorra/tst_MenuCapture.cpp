@@ -14,7 +14,21 @@
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
-#include <QtTest>
+#include <QTest>
+#include <QColor>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QObject>
+#include <QPalette>
+#include <QPoint>
+#include <QRect>
+#include <QRgb>
+#include <QString>
+#include <QStyleHintReturn>
+#include <QStyleOption>
+#include <QVector>
+#include <QX11Info>
 
 #include <mutex>
 

@@ -12,7 +12,10 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
-#include <QtTest>
+#include <QTest>
+#include <QObject>
+#include <QPoint>
+#include <QString>
 
 #include <cstring>
 #include <vector>

@@ -18,7 +18,18 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QColor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QIODevice>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
 
 #include <pulse/simple.h>
 

@@ -4,7 +4,9 @@
 
 #include "PitchShifter.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QObject>
+#include <QString>
 
 #include <cmath>
 #include <vector>

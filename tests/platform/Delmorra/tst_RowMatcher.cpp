@@ -5,7 +5,9 @@
 #include "RowMatcher.h"
 #include "ScrollStitcher.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QObject>
+#include <QVector>
 
 #include <cstdint>
 #include <vector>

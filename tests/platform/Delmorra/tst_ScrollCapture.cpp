@@ -20,7 +20,22 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QColor>
+#include <QFrame>
+#include <QIODevice>
+#include <QLatin1String>
+#include <QList>
+#include <QObject>
+#include <QPaintEvent>
+#include <QPalette>
+#include <QPoint>
+#include <QRect>
+#include <QRgb>
+#include <QString>
+#include <QStringLiteral>
+#include <QVector>
 
 #include <atomic>
 #include <unistd.h>

@@ -11,7 +11,15 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QObject>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QThread>
 
 #include <atomic>
 #include <functional>

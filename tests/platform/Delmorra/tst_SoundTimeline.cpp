@@ -8,7 +8,9 @@
 #include "MediaClock.h"
 #include "SoundTimeline.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QObject>
+#include <QString>
 #include <cmath>
 #include <random>
 #include <vector>

@@ -9,7 +9,13 @@
 #include "VideoEncoder.h"
 #include "Utility/Log.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QFile>
+#include <QIODevice>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <vector>
 
 extern "C" {

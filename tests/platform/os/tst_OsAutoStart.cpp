@@ -6,7 +6,16 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QChar>
+#include <QDateTime>
+#include <QFileDevice>
+#include <QIODevice>
+#include <QObject>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
 
 // Reads an Exec value back the way a desktop reads it (string unescaping,
 // then quoting, then field codes), to show that what we write starts exactly

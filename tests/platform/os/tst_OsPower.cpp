@@ -7,7 +7,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 
 #include <mutex>
 

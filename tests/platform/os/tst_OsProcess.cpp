@@ -3,7 +3,14 @@
 #include "platform/os/FakeProcessStarter.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QFile>
+#include <QIODevice>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include <unistd.h>
 

@@ -8,7 +8,14 @@
 
 #include <QTemporaryDir>
 #include <QTemporaryFile>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QFile>
+#include <QFileDevice>
+#include <QIODevice>
+#include <QList>
+#include <QObject>
+#include <QString>
 
 #include <sys/statvfs.h>
 

@@ -4,7 +4,12 @@
 #include "support/TestWindows.h"
 
 #include <QWidget>
-#include <QtTest>
+#include <QTest>
+#include <QGuiApplication>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVector>
 
 // Runs on the test X server with its window manager: one of our windows,
 // covered by another, is brought to the front; a window that cannot take the

@@ -7,7 +7,15 @@
 #include <QWidget>
 #include <QWindow>
 #include <QX11Info>
-#include <QtTest>
+#include <QTest>
+#include <QColor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QObject>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
 
 #include <xcb/xcb.h>
 

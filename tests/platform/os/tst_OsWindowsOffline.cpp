@@ -2,7 +2,13 @@
 #include "os/X11WindowSystem.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QRgb>
+#include <QSize>
+#include <QVector>
 
 namespace {
 

@@ -2,7 +2,11 @@
 // once the program that started it closes its side of the pipe.
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 
 namespace {
 bool splashWindowShown()

@@ -1,6 +1,9 @@
 #include "SplashOptions.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 
 namespace {
 QString b64(const QString &text)
