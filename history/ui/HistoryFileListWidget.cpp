@@ -47,8 +47,10 @@ void sendUsageEvent(int nId)
 }
 // How long one turn goes on making row widgets.
 const int kRowsTurnMs = 6;
-// How long loading many rows goes without painting.
-const int kPaintEveryMs = 25;
+// How long loading many rows goes without painting. The turn that ends the
+// loading goes on to hide rows, fill the view and choose a row: with longer
+// slices a type filter held the window over 30 ms on quiet CPUs.
+const int kPaintEveryMs = 10;
 // Rows put in the list with one insertion while loading.
 const int kRowsAtOnce = 250;
 const int kMaxNameLength = 64;
