@@ -229,6 +229,26 @@ void EndRecord::onListSelectionChanged()
 {
     const QList<QListWidgetItem *> lstSelected = m_pLstFiles->selectedItems();
     updateSelectAllState(lstSelected.size());
+    // The preview comes in a turn of its own: a filter applied or rows
+    // deleted choose a row at the end of a long turn already, and a few
+    // changes of the selection in one turn open one preview.
+    if (!lstSelected.isEmpty())
+        m_pPreviewTimer->start();
+}
+
+// A preview still to come opens now: what acts on the previewed file
+// follows the row chosen, also when both came in one turn.
+void EndRecord::settlePreview()
+{
+    if (!m_pPreviewTimer->isActive())
+        return;
+    m_pPreviewTimer->stop();
+    previewSelected();
+}
+
+void EndRecord::previewSelected()
+{
+    const QList<QListWidgetItem *> lstSelected = m_pLstFiles->selectedItems();
     if (lstSelected.isEmpty())
         return;
     QListWidgetItem *pItem = lstSelected.first();
@@ -414,6 +434,7 @@ void EndRecord::onPreviewShow()
 
 void EndRecord::onNowPlayCurItem()
 {
+    settlePreview();
     if (!m_curFileInfo.filePath.isEmpty())
         m_pWdgRender->requestPlay();
 }

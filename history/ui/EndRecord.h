@@ -17,6 +17,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 class VideoPlayer;
 class YkWinTitleBar;
@@ -135,6 +136,9 @@ private:
     void updateListPage();
     void updateSelectAllState(int nSelected);
     void onListSelectionChanged();
+    // Previews the first row chosen (unless its file is missing).
+    void previewSelected();
+    void settlePreview();
     void onSelectAllClicked(bool bChecked);
     void onRemoveClicked();
     void onRemoveAllClicked();
@@ -192,6 +196,7 @@ private:
     QFrame *m_pFrmClearWarn = nullptr;
     QPushButton *m_pBtnClearTools[6] = {};
     HistoryLoader *m_pLoader = nullptr;
+    QTimer *m_pPreviewTimer = nullptr;
     // initHistory waits for the records to fill the list.
     bool m_bListPending = false;
 

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -375,6 +376,10 @@ void EndRecord::connectList()
     connect(pList, &HistoryFileListWidget::requestRename, this, &EndRecord::onRequestRename);
     connect(pList, &HistoryFileListWidget::sgFileRenamed, this, &EndRecord::onFileRenamed);
     connect(pList, &HistoryFileListWidget::sigUpdateStateChange, this, &EndRecord::onUpdateStateChange);
+    m_pPreviewTimer = new QTimer(this);
+    m_pPreviewTimer->setSingleShot(true);
+    m_pPreviewTimer->setInterval(0);
+    connect(m_pPreviewTimer, &QTimer::timeout, this, &EndRecord::previewSelected);
     connect(pList, &HistoryFileListWidget::sigSelectionChanged, this, &EndRecord::onListSelectionChanged);
 }
 

@@ -170,6 +170,7 @@ QString EndRecord::sliceOutputPath(const QString &strSource)
 void EndRecord::onBtnSaveClicked()
 {
     Log("EndRecord", 1, "onBtnSaveClicked");
+    settlePreview();
     const QString strSource = m_curFileInfo.filePath;
     if (strSource.isEmpty())
         return;

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -47,8 +48,10 @@ void sendUsageEvent(int nId)
 }
 // How long one turn goes on making row widgets.
 const int kRowsTurnMs = 6;
-// How long loading many rows goes without painting.
-const int kPaintEveryMs = 25;
+// How long loading many rows goes without painting. The turn that ends the
+// loading goes on to hide rows, fill the view and choose a row: with longer
+// slices a type filter held the window over 30 ms on quiet CPUs.
+const int kPaintEveryMs = 10;
 // Rows put in the list with one insertion while loading.
 const int kRowsAtOnce = 250;
 const int kMaxNameLength = 64;
@@ -867,21 +870,52 @@ void HistoryFileListWidget::removeSelected()
         return;
     if (!confirmDelete(tr("Are you sure to remove the recorded file(s) from the list?")))
         return;
+    // The rows confirmed go in the next turn: the confirmation's closing and
+    // the removal (the history stored anew, the next row chosen, the view
+    // moved to it) held the window too long as one turn. They are kept by
+    // index and path: a filling anew meanwhile drops the rows, never the
+    // records confirmed. (A delay of 0 would be a call queued ahead of all
+    // that waits, painting included: the same turn in effect.)
+    QList<QPersistentModelIndex> lstRows;
+    QStringList lstPaths;
+    for (QListWidgetItem *pItem : selectedItems()) {
+        lstRows << QPersistentModelIndex(indexFromItem(pItem));
+        lstPaths << pathOf(pItem);
+    }
+    QTimer::singleShot(1, this, [this, lstRows, lstPaths, bSelectAll = m_bSelectAll] {
+        removeConfirmed(lstRows, lstPaths, bSelectAll);
+    });
+}
+
+void HistoryFileListWidget::removeConfirmed(
+    const QList<QPersistentModelIndex> &lstRows, const QStringList &lstPaths, bool bSelectAll)
+{
     emit sgReleaseCurPlay();
     connectSelection(false);
-    const QList<QListWidgetItem *> lstItems = selectedItems();
-    const int nRemoved = lstItems.size();
     const bool bDeleteFiles = deleteLocalFile();
-    QStringList lstRemoved;
-    for (QListWidgetItem *pItem : lstItems) {
-        const QString strPath = pathOf(pItem);
+    for (const QString &strPath : lstPaths) {
         if (bDeleteFiles && QFileInfo::exists(strPath))
             deleteFileToCrash(QDir::toNativeSeparators(strPath));
-        lstRemoved << strPath;
-        takeItem(pItem);
     }
-    HistoryFileUtils::removeAll(lstRemoved);
-    if (m_bSelectAll) {
+    // Their items first: a row taken moves the rows below it up. A row
+    // filled anew since (its index gone) is found by its path.
+    QList<QListWidgetItem *> lstItems;
+    QSet<QString> setRefilled;
+    for (int i = 0; i < lstRows.size(); ++i) {
+        if (lstRows.at(i).isValid())
+            lstItems << item(lstRows.at(i).row());
+        else
+            setRefilled << lstPaths.at(i);
+    }
+    for (int i = 0; !setRefilled.isEmpty() && i < count(); ++i) {
+        if (setRefilled.remove(pathOf(item(i))))
+            lstItems << item(i);
+    }
+    const int nRemoved = lstItems.size();
+    for (QListWidgetItem *pItem : qAsConst(lstItems))
+        takeItem(pItem);
+    HistoryFileUtils::removeAll(lstPaths);
+    if (bSelectAll) {
         // The records never loaded into the list go too, of the filtered type.
         const QList<HistoryFileUtils::HistoryFileInfo> lstRecords = HistoryFileUtils::loadAll();
         QStringList lstUnloaded;
@@ -897,7 +931,7 @@ void HistoryFileListWidget::removeSelected()
     }
     connectSelection(true);
     emit request_opt_del();
-    if (!m_bSelectAll)
+    if (!bSelectAll)
         loadMore(nRemoved);
     selectRowZero();
 }

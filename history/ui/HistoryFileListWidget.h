@@ -151,6 +151,8 @@ private:
     void onMerge();
     void onRequestRename();
     void onRemoveRequested();
+    // The confirmed rows (those still in the list) and records go.
+    void removeConfirmed(const QList<QPersistentModelIndex> &lstRows, const QStringList &lstPaths, bool bSelectAll);
     bool confirmDelete(const QString &strText);
 
     QString defaultVideoThumb() const { return m_strDefaultVideoThumb; }

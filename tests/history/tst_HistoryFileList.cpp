@@ -144,6 +144,7 @@ private slots:
     void playAndOpenFolderUseTheOpener();
     void rename_data();
     void rename();
+    void deleteMovesFilesToTheTrash_data();
     void deleteMovesFilesToTheTrash();
     void selectAllWithFilterDeletesUnloadedRecords();
     void clearAllEmptiesTheHistory();
@@ -486,8 +487,18 @@ void TstHistoryFileList::rename()
     QCOMPARE(releasing.isEmpty(), expected == "f0.mp4");
 }
 
+void TstHistoryFileList::deleteMovesFilesToTheTrash_data()
+{
+    QTest::addColumn<bool>("refilled");
+    QTest::newRow("rows as confirmed") << false;
+    // The rows confirmed go a turn after the confirmation closes; a filling
+    // anew before then has made other rows of the same records.
+    QTest::newRow("list filled anew as the confirmation closes") << true;
+}
+
 void TstHistoryFileList::deleteMovesFilesToTheTrash()
 {
+    QFETCH(bool, refilled);
     addRecords(12);
     QVERIFY(showList());
     m_pList->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
@@ -495,7 +506,14 @@ void TstHistoryFileList::deleteMovesFilesToTheTrash()
     QSignalSpy removed(m_pList, &HistoryFileListWidget::request_opt_del);
     QSignalSpy released(m_pList, &HistoryFileListWidget::sgReleaseCurPlay);
     QVERIFY(openMenuOn(1));
-    answerWith("btnOk");
+    whenModal<QDialog>([this, refilled](QDialog *pDialog) {
+        if (refilled) {
+            connect(pDialog, &QDialog::accepted, m_pList, [this] {
+                QMetaObject::invokeMethod(m_pList, [this] { m_pList->reloadFirstPage(); }, Qt::QueuedConnection);
+            });
+        }
+        clickButton(pDialog->findChild<QAbstractButton *>("btnOk"));
+    });
     QVERIFY(chooseAction("actDelete"));
     QTRY_COMPARE_WITH_TIMEOUT(removed.size(), 1, 20000);
     QCOMPARE(released.size(), 1);
@@ -508,6 +526,8 @@ void TstHistoryFileList::deleteMovesFilesToTheTrash()
     QVERIFY(!HistoryFileUtils::contains(pathOf(1)));
     // The page is topped up to 8 rows again; the first row is chosen.
     QCOMPARE(m_pList->count(), 8);
+    for (int i = 0; i < m_pList->count(); ++i)
+        QCOMPARE(m_pList->pathOf(m_pList->item(i)), pathOf(i < 1 ? i : i + 2));
     QCOMPARE(m_pList->currentRow(), 0);
 }
 
