@@ -193,21 +193,41 @@ QWidget *findWindow(const QString &strWindow)
     return nullptr;
 }
 
-// The window has been where the X server shows it now for a moment (a
-// window still placing itself would take a click elsewhere).
-bool isSettled(QWidget *pWindow)
+// How long the window has been where the X server shows it now, as seen
+// each time it is asked (0 when it moved since, or was not watched):
+// the steps that wait for one window to stand still share what was seen.
+qint64 stillFor(QWidget *pWindow, QRect *pShown = nullptr)
 {
     static QPointer<QWidget> s_pWindow;
     static QRect s_rcLast;
     static QElapsedTimer s_clock;
     const QRect rcNow = shownRect(pWindow);
+    if (pShown)
+        *pShown = rcNow;
     if (s_pWindow != pWindow || rcNow != s_rcLast || !s_clock.isValid()) {
         s_pWindow = pWindow;
         s_rcLast = rcNow;
         s_clock.start();
-        return false;
+        return 0;
     }
-    return s_clock.elapsed() >= 200;
+    return s_clock.elapsed();
+}
+
+// The window has been where the X server shows it now for a moment (a
+// window still placing itself would take a click elsewhere).
+bool isSettled(QWidget *pWindow)
+{
+    return stillFor(pWindow) >= 200;
+}
+
+// A click sent at once. xdotool's click sleeps its pause between repeated
+// clicks (100 ms) after a single one too, which only holds the walk: each
+// step after a click waits for what the click brings. Press and release
+// stay apart as xdotool keeps them.
+bool sendClick(QPoint at, int nButton = 1)
+{
+    return xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--delay", "0",
+        QString::number(nButton)});
 }
 
 // The middle of a tool button's menu arrow.
@@ -233,12 +253,12 @@ bool clickEntry(const QString &strText)
         if (auto *pMenu = qobject_cast<QMenu *>(pWindow)) {
             for (QAction *pAction : pMenu->actions()) {
                 if (pAction->isVisible() && pAction->isEnabled() && plainText(pAction->text()) == strText)
-                    return xdoClick(serverPoint(pMenu, pMenu->actionGeometry(pAction).center()));
+                    return sendClick(serverPoint(pMenu, pMenu->actionGeometry(pAction).center()));
             }
         }
         for (QAbstractButton *pButton : pWindow->findChildren<QAbstractButton *>()) {
             if (pButton->isVisible() && pButton->isEnabled() && plainText(pButton->text()) == strText)
-                return xdoClick(serverPoint(pButton, pButton->rect().center()));
+                return sendClick(serverPoint(pButton, pButton->rect().center()));
         }
     }
     return false;
@@ -1192,15 +1212,15 @@ void TestWindowWalk::everyWindow()
                 if (!pTarget || !isSettled(pTarget->window()))
                     return false;
                 const QPoint at = strWhat == "arrow" ? menuArrow(pTarget) : pTarget->rect().center();
-                return xdoClick(serverPoint(pTarget, at));
+                return sendClick(serverPoint(pTarget, at));
             }
             if (strWhat == "right" || strWhat == "drag" || strWhat == "link") {
                 QWidget *pTarget = findShown(strArgument);
                 if (!pTarget || !isSettled(pTarget->window()))
                     return false;
                 if (strWhat == "right")
-                    return xdoRightClick(targetPoint(pTarget));
-                return strWhat == "drag" ? dragTowardsMiddle(pTarget) : xdoClick(linkPoint(pTarget));
+                    return sendClick(targetPoint(pTarget), 3);
+                return strWhat == "drag" ? dragTowardsMiddle(pTarget) : sendClick(linkPoint(pTarget));
             }
             if (strWhat == "modal") {
                 QWidget *pModal = QApplication::activeModalWidget();
@@ -1366,7 +1386,7 @@ void TestWindowWalk::addTyping(QWidget *pWindow, const Row &row)
             if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pTarget))
                 pTarget = pSpin->findChild<QLineEdit *>();
             // Near the left end, where a time field's first section is.
-            return xdoClick(serverPoint(pTarget, QPoint(qMin(8, pTarget->width() / 4), pTarget->height() / 2)));
+            return sendClick(serverPoint(pTarget, QPoint(qMin(8, pTarget->width() / 4), pTarget->height() / 2)));
         });
         m_pScript->addNext("type into " + strName, [this, pGuard, pTyping, strName]() {
             if (!pGuard)
@@ -1465,8 +1485,7 @@ void TestWindowWalk::addDrag(QWidget *pWindow, const Row &row)
     auto pBefore = std::make_shared<QRect>();
     auto pDistance = std::make_shared<QPoint>();
     auto pGrab = std::make_shared<QPoint>();
-    auto pStill = std::make_shared<QElapsedTimer>();
-    m_pScript->addNext("drag by " + strBy, [this, pGuard, strBy, pBefore, pDistance, pGrab, pStill]() {
+    m_pScript->addNext("drag by " + strBy, [this, pGuard, strBy, pBefore, pDistance, pGrab]() {
         // Not while a modal window over it (one it opened) still takes the
         // input: the press would not reach it.
         QWidget *pModal = QApplication::activeModalWidget();
@@ -1486,14 +1505,10 @@ void TestWindowWalk::addDrag(QWidget *pWindow, const Row &row)
         }
         // A user takes a window once it stands still: what it does itself
         // after it is shown (a late centring, a fit to the screen) is done
-        // by then, on a busy machine too.
+        // by then, on a busy machine too. The stillness seen while the
+        // window opened counts.
         constexpr qint64 kStillMs = 300;
-        const QRect rcNow = shownRect(pGuard);
-        if (!pStill->isValid() || rcNow != *pBefore) {
-            *pBefore = rcNow;
-            pStill->start();
-        }
-        if (pStill->elapsed() < kStillMs)
+        if (stillFor(pGuard, pBefore.get()) < kStillMs)
             return false;
         // Panels are held on the recorded display, which can be narrower than
         // the screen Qt reports: the middle is that display's where it lies.
