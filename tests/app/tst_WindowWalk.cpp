@@ -1315,7 +1315,9 @@ void TestWindowWalk::everyWindow()
         qWarning("the walk stopped: %s%s", qPrintable(m_pScript->failure()), qPrintable(m_strShownAtFailure));
     });
     pScript->start();
-    QTRY_VERIFY_WITH_TIMEOUT(pScript->isDone(), 30000);
+    // Asked each time events have been handled, not every 50 ms as QTRY
+    // does: the row ends as soon as its last step is done.
+    QVERIFY2(QTest::qWaitFor([pScript]() { return pScript->isDone(); }, 30000), "the walk did not end in 30 s");
     QVERIFY2(pScript->failure().isEmpty(), qPrintable(pScript->failure() + m_strShownAtFailure));
 
     // The kinds that fail for a known reason each on their own, then all
