@@ -220,16 +220,6 @@ bool isSettled(QWidget *pWindow)
     return stillFor(pWindow) >= 200;
 }
 
-// A click sent at once. xdotool's click sleeps its pause between repeated
-// clicks (100 ms) after a single one too, which only holds the walk: each
-// step after a click waits for what the click brings. Press and release
-// stay apart as xdotool keeps them.
-bool sendClick(QPoint at, int nButton = 1)
-{
-    return xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--delay", "0",
-        QString::number(nButton)});
-}
-
 // The middle of a tool button's menu arrow.
 QPoint menuArrow(QWidget *pWidget)
 {
@@ -253,12 +243,12 @@ bool clickEntry(const QString &strText)
         if (auto *pMenu = qobject_cast<QMenu *>(pWindow)) {
             for (QAction *pAction : pMenu->actions()) {
                 if (pAction->isVisible() && pAction->isEnabled() && plainText(pAction->text()) == strText)
-                    return sendClick(serverPoint(pMenu, pMenu->actionGeometry(pAction).center()));
+                    return xdoClick(serverPoint(pMenu, pMenu->actionGeometry(pAction).center()));
             }
         }
         for (QAbstractButton *pButton : pWindow->findChildren<QAbstractButton *>()) {
             if (pButton->isVisible() && pButton->isEnabled() && plainText(pButton->text()) == strText)
-                return sendClick(serverPoint(pButton, pButton->rect().center()));
+                return xdoClick(serverPoint(pButton, pButton->rect().center()));
         }
     }
     return false;
@@ -1212,15 +1202,15 @@ void TestWindowWalk::everyWindow()
                 if (!pTarget || !isSettled(pTarget->window()))
                     return false;
                 const QPoint at = strWhat == "arrow" ? menuArrow(pTarget) : pTarget->rect().center();
-                return sendClick(serverPoint(pTarget, at));
+                return xdoClick(serverPoint(pTarget, at));
             }
             if (strWhat == "right" || strWhat == "drag" || strWhat == "link") {
                 QWidget *pTarget = findShown(strArgument);
                 if (!pTarget || !isSettled(pTarget->window()))
                     return false;
                 if (strWhat == "right")
-                    return sendClick(targetPoint(pTarget), 3);
-                return strWhat == "drag" ? dragTowardsMiddle(pTarget) : sendClick(linkPoint(pTarget));
+                    return xdoRightClick(targetPoint(pTarget));
+                return strWhat == "drag" ? dragTowardsMiddle(pTarget) : xdoClick(linkPoint(pTarget));
             }
             if (strWhat == "modal") {
                 QWidget *pModal = QApplication::activeModalWidget();
@@ -1388,7 +1378,7 @@ void TestWindowWalk::addTyping(QWidget *pWindow, const Row &row)
             if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pTarget))
                 pTarget = pSpin->findChild<QLineEdit *>();
             // Near the left end, where a time field's first section is.
-            return sendClick(serverPoint(pTarget, QPoint(qMin(8, pTarget->width() / 4), pTarget->height() / 2)));
+            return xdoClick(serverPoint(pTarget, QPoint(qMin(8, pTarget->width() / 4), pTarget->height() / 2)));
         });
         m_pScript->addNext("type into " + strName, [this, pGuard, pTyping, strName]() {
             if (!pGuard)
