@@ -231,21 +231,31 @@ QWidget *findWindow(const QString &strWindow)
     return nullptr;
 }
 
-// The window has been where the X server shows it now for a moment (a
-// window still placing itself would take a click elsewhere).
-bool isSettled(QWidget *pWindow)
+// How long the window has been where the X server shows it now, as seen
+// each time it is asked (0 when it moved since, or was not watched):
+// the steps that wait for one window to stand still share what was seen.
+qint64 stillFor(QWidget *pWindow, QRect *pShown = nullptr)
 {
     static QPointer<QWidget> s_pWindow;
     static QRect s_rcLast;
     static QElapsedTimer s_clock;
     const QRect rcNow = shownRect(pWindow);
+    if (pShown)
+        *pShown = rcNow;
     if (s_pWindow != pWindow || rcNow != s_rcLast || !s_clock.isValid()) {
         s_pWindow = pWindow;
         s_rcLast = rcNow;
         s_clock.start();
-        return false;
+        return 0;
     }
-    return s_clock.elapsed() >= 200;
+    return s_clock.elapsed();
+}
+
+// The window has been where the X server shows it now for a moment (a
+// window still placing itself would take a click elsewhere).
+bool isSettled(QWidget *pWindow)
+{
+    return stillFor(pWindow) >= 200;
 }
 
 // The middle of a tool button's menu arrow.
@@ -1333,7 +1343,9 @@ void TestWindowWalk::everyWindow()
         qWarning("the walk stopped: %s%s", qPrintable(m_pScript->failure()), qPrintable(m_strShownAtFailure));
     });
     pScript->start();
-    QTRY_VERIFY_WITH_TIMEOUT(pScript->isDone(), 30000);
+    // Asked each time events have been handled, not every 50 ms as QTRY
+    // does: the row ends as soon as its last step is done.
+    QVERIFY2(QTest::qWaitFor([pScript]() { return pScript->isDone(); }, 30000), "the walk did not end in 30 s");
     QVERIFY2(pScript->failure().isEmpty(), qPrintable(pScript->failure() + m_strShownAtFailure));
 
     // The kinds that fail for a known reason each on their own, then all
@@ -1503,8 +1515,7 @@ void TestWindowWalk::addDrag(QWidget *pWindow, const Row &row)
     auto pBefore = std::make_shared<QRect>();
     auto pDistance = std::make_shared<QPoint>();
     auto pGrab = std::make_shared<QPoint>();
-    auto pStill = std::make_shared<QElapsedTimer>();
-    m_pScript->addNext("drag by " + strBy, [this, pGuard, strBy, pBefore, pDistance, pGrab, pStill]() {
+    m_pScript->addNext("drag by " + strBy, [this, pGuard, strBy, pBefore, pDistance, pGrab]() {
         // Not while a modal window over it (one it opened) still takes the
         // input: the press would not reach it.
         QWidget *pModal = QApplication::activeModalWidget();
@@ -1524,14 +1535,10 @@ void TestWindowWalk::addDrag(QWidget *pWindow, const Row &row)
         }
         // A user takes a window once it stands still: what it does itself
         // after it is shown (a late centring, a fit to the screen) is done
-        // by then, on a busy machine too.
+        // by then, on a busy machine too. The stillness seen while the
+        // window opened counts.
         constexpr qint64 kStillMs = 300;
-        const QRect rcNow = shownRect(pGuard);
-        if (!pStill->isValid() || rcNow != *pBefore) {
-            *pBefore = rcNow;
-            pStill->start();
-        }
-        if (pStill->elapsed() < kStillMs)
+        if (stillFor(pGuard, pBefore.get()) < kStillMs)
             return false;
         // Panels are held on the recorded display, which can be narrower than
         // the screen Qt reports: the middle is that display's where it lies.

@@ -31,7 +31,9 @@ public:
 
     QLocalSocket *accept(int nMs = 5000)
     {
-        if (!m_server.waitForNewConnection(nMs))
+        // The wait polls for a connection still to come: one the event loop
+        // has already taken in would hold it for its whole time.
+        if (!m_server.hasPendingConnections() && !m_server.waitForNewConnection(nMs))
             return nullptr;
         QLocalSocket *pSocket = m_server.nextPendingConnection();
         // The greeting first.

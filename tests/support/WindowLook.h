@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -397,11 +398,17 @@ inline QStringList elidedText(QWidget *pWindow)
 // as the accessibility guidelines define them: 1 (none) to 21.
 inline double luminance(QRgb rgb)
 {
-    auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+    // Each of the 256 channel values worked out once: the checks measure
+    // every pixel of every text, twice at 200 %.
+    static const auto s_channel = [] {
+        std::array<double, 256> table{};
+        for (int value = 0; value < 256; ++value) {
+            const double c = value / 255.0;
+            table[value] = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return table;
+    }();
+    return 0.2126 * s_channel[qRed(rgb)] + 0.7152 * s_channel[qGreen(rgb)] + 0.0722 * s_channel[qBlue(rgb)];
 }
 
 inline double contrastRatio(QRgb a, QRgb b)
