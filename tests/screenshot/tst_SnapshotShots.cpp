@@ -374,9 +374,11 @@ void tst_SnapshotShots::menuResult()
         QTRY_VERIFY(tool.isVisible());
         QVERIFY(!shownTopLevel<TopMostHintDlg>());
         QCOMPARE(finished.count(), 0);
-        // The bar sits under the preview, right edges aligned.
-        const QRect rcPreview = shownTopLevel<DlgLongShotPaint>()->geometry();
-        QTRY_COMPARE(tool.geometry().topRight(), QPoint(rcPreview.right(), rcPreview.bottom()));
+        // The bar sits under the preview, right edges aligned. The preview
+        // is placed after it shows (on a busy machine, after this point):
+        // its place is read again at each look.
+        QWidget *pPreview = shownTopLevel<DlgLongShotPaint>();
+        QTRY_COMPARE(tool.geometry().topRight(), QPoint(pPreview->geometry().right(), pPreview->geometry().bottom()));
         return;
     }
     QTRY_COMPARE(finished.count(), 1);
