@@ -100,7 +100,12 @@ public:
     {
         connect(&m_timer, &QTimer::timeout, this, [this, strAction, pszClass] {
             QWidget *pModal = QApplication::activeModalWidget();
-            if (answered || !pModal || !pModal->isVisible() || (pszClass && !pModal->inherits(pszClass)))
+            if (!pModal || !pModal->isVisible() || (pszClass && !pModal->inherits(pszClass)))
+                return;
+            // Answered already: again only if the same window is still up a
+            // second later (a key sent while the window manager still moved
+            // the focus is lost, and the window's loop would never end).
+            if (answered && (pModal != m_pAnswered || m_sinceAnswer.elapsed() < 1000))
                 return;
             if (!pModal->isActiveWindow()) {
                 pModal->activateWindow();
@@ -110,6 +115,8 @@ public:
                 text = pBox->labelInfo();
             windowName = pModal->objectName().isEmpty() ? pModal->metaObject()->className() : pModal->objectName();
             answered = true;
+            m_pAnswered = pModal;
+            m_sinceAnswer.start();
             if (strAction.startsWith("click:"))
                 clickOn(pModal->findChild<QWidget *>(strAction.mid(6)));
             else
@@ -120,6 +127,8 @@ public:
 
 private:
     QTimer m_timer;
+    QPointer<QWidget> m_pAnswered;
+    QElapsedTimer m_sinceAnswer;
 };
 } // namespace
 
