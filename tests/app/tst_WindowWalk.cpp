@@ -1324,16 +1324,7 @@ void TestWindowWalk::everyWindow()
     });
     // A modal window it opened from (a help over its wizard) goes too: its
     // loop holds the walk until it ends.
-    pScript->add("the windows it came from close", []() {
-        QWidget *pModal = QApplication::activeModalWidget();
-        if (!pModal)
-            return true;
-        if (auto *pDialog = qobject_cast<QDialog *>(pModal))
-            pDialog->reject();
-        else
-            pModal->close();
-        return false;
-    });
+    pScript->add("the windows it came from close", []() { return !UiScript::closeModalWindow(); });
     pScript->setOnFailure([this]() {
         QStringList lstShown;
         for (QWidget *pWindow : shownWindows())

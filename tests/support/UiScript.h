@@ -64,6 +64,31 @@ public:
             fail(strWhy);
     }
 
+    // Whether a pop-up or a modal window was there to close.
+    static bool closeWindowsInTheWay()
+    {
+        if (QWidget *pPopup = QApplication::activePopupWidget()) {
+            pPopup->close();
+            return true;
+        }
+        return closeModalWindow();
+    }
+
+    // Whether a modal window was there to close. A dialog is rejected: some
+    // refuse a plain close (their close asks first), and their loop would
+    // never end.
+    static bool closeModalWindow()
+    {
+        QWidget *pModal = QApplication::activeModalWidget();
+        if (!pModal)
+            return false;
+        if (auto *pDialog = qobject_cast<QDialog *>(pModal))
+            pDialog->reject();
+        else
+            pModal->close();
+        return true;
+    }
+
 private:
     struct Entry
     {
@@ -107,24 +132,6 @@ private:
         m_closer.start(50);
     }
 
-    // Whether a pop-up or a modal window was there to close.
-    static bool closeWindowsInTheWay()
-    {
-        if (QWidget *pPopup = QApplication::activePopupWidget()) {
-            pPopup->close();
-            return true;
-        }
-        // A dialog is rejected: some refuse a plain close (their close
-        // asks first), and their loop would never end.
-        QWidget *pModal = QApplication::activeModalWidget();
-        if (!pModal)
-            return false;
-        if (auto *pDialog = qobject_cast<QDialog *>(pModal))
-            pDialog->reject();
-        else
-            pModal->close();
-        return true;
-    }
 
     void finish()
     {
