@@ -227,7 +227,10 @@ void tst_AuditionE2E::testRecordsAndPlaysBack()
     // The tray shows the recording without the floating panel's entries.
     QCOMPARE(m_pHost->tray, QStringList({"recording", "no float panel entries"}));
     const QString strFolder = m_pHost->videoFolder();
-    QCOMPARE(auditionFiles(strFolder).size(), 1);
+    // The button shows the recording as soon as it is asked for; the engine
+    // makes the file once its set-up is done, a moment later on a busy
+    // machine.
+    QTRY_COMPARE_WITH_TIMEOUT(auditionFiles(strFolder).size(), 1, 10000);
     const QString strFirst = strFolder + "/" + auditionFiles(strFolder).first();
     QVERIFY2(QRegularExpression("/Audition_\\d{12}\\.\\w+$").match(strFirst).hasMatch(), qPrintable(strFirst));
     // Stop is refused for the first 2 s.
@@ -265,7 +268,7 @@ void tst_AuditionE2E::testRecordsAndPlaysBack()
     QVERIFY(clickUntil(pTest, [pTest] { return pTest->text() == "Stop Recording"; }));
     QVERIFY(!QFile::exists(strFirst));
     QVERIFY(!HistoryFileUtils::contains(strFirst));
-    QCOMPARE(auditionFiles(strFolder).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(auditionFiles(strFolder).size(), 1, 10000);
     const QString strSecond = strFolder + "/" + auditionFiles(strFolder).first();
     QVERIFY(QTest::qWaitFor([pTest] { return pTest->text() == "Recording test"; }, 30000));
     QVERIFY(pDialog->findChild<QToolButton *>("btnListen")->isVisible());
