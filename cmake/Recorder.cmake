@@ -29,6 +29,10 @@ function(recorder_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
+  # A test's own file drives the code under test and does little work of its
+  # own: a lighter optimisation compiles it about a fifth faster, and a fresh
+  # build is half test files. What it tests keeps the release flags.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   # The engine the test links stands behind the subsystems' engine calls.
   foreach(engine FakeEngine Delmorra)
     if(engine IN_LIST ARG_LIBS)
