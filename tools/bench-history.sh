@@ -3,7 +3,8 @@
 # the time to its first page, the longest time the GUI thread is held while
 # it opens, scrolls, applies the audio filter and deletes a row, and the
 # memory it grows by (see tests/history/bench_history.cpp). Other work on
-# the machine inflates every figure: each run prints the load average. The
+# the machine inflates every figure: each run prints the load average, and
+# the GUI thread's own work in its longest turn, which the load leaves out. The
 # window is in the product's skin, as the program shows it, or in the skin
 # named ("none": no style sheet). With "ahead" the window is made a quiet
 # second before it is shown, as the program makes it, and the making is a
@@ -23,6 +24,6 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"; stop_servers' EXIT
 for ((i = 1; i <= runs; i++)); do
   rm -rf "$home/.config"
-  HOME=$home XDG_CONFIG_HOME=$home/.config RECORDER_BIN_DIR=$(dirname "$bench") "$bench" $skin $ahead 2>/dev/null | grep '^history'
+  HOME=$home XDG_CONFIG_HOME=$home/.config RECORDER_BIN_DIR=$(dirname "$bench") "$bench" $skin $ahead 2>/dev/null | grep -E '^(history|  GUI)'
   echo "  (load average $(cut -d' ' -f1-3 /proc/loadavg))"
 done

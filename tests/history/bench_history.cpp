@@ -148,11 +148,13 @@ int main(int argc, char **argv)
 
     EndRecord *pWindow = nullptr;
     qint64 nMakeStall = -1;
+    qint64 nMakeWork = -1;
     if (bAhead) {
         StallWatch makeStall;
         pWindow = new EndRecord;
         runFor(1000);
         nMakeStall = makeStall.longest();
+        nMakeWork = makeStall.mostWorkMs();
     }
     QElapsedTimer clock;
     clock.start();
@@ -170,6 +172,7 @@ int main(int argc, char **argv)
     const qint64 nFirstPageMs = clock.elapsed();
     runFor(500);
     const qint64 nOpenStall = openStall.longest();
+    const qint64 nOpenWork = openStall.mostWorkMs();
 
     StallWatch scrollStall;
     for (int i = 0; i < 20; ++i) {
@@ -179,6 +182,7 @@ int main(int argc, char **argv)
         runFor(30);
     }
     qint64 nScrollStall = scrollStall.longest();
+    qint64 nScrollWork = scrollStall.mostWorkMs();
 
     StallWatch filterStall;
     clock.restart();
@@ -187,6 +191,7 @@ int main(int argc, char **argv)
     const qint64 nFilterMs = clock.elapsed();
     runFor(300);
     const qint64 nFilterStall = filterStall.longest();
+    const qint64 nFilterWork = filterStall.mostWorkMs();
 
     // The audio rows from top to bottom, a page at a time.
     StallWatch throughStall;
@@ -197,6 +202,7 @@ int main(int argc, char **argv)
     }
     runFor(300);
     nScrollStall = qMax(nScrollStall, throughStall.longest());
+    nScrollWork = qMax(nScrollWork, throughStall.mostWorkMs());
 
     // The confirmation is answered as soon as it is up.
     QTimer answer;
@@ -209,6 +215,7 @@ int main(int argc, char **argv)
     pList->removeSelected();
     runFor(300);
     const qint64 nDeleteStall = deleteStall.longest();
+    const qint64 nDeleteWork = deleteStall.mostWorkMs();
     answer.stop();
     // What stays once the thumbnails still being made are done.
     runUntil([] { return WorkerThumbnailQThread::liveWorkers() == 0; }, 60000, 10);
@@ -216,12 +223,18 @@ int main(int argc, char **argv)
 
     const QString strStyled = qApp->styleSheet().isEmpty() ? QString("none") : strSkin;
     if (bAhead)
-        printf("history window made ahead: GUI held %lld ms while making it; ", nMakeStall);
+        printf("history window made ahead: GUI held %lld ms while making it (its own work %lld ms); ", nMakeStall,
+            nMakeWork);
     printf("history of 5000 records (skin %s): first page %lld ms; GUI held at most: opening %lld ms, "
            "scrolling %lld ms, audio filter %lld ms (all %d rows in %lld ms), deleting %lld ms; "
            "memory growth %.1f MB\n",
         qPrintable(strStyled), nFirstPageMs, nOpenStall, nScrollStall, nFilterStall, pList->visibleCount(), nFilterMs,
         nDeleteStall, dGrowthMb);
+    // Its own work in the longest of those holds: what is left of each
+    // figure once the machine's load (a CPU to wait for) is taken out.
+    printf("  GUI thread's own work in one turn at most: opening %lld ms, scrolling %lld ms, audio filter %lld ms, "
+           "deleting %lld ms\n",
+        nOpenWork, nScrollWork, nFilterWork, nDeleteWork);
     delete pWindow;
     return 0;
 }
