@@ -45,6 +45,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QStyle>
+#include <QScopeGuard>
 #include <QTest>
 #include <QByteArray>
 #include <QFile>
@@ -286,6 +287,17 @@ void tst_AndroidUsbE2E::screenRecordMirrorsAndRecords()
     MemoryInfo::setInstance(&memory);
     ParameterInfo::instance()->setAutoSave(true);
     MirrorManager *pManager = MirrorManager::instance();
+    // A failed check leaves nothing running on the host about to go.
+    auto tidyAfterFailure = qScopeGuard([pManager] {
+        if (!QTest::currentTestFailed())
+            return;
+        if (RecordControl::instance()->isStarted())
+            RecordControl::instance()->onStopRecord(false, true);
+        pManager->closeMirror();
+        MirrorManager::release();
+        MemoryInfo::setInstance(nullptr);
+        RecordHost::setInstance(nullptr);
+    });
     pManager->setMirrorRecordType(MirrorManager::RecordTypeAndroidUSB);
     pManager->setAndroid(true);
     QTRY_COMPARE_WITH_TIMEOUT(pManager->getAndroidDeviceCount(), 1, 20000);
@@ -324,14 +336,22 @@ void tst_AndroidUsbE2E::screenRecordMirrorsAndRecords()
     QTest::mouseClick(pStart, Qt::LeftButton);
     QVERIFY(RecordControl::instance()->isStarted());
     // Once the window has taken its recording shape (the server has its new
-    // size and a picture is drawn at that size), it keeps a picture all
-    // along, restarts included.
+    // size and a picture is drawn at that size, for a few looks in a row: on
+    // a loaded machine the shape may come in more than one step, each
+    // showing the background until drawn), it keeps a picture all along,
+    // restarts included.
+    QElapsedTimer shaped;
     QVERIFY(QTest::qWaitFor(
         [&] {
-            return WindowLook::serverSize(WindowLook::liveWindow(pToolbar)) == pToolbar->size()
+            const bool bShaped = WindowLook::serverSize(WindowLook::liveWindow(pToolbar)) == pToolbar->size()
                 && showsPicture(pToolbar->getRenderRect());
+            if (!bShaped)
+                shaped.invalidate();
+            else if (!shaped.isValid())
+                shaped.start();
+            return shaped.isValid() && shaped.elapsed() >= 300;
         },
-        5000));
+        10000));
     QElapsedTimer limit;
     limit.start();
     int nLooks = 0;

@@ -96,11 +96,28 @@ public:
     QString text;
     QString windowName;
     bool answered = false;
+    // With closeStrays(): a modal window still up a while after it came
+    // (one this answer is not for, one that never became active, one that
+    // came after the answered one) is closed and named here, so that the
+    // test fails with its name instead of waiting in its loop.
+    QString stray;
+    void closeStrays() { m_bCloseStrays = true; }
     explicit BoxAnswer(const QString &strAction, const char *pszClass = nullptr)
     {
         connect(&m_timer, &QTimer::timeout, this, [this, strAction, pszClass] {
             QWidget *pModal = QApplication::activeModalWidget();
-            if (!pModal || !pModal->isVisible() || (pszClass && !pModal->inherits(pszClass)))
+            if (!pModal || !pModal->isVisible())
+                return;
+            if (pModal != m_pSeen) {
+                m_pSeen = pModal;
+                m_sinceSeen.start();
+            }
+            const bool bOther = pszClass && !pModal->inherits(pszClass);
+            if (m_bCloseStrays && m_sinceSeen.elapsed() > kStrayMs) {
+                closeStray(pModal, bOther);
+                return;
+            }
+            if (bOther)
                 return;
             // Answered already: again only if the same window is still up a
             // second later (a key sent while the window manager still moved
@@ -126,9 +143,25 @@ public:
     }
 
 private:
+    void closeStray(QWidget *pModal, bool bOther)
+    {
+        stray = QString("%1 \"%2\"").arg(pModal->metaObject()->className(), pModal->objectName());
+        if (auto *pBox = qobject_cast<YkMessageBox *>(pModal))
+            stray += QString(" saying \"%1\"").arg(pBox->labelInfo());
+        if (!bOther && answered && pModal != m_pAnswered)
+            stray += QString(" after the one answered, which said \"%1\"").arg(text);
+        else if (!bOther && !pModal->isActiveWindow())
+            stray += ", never active";
+        pModal->close();
+    }
+
+    static constexpr int kStrayMs = 10000;
     QTimer m_timer;
     QPointer<QWidget> m_pAnswered;
     QElapsedTimer m_sinceAnswer;
+    QPointer<QWidget> m_pSeen;
+    QElapsedTimer m_sinceSeen;
+    bool m_bCloseStrays = false;
 };
 } // namespace
 
@@ -176,7 +209,13 @@ private:
     template <class T> T *child(const char *pszName) { return m_pWindow->findChild<T *>(pszName); }
     // The filter buttons (the player has a "btnSnap" of its own).
     QToolButton *filter(const char *pszName) { return child<QWidget>("frmListTop")->findChild<QToolButton *>(pszName); }
-    bool click(const char *pszName) { return clickHeard(child<QAbstractButton>(pszName)); }
+    // The edit tools widen under the pointer and push each other aside: a
+    // click on one waits until the row stands still.
+    bool click(const char *pszName)
+    {
+        auto *pButton = child<QAbstractButton>(pszName);
+        return pButton->inherits("AnimationBtn") ? clickHeard(pButton, 3, clickSettled) : clickHeard(pButton);
+    }
     // The preview's "Trim" (the tag page has a "btnSave" too).
     bool clickTrim()
     {
@@ -614,8 +653,10 @@ void TestEndRecord::tools()
     auto *pList = child<HistoryFileListWidget>("lstFiles");
     QTRY_COMPARE(pList->count(), files.size());
     pList->selectAll();
+    QCOMPARE(pList->selectedItems().size(), files.size());
     bool bHiddenWhileRunning = false;
     auto *pAnswer = message.isEmpty() ? new BoxAnswer("Escape", "DlgEditTool") : new BoxAnswer("Return", "YkMessageBox");
+    pAnswer->closeStrays();
     QTimer watch;
     connect(&watch, &QTimer::timeout, this, [&] {
         if (QApplication::activeModalWidget() && QApplication::activeModalWidget()->objectName() == "DlgEditTool")
@@ -623,8 +664,11 @@ void TestEndRecord::tools()
     });
     watch.start(20);
     QVERIFY(click(qPrintable(button)));
-    QTRY_VERIFY(pAnswer->answered);
+    QTRY_VERIFY(pAnswer->answered || !pAnswer->stray.isEmpty());
+    QVERIFY2(pAnswer->stray.isEmpty(), qPrintable("came up instead: " + pAnswer->stray));
     QTRY_VERIFY(!QApplication::activeModalWidget());
+    // What the tool was given: the rows still chosen when it ran.
+    QCOMPARE(pList->selectedItems().size(), files.size());
     if (message.isEmpty()) {
         QCOMPARE(pAnswer->windowName, QString("DlgEditTool"));
         QVERIFY(bHiddenWhileRunning);

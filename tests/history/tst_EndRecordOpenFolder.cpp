@@ -23,6 +23,7 @@
 #include "Framework/YkSettings.h"
 #include "history/HistoryFileUtils.h"
 #include "history/ui/EndRecord.h"
+#include "support/XdoWidget.h"
 
 class TestEndRecordOpenFolder : public QObject
 {
@@ -85,10 +86,17 @@ void TestEndRecordOpenFolder::noFileManagerIsToldToTheUser()
     auto *pButton = window.findChild<QAbstractButton *>("btnExportFolder");
     QVERIFY(pButton->isEnabled());
 
-    // The X pointer on the button, then a click.
-    const QPoint pt = pButton->mapToGlobal(pButton->rect().center());
-    QVERIFY(xdo({"mousemove", QString::number(pt.x()), QString::number(pt.y())}));
-    QTRY_VERIFY(pButton->underMouse());
+    // The X pointer on the button, then a click. Aimed where the X server
+    // has the window: on a loaded machine the window manager may still be
+    // placing it, so the pointer is moved there again until the button
+    // feels it.
+    bool bOnButton = false;
+    for (int i = 0; i < 5 && !bOnButton; ++i) {
+        const QPoint pt = serverOrigin(&window, m_strXdotool) + pButton->mapTo(&window, pButton->rect().center());
+        QVERIFY(xdo({"mousemove", QString::number(pt.x()), QString::number(pt.y())}));
+        bOnButton = QTest::qWaitFor([pButton] { return pButton->underMouse(); }, 2000);
+    }
+    QVERIFY(bOnButton);
     // The box runs its own loop: it is read and closed from a timer inside
     // that loop, with the keyboard, as the user closes it.
     QString strText;

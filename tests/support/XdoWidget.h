@@ -8,6 +8,9 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QRect>
+#include <QElapsedTimer>
+#include <QCursor>
 #include <QRadioButton>
 #include <QProcess>
 #include <QTest>
@@ -15,11 +18,12 @@
 
 #include <functional>
 
-// Where the X server has a top-level window.
-inline QPoint serverOrigin(QWidget *pTop)
+// Where the X server has a top-level window (xdotool by the path given, for
+// a test that empties PATH).
+inline QPoint serverOrigin(QWidget *pTop, const QString &strXdotool = QStringLiteral("xdotool"))
 {
     QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"),
+    xdotool.start(strXdotool,
         {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(pTop->winId())});
     QPoint origin = pTop->mapToGlobal(QPoint(0, 0));
     if (!xdotool.waitForFinished(5000))
@@ -52,6 +56,36 @@ inline QPoint clickPointOf(QWidget *pWidget)
 inline bool clickOn(QWidget *pWidget)
 {
     return clickAt(pWidget, clickPointOf(pWidget));
+}
+
+// A click on a widget that may move as the pointer comes (a row of buttons
+// that widen under the pointer and push their neighbours): the pointer is
+// put on it, and the click goes once the widget has stood still for a moment
+// and the pointer is still on it, where the X server has them both.
+inline bool clickSettled(QWidget *pWidget)
+{
+    QWidget *pTop = pWidget->window();
+    for (int nTry = 0; nTry < 5; ++nTry) {
+        const QPoint at = serverOrigin(pTop) + pWidget->mapTo(pTop, clickPointOf(pWidget));
+        if (!xdo({"mousemove", QString::number(at.x()), QString::number(at.y())}))
+            return false;
+        QRect rcLast;
+        QElapsedTimer still;
+        const bool bStill = QTest::qWaitFor(
+            [&] {
+                const QRect rcNow(pWidget->mapTo(pTop, QPoint(0, 0)), pWidget->size());
+                if (rcNow != rcLast || !still.isValid()) {
+                    rcLast = rcNow;
+                    still.start();
+                }
+                return still.elapsed() >= 150;
+            },
+            3000);
+        const QPoint pointer = QCursor::pos() - serverOrigin(pTop);
+        if (bStill && rcLast.contains(pointer))
+            return xdo({"click", "1"});
+    }
+    return false;
 }
 
 // A click on a button that the button hears: on a loaded machine a click
