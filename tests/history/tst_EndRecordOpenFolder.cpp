@@ -92,7 +92,7 @@ void TestEndRecordOpenFolder::noFileManagerIsToldToTheUser()
     // feels it.
     bool bOnButton = false;
     for (int i = 0; i < 5 && !bOnButton; ++i) {
-        const QPoint pt = serverOrigin(&window, m_strXdotool) + pButton->mapTo(&window, pButton->rect().center());
+        const QPoint pt = serverPoint(pButton, pButton->rect().center(), m_strXdotool);
         QVERIFY(xdo({"mousemove", QString::number(pt.x()), QString::number(pt.y())}));
         bOnButton = QTest::qWaitFor([pButton] { return pButton->underMouse(); }, 2000);
     }

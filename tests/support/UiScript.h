@@ -132,7 +132,6 @@ private:
         m_closer.start(50);
     }
 
-
     void finish()
     {
         m_timer.stop();

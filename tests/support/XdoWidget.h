@@ -37,11 +37,17 @@ inline QPoint serverOrigin(QWidget *pTop, const QString &strXdotool = QStringLit
     return origin;
 }
 
+// Where the X server has a point of a widget (desktop coordinates).
+inline QPoint serverPoint(QWidget *pWidget, QPoint at, const QString &strXdotool = QStringLiteral("xdotool"))
+{
+    QWidget *pTop = pWidget->window();
+    return serverOrigin(pTop, strXdotool) + pWidget->mapTo(pTop, at);
+}
+
 // A click at a point of a widget.
 inline bool clickAt(QWidget *pWidget, QPoint at)
 {
-    QWidget *pTop = pWidget->window();
-    return xdoClick(serverOrigin(pTop) + pWidget->mapTo(pTop, at));
+    return xdoClick(serverPoint(pWidget, at));
 }
 
 // Where a click on a widget goes: a check box or radio button answers on its
@@ -66,7 +72,7 @@ inline bool clickSettled(QWidget *pWidget)
 {
     QWidget *pTop = pWidget->window();
     for (int nTry = 0; nTry < 5; ++nTry) {
-        const QPoint at = serverOrigin(pTop) + pWidget->mapTo(pTop, clickPointOf(pWidget));
+        const QPoint at = serverPoint(pWidget, clickPointOf(pWidget));
         if (!xdo({"mousemove", QString::number(at.x()), QString::number(at.y())}))
             return false;
         QRect rcLast;
