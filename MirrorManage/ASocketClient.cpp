@@ -29,7 +29,8 @@ void ASocketClient::connectTo(quint16 nPort, quint32 nHost)
     m_pThread->setHost(nHost);
     m_connections << connect(m_pThread, &ASocketThread::sgConnected, this, &ASocketClient::sgConnected)
                   << connect(m_pThread, &ASocketThread::sgDisconnected, this, &ASocketClient::slDisconnect)
-                  << connect(m_pThread, &ASocketThread::sgResponse, this, &ASocketClient::slResponse);
+                  << connect(m_pThread, &ASocketThread::sgResponse, this, &ASocketClient::slResponse)
+                  << connect(m_pThread, &ASocketThread::sgGreeted, this, &ASocketClient::sgGreeted);
     m_pThread->start(QThread::InheritPriority);
 }
 

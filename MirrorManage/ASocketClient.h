@@ -36,6 +36,8 @@ public slots:
 signals:
     void sgConnected();
     void sgDisconnected();
+    // The agent's greeting came (and was answered).
+    void sgGreeted();
 
 private:
     void sendNext();

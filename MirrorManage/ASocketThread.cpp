@@ -28,6 +28,7 @@ void ASocketThread::run()
         [this](QAbstractSocket::SocketError error) { m_nError = int(error); }, Qt::DirectConnection);
     connect(this, &ASocketThread::sgRequest, &socket, &ATcpSocket::slRequest);
     connect(&socket, &ATcpSocket::sgResponse, this, &ASocketThread::sgResponse);
+    connect(&socket, &ATcpSocket::sgConnected, this, &ASocketThread::sgGreeted);
     const QHostAddress host = m_nHost ? QHostAddress(m_nHost) : QHostAddress(QHostAddress::LocalHost);
     socket.connectToHost(host, m_nPort, QIODevice::ReadWrite);
     if (!socket.waitForConnected(kConnectWaitMs)) {

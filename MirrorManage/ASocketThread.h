@@ -10,6 +10,9 @@ class ATcpSocket;
 // the event loop and relays the socket's signals to the client and the
 // client's requests to the socket. A connection that cannot be made is
 // reported as sgDisconnected, so a waiting caller always hears an end.
+// sgGreeted tells that the agent itself is at the far end: a forwarded port
+// accepts a connection even when nothing listens on the phone, and closes
+// it a moment later.
 class ASocketThread : public QThread
 {
     Q_OBJECT
@@ -27,6 +30,7 @@ public:
 signals:
     void sgConnected();
     void sgDisconnected();
+    void sgGreeted();
     void sgRequest(const QString &strData);
     void sgResponse(const QString &strData);
 

@@ -420,7 +420,14 @@ bool AndroidHelper::openControl(int nPort)
     YkOwnedEventLoop loop(this);
     LinkTimer limit;
     bool bTimedOut = false;
-    connect(pClient, &ASocketClient::sgConnected, &loop, &QEventLoop::quit);
+    bool bGreeted = false;
+    // The forwarded port takes the connection whether or not the agent
+    // listens on the phone (and closes it a moment later when it does not):
+    // the link is made once the agent greeted, not at the connection.
+    connect(pClient, &ASocketClient::sgGreeted, &loop, [&] {
+        bGreeted = true;
+        loop.quit();
+    });
     connect(pClient, &ASocketClient::sgDisconnected, &loop, &QEventLoop::quit);
     connect(pClient, &ASocketClient::sgDisconnected, this, [this, pClient] { onControlDisconnected(pClient); });
     connect(&limit, &LinkTimer::sgTimeout, &loop, [&] {
@@ -431,8 +438,9 @@ bool AndroidHelper::openControl(int nPort)
     pClient->connectTo(quint16(nPort), 0);
     if (!loop.run())
         return false; // the helper (and its client) went meanwhile
-    if (bTimedOut || m_bClosing || !pClient->isConnected()) {
-        Log("AndroidHelper", 1, "control connection on %d not made%s", nPort, bTimedOut ? " in time" : "");
+    if (bTimedOut || m_bClosing || !bGreeted || !pClient->isConnected()) {
+        Log("AndroidHelper", 1, "control connection on %d not made%s", nPort,
+            bTimedOut ? " in time" : bGreeted ? "" : " (no greeting)");
         pClient->disconnect(this);
         pClient->deleteLater();
         return false;

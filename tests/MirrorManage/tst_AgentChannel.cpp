@@ -87,6 +87,7 @@ void tst_AgentChannel::frames()
     ASocketThread thread(agent.port());
     QSignalSpy responses(&thread, &ASocketThread::sgResponse);
     QSignalSpy connected(&thread, &ASocketThread::sgConnected);
+    QSignalSpy greeted(&thread, &ASocketThread::sgGreeted);
     thread.start();
     QTRY_VERIFY_WITH_TIMEOUT(agent.hasClient() && connected.count() == 1, 10000);
     sendChunks(agent, chunks);
@@ -96,8 +97,11 @@ void tst_AgentChannel::frames()
     for (const QList<QVariant> &args : responses)
         got << args.at(0).toString();
     QCOMPARE(got, payloads);
-    // The greeting, and only it, is answered with "ACK".
-    QCOMPARE(agent.received(), QByteArray(chunks.first().contains("SYN-ACK") ? "ACK" : ""));
+    // The greeting, and only it, is answered with "ACK" and tells the agent
+    // is there.
+    const bool bGreeting = chunks.first().contains("SYN-ACK");
+    QCOMPARE(agent.received(), QByteArray(bGreeting ? "ACK" : ""));
+    QCOMPARE(greeted.count(), bGreeting ? 1 : 0);
 }
 
 void tst_AgentChannel::queueFull()

@@ -24,7 +24,9 @@
 #include "Framework/YkResourceMgr.h"
 
 #include <QScopeGuard>
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QTest>
 #include <QAbstractSocket>
 #include <QByteArray>
@@ -251,6 +253,8 @@ private slots:
     void preparationRefusesSecondRequest();
     void failures_data();
     void failures();
+    void controlLinkNeedsTheAgent_data();
+    void controlLinkNeedsTheAgent();
     void unplugDuringPreparation();
     void hostileSerials_data();
     void hostileSerials();
@@ -613,6 +617,58 @@ void tst_AndroidHelper::failures()
     QTest::qWait(200);
     QCOMPARE(m_pReports->connects.size(), 0);
     QCOMPARE(m_pReports->events, events);
+}
+
+void tst_AndroidHelper::controlLinkNeedsTheAgent_data()
+{
+    QTest::addColumn<QString>("far");
+    // adb's forwarded port takes the connection and closes it once the phone
+    // refused it: at once, or after the link looked at it.
+    QTest::newRow("closed at once") << "close";
+    QTest::newRow("closed a moment later") << "late";
+    // Something that holds the port but is not the agent.
+    QTest::newRow("never greets") << "silent";
+}
+
+// The link counts as made only when the agent at the far end greeted: a
+// connection taken and closed, or one that never greets, is a failed link
+// (the wizard's "could not connect" page), never a made link.
+void tst_AndroidHelper::controlLinkNeedsTheAgent()
+{
+    QFETCH(QString, far);
+    QTcpServer stranger;
+    QList<QTcpSocket *> taken;
+    connect(&stranger, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket *pSocket = stranger.nextPendingConnection()) {
+            taken << pSocket;
+            if (far == "close")
+                pSocket->close();
+            else if (far == "late")
+                QTimer::singleShot(100, pSocket, [pSocket] { pSocket->close(); });
+        }
+    });
+    // Before the ready phone's rules: the first that fits answers.
+    m_pAdb->on("broadcast", [&](const QStringList &args) {
+        if (const int nPort = videoPort(args))
+            stranger.listen(QHostAddress::LocalHost, quint16(nPort + 2));
+        return FakeAdb::Reply{"Broadcast completed: result=0\n"};
+    });
+    answerReadyPhone("2.1.0");
+    startLink();
+    connectReady("R58M");
+    waitArmed();
+    LinkClock::advance(DC::AndroidHelper::kLaunchWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!taken.isEmpty(), 20000);
+    if (far == "silent") {
+        // It waits for the greeting on its clock, then gives up.
+        waitArmed();
+        LinkClock::advance(DC::AndroidHelper::kControlWaitMs);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->events, QList<int>{25}, 20000);
+    QTest::qWait(200);
+    QCOMPARE(m_pReports->events, QList<int>{25});
+    QCOMPARE(m_pReports->connects.size(), 0);
+    QCOMPARE(m_pReports->steps.count(2), 0);
 }
 
 void tst_AndroidHelper::unplugDuringPreparation()
