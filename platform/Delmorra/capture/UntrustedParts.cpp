@@ -41,8 +41,10 @@ void UntrustedParts::mark(xcb_connection_t *c, xcb_window_t nWindow, int nBorder
         w.nDamage = xcb_generate_id(c);
         w.nCreated = xcb_damage_create(c, w.nDamage, nWindow, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES).sequence;
     }
-    for (const AreaRect &part : vecParts)
+    for (const AreaRect &part : vecParts) {
         addTo(w.vecParts, part);
+        addTo(w.vecMarkedNow, part);
+    }
     askRepaint(c, nWindow, vecParts);
 }
 
@@ -101,6 +103,14 @@ void UntrustedParts::settle()
             it->second.vecParts = subtracted(it->second.vecParts, late.second);
     }
     m_vecLate.clear();
+    // The drawing reported with this picture came before the parts marked
+    // since (a window raised reports what it uncovers as drawn, and is
+    // marked again for it): those parts still wait for a drawing.
+    for (auto &window : m_mapWindows) {
+        for (const AreaRect &part : window.second.vecMarkedNow)
+            addTo(window.second.vecParts, part);
+        window.second.vecMarkedNow.clear();
+    }
 }
 
 std::vector<AreaRect> UntrustedParts::of(xcb_window_t nWindow, int nBorder, const AreaRect &rcNow) const

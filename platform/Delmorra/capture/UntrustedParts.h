@@ -50,6 +50,7 @@ private:
         uint32_t nDamage = 0;
         unsigned int nCreated = 0; // the sequence number of its creation
         std::vector<AreaRect> vecParts; // the window's coordinates
+        std::vector<AreaRect> vecMarkedNow; // marked while this picture is mended
     };
     static void askRepaint(xcb_connection_t *c, xcb_window_t nWindow, const std::vector<AreaRect> &vecParts);
 

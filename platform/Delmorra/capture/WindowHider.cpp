@@ -37,7 +37,7 @@ xcb_atom_t atom(xcb_connection_t *c, const char *pszName)
 {
     Reply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(strlen(pszName)), pszName), nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 AreaRect outerRect(int x, int y, int nWidth, int nHeight, int nBorder)

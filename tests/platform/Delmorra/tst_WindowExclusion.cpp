@@ -515,7 +515,7 @@ void tst_WindowExclusion::windowShownWhereExcludedOneIs()
             showing << QString::number(i);
         own += near(rgb, kBack) ? 1 : 0;
     }
-    QVERIFY2(showing.isEmpty(), qPrintable("pictures showing the excluded window: " + showing.join(", ")));
+    QVERIFY2(showing.isEmpty(), qPrintable("pictures showing the excluded window: " + showing.join(", ") + " " + timeline(frames)));
     QVERIFY(own > 2);
 }
 
