@@ -12,6 +12,8 @@
 #include "Utility/Log.h"
 #include "devices/DeviceManager.h"
 #include "history/ui/EndRecord.h"
+#include "history/ui/HistoryWindowAhead.h"
+#include "recording/ui/RecordControl.h"
 #include "engine/EngineApi.h"
 #include "recording/ui/IOSCallback.h"
 #include "recording/core/RecordHost.h"
@@ -59,6 +61,8 @@ MirrorManager::MirrorManager()
     m_nIosPreset = presetSetting("MirrorShowRes", MirrorRules::kDefaultIosPreset);
     m_nAndroidPreset = presetSetting("AndroidMirrorShowRes", MirrorRules::kDefaultAndroidPreset);
     connect(this, &MirrorManager::sgReStartiOSServer, this, &MirrorManager::reStartMirrorServer);
+    // The history window of the phone window: a window of its own.
+    m_pHistoryAhead = new HistoryWindowAhead([] { return nullptr; }, [this] { return isQuietForHistory(); }, this);
     createCallback();
     m_pAndroidHelper = new DC::AndroidHelper;
     connect(m_pAndroidHelper, &DC::AndroidHelper::sgAndroidUSBConnect, this, &MirrorManager::slotAndroidUSBConnect);
@@ -98,6 +102,12 @@ MirrorManager::~MirrorManager()
     else
         Log("MirrorManager", 2, "the USB link's thread did not end in time; left to end alone");
     delete m_pCallback;
+}
+
+bool MirrorManager::isQuietForHistory() const
+{
+    return m_bMirrorShown && !m_bWaitingFirstPicture && m_pToolbar && !m_pHistoryDlg && !m_bReleased
+        && !RecordControl::instance()->isStarted();
 }
 
 int MirrorManager::presetSetting(const char *szKey, int nDefault)
@@ -247,6 +257,7 @@ DlgMirrorStreamToolbar *MirrorManager::ensureToolbar()
 
 void MirrorManager::destroyToolbar()
 {
+    m_pHistoryAhead->drop();
     if (!m_pToolbar)
         return;
     if (m_pReceiver)

@@ -15,6 +15,7 @@ class AirPlayStream;
 class CCanvasShapeObject;
 class DlgMirrorStreamToolbar;
 class EndRecord;
+class HistoryWindowAhead;
 class IOSCallback;
 namespace DC {
 class AndroidHelper;
@@ -199,6 +200,10 @@ private:
     void connectAndroidReports();
     DlgMirrorStreamToolbar *ensureToolbar();
     void destroyToolbar();
+    // Quiet enough to make the history window ahead: the phone shown, no
+    // recording, no history window.
+    bool isQuietForHistory() const;
+    EndRecord *historyWindow();
     void releaseReceiver();
     void closeUsbLink();
     void stopRecordQuietly();
@@ -217,6 +222,7 @@ private:
     bool m_bHasNetAddress = false;
     QPointer<DlgMirrorStreamToolbar> m_pToolbar;
     QPointer<EndRecord> m_pHistoryDlg;
+    HistoryWindowAhead *m_pHistoryAhead = nullptr;
     bool m_bConnected = false;
     bool m_bMirrorShown = false;
     bool m_bRenderRectValid = false;

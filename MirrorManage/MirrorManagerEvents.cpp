@@ -9,6 +9,7 @@
 #include "MirrorManage/MirrorRules.h"
 #include "Utility/Log.h"
 #include "history/ui/EndRecord.h"
+#include "history/ui/HistoryWindowAhead.h"
 #include "recording/ui/RecordControl.h"
 #include "settings/ParameterInfo.h"
 
@@ -20,6 +21,7 @@ void MirrorManager::markPictureUp()
     m_bWaitingFirstPicture = false;
     emit connected();
     openMirrorWindow();
+    m_pHistoryAhead->makeWhenQuiet();
 }
 
 void MirrorManager::OnConnected()
@@ -355,7 +357,7 @@ void MirrorManager::onShowHistoryDlg()
     if (m_pReceiver)
         m_pReceiver->Enable(false);
     MirrorHost::instance()->trayHideAllActions();
-    auto *pHistory = new EndRecord(nullptr);
+    EndRecord *pHistory = historyWindow();
     m_pHistoryDlg = pHistory;
     connect(pHistory, &QDialog::finished, this, &MirrorManager::onHistoryDone, Qt::QueuedConnection);
     pHistory->initHistory();
@@ -373,4 +375,13 @@ void MirrorManager::onHistoryDone()
     if (m_pHistoryDlg)
         m_pHistoryDlg->deleteLater();
     m_pHistoryDlg = nullptr;
+    if (m_pToolbar)
+        m_pHistoryAhead->makeWhenQuiet();
+}
+
+// The window made ahead while the phone window was quiet, else a new one.
+EndRecord *MirrorManager::historyWindow()
+{
+    EndRecord *pWindow = m_pHistoryAhead->take();
+    return pWindow ? pWindow : new EndRecord(nullptr);
 }

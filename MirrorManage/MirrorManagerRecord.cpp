@@ -103,7 +103,7 @@ void MirrorManager::stopped()
         const bool bMuted = isPhoneSoundAudible();
         if (bMuted)
             setMirrorAudioMute(true);
-        auto *pHistory = new EndRecord(nullptr);
+        EndRecord *pHistory = historyWindow();
         m_pHistoryDlg = pHistory;
         connect(pHistory, &QDialog::finished, this, &MirrorManager::onHistoryDone, Qt::QueuedConnection);
         pHistory->initHistory();

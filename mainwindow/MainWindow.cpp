@@ -10,6 +10,7 @@
 #include "Utility/Log.h"
 #include "history/DecryptManager.h"
 #include "history/ui/EndRecord.h"
+#include "history/ui/HistoryWindowAhead.h"
 #include "devices/CustomLEDFrame.h"
 #include "devices/DeviceManager.h"
 #include "devices/VolumeControl.h"
@@ -97,7 +98,9 @@ MainWindow::MainWindow(QWidget *parent)
     // Once the events run: the first recording's panel then has the size
     // of its drawing toolbar without making it.
     QTimer::singleShot(0, this, [] { DlgVideoRecordContorl::measureEditBarAhead(); });
-    makeHistoryWindowWhenQuiet();
+    m_pHistoryAhead = new HistoryWindowAhead([this] { return activeWindowForBoxes(); },
+        [this] { return !m_bRecording && !m_pHistoryWindow; }, this);
+    m_pHistoryAhead->makeWhenQuiet();
 }
 
 MainWindow::~MainWindow()
@@ -109,7 +112,8 @@ MainWindow::~MainWindow()
     destroyAdjustBox();
     if (m_pHistoryWindow)
         m_pHistoryWindow->deleteLater();
-    delete m_pHistoryWindowAhead;
+    delete m_pHistoryAhead;
+    m_pHistoryAhead = nullptr;
     if (m_pMirrorWizard) {
         m_pMirrorWizard->accept();
         delete m_pMirrorWizard;

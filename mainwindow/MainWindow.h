@@ -24,6 +24,7 @@ class DlgPaintToScreen;
 class DlgSnapshot;
 class DlgVideoRecordContorl;
 class EndRecord;
+class HistoryWindowAhead;
 class QLabel;
 class DlgRecToolbar;
 class RecToolbarHost;
@@ -190,9 +191,6 @@ public slots:
     void releasePaintToScreen();
     void onChangeScreen(int nIndex);
     void initEndReocrdDlg();
-    void makeHistoryWindowWhenQuiet();
-    void lookForQuietToMakeHistoryWindow(int nQuietMs);
-    EndRecord *takeHistoryWindowMadeAhead();
     void onShowHistory();
     void onShowPreview(const HistoryFileUtils::HistoryFileInfo &info);
     void onAddListItem(const HistoryFileUtils::HistoryFileInfo &info);
@@ -396,8 +394,7 @@ private:
     int m_nMenuSnapLeft = 65;
     QPointer<EndRecord> m_pHistoryWindow;
     // The next window after a recording, made while the program was quiet.
-    QPointer<EndRecord> m_pHistoryWindowAhead;
-    bool m_bHistoryAheadLooking = false;
+    HistoryWindowAhead *m_pHistoryAhead = nullptr;
     bool m_bRecording = false;
     bool m_bStartPending = false;
     EngineObjectPtr<CScreenCropBox> m_pAdjustBox;

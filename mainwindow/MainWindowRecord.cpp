@@ -12,6 +12,7 @@
 #include "devices/DeviceManager.h"
 #include "engine/EngineApi.h"
 #include "history/ui/EndRecord.h"
+#include "history/ui/HistoryWindowAhead.h"
 #include "hotkeys/HotkeyManage.h"
 #include "os/SystemInfo.h"
 #include "os/WindowSystem.h"
@@ -42,8 +43,6 @@ const int kPanelStartDelayMs = 1000;
 const int kCameraRetryMs = 1000;
 // The window after a recording is made ahead once the program has had no
 // recording and no such window for this long; looked for this often.
-const int kHistoryAheadQuietMs = 1000;
-const int kQuietLookMs = 500;
 
 bool waitForWindowManager(const std::function<bool()> &done, int nTimeoutMs)
 {
@@ -412,55 +411,12 @@ void MainWindow::onReinitGameHW()
 
 void MainWindow::initEndReocrdDlg()
 {
-    EndRecord *pWindow = takeHistoryWindowMadeAhead();
+    EndRecord *pWindow = m_pHistoryAhead->take();
     if (!pWindow)
         pWindow = new EndRecord(activeWindowForBoxes());
     m_pHistoryWindow = pWindow;
     connect(pWindow, SIGNAL(finished(int)), this, SLOT(onHistoryDone()), Qt::QueuedConnection);
     hideMainForDialog(pWindow, true);
-}
-
-// Making the window after a recording styles a large tree of widgets, which
-// held the GUI thread 60-170 ms at the stop of a recording: it is made
-// ahead, hidden, while the program is quiet (no recording, no such window
-// shown), and the next stop or history command shows it.
-void MainWindow::makeHistoryWindowWhenQuiet()
-{
-    if (m_bHistoryAheadLooking)
-        return;
-    m_bHistoryAheadLooking = true;
-    lookForQuietToMakeHistoryWindow(0);
-}
-
-void MainWindow::lookForQuietToMakeHistoryWindow(int nQuietMs)
-{
-    QTimer::singleShot(kQuietLookMs, this, [this, nQuietMs] {
-        if (m_pHistoryWindowAhead || m_pHistoryWindow) {
-            m_bHistoryAheadLooking = false;
-            return;
-        }
-        const int nQuiet = m_bRecording ? 0 : nQuietMs + kQuietLookMs;
-        if (nQuiet < kHistoryAheadQuietMs) {
-            lookForQuietToMakeHistoryWindow(nQuiet);
-            return;
-        }
-        m_bHistoryAheadLooking = false;
-        m_pHistoryWindowAhead = new EndRecord(activeWindowForBoxes());
-        Log("MainWindow", 1, "history window made ahead");
-    });
-}
-
-// The window made ahead, when it was made for the home window in use (the
-// mini window may have taken its place since).
-EndRecord *MainWindow::takeHistoryWindowMadeAhead()
-{
-    EndRecord *pWindow = m_pHistoryWindowAhead;
-    m_pHistoryWindowAhead = nullptr;
-    if (pWindow && pWindow->parentWidget() != activeWindowForBoxes()) {
-        pWindow->deleteLater();
-        return nullptr;
-    }
-    return pWindow;
 }
 
 // A new history window (the old one goes), shown and active.
@@ -486,7 +442,7 @@ void MainWindow::onHistoryDone()
         m_pHistoryWindow->deleteLater();
         m_pHistoryWindow = nullptr;
     }
-    makeHistoryWindowWhenQuiet();
+    m_pHistoryAhead->makeWhenQuiet();
     if (m_pShell)
         m_pShell->setMenuActionsEnabled(true);
     ui->actionOptions->setEnabled(true);

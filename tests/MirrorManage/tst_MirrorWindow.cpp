@@ -135,6 +135,7 @@ private slots:
     void escapeAndClose_data();
     void escapeAndClose();
     void historyAgainAfterAnEditingTool();
+    void historyWindowMadeAhead();
     void hideToTrayBalloonOnce();
     void snapshotsWithinOneSecond();
     void snapshotRefused_data();
@@ -453,6 +454,46 @@ void tst_MirrorWindow::historyAgainAfterAnEditingTool()
     QTRY_VERIFY(pToolbar && pToolbar->isVisible());
     QTRY_VERIFY(!pHistory);
     editwrapper::uninitCore();
+}
+
+// The phone window's history window is made while the phone window is
+// quiet, kept hidden, and is the one its history button shows; the next is
+// made once that one went, and none is left once the phone window closes.
+void tst_MirrorWindow::historyWindowMadeAhead()
+{
+    const auto hiddenHistory = []() -> EndRecord * {
+        for (QWidget *pWidget : QApplication::topLevelWidgets()) {
+            auto *pHistory = qobject_cast<EndRecord *>(pWidget);
+            if (pHistory && !pHistory->isVisible())
+                return pHistory;
+        }
+        return nullptr;
+    };
+    MirrorManager *pManager = startPhone(true);
+    QVERIFY(pManager);
+    QPointer<DlgMirrorStreamToolbar> pToolbar = pManager->toolbar();
+    QVERIFY(QTest::qWaitForWindowExposed(pToolbar));
+    QTRY_VERIFY_WITH_TIMEOUT(hiddenHistory(), 10000);
+    QPointer<EndRecord> pAhead = hiddenHistory();
+    QPointer<EndRecord> pShown;
+    UiScript script;
+    script.add("history window shown", [&] {
+        pShown = qobject_cast<EndRecord *>(QApplication::activeModalWidget());
+        if (!pShown || !pShown->isVisible())
+            return false;
+        return clickOn(pShown->findChild<QWidget *>("frmTitle")->findChild<QWidget *>("btnClose"));
+    }, 10000);
+    script.start();
+    QVERIFY(clickOn(pToolbar->findChild<QPushButton *>("btnHistory")));
+    QTRY_VERIFY_WITH_TIMEOUT(script.isDone(), 20000);
+    QVERIFY2(script.failure().isEmpty(), qPrintable(script.failure()));
+    QVERIFY(pAhead);
+    QCOMPARE(pShown.data(), pAhead.data());
+    QTRY_VERIFY(!pAhead);
+    QTRY_VERIFY_WITH_TIMEOUT(hiddenHistory(), 10000);
+    QPointer<EndRecord> pNext = hiddenHistory();
+    pManager->closeMirror();
+    QTRY_VERIFY(!pNext);
 }
 
 void tst_MirrorWindow::hideToTrayBalloonOnce()

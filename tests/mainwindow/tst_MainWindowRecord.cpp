@@ -21,6 +21,7 @@
 #include "Framework/YkResourceMgr.h"
 #include "HomeFixture.h"
 #include "history/ui/EndRecord.h"
+#include "history/ui/HistoryWindowAhead.h"
 #include "mainwindow/MainWindow.h"
 #include "os/FullScreenWatcher.h"
 #include "os/WindowSystem.h"
@@ -282,8 +283,8 @@ void TestMainWindow::stopHotkeyWaitsTwoSeconds()
 // gone and no recording runs.
 void TestMainWindow::historyWindowMadeAheadIsShownAtTheStop()
 {
-    QTRY_VERIFY(window()->m_pHistoryWindowAhead);
-    QPointer<EndRecord> pAhead = window()->m_pHistoryWindowAhead.data();
+    QTRY_VERIFY(window()->m_pHistoryAhead->madeAhead());
+    QPointer<EndRecord> pAhead = window()->m_pHistoryAhead->madeAhead();
     QVERIFY(!pAhead->isVisible());
     window()->onBtnRecClicked();
     QVERIFY(panel());
@@ -291,11 +292,11 @@ void TestMainWindow::historyWindowMadeAheadIsShownAtTheStop()
     QTRY_VERIFY(history());
     QCOMPARE(history(), pAhead.data());
     QVERIFY(history()->isVisible());
-    QVERIFY(!window()->m_pHistoryWindowAhead);
+    QVERIFY(!window()->m_pHistoryAhead->madeAhead());
     history()->close();
     QTRY_VERIFY(pAhead.isNull());
-    QTRY_VERIFY(window()->m_pHistoryWindowAhead);
-    QVERIFY(!window()->m_pHistoryWindowAhead->isVisible());
+    QTRY_VERIFY(window()->m_pHistoryAhead->madeAhead());
+    QVERIFY(!window()->m_pHistoryAhead->madeAhead()->isVisible());
     QVERIFY(!history());
 }
 
