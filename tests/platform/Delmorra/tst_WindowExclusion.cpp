@@ -506,7 +506,8 @@ void tst_WindowExclusion::windowShownWhereExcludedOneIs()
         else
             windows.setColour(0, kBack, QRect(QPoint(), lower.size()));
     });
-    QVERIFY(frames.size() > 25);
+    // On a starved machine the grabs come fewer, never with a long gap.
+    QVERIFY2(coversRecording(frames, 1500), qPrintable(timeline(frames)));
     QStringList showing;
     int own = 0;
     for (int i = 0; i < frames.size(); ++i) {
