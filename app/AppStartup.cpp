@@ -47,6 +47,7 @@
 #include "os/DesktopComposition.h"
 #include "outreach/FeedBackDialog.h"
 #include "outreach/DownloadInstallThread.h"
+#include "outreach/UpdataXmlThread.h"
 #include "outreach/FeedbackPlaces.h"
 #include "outreach/OutreachHost.h"
 #include "recording/ui/CountDown.h"
@@ -492,8 +493,10 @@ void AppStartup::teardown()
     SegmentRecordManage::release();
     RecordHost::setInstance(nullptr);
     CameraHost::setInstance(nullptr);
-    // Workers still waiting on an installer end on their own.
+    // Workers still waiting on an installer end on their own; a feed refresh
+    // waiting on a slow server is cut (its libraries go with the process).
     DownloadInstallThread::releaseAll();
+    UpdataXmlThread::stopRefresh(3000);
     OutreachHost::setInstance(nullptr);
     CEIPWrapper::release();
     setSetting("MainQuit", false);

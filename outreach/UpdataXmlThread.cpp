@@ -34,6 +34,17 @@ bool UpdataXmlThread::waitIdle(int nMs)
     return !s_pRunning || s_pRunning->wait(nMs);
 }
 
+bool UpdataXmlThread::stopRefresh(int nMs)
+{
+    if (!s_pRunning)
+        return true;
+    s_pRunning->m_bStop = true;
+    if (s_pRunning->wait(nMs))
+        return true;
+    Log(kTag, 1, "feed refresh still busy, left to end on its own");
+    return false;
+}
+
 QString UpdataXmlThread::feedUrl(const QString &strServer)
 {
     if (strServer.isEmpty())
@@ -51,10 +62,11 @@ void UpdataXmlThread::run()
 {
     YkCurlWrapper curl;
     curl.setTimeoutSeconds(kTimeoutSeconds);
+    curl.setStopFlag(&m_bStop);
     if (curl.get(m_strUrl) != 0)
         return;
     const QByteArray body = cutAtZero(curl.getContents());
-    if (body.isEmpty())
+    if (body.isEmpty() || m_bStop)
         return;
     // Only a feed this program can read replaces the one it has.
     if (!RecommendList::isAcceptableFeed(body)) {

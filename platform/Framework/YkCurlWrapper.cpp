@@ -13,6 +13,12 @@ struct CurlGlobal
     ~CurlGlobal() { curl_global_cleanup(); }
 };
 const size_t kMaxContents = 64 * 1024 * 1024;
+
+// Non-zero ends the transfer (CURLE_ABORTED_BY_CALLBACK).
+int stopAsked(void *pStop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool> *>(pStop)->load() ? 1 : 0;
+}
 } // namespace
 
 YkCurlWrapper::YkCurlWrapper()
@@ -60,6 +66,11 @@ int YkCurlWrapper::get(const QString &url)
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(m_nTimeout));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    if (m_pStop) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &stopAsked);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool> *>(m_pStop));
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Tessaryn");
     CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &m_nHttpCode);

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+
 // A blocking HTTP(S) GET into memory over libcurl. Only http and https are
 // followed (also on redirects); the transfer is bounded in time.
 class YkCurlWrapper
@@ -22,6 +24,9 @@ public:
     QString errorText() const { return m_strError; }
 
     void setTimeoutSeconds(int seconds) { m_nTimeout = seconds; }
+    // A transfer under way ends soon after *pStop turns true (another thread
+    // may set it: a program on its way out does not wait for a slow server).
+    void setStopFlag(const std::atomic<bool> *pStop) { m_pStop = pStop; }
 
 private:
     static size_t onWrite(char *data, size_t size, size_t count, void *userData);
@@ -29,6 +34,7 @@ private:
     int m_nResult = -1;
     long m_nHttpCode = 0;
     int m_nTimeout = 30;
+    const std::atomic<bool> *m_pStop = nullptr;
     QByteArray m_baContents;
     QString m_strError;
 };

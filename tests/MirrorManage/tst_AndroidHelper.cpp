@@ -648,9 +648,10 @@ void tst_AndroidHelper::controlLinkNeedsTheAgent()
         }
     });
     // Before the ready phone's rules: the first that fits answers.
+    bool bPortTaken = false;
     m_pAdb->on("broadcast", [&](const QStringList &args) {
         if (const int nPort = videoPort(args))
-            stranger.listen(QHostAddress::LocalHost, quint16(nPort + 2));
+            bPortTaken = !stranger.listen(QHostAddress::LocalHost, quint16(nPort + 2));
         return FakeAdb::Reply{"Broadcast completed: result=0\n"};
     });
     answerReadyPhone("2.1.0");
@@ -658,7 +659,11 @@ void tst_AndroidHelper::controlLinkNeedsTheAgent()
     connectReady("R58M");
     waitArmed();
     LinkClock::advance(DC::AndroidHelper::kLaunchWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!taken.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!taken.isEmpty() || bPortTaken, 20000);
+    // The port the link chose (from the time) is held by another program on
+    // this machine (another test run beside this one): its peer is not ours.
+    if (bPortTaken)
+        QSKIP("the control port the link chose is taken on this machine");
     if (far == "silent") {
         // It waits for the greeting on its clock, then gives up.
         waitArmed();

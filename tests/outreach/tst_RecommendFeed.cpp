@@ -279,6 +279,12 @@ private slots:
         qInfo("list built in %lld ms with the feed server stalled", timer.elapsed());
         QVERIFY(timer.elapsed() < 2000);
         QVERIFY(!UpdataXmlThread::waitIdle(0));
+        // A program on its way out cuts the transfer (the server would hold
+        // it ten seconds more), and the cache stays as it was.
+        QVERIFY(UpdataXmlThread::stopRefresh(5000));
+        QFile cache(RecommendList::cacheFilePath());
+        QVERIFY(cache.open(QIODevice::ReadOnly));
+        QCOMPARE(cache.readAll(), feedXml({{"1", "Cached", "", ""}}));
     }
 
 private:
