@@ -442,8 +442,10 @@ void tst_MirrorWindow::historyAgainAfterAnEditingTool()
         if (!pAgain || !pAgain->isVisible() || pAgain->m_bReshowAfterEdit)
             return false;
         bMirrorHiddenAgain = pToolbar && !pToolbar->isVisible();
-        return clickOn(pAgain->findChild<QWidget *>("frmTitle")->findChild<QWidget *>("btnClose"));
+        return clickHeard(pAgain->findChild<QWidget *>("frmTitle")->findChild<QAbstractButton *>("btnClose"));
     }, 10000);
+    // A click heard that did not close it fails here, and the window goes.
+    script.add("history window closed", [&] { return !modalHistory(); }, 10000);
     script.start();
     QVERIFY(clickOn(pToolbar->findChild<QPushButton *>("btnHistory")));
     QTRY_VERIFY_WITH_TIMEOUT(script.isDone(), 40000);
@@ -475,20 +477,23 @@ void tst_MirrorWindow::historyWindowMadeAhead()
     QVERIFY(QTest::qWaitForWindowExposed(pToolbar));
     QTRY_VERIFY_WITH_TIMEOUT(hiddenHistory(), 10000);
     QPointer<EndRecord> pAhead = hiddenHistory();
-    QPointer<EndRecord> pShown;
+    bool bMadeAheadShown = false;
     UiScript script;
     script.add("history window shown", [&] {
-        pShown = qobject_cast<EndRecord *>(QApplication::activeModalWidget());
+        auto *pShown = qobject_cast<EndRecord *>(QApplication::activeModalWidget());
         if (!pShown || !pShown->isVisible())
             return false;
-        return clickOn(pShown->findChild<QWidget *>("frmTitle")->findChild<QWidget *>("btnClose"));
+        bMadeAheadShown = pShown == pAhead;
+        return clickHeard(pShown->findChild<QWidget *>("frmTitle")->findChild<QAbstractButton *>("btnClose"));
+    }, 10000);
+    script.add("history window closed", [] {
+        return !qobject_cast<EndRecord *>(QApplication::activeModalWidget());
     }, 10000);
     script.start();
     QVERIFY(clickOn(pToolbar->findChild<QPushButton *>("btnHistory")));
     QTRY_VERIFY_WITH_TIMEOUT(script.isDone(), 20000);
     QVERIFY2(script.failure().isEmpty(), qPrintable(script.failure()));
-    QVERIFY(pAhead);
-    QCOMPARE(pShown.data(), pAhead.data());
+    QVERIFY(bMadeAheadShown);
     QTRY_VERIFY(!pAhead);
     QTRY_VERIFY_WITH_TIMEOUT(hiddenHistory(), 10000);
     QPointer<EndRecord> pNext = hiddenHistory();

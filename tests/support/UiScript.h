@@ -118,6 +118,8 @@ private:
     void fail(const QString &strWhy)
     {
         m_strFailure = strWhy;
+        // Said at once: a window left up may keep the test from saying it.
+        qWarning("script ended: %s", qUtf8Printable(strWhy));
         if (m_onFailure)
             m_onFailure();
         m_lstSteps.clear();
