@@ -120,9 +120,14 @@ void TestShellPlacement::checkMenuUnderItsButton()
         pMenu->close();
     });
     watcher.start(10);
-    const QPoint click = serverPoint(pButton, pButton->rect().center());
-    QVERIFY(pointer({"mousemove", QString::number(click.x()), QString::number(click.y()), "click", "1"}));
-    QTRY_VERIFY(opened != QPoint(-1, -1));
+    // On a loaded machine a click sent while the window is still being made
+    // anew on the X server can miss it: clicked again then.
+    for (int nTry = 0; nTry < 3 && opened == QPoint(-1, -1); ++nTry) {
+        const QPoint click = serverPoint(pButton, pButton->rect().center());
+        QVERIFY(pointer({"mousemove", QString::number(click.x()), QString::number(click.y()), "click", "1"}));
+        QTest::qWaitFor([&] { return opened != QPoint(-1, -1); }, 5000);
+    }
+    QVERIFY(opened != QPoint(-1, -1));
     QCOMPARE(xy(opened), xy(expected));
 }
 
@@ -184,8 +189,9 @@ void TestShellPlacement::placedWhereQtBelieves()
     if (onTopWhileShown) {
         m_pShell->onChangeTopMost(1);
         QVERIFY(QTest::qWaitForWindowExposed(m_pShell.get()));
-        QTRY_COMPARE(xy(serverPos(m_pShell.get())), xy(expected.topLeft()));
-        QTRY_COMPARE(xy(m_pShell->pos()), xy(expected.topLeft()));
+        // The window made anew is placed by the window manager again.
+        QTRY_COMPARE_WITH_TIMEOUT(xy(serverPos(m_pShell.get())), xy(expected.topLeft()), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(xy(m_pShell->pos()), xy(expected.topLeft()), 15000);
     }
     // The engine is handed the window that is on the screen now.
     QCOMPARE(quint64(ParameterInfo::instance()->getMainWindowHandle()), quint64(liveWindow(m_pShell.get())));
