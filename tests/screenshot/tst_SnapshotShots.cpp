@@ -29,6 +29,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMap>
 #include <QObject>
 #include <QPoint>
@@ -93,6 +94,32 @@ int stripMode(DlgTopForSnapShot *pStrip)
     }
     return -1;
 }
+
+// Counts the Escape presses that reach a window (any widget in it).
+class EscapeSeen : public QObject
+{
+public:
+    explicit EscapeSeen(QWidget *pWindow)
+        : m_pWindow(pWindow)
+    {
+        qApp->installEventFilter(this);
+    }
+    int count() const { return m_nCount; }
+
+protected:
+    bool eventFilter(QObject *pObject, QEvent *pEvent) override
+    {
+        auto *pWidget = qobject_cast<QWidget *>(pObject);
+        if (pEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(pEvent)->key() == Qt::Key_Escape
+            && pWidget && pWidget->window() == m_pWindow)
+            ++m_nCount;
+        return false;
+    }
+
+private:
+    QWidget *m_pWindow;
+    int m_nCount = 0;
+};
 
 } // namespace
 
@@ -438,15 +465,16 @@ void tst_SnapshotShots::closingThePreview()
     QTRY_VERIFY(shownTopLevel<DlgLongShotPaint>());
     DlgLongShotPaint *pPreview = shownTopLevel<DlgLongShotPaint>();
     QVERIFY(QTest::qWaitForWindowExposed(pPreview));
-    // Esc on the preview, as the user closes it.
-    for (int i = 0; i < 3 && pPreview->isVisible(); ++i) {
+    // Esc on the preview, as the user closes it; sent again only when the
+    // preview did not hear it (a second one heard would close the bar too).
+    EscapeSeen heard(pPreview);
+    for (int i = 0; i < 3 && pPreview->isVisible() && heard.count() == 0; ++i) {
         pPreview->activateWindow();
         QTRY_VERIFY(pPreview->isActiveWindow());
         QVERIFY(xdoKeys({"Escape"}));
-        if (QTest::qWaitFor([pPreview] { return !pPreview->isVisible(); }, 3000))
-            break;
+        QTest::qWaitFor([&] { return heard.count() > 0 || !pPreview->isVisible(); }, 3000);
     }
-    QVERIFY(!pPreview->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!pPreview->isVisible(), 10000);
     if (ends) {
         QTRY_COMPARE(finished.count(), 1);
         return;
