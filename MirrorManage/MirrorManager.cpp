@@ -13,7 +13,6 @@
 #include "devices/DeviceManager.h"
 #include "history/ui/EndRecord.h"
 #include "history/ui/HistoryWindowAhead.h"
-#include "recording/ui/RecordControl.h"
 #include "engine/EngineApi.h"
 #include "recording/ui/IOSCallback.h"
 #include "recording/core/RecordHost.h"
@@ -102,12 +101,6 @@ MirrorManager::~MirrorManager()
     else
         Log("MirrorManager", 2, "the USB link's thread did not end in time; left to end alone");
     delete m_pCallback;
-}
-
-bool MirrorManager::isQuietForHistory() const
-{
-    return m_bMirrorShown && !m_bWaitingFirstPicture && m_pToolbar && !m_pHistoryDlg && !m_bReleased
-        && !RecordControl::instance()->isStarted();
 }
 
 int MirrorManager::presetSetting(const char *szKey, int nDefault)

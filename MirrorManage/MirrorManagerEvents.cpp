@@ -379,6 +379,12 @@ void MirrorManager::onHistoryDone()
         m_pHistoryAhead->makeWhenQuiet();
 }
 
+bool MirrorManager::isQuietForHistory() const
+{
+    return m_bMirrorShown && !m_bWaitingFirstPicture && m_pToolbar && !m_pHistoryDlg && !m_bReleased
+        && !RecordControl::instance()->isStarted();
+}
+
 // The window made ahead while the phone window was quiet, else a new one.
 EndRecord *MirrorManager::historyWindow()
 {

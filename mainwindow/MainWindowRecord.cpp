@@ -41,8 +41,6 @@ const char *const kWebcamPresetUuid = "{DCA97C39-A36A-46AA-B968-5EB5B3B2DC7C}";
 const int kRestoreWaitMs = 1500;
 const int kPanelStartDelayMs = 1000;
 const int kCameraRetryMs = 1000;
-// The window after a recording is made ahead once the program has had no
-// recording and no such window for this long; looked for this often.
 
 bool waitForWindowManager(const std::function<bool()> &done, int nTimeoutMs)
 {

@@ -9,7 +9,6 @@
 
 #include <QTest>
 
-#include <cstdlib>
 #include <cstring>
 #include <xcb/damage.h>
 
@@ -101,7 +100,7 @@ void tst_UntrustedParts::drawingTrustsParts()
     parts.settle();
     QCOMPARE(parts.of(m_nWindow, 0, place).size(), size_t(1));
     // The grab comes well after the mark's own requests.
-    const unsigned int nGrab = xcb_get_input_focus(m_pConnection).sequence + 10;
+    const unsigned int nGrab = xcb_no_operation(m_pConnection).sequence + 10;
     parts.setGrab(nGrab);
     const xcb_generic_event_t drawn = report(part, late ? nGrab : nGrab - 1);
     QVERIFY(parts.take(&drawn));
@@ -110,7 +109,6 @@ void tst_UntrustedParts::drawingTrustsParts()
     QCOMPARE(!parts.of(m_nWindow, 0, place).empty(), untrustedInPicture);
     parts.settle();
     QCOMPARE(!parts.of(m_nWindow, 0, place).empty(), untrustedAfter);
-    free(xcb_get_input_focus_reply(m_pConnection, xcb_get_input_focus(m_pConnection), nullptr));
 }
 
 QTEST_MAIN(tst_UntrustedParts)
