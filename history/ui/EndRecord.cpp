@@ -398,11 +398,15 @@ void EndRecord::showTitle(const QString &strPath)
 }
 
 // A file renamed in the list (or from the tag page) is named anew wherever
-// the window names it.
+// the window names it, and the preview let go for the rename goes on with
+// the file under its new name.
 void EndRecord::onFileRenamed(const QString &strOld, const QString &strNew)
 {
-    if (!m_strTitledPath.isEmpty() && m_strTitledPath == strOld)
-        showTitle(strNew);
+    if (m_strTitledPath.isEmpty() || m_strTitledPath != strOld)
+        return;
+    showTitle(strNew);
+    if (m_curFileInfo.filePath.isEmpty() && !m_bEditToolOpen && m_pFrmView->currentWidget() == m_pPagePreview)
+        initPreview(HistoryFileUtils::find(strNew), false);
 }
 
 void EndRecord::onInited(bool, bool)

@@ -29,6 +29,8 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QLabel>
+#include <QLineEdit>
+#include <QAction>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -188,6 +190,7 @@ private slots:
     void escapeAndClose();
     void recordAgain();
     void newestPreviewedPausedUntilPlayed();
+    void renamedFileStaysPreviewed();
     void tagPage_data();
     void tagPage();
     void tools_data();
@@ -590,6 +593,39 @@ void TestEndRecord::newestPreviewedPausedUntilPlayed()
     const QPoint inWindow = pRender->mapTo(m_pWindow, QPoint(0, 0));
     QVERIFY(inWindow.y() > 0);
     QTRY_COMPARE(WindowLook::serverOrigin(pRender->winId()) - WindowLook::serverOrigin(m_pWindow->winId()), inWindow);
+}
+
+// A rename lets the previewed file go; the preview goes on with the file
+// under its new name (its title, its player, Play by a double click).
+void TestEndRecord::renamedFileStaysPreviewed()
+{
+    HistoryFileUtils::add(makeFile("clip.mp4"), 1, "", "10000000", "4KB", "2");
+    QVERIFY(openWindow());
+    QVERIFY(previewReady());
+    auto *pList = child<HistoryFileListWidget>("lstFiles");
+    FakeEngine::instance().clearCalls();
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [] {
+        QWidget *pAsk = QApplication::activeModalWidget();
+        auto *pEdit = pAsk ? pAsk->findChild<QLineEdit *>("edtText") : nullptr;
+        if (!pEdit || !pAsk->isVisible())
+            return;
+        pEdit->setText("Trip: day 1");
+        if (clickOn(pAsk->findChild<QPushButton *>("btnOk")))
+            (void)QTest::qWaitFor([pAsk] { return !pAsk->isVisible(); }, 2000);
+    });
+    answer.start(50);
+    pList->findChild<QAction *>("actRename")->trigger();
+    answer.stop();
+    const QString strNew = m_dir.filePath("Trip day 1.mp4");
+    QTRY_VERIFY(QFileInfo::exists(strNew));
+    QTRY_COMPARE(m_pWindow->windowTitle().section("  -  ", 0, 0), QString("Trip day 1.mp4"));
+    QTRY_VERIFY(FakeEngine::instance().callsStartingWith("scCreatePlayer").join('\n').contains("Trip day 1.mp4"));
+    QVERIFY(previewReady());
+    const QRect rcRow = pList->visualItemRect(pList->item(0));
+    const QPoint at = serverOrigin(m_pWindow) + pList->viewport()->mapTo(m_pWindow, rcRow.center());
+    QVERIFY(xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat", "2", "1"}));
+    QTRY_VERIFY(!FakeEngine::instance().callsStartingWith("CMediaPlayer::Play").isEmpty());
 }
 
 void TestEndRecord::tagPage_data()
