@@ -116,9 +116,9 @@ void PlayerCtrlWdgForClip::buildControlRow(QFrame *pRow)
     m_pBtnPlay = controlButton(m_pFrmControlBar, "btnPlay");
     m_pBtnPause = controlButton(m_pFrmControlBar, "btnPause");
     m_pBtnStop = controlButton(m_pFrmControlBar, "btnStop");
-    m_pLblTime = timeLabel(m_pFrmControlBar, "lblTime", "00:00:00", Qt::AlignRight);
+    m_pLblTime = timeLabel(m_pFrmControlBar, "lblTime", framesText(0), Qt::AlignRight);
     m_pLblTimeSplit = timeLabel(m_pFrmControlBar, "lblTimeSplit", "/", Qt::AlignHCenter);
-    m_pLblDurTime = timeLabel(m_pFrmControlBar, "lblDurTime", "00:00:00", Qt::AlignLeft);
+    m_pLblDurTime = timeLabel(m_pFrmControlBar, "lblDurTime", framesText(0), Qt::AlignLeft);
     m_pCmbSpeed = new QComboBox(m_pFrmControlBar);
     m_pCmbSpeed->setObjectName("cmbSpeed");
     m_pCmbSpeed->addItems({"0.5x", "1.0x", "1.25x", "1.5x", "2.0x", "3.0x"});
@@ -294,9 +294,11 @@ void PlayerCtrlWdgForClip::updateButtons()
     m_pBtnStop->setEnabled(m_nState != Stopped);
 }
 
+// To the frame, as the trimmer's fields: a mark set or dragged moves the
+// position here, and whole seconds could not tell where it stands.
 QString PlayerCtrlWdgForClip::framesText(qint64 nFrames)
 {
-    return FrameTimeEdit::framesToDateTime(nFrames).toString("HH:mm:ss");
+    return FrameTimeEdit::framesToDateTime(nFrames).toString("HH:mm:ss.yy");
 }
 
 void PlayerCtrlWdgForClip::showPosition(qint64 us)
@@ -385,7 +387,7 @@ void PlayerCtrlWdgForClip::onPlayComplete()
     QTimer::singleShot(200, this, [this] {
         if (m_nState != Stopped)
             return;
-        m_pLblTime->setText("00:00:00");
+        m_pLblTime->setText(framesText(0));
         m_pSeekBar->setValue(0);
     });
 }

@@ -432,6 +432,10 @@ void TestEndRecord::trimStartsTheJob()
     if (endFrames >= 0)
         pEnd->setFrames(FrameTimeEdit::framesToDateTime(endFrames), false);
     pStart->setFrames(FrameTimeEdit::framesToDateTime(startFrames), false);
+    // The position shows where the start mark stands, to the frame.
+    const qint64 nStartUs = expected.section(',', 0, 0).toLongLong();
+    QTRY_COMPARE(child<QLabel>("lblTime")->text(),
+        FrameTimeEdit::framesToDateTime(FrameTimeEdit::usToFrames(nStartUs)).toString("HH:mm:ss.yy"));
     // The engine writes the file and reports it done; the user closes the
     // progress window.
     const QString strOutput = m_dir.filePath("rec_Slice.mp4");

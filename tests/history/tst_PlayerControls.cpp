@@ -331,7 +331,7 @@ void tst_PlayerControls::keyStepsSeekOnceAfterTheLast()
     QTest::qWait(300);
     // Paused, every press aims at the same frame: the bar's value + 125.
     QCOMPARE(playerCalls("Seek"), QStringList{"CMediaPlayer::Seek(15)"});
-    QCOMPARE(m_pBar->findChild<QLabel *>("lblTime")->text(), QString("00:00:15"));
+    QCOMPARE(m_pBar->findChild<QLabel *>("lblTime")->text(), QString("00:00:15.00"));
     FakeEngine::instance().clearCalls();
     m_pBar->seekBar()->setValue(1480);
     QVERIFY(xdoKeys({"Right"}));
@@ -361,7 +361,7 @@ void tst_PlayerControls::completionRewindsTheBar()
     auto *pTime = m_pBar->findChild<QLabel *>("lblTime");
     m_pBar->play();
     m_pBar->seekBar()->setValue(70);
-    pTime->setText("00:00:02");
+    pTime->setText("00:00:02.00");
     QElapsedTimer timer;
     timer.start();
     report([](CVLCPlayerCallback *p) { p->OnPlayerCompleted(); });
@@ -370,7 +370,7 @@ void tst_PlayerControls::completionRewindsTheBar()
     QVERIFY(nAtEnd >= 90);
     QTRY_COMPARE(m_pBar->seekBar()->value(), 0);
     QVERIFY(timer.elapsed() >= 190);
-    QCOMPARE(pTime->text(), QString("00:00:00"));
+    QCOMPARE(pTime->text(), QString("00:00:00.00"));
     QCOMPARE(m_pBar->state(), int(PlayerCtrlWdgForClip::Stopped));
 }
 
