@@ -1,10 +1,13 @@
 #include "history/ui/HistoryFileListItemWidget.h"
 
+#include <QCursor>
+
 #include "history/ui/WorkerThumbnailQThread.h"
 #include "Framework/YkResourceMgr.h"
 #include "settings/ParameterInfo.h"
 
 #include <QCheckBox>
+#include <QCursor>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
@@ -168,7 +171,18 @@ bool HistoryFileListItemWidget::event(QEvent *pEvent)
     // row styled first and moved into a list then is styled again).
     if (pEvent->type() == QEvent::Polish)
         m_pFrmThumb->setFixedSize(thumbFrameSize());
+    // A menu or a question that took the pointer took its leaving too: back
+    // in the window, the row looks where the pointer really is.
+    if (pEvent->type() == QEvent::WindowActivate)
+        showHovered(isVisible() && rect().contains(mapFromGlobal(QCursor::pos())));
     return bHandled;
+}
+
+void HistoryFileListItemWidget::showHovered(bool bHovered)
+{
+    showMissingMark(m_bMissing);
+    showOpenButton(bHovered && !m_bMissing);
+    m_pLblSize->setVisible(!bHovered);
 }
 
 void HistoryFileListItemWidget::setInfo(const HistoryFileUtils::HistoryFileInfo &info, const QPixmap &defaultThumb)
@@ -302,16 +316,12 @@ bool HistoryFileListItemWidget::eventFilter(QObject *pWatched, QEvent *pEvent)
 
 void HistoryFileListItemWidget::enterEvent(QEvent *pEvent)
 {
-    showMissingMark(m_bMissing);
-    showOpenButton(!m_bMissing);
-    m_pLblSize->hide();
+    showHovered(true);
     QWidget::enterEvent(pEvent);
 }
 
 void HistoryFileListItemWidget::leaveEvent(QEvent *pEvent)
 {
-    showMissingMark(m_bMissing);
-    showOpenButton(false);
-    m_pLblSize->show();
+    showHovered(false);
     QWidget::leaveEvent(pEvent);
 }

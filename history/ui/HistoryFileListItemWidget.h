@@ -63,6 +63,7 @@ private:
     void elideName();
     void showMissingMark(bool bShown);
     void showOpenButton(bool bShown);
+    void showHovered(bool bHovered);
 
     QListWidgetItem *m_pItem = nullptr;
     bool m_bMissing = false;

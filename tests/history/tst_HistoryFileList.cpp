@@ -485,6 +485,13 @@ void TstHistoryFileList::rename()
     QVERIFY(HistoryFileUtils::containsConvertedFile(strExpected));
     QCOMPARE(m_pList->rowOf(m_pList->item(0))->fullName(), expected);
     QCOMPARE(releasing.isEmpty(), expected == "f0.mp4");
+    // With the pointer gone from the row, the row shows its size again (the
+    // menu and the question took the pointer's leaving from it).
+    const QPoint away = WindowLook::serverPoint(m_pList, QPoint(m_pList->width() / 2, m_pList->height() + 40));
+    QVERIFY(xdo({"mousemove", QString::number(away.x()), QString::number(away.y())}));
+    auto *pSize = m_pList->rowOf(m_pList->item(0))->findChild<QLabel *>("lblSize");
+    QTRY_VERIFY(pSize->isVisible());
+    QVERIFY(!pSize->text().isEmpty());
 }
 
 void TstHistoryFileList::deleteMovesFilesToTheTrash_data()
