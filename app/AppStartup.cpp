@@ -378,8 +378,9 @@ void AppStartup::checkDesktopComposition()
         1, "c_baseinfo", "a_dwm_composition", enabled ? "Enabled" : "NotEnabled", 0);
     if (enabled)
         return;
+    // The capture mode stays the user's: each recording falls back from a
+    // mode the desktop cannot serve on its own (and logs it).
     Log("ChangeAero", 1, "DwmEnabled: %d", 0);
-    setSetting("CaptureMode", 3);
 }
 
 void AppStartup::initEngine()

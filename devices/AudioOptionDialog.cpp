@@ -567,10 +567,10 @@ void AudioOptionDialog::onRenderStateChanged(int nState)
     if (nState < 1)
         return;
     Log(kTag, 1, "onDefultAudioRenderStateChanged no Ok");
-    ParameterInfo *pModel = ParameterInfo::instance();
-    if (!pModel->getAudioRenderID().isEmpty()) {
-        pModel->setAudioRenderID(QString());
-        scSelectAudioRenderDevice(nullptr);
+    // The default device's state: a device the user chose stays chosen.
+    if (!ParameterInfo::instance()->getAudioRenderID().isEmpty()) {
+        DeviceManager::instance()->followDeviceChoice(false);
+        return;
     }
     {
         const QSignalBlocker blocker(m_pCmbSpeaker);
@@ -584,10 +584,9 @@ void AudioOptionDialog::onCaptureStateChanged(int nState)
 {
     if (nState < 1)
         return;
-    ParameterInfo *pModel = ParameterInfo::instance();
-    if (!pModel->getAudioCaptureID().isEmpty()) {
-        pModel->setAudioCaptureID(QString());
-        scSelectAudioCaptureDevice(nullptr);
+    if (!ParameterInfo::instance()->getAudioCaptureID().isEmpty()) {
+        DeviceManager::instance()->followDeviceChoice(true);
+        return;
     }
     {
         const QSignalBlocker blocker(m_pCmbMic);

@@ -3,6 +3,7 @@
 #include "Framework/ui/YkMessageBox.h"
 #include "Framework/YkProductInfo.h"
 #include "Utility/Log.h"
+#include "devices/AuditionRecorder.h"
 #include "devices/DebounceTimer.h"
 #include "devices/DeviceNotifies.h"
 #include "devices/SettingsDeviceQueries.h"
@@ -127,13 +128,19 @@ void DeviceManager::connectNotifies()
     connect(n, &DeviceNotifies::sgIVANotPrimary, this, &DeviceManager::onIVANotPrimary, queued);
 }
 
+// A chosen device that came back records again from the next recording
+// on (a running one keeps its device).
 void DeviceManager::onSpeakerTimer()
 {
+    if (!AuditionRecorder::isProgramRecording())
+        followDeviceChoice(false);
     emit audioDeviceChanged(true);
 }
 
 void DeviceManager::onMicTimer()
 {
+    if (!AuditionRecorder::isProgramRecording())
+        followDeviceChoice(true);
     emit audioDeviceChanged(false);
 }
 
@@ -187,31 +194,39 @@ void DeviceManager::getSpeakerDevices(QStringList &ids, QStringList &names)
     listDevices(scGetAudioRenderDeviceCount, scGetAudioRenderDeviceInfo, ids, names);
 }
 
-bool DeviceManager::forgetGoneMicChoice()
+bool DeviceManager::isChoiceListed(bool bMic)
 {
     ParameterInfo *pModel = ParameterInfo::instance();
-    const QString strId = pModel->getAudioCaptureID();
-    if (!strId.isEmpty()) {
-        QStringList lstIds, lstNames;
+    const QString strId = bMic ? pModel->getAudioCaptureID() : pModel->getAudioRenderID();
+    if (strId.isEmpty())
+        return true;
+    QStringList lstIds, lstNames;
+    if (bMic)
         getMicDevices(lstIds, lstNames);
-        if (lstIds.contains(strId))
-            return false;
-        pModel->setAudioCaptureID(QString());
-        scSelectAudioCaptureDevice(nullptr);
-    }
-    return true;
+    else
+        getSpeakerDevices(lstIds, lstNames);
+    return lstIds.contains(strId, Qt::CaseSensitive);
 }
 
-void DeviceManager::forgetDeviceChoice(bool bMic)
+bool DeviceManager::followDeviceChoice(bool bMic)
 {
     ParameterInfo *pModel = ParameterInfo::instance();
-    if (bMic && !pModel->getAudioCaptureID().isEmpty()) {
-        pModel->setAudioCaptureID(QString());
-        scSelectAudioCaptureDevice(nullptr);
-    } else if (!bMic && !pModel->getAudioRenderID().isEmpty()) {
-        pModel->setAudioRenderID(QString());
-        scSelectAudioRenderDevice(nullptr);
-    }
+    const QString strId = bMic ? pModel->getAudioCaptureID() : pModel->getAudioRenderID();
+    if (strId.isEmpty())
+        return true;
+    const bool bListed = isChoiceListed(bMic);
+    const EngineString<kScNameLen> id(strId);
+    const char16_t *pszId = bListed ? id.data() : nullptr;
+    const int nResult = bMic ? scSelectAudioCaptureDevice(pszId) : scSelectAudioRenderDevice(pszId);
+    bool &bReported = bMic ? m_bMicMissingLogged : m_bSpeakerMissingLogged;
+    if (!bListed && !bReported)
+        Log("DeviceManager", 1, "the chosen %s \"%s\" is not connected: the default device is used until it is back",
+            bMic ? "microphone" : "speaker", qUtf8Printable(strId));
+    else if (bListed && bReported)
+        Log("DeviceManager", 1, "the chosen %s \"%s\" is back (select %d)", bMic ? "microphone" : "speaker",
+            qUtf8Printable(strId), nResult);
+    bReported = !bListed;
+    return bListed;
 }
 
 bool DeviceManager::hasMicDevice()

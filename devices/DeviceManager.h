@@ -36,12 +36,14 @@ public:
     // Device lists: parallel identifiers and names, engine order, appended.
     void getMicDevices(QStringList &ids, QStringList &names);
     void getSpeakerDevices(QStringList &ids, QStringList &names);
-    // The chosen microphone, when it is no longer listed, is forgotten and
-    // the default one used; false while it is still listed.
-    bool forgetGoneMicChoice();
-    // Back to the default microphone (bMic) or speaker, e.g. when the
-    // default device's state changed.
-    void forgetDeviceChoice(bool bMic);
+    // The chosen microphone (bMic) or speaker is what the engine records
+    // while it is listed; while it is not, the default device records and
+    // the choice is kept for when the device is back (a missing device is
+    // logged once each time it goes). False while a chosen device is
+    // missing.
+    bool followDeviceChoice(bool bMic);
+    // The chosen device is listed (or none is chosen).
+    bool isChoiceListed(bool bMic);
     bool hasMicDevice();
     bool hasSpeakerDevice();
     QList<CameraDeviceInfo> getCameraList();
@@ -123,4 +125,6 @@ private:
     DebounceTimer *m_pDisplayTimer = nullptr;
     bool m_bCoreTerminated = false;
     int m_nInstallTimeoutMs = 120000;
+    bool m_bMicMissingLogged = false;
+    bool m_bSpeakerMissingLogged = false;
 };

@@ -167,9 +167,8 @@ void FrmAudioOption::onDeviceListChanged(bool bRender)
 {
     if (bRender || m_nKind != 1 || AuditionRecorder::isProgramRecording())
         return;
-    if (!DeviceManager::instance()->forgetGoneMicChoice())
-        return;
-    showText(tr("Default Device"));
+    DeviceManager::instance()->followDeviceChoice(true);
+    showText(deviceTextOf(ParameterInfo::instance()->getAudioCaptureID()));
 }
 
 void FrmAudioOption::onRenderDefaultChanged()
@@ -189,6 +188,8 @@ void FrmAudioOption::onStateChanged(bool bMic, int nState)
 {
     if (int(bMic) != m_nKind || m_pDialog || AuditionRecorder::isProgramRecording() || nState <= 0)
         return;
-    DeviceManager::instance()->forgetDeviceChoice(bMic);
-    showText(defaultText());
+    // The default device's state: a device the user chose stays chosen.
+    DeviceManager::instance()->followDeviceChoice(bMic);
+    ParameterInfo *pModel = ParameterInfo::instance();
+    showText(deviceTextOf(bMic ? pModel->getAudioCaptureID() : pModel->getAudioRenderID()));
 }

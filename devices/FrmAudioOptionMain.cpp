@@ -74,8 +74,7 @@ void FrmAudioOptionMain::onDeviceListChanged(bool bRender)
 {
     if (bRender || m_nKind != 1 || AuditionRecorder::isProgramRecording())
         return;
-    if (!DeviceManager::instance()->forgetGoneMicChoice())
-        return;
+    DeviceManager::instance()->followDeviceChoice(true);
     rebuild();
 }
 
@@ -83,7 +82,8 @@ void FrmAudioOptionMain::onStateChanged(bool bMic, int nState)
 {
     if (int(bMic) != m_nKind || nState <= 0 || AuditionRecorder::isProgramRecording())
         return;
-    DeviceManager::instance()->forgetDeviceChoice(bMic);
+    // The default device's state: a device the user chose stays chosen.
+    DeviceManager::instance()->followDeviceChoice(bMic);
     rebuild();
 }
 
@@ -130,6 +130,13 @@ void FrmAudioOptionMain::rebuild()
     for (int i = 0; i < lstIds.size() && i < lstNames.size(); ++i) {
         QRadioButton *pButton = addButton(lstNames.at(i), !strStored.isEmpty() && strStored == lstIds.at(i));
         pButton->setProperty(kDeviceIdProperty, lstIds.at(i));
+    }
+    // A chosen device that is not connected stays ticked (greyed) until it
+    // is back; the default device records meanwhile.
+    if (!strStored.isEmpty() && !lstIds.contains(strStored, Qt::CaseSensitive)) {
+        QRadioButton *pButton = addButton(tr("%1 (not connected)").arg(strStored), true);
+        pButton->setProperty(kDeviceIdProperty, strStored);
+        pButton->setEnabled(false);
     }
     emit listChanged();
 }

@@ -105,8 +105,7 @@ void MainWindow::onRecordStopOrStart()
     if (!m_pControlPanel)
         return;
     Log("onRecordStopOrStart", 1, "onStopClicked");
-    if (RecordControl::instance()->hasRecordedTwoSeconds())
-        m_pControlPanel->onRecordStop();
+    m_pControlPanel->requestStop();
 }
 
 void MainWindow::onHotKeyPause()

@@ -110,6 +110,10 @@ public slots:
     void onRecordStop();
     void onPauseClicked();
     void onUserClickedStop();
+    // A stop the user asked for: at once, or, in the recording's first two
+    // seconds, as soon as they are over (the panel shows it is coming).
+    void requestStop();
+    bool isStopPending() const { return m_bStopPending; }
     void onTrayClicked();
     void showWindow();
     void hideWindow();
@@ -246,6 +250,7 @@ private:
     QPointer<GwWindowMenu> m_pWindowList;
     QPointer<QMenu> m_pWindowListMenu;
     bool m_bUserStopped = false;
+    bool m_bStopPending = false;
     QPointer<FullScreenWatcher> m_pFullWatcher;
     bool m_bPreFullScreen = false;
     bool m_bFullScreen = false;

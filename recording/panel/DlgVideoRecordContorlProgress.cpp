@@ -27,11 +27,16 @@ void DlgVideoRecordContorl::updateRecordInfo(const QString &strTime, const QStri
     RecordControl *pControl = RecordControl::instance();
     if (!pControl->isRecording())
         return;
-    m_pUi->lblLenth->setText(strTime);
+    if (m_bStopPending && pControl->hasRecordedTwoSeconds()) {
+        Log("onUserClickedStop", 1, "the stop asked for is carried out");
+        onRecordStop();
+        return;
+    }
+    m_pUi->lblLenth->setText(m_bStopPending ? tr("Stopping...") : strTime);
     if (m_pFloat)
         m_pFloat->updateTime();
     m_pUi->lblSize->setText(strSize);
-    m_pUi->btnStop->setEnabled(pControl->hasRecordedTwoSeconds());
+    m_pUi->btnStop->setEnabled(!m_bStopPending);
     checkForbiddenPlayer();
 }
 
@@ -66,9 +71,11 @@ void DlgVideoRecordContorl::StopUpdateRecordInfo(bool bStop)
     }
 }
 
+// A recording's start (the first tick enables Stop) or a segment cut, which
+// leaves Stop as it was.
 void DlgVideoRecordContorl::onStarted()
 {
-    m_pUi->btnStop->setEnabled(false);
+    m_pUi->btnStop->setEnabled(RecordControl::instance()->hasRecordedTwoSeconds() && !m_bStopPending);
 }
 
 void DlgVideoRecordContorl::checkStop(qlonglong nSeconds, qlonglong nMegabytes)
@@ -114,17 +121,33 @@ void DlgVideoRecordContorl::onPauseOrResume()
 
 void DlgVideoRecordContorl::onUserClickedStop()
 {
-    QObject *pSender = sender();
-    if (pSender == RecordTray::instance() && !RecordControl::instance()->hasRecordedTwoSeconds())
-        return;
-    if (pSender)
+    if (sender())
         m_bUserStopped = true;
     Log("onUserClickedStop", 1, "onStopClicked");
-    onRecordStop();
+    requestStop();
+}
+
+// A recording is kept to at least two seconds: a stop asked for earlier is
+// remembered and carried out by the tick that passes them (a paused
+// recording has no tick, so it stops at once).
+void DlgVideoRecordContorl::requestStop()
+{
+    RecordControl *pControl = RecordControl::instance();
+    if (!pControl->isStarted() || m_bStopPending)
+        return;
+    if (pControl->hasRecordedTwoSeconds() || !pControl->isRecording()) {
+        onRecordStop();
+        return;
+    }
+    Log("onUserClickedStop", 1, "stop asked for in the first two seconds: it follows once they are over");
+    m_bStopPending = true;
+    m_pUi->btnStop->setEnabled(false);
+    m_pUi->lblLenth->setText(tr("Stopping..."));
 }
 
 void DlgVideoRecordContorl::onRecordStop()
 {
+    m_bStopPending = false;
     if (m_pUi->frmEdit)
         m_pUi->frmEdit->releasePopups();
     closeEditPopups(false);
@@ -137,6 +160,7 @@ void DlgVideoRecordContorl::onRecordStop()
 
 void DlgVideoRecordContorl::onRecCompleted()
 {
+    m_bStopPending = false;
     closeEditPopups(false);
     emit recordDone();
 }

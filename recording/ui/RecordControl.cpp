@@ -218,6 +218,14 @@ bool RecordControl::refuseLongPath(const QString &strPath)
     return true;
 }
 
+// The devices the user chose record when they are there; a missing one
+// stays chosen while the default device stands in.
+void RecordControl::followDeviceChoices()
+{
+    DeviceManager::instance()->followDeviceChoice(true);
+    DeviceManager::instance()->followDeviceChoice(false);
+}
+
 void RecordControl::applyEngineOptions()
 {
     ParameterInfo *pParam = ParameterInfo::instance();
@@ -295,6 +303,7 @@ bool RecordControl::initVideoRecord(QWidget *pParent, const QString &strPrefix, 
     }
     const bool bWatermark = WaterMarkDataManage::instance()->setRecordWaterMark(recordSize);
     applyEngineOptions();
+    followDeviceChoices();
     VolumeControl::instance()->releaseLevelMeters();
 
     for (;;) {
@@ -352,6 +361,7 @@ bool RecordControl::initAudioRecord(const QString &strPrefix, AudioOption audio)
         strExtension = "mp3";
         nFormat = MediaFormat_Mp3;
     }
+    followDeviceChoices();
     VolumeControl::instance()->releaseLevelMeters();
     for (;;) {
         QString strPath = buildOutputPath(strPrefix, strExtension);

@@ -90,7 +90,9 @@ public:
     bool isStarted() const { return m_bStarted; }
     bool isRecording() const;
     bool hasVideoRecorder() const { return !m_pVideoRecorder.isNull(); }
-    bool hasRecordedTwoSeconds() const { return m_nSecond >= 2; }
+    // The whole recording's first two seconds are over (the segments
+    // before the current one count: a cut starts no new minimum).
+    bool hasRecordedTwoSeconds() const { return m_nEarlierSeconds + m_nSecond >= 2; }
     int getRecordSeconds() const { return int(m_nSecond); }
     HistoryFileUtils::HistoryFileInfo getHistoryFileInfo() const { return m_historyInfo; }
     int getRecordSource() const { return m_setup.source; }
@@ -174,6 +176,7 @@ private:
 
     // Preparing
     void applyEngineOptions();
+    static void followDeviceChoices();
     void applyKeystrokeOptions();
     void sendVideoStartStatistics(bool bWatermark);
     void sendAudioStartStatistics();
@@ -225,7 +228,10 @@ private:
     bool m_bVideo = true;
     QTimer *m_pUpdateTimer = nullptr;
     HistoryFileUtils::HistoryFileInfo m_historyInfo;
+    // Seconds of the current segment (what the engine reports) and of the
+    // segments this recording finished before it.
     qint64 m_nSecond = 0;
+    qint64 m_nEarlierSeconds = 0;
     qint64 m_nSize = 0;
     QWidget *m_pMsgParent = nullptr;
     int m_nRecordKind = 0;

@@ -122,6 +122,7 @@ void RecordControl::onStartRecord(bool bVideo)
     RecordHost::instance()->trayRecording(bVideo);
     m_bStarted = true;
     m_nSecond = 0;
+    m_nEarlierSeconds = 0;
     m_nSize = 0;
     markUnfinished(m_strCurPath);
     m_lstFinishing.clear();
@@ -279,6 +280,8 @@ void RecordControl::EncNextSegment()
         return;
     }
     m_lstFinishing << strFinishing;
+    m_nEarlierSeconds += m_nSecond;
+    m_nSecond = 0;
     startTimer500();
     emit sigStarted();
 }
@@ -527,6 +530,7 @@ void RecordControl::onStopRecord(bool bQuiet, bool bSuccess)
 
     const qint64 nDurationUs = mediaDurationSeconds(m_strCurPath, m_nSecond) * 1000000;
     m_nSecond = 0;
+    m_nEarlierSeconds = 0;
     const QFileInfo file(m_strCurPath);
     const qint64 nBytes = file.exists() ? file.size() : m_nSize;
     Log("onStopRecord", 1, "CurFilePath:%s,  duration:%lld ", qUtf8Printable(m_strCurPath),
@@ -550,25 +554,20 @@ void RecordControl::onStopRecord(bool bQuiet, bool bSuccess)
     fallBackToDefaultDevices();
 }
 
+// After a recording, a chosen device that went away meanwhile gives way to
+// the default one for the next recording; the choice itself is kept.
 void RecordControl::fallBackToDefaultDevices()
 {
-    ParameterInfo *pParam = ParameterInfo::instance();
     DeviceManager *pDevices = DeviceManager::instance();
-    if (!pParam->getAudioRenderID().isEmpty() && scCheckAudioRenderDeviceActive()) {
-        pParam->setAudioRenderID(QString());
-        if (scSelectAudioRenderDevice(nullptr) == 0) {
-            const QString strName = scIsVirtualAudioDeviceInstalled() ? QString("Quellar Virtual Audio Device")
-                                                                      : tr("Default Device");
-            emit pDevices->audioSelectDeviceChanged(false, strName);
-            emit pDevices->audioRenderDefultDeviceChanged();
-        }
+    if (!pDevices->followDeviceChoice(false)) {
+        const QString strName = scIsVirtualAudioDeviceInstalled() ? QString("Quellar Virtual Audio Device")
+                                                                  : tr("Default Device");
+        emit pDevices->audioSelectDeviceChanged(false, strName);
+        emit pDevices->audioRenderDefultDeviceChanged();
     }
-    if (!pParam->getAudioCaptureID().isEmpty() && scCheckAudioCaptureDeviceActive()) {
-        pParam->setAudioCaptureID(QString());
-        if (scSelectAudioCaptureDevice(nullptr) == 0) {
-            emit pDevices->audioSelectDeviceChanged(true, tr("Default Device"));
-            emit pDevices->audioCaptureSelectDeviceChanged();
-        }
+    if (!pDevices->followDeviceChoice(true)) {
+        emit pDevices->audioSelectDeviceChanged(true, tr("Default Device"));
+        emit pDevices->audioCaptureSelectDeviceChanged();
     }
 }
 

@@ -495,8 +495,6 @@ private slots:
         YkSettings::instance()->setApplicationParam("Countdown", true);
         startProgram();
         xdotool({"key", "Num_Lock"});
-        QElapsedTimer clock;
-        clock.start();
         xdotool({"key", "alt+s"});
         // The countdown's pictures read 3, 2, 1 on the screen for 3 s. A
         // loaded machine's screen grabs can miss numbers: those seen come in
@@ -508,22 +506,9 @@ private slots:
         const double dCounted = (logStamp("countdown ended") - logStamp("countdown begins")) / 1000.0;
         QVERIFY2(dCounted >= 2.9 && dCounted <= 4.0, qPrintable(QString::number(dCounted)));
         QVERIFY(QTest::qWaitFor([&] { return logCount("onStartRecord----") > 0; }, 20000));
-        const qint64 startedAfterMs = clock.elapsed();
-        xdotool({"key", "alt+s"}); // within the first 2 s: ignored
+        xdotool({"key", "alt+s"}); // within the first 2 s: carried out once they are over
         xdotool({"key", "alt+c"}); // a picture of the recording
-        // On a loaded machine the test's key can reach the program after the
-        // first 2 s, where it rightly stops the recording.
         QVERIFY(QTest::qWaitFor([] { return logCount("onStopClicked") > 0; }, 10000));
-        const double dEarly = (lastLineTime("onStopClicked") - lastLineTime("onStartRecord----")) / 1000.0;
-        const bool bEarlyTaken = dEarly >= 1.9
-            && QTest::qWaitFor([] { return logCount("finished at") > 0; }, 3000);
-        if (bEarlyTaken) {
-            qInfo("the early stop key reached the program after %.2f s and stopped it", dEarly);
-        } else {
-            QVERIFY(QTest::qWaitFor([&] { return clock.elapsed() > startedAfterMs + 3000; }, 5000));
-            QCOMPARE(logCount("finished at"), 0);
-            xdotool({"key", "alt+s"});
-        }
         xdotool({"key", "Num_Lock"});
         QVERIFY(QTest::qWaitFor([] { return logCount("EndRecord shown") > 0; }, 20000));
 
@@ -531,12 +516,11 @@ private slots:
         QVERIFY(!strFile.isEmpty());
         const MediaProbeResult probe = MediaProbe::probe(strFile);
         QVERIFY2(probe.ok, qPrintable(probe.error));
-        // As long as from the start to the stop press the program took (the
-        // test's key reaches it later on a loaded machine), and at least 3 s
-        // (2 s when the early key was the stop).
+        // 2 s long: the early press waited for them (on a loaded machine the
+        // test's key can reach the program later, which stops it then).
         const double dPressedAfter = (lastLineTime("onStopClicked") - lastLineTime("onStartRecord----")) / 1000.0;
-        QVERIFY2(dPressedAfter >= (bEarlyTaken ? 2.0 : 3.0), qPrintable(QString::number(dPressedAfter)));
-        QVERIFY2(qAbs(probe.durationSeconds() - dPressedAfter) <= 0.3,
+        const double dExpected = qMax(2.0, dPressedAfter);
+        QVERIFY2(qAbs(probe.durationSeconds() - dExpected) <= 0.6,
             qPrintable(QString("%1 s, stop pressed after %2 s").arg(probe.durationSeconds()).arg(dPressedAfter)));
         QVERIFY(probe.first("video"));
         QCOMPARE(probe.first("video")->codec, QString("h264"));

@@ -533,7 +533,8 @@ void tst_AudioOptionDialog::rowsFollowAndFallBack()
     QTRY_VERIFY(pLabel->text().size() > nShortLength);
 
     // The chosen microphone unplugged during a recording changes nothing,
-    // outside one the row falls back to the default.
+    // outside one the row shows the default device, which stands in while
+    // the choice is kept for when the microphone is back.
     ParameterInfo::instance()->setAudioCaptureID("micB");
     FakeEngine::instance().setCaptureDevices({FakeEngine::makeAudioDevice("Mic A", "micA")});
     m_pRecorder->bRecording = true;
@@ -542,8 +543,12 @@ void tst_AudioOptionDialog::rowsFollowAndFallBack()
     QCOMPARE(micRow.deviceName(), kLongName);
     m_pRecorder->bRecording = false;
     emit pDevices->audioDeviceChanged(false);
-    QCOMPARE(ParameterInfo::instance()->getAudioCaptureID(), QString());
+    QCOMPARE(ParameterInfo::instance()->getAudioCaptureID(), QString("micB"));
     QCOMPARE(micRow.deviceName(), QString("Default Device"));
+    FakeEngine::instance().setCaptureDevices(
+        {FakeEngine::makeAudioDevice("Mic A", "micA"), FakeEngine::makeAudioDevice("Mic B", "micB")});
+    emit pDevices->audioDeviceChanged(false);
+    QCOMPARE(micRow.deviceName(), QString("Mic B"));
 
     // With the built-in speaker and no stored speaker the row names it while
     // the radio list selects "Default Device".

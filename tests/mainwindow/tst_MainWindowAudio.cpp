@@ -185,15 +185,16 @@ void TestMainWindowAudio::storedDeviceOrDefault()
         QCOMPARE(states.first().first().toInt(), 1);
         auto *pMenu = m_pShell->findChild<MenuAudio *>(mic ? "MicMenu" : "AudioMenu");
         QVERIFY(pMenu);
-        QCOMPARE(checkedRows(pMenu->deviceList()), QStringList{"Default Device"});
+        // The choice stays ticked, greyed, while the default device stands in.
+        QCOMPARE(checkedRows(pMenu->deviceList()), QStringList{stored + " (not connected)"});
     }
     // The source is on, with its controls.
     QVERIFY(mic ? ui->btnUseMic->isChecked() : ui->btnUseAudio->isChecked());
     QVERIFY(mic ? ui->frmMicrophoneMeasure->isEnabledTo(ui->frmMicrophone)
                 : ui->frmAudioMeasure->isEnabledTo(ui->frmAudio));
     QVERIFY(mic ? pModel->getAudioOption().microphone != 0 : pModel->getAudioOption().systemSound != 0);
-    // A listed choice stays; a gone one is forgotten by the device lists.
-    QCOMPARE(mic ? pModel->getAudioCaptureID() : pModel->getAudioRenderID(), notices ? QString() : stored);
+    // A choice stays, listed or gone (it is kept for when the device is back).
+    QCOMPARE(mic ? pModel->getAudioCaptureID() : pModel->getAudioRenderID(), stored);
 }
 
 void TestMainWindowAudio::menusListTheirEntries_data()

@@ -88,7 +88,7 @@ private slots:
     void startPreparesAndShowsPanel();
     void endOfRecording_data();
     void endOfRecording();
-    void stopHotkeyWaitsTwoSeconds();
+    void stopHotkeyInTheFirstTwoSecondsFollowsThem();
     void historyWindowMadeAheadIsShownAtTheStop();
     void desktopOptionsUndone();
     void lockedWindowAtStart_data();
@@ -257,7 +257,7 @@ void TestMainWindow::endOfRecording()
     ParameterInfo::instance()->setCompletedTask(0);
 }
 
-void TestMainWindow::stopHotkeyWaitsTwoSeconds()
+void TestMainWindow::stopHotkeyInTheFirstTwoSecondsFollowsThem()
 {
     RecordResultInfo info{};
     info.seconds = 1;
@@ -267,10 +267,9 @@ void TestMainWindow::stopHotkeyWaitsTwoSeconds()
     QTRY_VERIFY_WITH_TIMEOUT(RecordControl::instance()->getRecordSeconds() == 1, 4000);
     window()->onRecordStopOrStart();
     QVERIFY(RecordControl::instance()->isStarted());
+    // Carried out once the recording has its two seconds, without a second press.
     info.seconds = 2;
     FakeEngine::instance().setRecordResult(info);
-    QTRY_VERIFY(RecordControl::instance()->hasRecordedTwoSeconds());
-    window()->onRecordStopOrStart();
     QTRY_VERIFY(!RecordControl::instance()->isStarted());
     // The user's stop ends in the window after the recording.
     QTRY_VERIFY(history());

@@ -158,7 +158,7 @@ private slots:
 
     void stopPaths_data();
     void stopPaths();
-    void trayStopInTheFirstTwoSecondsIsIgnored();
+    void stopInTheFirstTwoSecondsFollowsThem();
     void pauseAndResumePaths_data();
     void pauseAndResumePaths();
     void pausedTimeStandsStill();
@@ -523,19 +523,26 @@ void tst_DlgVideoRecordContorl::stopPaths()
     QVERIFY(!pPanel->isVisible());
 }
 
-void tst_DlgVideoRecordContorl::trayStopInTheFirstTwoSecondsIsIgnored()
+// A stop in the recording's first two seconds is not lost: the panel says
+// it is coming and the tick that passes them carries it out.
+void tst_DlgVideoRecordContorl::stopInTheFirstTwoSecondsFollowsThem()
 {
     DlgVideoRecordContorl *pPanel = preparedPanel();
     startRecording(pPanel);
     tick(1);
-    QVERIFY(!child<QToolButton>(pPanel, "btnStop")->isEnabled());
+    auto *pStop = child<QToolButton>(pPanel, "btnStop");
+    QVERIFY(pStop->isEnabled());
     QSignalSpy done(pPanel, &DlgVideoRecordContorl::recordDone);
     emit RecordTray::instance()->stopTriggered();
     QCOMPARE(done.count(), 0);
     QVERIFY(RecordControl::instance()->isStarted());
+    QVERIFY(!pStop->isEnabled());
+    QCOMPARE(child<QLabel>(pPanel, "lblLenth")->text(), QString("Stopping..."));
+    tick(1);
+    QCOMPARE(done.count(), 0);
     tick(2);
-    emit RecordTray::instance()->stopTriggered();
     QCOMPARE(done.count(), 1);
+    QVERIFY(!RecordControl::instance()->isStarted());
 }
 
 void tst_DlgVideoRecordContorl::pauseAndResumePaths_data()
