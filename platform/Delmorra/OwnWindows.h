@@ -38,6 +38,17 @@ public:
     // The program's visible windows that do not float (what a user works
     // in), as native windows. GUI thread only.
     static std::vector<ScWindow> programPlainWindows();
+    // Restacks window (one of the engine's, not managed by the window
+    // manager) right under the lowest of the program's visible windows but
+    // except, or on top of every window when there is none: what the program
+    // shows (dialogs, pinned pictures, bars) stays above it and gets its
+    // clicks. GUI thread only.
+    static void stackUnderProgramWindows(ScWindow window, ScWindow except);
+    // Waits, at most nMaxMs, until no window the program has hidden is on the
+    // screen any more: a hidden window the window manager manages stays in
+    // its frame, seen, until the manager has let go of it. False when one
+    // is still seen at the end. GUI thread only.
+    static bool waitHiddenProgramWindowsGone(int nMaxMs);
 
 private:
     // The program's visible top-level windows, not the engine's.

@@ -7,7 +7,9 @@
 #include "OwnWindows.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMouseEvent>
+#include <QWindow>
 #include <QPainter>
 #include <QThread>
 
@@ -89,22 +91,56 @@ QRect CropDrag::apply(const QRect &before, int edges, const QPoint &delta, const
 
 // ---- CropBoxWindow -------------------------------------------------------------
 
-CropBoxWindow::CropBoxWindow(CScreenCropCallback *callback, CallbackThread *pCallbacks)
+CropBoxWindow::CropBoxWindow(CScreenCropCallback *callback, CallbackThread *pCallbacks, ScWindow owner)
     : QWidget(nullptr,
           Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint | Qt::Tool)
     , m_pCallback(callback)
     , m_pCallbacks(pCallbacks)
+    , m_owner(owner)
 {
     setObjectName(QStringLiteral("DelmorraCropBox"));
     setWindowTitle(QStringLiteral("Recording area"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
     OwnWindows::addEngineWindow(ScWindow(winId()));
+    m_restack.setSingleShot(true);
+    m_restack.setInterval(0);
+    connect(&m_restack, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            OwnWindows::stackUnderProgramWindows(ScWindow(winId()), m_owner);
+    });
+    qApp->installEventFilter(this);
 }
 
 CropBoxWindow::~CropBoxWindow()
 {
+    qApp->removeEventFilter(this);
     OwnWindows::removeEngineWindow(ScWindow(winId()));
+}
+
+// The window manager stacks the windows it manages among themselves, under
+// this one, which it does not manage: the box goes under the program's
+// windows itself, each time one of them comes up, is raised or goes.
+bool CropBoxWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Expose:
+    case QEvent::WindowActivate:
+        if (watched != this && watched != static_cast<QObject *>(windowHandle()) && isVisible() && !m_restack.isActive())
+            m_restack.start();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void CropBoxWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_restack.start();
 }
 
 void CropBoxWindow::setArea(const QRect &rcDesktop)
@@ -244,7 +280,7 @@ EngineObjectPtr<CScreenCropBox> ScreenCropBox::create(
         area.right, area.bottom, static_cast<unsigned long>(activeWindow), static_cast<unsigned long>(topMostOwner));
     auto *box = new ScreenCropBox();
     box->m_pCallbacks = std::make_unique<CallbackThread>();
-    box->m_pWindow = new CropBoxWindow(callback, box->m_pCallbacks.get());
+    box->m_pWindow = new CropBoxWindow(callback, box->m_pCallbacks.get(), activeWindow);
     box->m_pWindow->setDisplay(captureDisplay());
     box->SetRect(area.left, area.top, area.right, area.bottom);
     box->m_pWindow->show();

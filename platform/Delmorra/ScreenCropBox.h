@@ -5,7 +5,10 @@
 // inside of the area is not part of the window at all (the window is shaped
 // to the frame), so what lies in the area stays visible and clickable, and
 // the box never shows in a picture of the area; it is also one of the
-// engine's own windows, which no recording shows.
+// engine's own windows, which no recording shows. It stands over other
+// programs' windows and over the window that owns it (the home window), and
+// under every other window of the program (dialogs, pinned pictures, bars,
+// menus): those are read and clicked as if the box were not there.
 //
 // Dragging the frame moves the area, dragging a handle resizes it (keeping
 // the aspect ratio when one is set); the area stays on the capture display.
@@ -19,6 +22,7 @@
 
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -41,7 +45,7 @@ struct CropDrag
 class CropBoxWindow : public QWidget
 {
 public:
-    CropBoxWindow(CScreenCropCallback *callback, CallbackThread *pCallbacks);
+    CropBoxWindow(CScreenCropCallback *callback, CallbackThread *pCallbacks, ScWindow owner);
     ~CropBoxWindow() override;
 
     // The area in desktop coordinates.
@@ -54,6 +58,8 @@ public:
     static constexpr int kHandle = 8; // side of a handle, inside the frame
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -67,6 +73,8 @@ private:
 
     CScreenCropCallback *m_pCallback;
     CallbackThread *m_pCallbacks;
+    ScWindow m_owner;
+    QTimer m_restack; // one restack for the window changes of one turn
     QRect m_rcArea; // desktop
     QRect m_rcDisplay; // desktop
     QSize m_ratio;

@@ -7,6 +7,7 @@
 #include "EngineLog.h"
 #include "EngineOptions.h"
 #include "HiddenWindows.h"
+#include "OwnWindows.h"
 #include "VideoRecorder.h"
 
 #include <QApplication>
@@ -44,6 +45,9 @@ constexpr int kPrepareGapMs = 10;
 // this often): the recording's start and its pictures need the GUI thread
 // and the X server more.
 constexpr int kPrepareBusyWaitMs = 1000;
+// How long a shot waits at most for the program's hidden windows to leave
+// the screen.
+constexpr int kHiddenGoneMs = 1000;
 
 bool pointerButtonHeld()
 {
@@ -249,6 +253,11 @@ void SelectionWindow::start()
         m_nDisplay = m_nFixedDisplay;
     const QRect desktop = desktopRect();
     m_ptOrigin = desktop.topLeft();
+    // The program hides its windows just before a shot; the window manager
+    // lets go of them a moment later, and until then they are still on the
+    // screen in its frames: the screen is frozen once they are gone.
+    if (!OwnWindows::waitHiddenProgramWindowsGone(kHiddenGoneMs))
+        engineLog("image capture: a hidden window of the program was still on the screen");
     grabDesktop();
     setGeometry(desktop);
     show();

@@ -11,6 +11,26 @@ int right(const QRect &r) { return r.x() + r.width(); }
 int bottom(const QRect &r) { return r.y() + r.height(); }
 } // namespace
 
+namespace {
+int overlap(const QRect &a, const QRect &b)
+{
+    const QRect r = a.intersected(b);
+    return r.isEmpty() ? 0 : r.width() * r.height();
+}
+
+// The candidate slid along its side of the recording into the work area:
+// a panel below or above moves sideways, one on the right or left up or
+// down. It stays beside the recording either way.
+QRect slidAcross(const QRect &D, QRect c, int side)
+{
+    if (side == Below || side == Above)
+        c.moveLeft(std::max(D.x(), std::min(c.x(), right(D) - c.width())));
+    else
+        c.moveTop(std::max(D.y(), std::min(c.y(), bottom(D) - c.height())));
+    return c;
+}
+} // namespace
+
 QRect besideRecordRect(const QRect &D, const QRect &A, const QSize &size, const QRect &rcCaptureWork, Side *pSide)
 {
     const int w = size.width();
@@ -21,25 +41,37 @@ QRect besideRecordRect(const QRect &D, const QRect &A, const QSize &size, const 
         QRect(A.x(), A.y() - h, w, h), // above, left-aligned
         QRect(A.x() - w, A.y(), w, h), // left, top-aligned
     };
-    QRect U = A;
-    for (const QRect &candidate : candidates)
-        U = U.united(candidate);
+    // Each side on its own: the room between the recording and the work
+    // area's edge on that side, the panel ending strictly inside it.
     const bool free[] = {
-        bottom(D) - bottom(A) > h && bottom(U) < bottom(D),
-        right(D) - right(A) > w && right(U) < right(D),
-        A.y() - D.y() > h && U.y() > D.y(),
-        A.x() - D.x() > w && U.x() > D.x(),
+        bottom(D) - bottom(A) > h,
+        right(D) - right(A) > w,
+        A.y() - D.y() > h,
+        A.x() - D.x() > w,
     };
     for (int side = Below; side <= Left; ++side) {
         if (free[side]) {
             if (pSide)
                 *pSide = Side(side);
-            return candidates[side];
+            return slidAcross(D, candidates[side], side);
         }
     }
     if (pSide)
         *pSide = Corner;
-    return QRect(right(rcCaptureWork) - w, bottom(rcCaptureWork) - h, w, h);
+    // No side has room: of the corner and each side pushed back into the
+    // work area, the place that covers the least of the recording (the
+    // corner when they cover as much).
+    QRect best(right(rcCaptureWork) - w, bottom(rcCaptureWork) - h, w, h);
+    int nBest = overlap(best, A);
+    for (const QRect &candidate : candidates) {
+        const QRect inside = keptInWorkArea(D, candidate);
+        const int nCovered = overlap(inside, A);
+        if (nCovered < nBest) {
+            best = inside;
+            nBest = nCovered;
+        }
+    }
+    return best;
 }
 
 QRect keptInWorkArea(const QRect &W, const QRect &G0)

@@ -12,8 +12,11 @@ enum Side { Below, Right, Above, Left, Corner };
 
 // The place of a panel of the given size beside the recorded rectangle,
 // inside the work area: below (right-aligned), right (bottom-aligned),
-// above (left-aligned), left (top-aligned), the first that fits; otherwise
-// the bottom-right corner of the captured display's work area.
+// above (left-aligned), left (top-aligned), the first side with room,
+// slid along that side into the work area. With no room on any side
+// (Corner): of the bottom-right corner of the captured display's work area
+// and each side pushed back into the work area, the place covering the
+// least of the recorded rectangle, the corner when none covers less.
 QRect besideRecordRect(const QRect &rcWork, const QRect &rcRecord, const QSize &size,
     const QRect &rcCaptureWork, Side *pSide = nullptr);
 

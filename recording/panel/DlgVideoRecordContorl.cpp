@@ -548,6 +548,8 @@ void DlgVideoRecordContorl::relayoutNow()
 // place (bFromSaved: or where it was before the area pushed it).
 void DlgVideoRecordContorl::collapseToolArea(bool bFromSaved)
 {
+    if (m_pUi->frmStateMachineCon->isHidden())
+        return; // folded already, before the panel was placed
     QPoint pt = placedPos();
     if (bFromSaved && !m_rcSaved.isNull()) {
         pt = m_rcSaved.topLeft();

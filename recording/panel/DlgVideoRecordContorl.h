@@ -208,6 +208,7 @@ private:
     void setPanelFlags(Qt::WindowFlags flags);
     // Placement
     void placeBottomRight();
+    void foldBeforePlacing();
     QRect recordRectForPlacement() const;
     // Preparing
     bool bringWindowForward(WId hWindow);

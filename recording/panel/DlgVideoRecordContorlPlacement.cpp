@@ -64,6 +64,7 @@ void DlgVideoRecordContorl::placeBesideRecordRect()
     setPanelFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     if (!RecordControl::instance()->hasVideoRecorder())
         return;
+    foldBeforePlacing();
     const QRect rcWork = DeviceManager::instance()->getCurDisplayWorkRect();
     const QRect rcRecord = recordRectForPlacement();
     Log("DlgVideoRecordContorl", 1, "rcRecord (%d,%d,%d,%d)", rcRecord.left(), rcRecord.top(), rcRecord.width(),
@@ -75,7 +76,26 @@ void DlgVideoRecordContorl::placeBesideRecordRect()
     m_ptPlaced = rcPanel.topLeft();
     m_placeHeld.start();
     m_bFloatMode = bFloat;
-    Log("DlgVideoRecordContorl", 1, "setGeometry (%d,%d)", rcPanel.left(), rcPanel.top());
+    Log("DlgVideoRecordContorl", 1, "setGeometry (%d,%d,%d,%d)", rcPanel.left(), rcPanel.top(), rcPanel.width(),
+        rcPanel.height());
+}
+
+// The tool area folds away on the first show unless the user has opened
+// it. It is folded before the panel is placed, not after: placed at its
+// unfolded height the panel found no room beside a recording that the
+// folded panel fits beside, went over the recording, and stayed there
+// once folded.
+void DlgVideoRecordContorl::foldBeforePlacing()
+{
+    QWidget *pArea = m_pUi->frmStateMachineCon;
+    if (pArea->isHidden() || m_bExpanded || m_pUi->btnOther->isChecked())
+        return;
+    relayoutNow();
+    const int nHeight = height() - pArea->height();
+    pArea->hide();
+    setContentStyle(QString());
+    relayoutNow();
+    resize(width(), nHeight);
 }
 
 QRect DlgVideoRecordContorl::getFloatPanelRect()

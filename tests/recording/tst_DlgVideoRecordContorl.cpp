@@ -249,6 +249,17 @@ void tst_DlgVideoRecordContorl::placementBesideTheRecording_data()
         << rect(1000, 100, 900, 880) << int(PanelPlacement::Above) << rect(1000, 40, 700, 60);
     QTest::newRow("one pixel short of the edge is free")
         << rect(1000, 100, 900, 879) << int(PanelPlacement::Below) << rect(1200, 979, 700, 60);
+    // A side with room keeps the panel beside the recording, slid along the
+    // side into the work area where the alignment would take it out.
+    QTest::newRow("below a narrow recording at the left edge: slid right")
+        << rect(0, 100, 300, 600) << int(PanelPlacement::Below) << rect(0, 700, 700, 60);
+    QTest::newRow("right of a recording running off the bottom: slid up")
+        << rect(100, 0, 800, 1080) << int(PanelPlacement::Right) << rect(900, 980, 700, 60);
+    // No side with room: the place covering the least of the recording.
+    QTest::newRow("no room, the corner covers more: above, pushed down to the top")
+        << rect(300, 45, 1620, 960) << int(PanelPlacement::Corner) << rect(300, 0, 700, 60);
+    QTest::newRow("no room, the corner covers more: left, pushed right to the edge")
+        << rect(650, 10, 1270, 1030) << int(PanelPlacement::Corner) << rect(0, 10, 700, 60);
 }
 
 void tst_DlgVideoRecordContorl::placementBesideTheRecording()
@@ -263,6 +274,7 @@ void tst_DlgVideoRecordContorl::placementBesideTheRecording()
     QCOMPARE(placed, panel);
     if (side != PanelPlacement::Corner)
         QVERIFY2(!placed.intersects(record), "the panel covers the recording");
+    QVERIFY2(work.contains(placed), "the panel leaves the work area");
 }
 
 void tst_DlgVideoRecordContorl::pushedBackIntoTheWorkArea_data()

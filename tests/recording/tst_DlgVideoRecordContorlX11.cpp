@@ -117,6 +117,7 @@ private slots:
     void init();
     void cleanup();
 
+    void firstShowFoldsTheToolAreaBesideTheRecording_data();
     void firstShowFoldsTheToolAreaBesideTheRecording();
     void toolAreaPushesIntoTheWorkAreaAndBack();
     void draggingStopsAtTheDisplayEdge();
@@ -193,13 +194,25 @@ DlgVideoRecordContorl *tst_DlgVideoRecordContorlX11::shownPanel(const QRect &rcR
     return m_pPanel;
 }
 
+void tst_DlgVideoRecordContorlX11::firstShowFoldsTheToolAreaBesideTheRecording_data()
+{
+    QTest::addColumn<QRect>("record");
+    // Work area 1920 x 1040: below the recording, right-aligned with it.
+    QTest::newRow("room below for the open panel") << QRect(100, 100, 800, 600);
+    // 120 px below: room for the folded panel, not for the open one, and
+    // no room on any other side for either.
+    QTest::newRow("room below for the folded panel only") << QRect(320, 140, 1280, 780);
+}
+
 void tst_DlgVideoRecordContorlX11::firstShowFoldsTheToolAreaBesideTheRecording()
 {
-    ParameterInfo::instance()->setRecordRect(QRect(100, 100, 800, 600));
+    QFETCH(QRect, record);
+    ParameterInfo::instance()->setRecordRect(record);
     m_pPanel = new DlgVideoRecordContorl(nullptr);
     QVERIFY(m_pPanel->createVideoRecord());
     m_pPanel->adjustSize();
     const int nFullHeight = m_pPanel->height();
+    QVERIFY2(nFullHeight > 120, "the open panel fits below the second row's recording");
     m_pPanel->showWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_pPanel));
     QWidget *pArea = child<QWidget>(m_pPanel, "frmStateMachineCon");
@@ -207,14 +220,15 @@ void tst_DlgVideoRecordContorlX11::firstShowFoldsTheToolAreaBesideTheRecording()
     QTRY_VERIFY2(m_pPanel->height() < nFullHeight,
         qPrintable(QString("%1 vs %2").arg(m_pPanel->height()).arg(nFullHeight)));
     QVERIFY(!m_pPanel->isExpanded());
-    // Below the recording, its right edge on the recording's right edge.
-    const QRect rcPanel = m_pPanel->frameGeometry();
-    QTRY_COMPARE(m_pPanel->frameGeometry().top(), 700);
-    QCOMPARE(rcPanel.right() + 1, 900);
+    // Below the recording, its right edge on the recording's right edge,
+    // where the X server shows it, and it stays there.
+    QTRY_COMPARE(shownRect(m_pPanel).top(), record.bottom() + 1);
+    QCOMPARE(shownRect(m_pPanel).right(), record.right());
     QVERIFY(m_pPanel->windowFlags() & Qt::WindowStaysOnTopHint);
     // The window the X server shows is the one the panel names (its place
     // and the magnifier's host window are asked for by that name).
     QTRY_COMPARE(shownRect(m_pPanel), m_pPanel->frameGeometry());
+    QVERIFY2(!shownRect(m_pPanel).intersects(record), "the panel covers the recording");
 }
 
 void tst_DlgVideoRecordContorlX11::toolAreaPushesIntoTheWorkAreaAndBack()

@@ -164,6 +164,8 @@ private slots:
     void cleanup();
 
     void boxFramesTheAreaAndLeavesItClickable();
+    void programWindowsStandAboveTheBox_data();
+    void programWindowsStandAboveTheBox();
     void draggingTheBox_data();
     void draggingTheBox();
     void setRectShowAndBadAreas();
@@ -175,7 +177,7 @@ private slots:
     void magnifierFollowsThePointer();
 
 private:
-    EngineObjectPtr<CScreenCropBox> makeBox(const ScRect &area);
+    EngineObjectPtr<CScreenCropBox> makeBox(const ScRect &area, ScWindow owner = 0);
 
     QTemporaryDir m_dir;
     std::unique_ptr<CropSpy> m_pCrop;
@@ -206,9 +208,9 @@ void tst_AreaPickers::cleanup()
     m_pCrop.reset();
 }
 
-EngineObjectPtr<CScreenCropBox> tst_AreaPickers::makeBox(const ScRect &area)
+EngineObjectPtr<CScreenCropBox> tst_AreaPickers::makeBox(const ScRect &area, ScWindow owner)
 {
-    EngineObjectPtr<CScreenCropBox> box = scCreateScreenCropBox(m_pCrop.get(), area, 0, 0);
+    EngineObjectPtr<CScreenCropBox> box = scCreateScreenCropBox(m_pCrop.get(), area, owner, 0);
     if (box && topLevel("DelmorraCropBox"))
         QTest::qWaitForWindowExposed(topLevel("DelmorraCropBox"));
     return box;
@@ -234,6 +236,63 @@ void tst_AreaPickers::boxFramesTheAreaAndLeavesItClickable()
     QVERIFY(xdo({"mousemove", "2500", "450", "click", "1"}));
     QTRY_VERIFY(below.nPresses > 0);
     QVERIFY(m_pCrop->reports().isEmpty());
+}
+
+void tst_AreaPickers::programWindowsStandAboveTheBox_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<bool>("shownFirst");
+    QTest::addColumn<bool>("owner");
+    QTest::newRow("dialog opened over the box") << int(Qt::Dialog) << false << false;
+    QTest::newRow("dialog open before the box") << int(Qt::Dialog) << true << false;
+    QTest::newRow("pinned picture")
+        << int(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) << false << false;
+    QTest::newRow("the box's owner stays under it") << int(Qt::Window) << true << true;
+}
+
+// The program's dialogs and pinned pictures stand over the box's ring: it
+// is not drawn over them and a click where it crosses them is theirs; only
+// the window that owns the box (the home window) stays under it.
+void tst_AreaPickers::programWindowsStandAboveTheBox()
+{
+    QFETCH(int, flags);
+    QFETCH(bool, shownFirst);
+    QFETCH(bool, owner);
+    const QRgb kDialog = 0xc0c020;
+    // Across the left side of the ring (x 396..399).
+    const QRect rcDialog(300, 400, 200, 100);
+    std::unique_ptr<Filler> pDialog;
+    const auto showDialog = [&] {
+        pDialog = std::make_unique<Filler>(rcDialog, kDialog);
+        pDialog->setWindowFlags(Qt::WindowFlags(flags) | Qt::FramelessWindowHint);
+        pDialog->setGeometry(rcDialog);
+        pDialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pDialog.get()));
+        QTRY_COMPARE(pDialog->frameGeometry(), rcDialog);
+    };
+    if (shownFirst)
+        showDialog();
+    EngineObjectPtr<CScreenCropBox> box = makeBox({400, 300, 1040, 660}, owner ? ScWindow(pDialog->winId()) : 0);
+    QVERIFY(box);
+    if (!shownFirst)
+        showDialog();
+    const QPoint onRing(397, 450);
+    const auto ringShown = [&] {
+        const QImage grab = QApplication::primaryScreen()->grabWindow(0, onRing.x(), onRing.y(), 1, 1).toImage();
+        return isRing(grab.pixel(0, 0));
+    };
+    QTRY_COMPARE(ringShown(), owner);
+    QVERIFY(xdoClick(onRing));
+    if (owner) {
+        QTRY_VERIFY(m_pCrop->names().contains("Begin"));
+        QCOMPARE(pDialog->nPresses, 0);
+    } else {
+        QTRY_COMPARE(pDialog->nPresses, 1);
+        QVERIFY(m_pCrop->reports().isEmpty());
+    }
+    // Closed, the dialog leaves the ring to be seen there again.
+    pDialog.reset();
+    QTRY_VERIFY(ringShown());
 }
 
 void tst_AreaPickers::draggingTheBox_data()
@@ -293,8 +352,9 @@ void tst_AreaPickers::setRectShowAndBadAreas()
 
 void tst_AreaPickers::recordingOfTheBoxArea()
 {
+    // The content stands for the box's owner: the box stays over it.
     Filler content(QRect(300, 200, 900, 600), kContent);
-    EngineObjectPtr<CScreenCropBox> box = makeBox({400, 300, 1040, 660});
+    EngineObjectPtr<CScreenCropBox> box = makeBox({400, 300, 1040, 660}, ScWindow(content.winId()));
     QVERIFY(box);
     QWidget *pBox = topLevel("DelmorraCropBox");
     pBox->raise();
