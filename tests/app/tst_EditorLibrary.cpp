@@ -471,6 +471,9 @@ void TstEditorLibrary::sizesFollowTheSettings_data()
     QTest::addColumn<QString>("output");
     QTest::addColumn<double>("share"); // of the source's size; 0: of FFmpeg's file
     QTest::newRow("Media Converter, MP4 with H.264") << 4 << "format:MP4:H.264" << "screen_Convert.mp4" << 0.0;
+    QTest::newRow("Video Compressor, high quality") << 2 << "quality:0" << "screen_Compress.mp4" << 0.7;
+    QTest::newRow("Video Compressor, medium quality") << 2 << "quality:1" << "screen_Compress.mp4" << 0.5;
+    QTest::newRow("Video Compressor, small file") << 2 << "quality:2" << "screen_Compress.mp4" << 0.3;
 }
 
 void TstEditorLibrary::sizesFollowTheSettings()
