@@ -23,6 +23,7 @@
 #include "app/Utils.h"
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
+#include "history/HistoryFileUtils.h"
 #include "screenshot/DlgSnapshot.h"
 
 #include <QApplication>
@@ -219,6 +220,7 @@ int AppStartup::run()
     RecordControl::removeUnfinishedRecording();
     static AppRecordHost s_recordHost;
     RecordHost::setInstance(&s_recordHost);
+    HistoryFileUtils::removeUnfinishedEdits(s_recordHost.videoFolder());
     static AppCameraHost s_cameraHost;
     CameraHost::setInstance(&s_cameraHost);
     static AppMirrorHost s_mirrorHost;

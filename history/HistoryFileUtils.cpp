@@ -4,8 +4,11 @@
 #include "Framework/YkSettings.h"
 #include "Framework/YkSettingsStore.h"
 #include "Utility/Log.h"
+#include "Utility/PartFile.h"
 #include "recording/core/RecordRules.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -174,6 +177,23 @@ void writeConverted(const QStringList &lstPaths)
     YkSettings::instance()->setApplicationParam(kConvertedKey, lstPaths);
 }
 } // namespace
+
+int HistoryFileUtils::removeUnfinishedEdits(const QString &strVideoFolder)
+{
+    // A tool writes into the video folder, a quick trim beside its source.
+    QStringList lstFolders{QDir::cleanPath(strVideoFolder)};
+    for (const HistoryFileInfo &record : loadAll()) {
+        const QString strFolder = QFileInfo(record.filePath).absolutePath();
+        if (record.type != 0 && !lstFolders.contains(strFolder))
+            lstFolders << strFolder;
+    }
+    int nRemoved = 0;
+    for (const QString &strFolder : lstFolders) {
+        if (!strFolder.isEmpty() && strFolder != ".")
+            nRemoved += PartFile::removeLeftovers(QFile::encodeName(strFolder).toStdString());
+    }
+    return nRemoved;
+}
 
 qint64 HistoryFileUtils::legacyDuration(const QString &strTime)
 {

@@ -57,6 +57,11 @@ public:
     static void renameConvertedFile(const QString &strNewPath, const QString &strOldPath);
     static QStringList convertedFiles();
 
+    // Removes what editing tools and quick trims of a process that was killed
+    // left half written (hidden parts, see PartFile) in the video folder and
+    // in the folders of the recorded files; the number removed.
+    static int removeUnfinishedEdits(const QString &strVideoFolder);
+
     // The duration in microseconds of an older record's "hh:mm:ss"; -1000000
     // when the text is no such time.
     static qint64 legacyDuration(const QString &strTime);

@@ -327,7 +327,25 @@ void DlgEditTool::onRun()
     setRunning(true);
     m_pProgress->setValue(0);
     m_pLblStatus->setText(tr("Writing %1 ...").arg(QDir::toNativeSeparators(m_strOutput)));
+    m_plan = plan;
+    m_nSizeRuns = 0;
     m_pJob->start(plan.parts, m_strOutput, plan.options);
+}
+
+// The Compressor's file missed the size it names by more than a little:
+// written once more (at most twice) with the rate the miss shows.
+bool DlgEditTool::runAgainForSize()
+{
+    const qint64 nMade = QFileInfo(m_strOutput).size();
+    if (m_nTool != 2 || m_plan.reachedTarget(nMade) || m_nSizeRuns >= 2 || !QFile::remove(m_strOutput))
+        return false;
+    ++m_nSizeRuns;
+    m_plan = m_plan.correctedFor(nMade);
+    setRunning(true);
+    m_pProgress->setValue(0);
+    m_pLblStatus->setText(tr("Writing %1 again to come closer to the size ...").arg(QDir::toNativeSeparators(m_strOutput)));
+    m_pJob->start(m_plan.parts, m_strOutput, m_plan.options);
+    return true;
 }
 
 void DlgEditTool::onFinished(int nResult, const QString &strError, const capture::MediaRecoder::Info &info)
@@ -342,6 +360,8 @@ void DlgEditTool::onFinished(int nResult, const QString &strError, const capture
         m_pLblStatus->setText(tr("The file could not be written.") + "\n" + strError);
         return;
     }
+    if (runAgainForSize())
+        return;
     report(m_strOutput, info.nWidth, info.nHeight, info.nDurationUs, info.bHasVideo);
 }
 

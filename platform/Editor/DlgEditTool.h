@@ -47,6 +47,7 @@ private:
     void onRun();
     void onCopyRun();
     void onFinished(int nResult, const QString &strError, const capture::MediaRecoder::Info &info);
+    bool runAgainForSize();
     void report(const QString &strPath, int nWidth, int nHeight, qint64 nDurationUs, bool bHasVideo);
     void setRunning(bool bRunning);
 
@@ -66,4 +67,6 @@ private:
     QComboBox *m_pCmbCodec = nullptr;
     QSpinBox *m_pSpnVolume = nullptr;
     RecodeJob *m_pJob = nullptr;
+    EditPlan m_plan; // of the run going or last made
+    int m_nSizeRuns = 0; // runs again to come closer to the Compressor's size
 };

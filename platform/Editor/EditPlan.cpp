@@ -60,15 +60,34 @@ EditPlan EditPlan::compress(const QString &strFile, int nQuality, qint64 nTarget
     plan.parts.push_back({strPath, 0, 0});
     plan.strExtension = QFileInfo(strFile).suffix();
     const capture::MediaRecoder::Probe probe = capture::MediaRecoder::probe(strPath);
-    const double dSeconds = qMax<double>(0.1, probe.nDurationUs / 1e6);
-    qint64 nFileRate = probe.nBitRate > 0 ? probe.nBitRate : qint64(QFileInfo(strFile).size() * 8 / dSeconds);
+    const qint64 nSourceBytes = QFileInfo(strFile).size();
+    plan.dSeconds = qMax<double>(0.1, probe.nDurationUs / 1e6);
+    plan.nTargetBytes = nTargetBytes > 0 ? nTargetBytes : nSourceBytes * qualityPercent(nQuality) / 100;
+    const qint64 nFileRate = probe.nBitRate > 0 ? probe.nBitRate : qint64(nSourceBytes * 8 / plan.dSeconds);
     qint64 nAudio = probe.bAudio ? qMin(kAudioBitRate, nFileRate / 4) : 0;
-    qint64 nTotal = nTargetBytes > 0 ? qint64(nTargetBytes * 8 / dSeconds) : nFileRate * qualityPercent(nQuality) / 100;
-    // Room for the container: a few percent of the target.
-    nTotal = nTotal * 94 / 100;
+    // Room for the container: about 2 % of the target.
+    const qint64 nTotal = qint64(plan.nTargetBytes * 8 / plan.dSeconds) * 98 / 100;
     nAudio = qMin(nAudio, nTotal / 3);
     plan.options.nAudioBitRate = qMax<qint64>(32000, nAudio);
     plan.options.nVideoBitRate = qMax(kLeastVideoBitRate, nTotal - nAudio);
+    plan.options.bAudio = probe.bAudio;
+    return plan;
+}
+
+bool EditPlan::reachedTarget(qint64 nMadeBytes) const
+{
+    return nTargetBytes <= 0 || qAbs(nMadeBytes - nTargetBytes) <= nTargetBytes / 20;
+}
+
+EditPlan EditPlan::correctedFor(qint64 nMadeBytes) const
+{
+    EditPlan plan = *this;
+    const double dSound = options.bAudio ? options.nAudioBitRate * dSeconds / 8 : 0;
+    const double dWanted = nTargetBytes - dSound;
+    const double dMade = nMadeBytes - dSound;
+    if (dWanted > 0 && dMade > 0)
+        plan.options.nVideoBitRate
+            = qMax(kLeastVideoBitRate, qint64(options.nVideoBitRate * qBound(0.5, dWanted / dMade, 4.0)));
     return plan;
 }
 

@@ -32,6 +32,16 @@ public:
     std::vector<capture::MediaRecoder::Part> parts;
     capture::MediaRecoder::Options options;
     QString strExtension;
+    // The size the Compressor names, in bytes (0: none).
+    qint64 nTargetBytes = 0;
+    double dSeconds = 0; // the length it is coded for
+
+    // Whether a file of nMadeBytes is close enough to the size aimed at.
+    bool reachedTarget(qint64 nMadeBytes) const;
+    // The same aim after a run made nMadeBytes: the pictures' rate scaled by
+    // what they missed by (an encoder's average rate falls short on still
+    // pictures such as a desktop's, by up to half).
+    EditPlan correctedFor(qint64 nMadeBytes) const;
 
     // Ranges in microseconds, in the order they are laid end to end.
     static EditPlan trim(const QString &strFile, const QVector<QPair<qint64, qint64>> &ranges);

@@ -1,23 +1,32 @@
 // The entry points the program resolves by name.
 #include "DlgEditTool.h"
+#include "XRaceFilter.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace {
 EditCommonInfo s_info;
 bool s_bReady = false;
+XRaceFilter s_xRaceFilter;
 } // namespace
 
 extern "C" {
 
 Q_DECL_EXPORT bool initCore()
 {
+    // Installed for as long as the tools may be used: the error comes in
+    // after the dialog has gone.
+    if (!s_bReady && QCoreApplication::instance())
+        QCoreApplication::instance()->installNativeEventFilter(&s_xRaceFilter);
     s_bReady = true;
     return true;
 }
 
 Q_DECL_EXPORT void uninitCore()
 {
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(&s_xRaceFilter);
     s_bReady = false;
     s_info = EditCommonInfo();
 }

@@ -1,6 +1,9 @@
 #include "MediaCopy.h"
 
+#include "Utility/PartFile.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <memory>
 #include <vector>
@@ -125,22 +128,25 @@ QString MediaCopy::soundExtension(const QString &strInput)
 MediaCopy::Result MediaCopy::copy(const QStringList &lstInputs, const QString &strOutput, bool bSoundOnly)
 {
     Result result;
-    // The name is taken new (never a file or link already there).
-    QFile placeholder(strOutput);
-    if (lstInputs.isEmpty() || !placeholder.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    // Written under a name of its own beside the output, taken new (never a
+    // file or link already there), that takes the output's name when whole.
+    const QByteArray output = QFile::encodeName(strOutput);
+    const QByteArray part = QByteArray::fromStdString(PartFile::pathFor(output.toStdString()));
+    QFile placeholder(QFile::decodeName(part));
+    if (lstInputs.isEmpty() || QFileInfo::exists(strOutput) || QFileInfo(strOutput).isSymLink()
+        || !placeholder.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         result.strError = QObject::tr("The output file cannot be created: %1").arg(strOutput);
         return result;
     }
     placeholder.close();
     AVFormatContext *pOut = nullptr;
-    const QByteArray output = QFile::encodeName(strOutput);
     bool bOk = avformat_alloc_output_context2(&pOut, nullptr, nullptr, output.constData()) >= 0 && pOut;
     std::vector<std::unique_ptr<Input>> inputs;
     for (int i = 0; bOk && i < lstInputs.size(); ++i) {
         inputs.push_back(std::make_unique<Input>());
         bOk = openInput(*inputs.back(), lstInputs[i], pOut, i == 0, bSoundOnly, &result);
     }
-    bOk = bOk && avio_open(&pOut->pb, output.constData(), AVIO_FLAG_WRITE) >= 0
+    bOk = bOk && avio_open(&pOut->pb, part.constData(), AVIO_FLAG_WRITE) >= 0
         && avformat_write_header(pOut, nullptr) >= 0;
     qint64 nEnd = 0;
     for (size_t i = 0; bOk && i < inputs.size(); ++i) {
@@ -153,12 +159,14 @@ MediaCopy::Result MediaCopy::copy(const QStringList &lstInputs, const QString &s
         avformat_free_context(pOut);
     }
     inputs.clear();
+    if (!bOk)
+        QFile::remove(QFile::decodeName(part));
+    else if (!PartFile::commit(part.toStdString(), output.toStdString()))
+        result.strError = QObject::tr("The output file cannot be created: %1").arg(strOutput);
+    bOk = bOk && result.strError.isEmpty();
     result.bOk = bOk;
     result.nDurationUs = bOk ? nEnd : 0;
-    if (!bOk) {
-        QFile::remove(strOutput);
-        if (result.strError.isEmpty())
-            result.strError = QObject::tr("The file could not be written.");
-    }
+    if (!bOk && result.strError.isEmpty())
+        result.strError = QObject::tr("The file could not be written.");
     return result;
 }

@@ -14,7 +14,7 @@ if(TARGET FakeEngine)
   recorder_add_test(tst_EditCallbacks LABELS unit
                     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_EditCallbacks.cpp LIBS ${shell_test_links})
   # Our editing-tools library bound and run as the program does.
-  recorder_add_test(tst_EditorLibrary LABELS x11
+  recorder_add_test(tst_EditorLibrary LABELS x11 TIMEOUT 240
                     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_EditorLibrary.cpp LIBS ${shell_test_links} MediaProbe)
   add_dependencies(tst_EditorLibrary Editor)
   recorder_add_test(tst_ShellPlacement LABELS x11

@@ -6,6 +6,11 @@
 // format and codec, the merger's length over files of two sizes with
 // B-frames (as ffmpeg makes them by default), the booster's sound level
 // over a tone with its pictures' bytes untouched, all decoded to the end.
+// A file whose picture cannot be decoded is refused, not written as its
+// sound alone; a tool killed mid-run leaves nothing under the result's name
+// and its half-written part goes at the next start; the coded files are
+// sized as FFmpeg's at the same settings, the compressor's as it names; no
+// tool prints on the terminal.
 #include "Framework/YkSettings.h"
 #include "Utility/Log.h"
 #include "app/MainWindowBase.h"
@@ -43,6 +48,69 @@
 #include <QWidget>
 #include <memory>
 
+#include <csignal>
+#include <cstdio>
+#include <sys/wait.h>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// What reaches the process's stderr (x265 writes there itself) and Qt's X
+// connection warnings while one is alive.
+class TerminalWatch
+{
+public:
+    explicit TerminalWatch(const QString &strFile)
+        : m_strFile(strFile)
+    {
+        s_lstXErrors.clear();
+        s_previous = qInstallMessageHandler(&TerminalWatch::onMessage);
+        std::fflush(stderr);
+        m_nSaved = dup(STDERR_FILENO);
+        const int fd = open(QFile::encodeName(strFile).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, STDERR_FILENO);
+        close(fd);
+    }
+    ~TerminalWatch() { stop(); }
+
+    // The lines written to stderr and the X errors Qt reported.
+    QStringList stop()
+    {
+        if (m_nSaved >= 0) {
+            std::fflush(stderr);
+            dup2(m_nSaved, STDERR_FILENO);
+            close(m_nSaved);
+            m_nSaved = -1;
+            qInstallMessageHandler(s_previous);
+        }
+        QFile file(m_strFile);
+        QStringList lstLines = s_lstXErrors;
+        if (file.open(QIODevice::ReadOnly))
+            lstLines += QString::fromLocal8Bit(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        return lstLines;
+    }
+
+private:
+    static void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &strMessage)
+    {
+        if (strMessage.contains("XCB error"))
+            s_lstXErrors << strMessage;
+        s_previous(type, context, strMessage);
+    }
+
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_lstXErrors;
+    QString m_strFile;
+    int m_nSaved = -1;
+};
+
+} // namespace
+
 class TstEditorLibrary : public QObject
 {
     Q_OBJECT
@@ -52,6 +120,11 @@ private slots:
     void withoutTheLibraryNothingRuns();
     void toolsWriteFilesIntoTheHistory_data();
     void toolsWriteFilesIntoTheHistory();
+    void sizesFollowTheSettings_data();
+    void sizesFollowTheSettings();
+    void killedMidRunLeavesNoResult();
+    // Only in the process the test above starts and kills.
+    void runToolUntilKilled();
 
 private:
     // Runs tool nTool on the files, with the dialog's choices set by
@@ -70,6 +143,9 @@ private:
     QString m_strClip;
     QString m_strCoded; // 4 s, 320x240 at 25 fps, numbered pictures, B-frames, sound at 48 kHz
     QString m_strWide; // 2 s, 480x360 at 30 fps, numbered pictures, B-frames, sound at 44.1 kHz
+    // corrupt.mp4: clip.mp4 with every picture's bytes scrambled, its sound intact
+    // screen.mp4: 10 s of a still, detailed desktop with a small moving part
+    // and sound, a key picture every 2 s as recordings have them
     // tone.wav: 2 s of a 1 kHz tone in 16-bit samples; silent.mp4: pictures only
     QString m_strXdotool;
     std::unique_ptr<MainWindowBase> m_pShell;
@@ -79,8 +155,12 @@ void TstEditorLibrary::initTestCase()
 {
     QApplication::setQuitOnLastWindowClosed(false);
     SetLogfile(QFile::encodeName(m_dir.filePath("editor.log")).constData());
+    // The engine sends FFmpeg's messages to its log in the program.
+    av_log_set_callback([](void *, int, const char *, va_list) {});
     m_strXdotool = QStandardPaths::findExecutable("xdotool");
     QVERIFY(!m_strXdotool.isEmpty());
+    if (qEnvironmentVariableIsSet("EDITOR_TEST_CHILD"))
+        return;
     m_strClip = m_dir.filePath("clip.mp4");
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2", "-f",
@@ -101,10 +181,24 @@ void TstEditorLibrary::initTestCase()
     QFile broken(m_dir.filePath("broken.mp4"));
     QVERIFY(broken.open(QIODevice::WriteOnly));
     broken.write("not a media file");
+    // Every byte of every picture changed: not one picture decodes.
+    QVERIFY(QProcess::execute("ffmpeg", {"-v", "quiet", "-i", m_strClip, "-c", "copy", "-bsf:v", "noise=amount=1",
+                                            m_dir.filePath("corrupt.mp4")})
+        == 0);
+    QVERIFY(QProcess::execute("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=s=640x360,noise=alls=30:allf=u",
+                                            "-frames:v", "1", m_dir.filePath("desktop.png")})
+        == 0);
+    QVERIFY(QProcess::execute("ffmpeg",
+                {"-v", "error", "-loop", "1", "-framerate", "30", "-i", m_dir.filePath("desktop.png"), "-f", "lavfi",
+                    "-i", "testsrc2=s=64x64:rate=30", "-f", "lavfi", "-i", "sine=frequency=440", "-filter_complex",
+                    "[0][1]overlay=x='mod(t*60,576)':y=100,format=yuv420p", "-t", "10", "-c:v", "libx264", "-preset",
+                    "veryfast", "-crf", "20", "-g", "60", "-c:a", "aac", "-b:a", "128k", m_dir.filePath("screen.mp4")})
+        == 0);
 }
 
 void TstEditorLibrary::cleanupTestCase()
 {
+    QFile::remove(m_dir.path() + "-stderr.txt");
     m_pShell.reset();
     YkSystemTrayIcon::release();
 }
@@ -180,8 +274,10 @@ int TstEditorLibrary::runTool(
         param.files = lstFiles;
     else
         param.file = lstFiles.first();
-    // "outdir:<name>": the output goes to a folder under the test's own.
-    param.outDir = strChoice.startsWith("outdir:") ? m_dir.filePath(strChoice.section(':', 1)) : m_dir.path();
+    // "outdir:<name>": the output goes to a folder under the test's own (or
+    // to the folder a whole path names).
+    param.outDir = strChoice.startsWith("outdir:") ? QDir(m_dir.path()).filePath(strChoice.section(':', 1))
+                                                   : m_dir.path();
     bool bClicked = false;
     bool bCancelled = false;
     QTimer poll;
@@ -264,6 +360,15 @@ void TstEditorLibrary::toolsWriteFilesIntoTheHistory_data()
         << 6 << QStringList{"clip"} << "outdir:tone.wav/out" << "btnRun" << "" << 0 << "" << 0.0 << "";
     QTest::newRow("Advanced Trimmer, cancelled") << 1 << QStringList{"clip"} << "" << "btnCancel" << "" << 0 << ""
                                                  << 0.0 << "";
+    // The sound alone is no result for a video whose picture cannot be read.
+    QTest::newRow("Video Compressor, a picture that cannot be decoded")
+        << 2 << QStringList{"corrupt"} << "quality:1" << "btnRun" << "" << 0 << "" << 0.0 << "";
+    QTest::newRow("Media Converter, a picture that cannot be decoded")
+        << 4 << QStringList{"corrupt"} << "format:MP4:H.264" << "btnRun" << "" << 0 << "" << 0.0 << "";
+    QTest::newRow("Advanced Trimmer, a picture that cannot be decoded")
+        << 1 << QStringList{"corrupt"} << "ranges:00:00:00.500-00:00:01.500" << "btnRun" << "" << 0 << "" << 0.0 << "";
+    QTest::newRow("File Merger, a picture that cannot be decoded")
+        << 3 << QStringList{"clip", "corrupt"} << "" << "btnRun" << "" << 0 << "" << 0.0 << "";
 }
 
 void TstEditorLibrary::toolsWriteFilesIntoTheHistory()
@@ -291,14 +396,20 @@ void TstEditorLibrary::toolsWriteFilesIntoTheHistory()
         lstPaths << m_dir.filePath(strKey.contains('.') ? strKey : strKey + ".mp4");
     QString strStatus;
     const bool bFails = button == "btnRun";
-    const QStringList lstBefore = QDir(m_dir.path()).entryList(QDir::Files);
+    const QStringList lstBefore = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+    TerminalWatch terminal(m_dir.path() + "-stderr.txt");
     QCOMPARE(runTool(tool, lstPaths, choice, qPrintable(button), &strStatus), output.isEmpty() ? 0 : 1);
+    // Nothing for the terminal: no encoder's banner, no X error.
+    const QStringList lstPrinted = terminal.stop();
+    QVERIFY2(lstPrinted.isEmpty(), qPrintable(lstPrinted.join('\n')));
     const QList<HistoryFileUtils::HistoryFileInfo> records = HistoryFileUtils::loadAll();
     if (output.isEmpty()) {
         QVERIFY(records.isEmpty());
         QCOMPARE(strStatus.startsWith("The file could not be written."), bFails);
+        if (files.contains("corrupt"))
+            QVERIFY2(strStatus.contains("picture"), qPrintable(strStatus));
         // Nothing is left behind.
-        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), lstBefore);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), lstBefore);
         return;
     }
     const QString path = m_dir.filePath(output);
@@ -348,6 +459,122 @@ void TstEditorLibrary::toolsWriteFilesIntoTheHistory()
         QCOMPARE(framecode::read(frames.at(100).image), 0);
         QVERIFY(framecode::read(frames.last().image) >= 57);
     }
+}
+
+// The coded files are as large as FFmpeg's at the same settings (an edited
+// file needs no key picture every 2 s as a recording cut into parts does),
+// and the compressor's as large as it says.
+void TstEditorLibrary::sizesFollowTheSettings_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<double>("share"); // of the source's size; 0: of FFmpeg's file
+    QTest::newRow("Media Converter, MP4 with H.264") << 4 << "format:MP4:H.264" << "screen_Convert.mp4" << 0.0;
+    QTest::newRow("Video Compressor, high quality") << 2 << "quality:0" << "screen_Compress.mp4" << 0.7;
+    QTest::newRow("Video Compressor, medium quality") << 2 << "quality:1" << "screen_Compress.mp4" << 0.5;
+    QTest::newRow("Video Compressor, small file") << 2 << "quality:2" << "screen_Compress.mp4" << 0.3;
+}
+
+void TstEditorLibrary::sizesFollowTheSettings()
+{
+    QFETCH(int, tool);
+    QFETCH(QString, choice);
+    QFETCH(QString, output);
+    QFETCH(double, share);
+    QVERIFY(editwrapper::initLib(qEnvironmentVariable("RECORDER_BIN_DIR")));
+    QVERIFY(editwrapper::initCore());
+    m_pShell = std::make_unique<MainWindowBase>(nullptr);
+    const QString strSource = m_dir.filePath("screen.mp4");
+    const QString strOutput = m_dir.filePath(output);
+    QFile::remove(strOutput);
+    QString strStatus;
+    QCOMPARE(runTool(tool, {strSource}, choice, "btnRun", &strStatus), 1);
+    const qint64 nSize = QFileInfo(strOutput).size();
+    qint64 nExpected = qint64(QFileInfo(strSource).size() * share);
+    if (share == 0) {
+        // The settings the converter uses for H.264 and AAC.
+        const QString strPeer = m_dir.filePath("screen_ffmpeg.mp4");
+        QFile::remove(strPeer);
+        QCOMPARE(QProcess::execute("ffmpeg", {"-v", "error", "-i", strSource, "-c:v", "libx264", "-preset", "veryfast",
+                                                 "-crf", "20", "-c:a", "aac", "-b:a", "128k", strPeer}),
+            0);
+        nExpected = QFileInfo(strPeer).size();
+    }
+    QFile::remove(strOutput);
+    QVERIFY2(qAbs(nSize - nExpected) <= nExpected / 10,
+        qPrintable(QString("%1 bytes where %2 were expected").arg(nSize).arg(nExpected)));
+}
+
+// A process killed while a tool writes leaves no file under the result's
+// name; its half-written part is removed at the next start (and a part of a
+// process that still runs is left alone), in the video folder and beside
+// the history's files, where a quick trim writes.
+void TstEditorLibrary::killedMidRunLeavesNoResult()
+{
+    const QString strFolder = m_dir.filePath("killed");
+    QVERIFY(QDir().mkpath(strFolder));
+    const QString strSource = strFolder + "/long.mp4";
+    QVERIFY(QProcess::execute("ffmpeg",
+                {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=30:duration=40", "-f", "lavfi", "-i",
+                    "sine=frequency=440:duration=40", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac",
+                    strSource})
+        == 0);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("EDITOR_TEST_CHILD", strSource);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {"runToolUntilKilled"});
+    QVERIFY(child.waitForStarted());
+    const QString strResult = strFolder + "/long_Compress.mp4";
+    // Killed as soon as the tool has begun to write.
+    const auto begun = [&] {
+        return QFileInfo::exists(strResult)
+            || !QDir(strFolder).entryList({".long_Compress.mp4.*"}, QDir::Files | QDir::Hidden).isEmpty();
+    };
+    QVERIFY(QTest::qWaitFor(begun, 60000));
+    QCOMPARE(child.state(), QProcess::Running);
+    const qint64 nPid = child.processId();
+    kill(pid_t(nPid), SIGKILL);
+    QVERIFY(child.waitForFinished(10000));
+    QVERIFY(!QFileInfo::exists(strResult));
+    const QString strPart = QString("%1/.long_Compress.mp4.%2.edit.part").arg(strFolder).arg(nPid);
+    QVERIFY(QFileInfo(strPart).size() > 0);
+
+    // The same beside a recording of the history in a folder of its own, and
+    // a part that a running process writes, which stays.
+    const QString strOther = m_dir.filePath("elsewhere");
+    QVERIFY(QDir().mkpath(strOther));
+    YkSettings::instance()->removeApplicationParam("Path/SavefilesHistroy");
+    HistoryFileUtils::add(strOther + "/rec.mp4", 1, "640*360", "40000000", "1 MB", QString());
+    const QString strTrimPart = QString("%1/.rec_Slice.mp4.%2.edit.part").arg(strOther).arg(nPid);
+    const QString strRunning = QString("%1/.rec_Slice(1).mp4.%2.edit.part").arg(strOther).arg(getppid());
+    const QString strForeign = strOther + "/.notes.12.part";
+    for (const QString &strFile : {strTrimPart, strRunning, strForeign}) {
+        QFile file(strFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("half");
+    }
+    QCOMPARE(HistoryFileUtils::removeUnfinishedEdits(strFolder), 2);
+    QVERIFY(!QFileInfo::exists(strPart));
+    QVERIFY(!QFileInfo::exists(strTrimPart));
+    QVERIFY(QFileInfo::exists(strRunning));
+    QVERIFY(QFileInfo::exists(strForeign));
+    QCOMPARE(QDir(strFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"long.mp4"});
+    YkSettings::instance()->removeApplicationParam("Path/SavefilesHistroy");
+}
+
+void TstEditorLibrary::runToolUntilKilled()
+{
+    const QString strSource = qEnvironmentVariable("EDITOR_TEST_CHILD");
+    if (strSource.isEmpty())
+        QSKIP("run by killedMidRunLeavesNoResult only");
+    QVERIFY(editwrapper::initLib(qEnvironmentVariable("RECORDER_BIN_DIR")));
+    QVERIFY(editwrapper::initCore());
+    m_pShell = std::make_unique<MainWindowBase>(nullptr);
+    QString strStatus;
+    runTool(2, {strSource}, "outdir:" + QFileInfo(strSource).path(), "btnRun", &strStatus);
 }
 
 QTEST_MAIN(TstEditorLibrary)

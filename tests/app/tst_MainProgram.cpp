@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariantList>
 #include <QByteArray>
 #include <QFileInfo>
 #include <QIODevice>
@@ -28,6 +29,7 @@
 #include <csignal>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -427,6 +429,42 @@ private slots:
             "xdotool", {"windowactivate", "--sync", windows[0], "key", "--clearmodifiers", "Return"});
         QVERIFY(program->waitForFinished(20000));
         QCOMPARE(program->exitCode(), 2);
+    }
+
+    // What an editing tool or a quick trim of a killed program left half
+    // written goes at the next start: in the video folder and beside the
+    // history's files; a part another running program writes stays.
+    void startRemovesUnfinishedEdits()
+    {
+        QVERIFY(install(realMain()));
+        QTemporaryDir folders;
+        const QString videos = folders.filePath("videos");
+        const QString elsewhere = folders.filePath("elsewhere");
+        QVERIFY(QDir().mkpath(videos) && QDir().mkpath(elsewhere));
+        // The number of a process that has ended, as a killed program's is.
+        QProcess finished;
+        finished.start("sh", {"-c", "echo $$"});
+        QVERIFY(finished.waitForFinished(10000));
+        const qint64 pid = finished.readAllStandardOutput().trimmed().toLongLong();
+        QVERIFY(pid > 0);
+        const QString toolPart = QString("%1/.long_Compress.mp4.%2.edit.part").arg(videos).arg(pid);
+        const QString trimPart = QString("%1/.rec_Slice.mp4.%2.edit.part").arg(elsewhere).arg(pid);
+        const QString running = QString("%1/.rec_Slice(1).mp4.%2.edit.part").arg(elsewhere).arg(getpid());
+        for (const QString &path : {toolPart, trimPart, running}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("half");
+        }
+        YkSettings::instance()->setApplicationParam("Path/VideoFolder", videos);
+        YkSettings::instance()->setApplicationParam("Path/SavefilesHistroy",
+            QVariantList{QStringList{"rec.mp4", elsewhere + "/rec.mp4", "1", "640*360", "40000000", "1 MB", ""}});
+        QProcess *program = start({});
+        QVERIFY(waitFor([&] { return logHas("endTime"); }, 20000));
+        QVERIFY(waitFor([&] { return !QFileInfo::exists(toolPart) && !QFileInfo::exists(trimPart); }, 5000));
+        QVERIFY(QFileInfo::exists(running));
+        QVERIFY(end(program));
+        YkSettings::instance()->removeApplicationParam("Path/VideoFolder");
+        YkSettings::instance()->removeApplicationParam("Path/SavefilesHistroy");
     }
 
     void startsPastHostileFiles_data()

@@ -1,11 +1,13 @@
 #include "MediaRecoder.h"
 
 #include "NewFileOutput.h"
+#include "Utility/PartFile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern "C" {
@@ -89,6 +91,7 @@ struct Input
     bool bAudioEnded = true;
     bool bSoundStarted = false;
     bool bStill = false;
+    bool bPictureDecoded = false; // any picture, also one before the start
 
     ~Input()
     {
@@ -189,6 +192,10 @@ void setVideoRate(AVCodecContext *pEnc, const char *szName, int64_t nBitRate, do
     const bool bX26x = strName == "libx264" || strName == "libx265";
     if (bX26x)
         av_opt_set(pEnc->priv_data, "preset", strName == "libx265" ? "ultrafast" : "veryfast", 0);
+    // x265 prints its settings and totals straight to the terminal, past
+    // FFmpeg's log: only its errors are wanted there.
+    if (strName == "libx265")
+        av_opt_set(pEnc->priv_data, "x265-params", "log-level=error", 0);
     if (strName.rfind("libvpx", 0) == 0 || strName == "libaom-av1") {
         av_opt_set(pEnc->priv_data, "deadline", "realtime", 0);
         av_opt_set_int(pEnc->priv_data, "cpu-used", 8, 0);
@@ -234,7 +241,6 @@ bool openVideoEncoder(Output &out, const AVCodec *pCodec, int nWidth, int nHeigh
     pEnc->time_base = av_inv_q(fps);
     pEnc->framerate = fps;
     pEnc->sample_aspect_ratio = AVRational{1, 1};
-    pEnc->gop_size = std::max(1, int(2 * av_q2d(fps)));
     pEnc->thread_count = int(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
     pEnc->strict_std_compliance = FF_COMPLIANCE_EXPERIMENTAL;
     if (out.pCtx->oformat->flags & AVFMT_GLOBALHEADER)
@@ -687,6 +693,7 @@ bool decodeInto(Output &out, Input &in, AVCodecContext *pDec, const AVPacket *pP
     if (avcodec_send_packet(pDec, pPacket) < 0 && pPacket)
         return true; // a damaged packet is skipped
     while (avcodec_receive_frame(pDec, in.pFrame) == 0) {
+        in.bPictureDecoded = in.bPictureDecoded || bVideo;
         const bool bOk = bVideo ? takePicture(out, in, in.pFrame) : takeSound(out, in, in.pFrame);
         av_frame_unref(in.pFrame);
         if (!bOk)
@@ -872,8 +879,9 @@ bool addCopiedVideo(Output &out, const std::string &strPath)
     return bOk;
 }
 
-bool openOutput(Output &out, const std::string &strOutput, const MediaRecoder::Options &options, const Plan &plan,
-    std::string *pError)
+// The kind of file is the one strOutput names; it is written into strPart.
+bool openOutput(Output &out, const std::string &strOutput, const std::string &strPart,
+    const MediaRecoder::Options &options, const Plan &plan, std::string *pError)
 {
     if (avformat_alloc_output_context2(&out.pCtx, nullptr, nullptr, strOutput.c_str()) < 0 || !out.pCtx) {
         *pError = "This kind of file cannot be written: " + strOutput;
@@ -909,7 +917,8 @@ bool openOutput(Output &out, const std::string &strOutput, const MediaRecoder::O
         *pError = "The output holds nothing to write.";
         return false;
     }
-    if (NewFileOutput::open(&out.pCtx->pb, strOutput) < 0) {
+    struct stat st;
+    if (lstat(strOutput.c_str(), &st) == 0 || NewFileOutput::open(&out.pCtx->pb, strPart) < 0) {
         *pError = "The output file cannot be created: " + strOutput;
         return false;
     }
@@ -944,6 +953,12 @@ MediaRecoder::Result runParts(Output &out, const std::vector<MediaRecoder::Part>
             if (result == MediaRecoder::Failed)
                 *pError = "The file could not be coded again: " + part.strPath;
             return result;
+        }
+        // A file whose pictures cannot be decoded would otherwise leave its
+        // sound alone (or a still picture over it) as if that were the file.
+        if (out.pVideo && in.nVideo >= 0 && !in.bPictureDecoded) {
+            *pError = "The picture of this file cannot be read: " + part.strPath;
+            return MediaRecoder::Failed;
         }
         const int64_t nLengthUs = partLengthUs(in);
         if (!closePart(out, in, nLengthUs)) {
@@ -996,14 +1011,20 @@ MediaRecoder::Result MediaRecoder::recode(const std::vector<Part> &parts, const 
     {
         Output out;
         Plan plan;
+        const std::string strPart = PartFile::pathFor(strOutput);
         if (parts.empty())
             info.strError = "Nothing to write.";
-        else if (makePlan(parts, options, &plan, &info.strError) && openOutput(out, strOutput, options, plan, &info.strError)) {
+        else if (makePlan(parts, options, &plan, &info.strError)
+            && openOutput(out, strOutput, strPart, options, plan, &info.strError)) {
             Progress report{&progress, std::max<int64_t>(1, plan.nTotalUs)};
             int64_t nLengthUs = 0;
             result = runParts(out, parts, bAbort, report, &nLengthUs, &info.strError);
             if (result == Done && !finishOutput(out)) {
                 info.strError = "The file could not be written.";
+                result = Failed;
+            }
+            if (result == Done && !PartFile::commit(strPart, strOutput)) {
+                info.strError = "The output file cannot be created: " + strOutput;
                 result = Failed;
             }
             info.nDurationUs = nLengthUs;
@@ -1013,7 +1034,7 @@ MediaRecoder::Result MediaRecoder::recode(const std::vector<Part> &parts, const 
             info.nHeight = out.pVideoStream ? out.pVideoStream->codecpar->height : 0;
         }
         if (result != Done && out.bCreated)
-            unlink(strOutput.c_str());
+            unlink(strPart.c_str());
     }
     if (result == Done && progress)
         progress(100);

@@ -13,7 +13,8 @@ namespace capture {
 // the shape differs) at one frame rate, the sound at one rate and layout,
 // both coded with the chosen encoders. Cuts are frame-exact: a part starts
 // with the picture on screen at its start and ends with the last picture
-// before its end; the sound is cut to the sample. The output is created new;
+// before its end; the sound is cut to the sample. The output is created new,
+// written under a hidden name beside it (PartFile) and named only when whole;
 // whatever goes wrong (or an abort) leaves no file behind.
 class MediaRecoder
 {

@@ -7,6 +7,7 @@
 #include "FrameCode.h"
 #include "MediaProbe.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -175,6 +176,8 @@ void TstTrimTask::brokenSourcesFailAndLeaveNothing_data()
     QTest::newRow("text") << QByteArray("not a media file\n") << -1;
     QTest::newRow("the first 4,000 bytes of a clip") << QByteArray() << 4000;
     QTest::newRow("half of a clip") << QByteArray() << -2;
+    // Its sound alone would be no trim of it.
+    QTest::newRow("a clip whose pictures cannot be decoded") << QByteArray("corrupt") << -1;
 }
 
 void TstTrimTask::brokenSourcesFailAndLeaveNothing()
@@ -184,7 +187,11 @@ void TstTrimTask::brokenSourcesFailAndLeaveNothing()
     const QString source = m_dir.filePath("broken.mp4");
     const QString output = m_dir.filePath("broken_out.mp4");
     QFile::remove(source);
-    if (content != "missing") {
+    if (content == "corrupt") {
+        QCOMPARE(QProcess::execute("ffmpeg", {"-v", "quiet", "-i", m_strClip, "-c", "copy", "-bsf:v", "noise=amount=1",
+                                                 source}),
+            0);
+    } else if (content != "missing") {
         QByteArray bytes = content;
         if (keep != -1) {
             QFile clip(m_strClip);
@@ -211,6 +218,8 @@ void TstTrimTask::brokenSourcesFailAndLeaveNothing()
         QVERIFY(reports.completions.first() != kHrAbort);
         QVERIFY(!QFile::exists(output));
     }
+    // Nor any half-written part beside it.
+    QCOMPARE(QDir(m_dir.path()).entryList({".*.part"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TstTrimTask::releasedEarlyReportsInterruptedOnce()
