@@ -18,6 +18,7 @@
 #include "history/HistoryFileUtils.h"
 #include "history/editwrapper.h"
 #include "support/FrameCode.h"
+#include "support/FrameMatch.h"
 #include "support/MediaProbe.h"
 #include "support/WindowLook.h"
 
@@ -32,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
+#include <QTime>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -125,8 +127,12 @@ private slots:
     void killedMidRunLeavesNoResult();
     // Only in the process the test above starts and kills.
     void runToolUntilKilled();
+    void picturesFollowTheirSource_data();
+    void picturesFollowTheirSource();
 
 private:
+    // Loads the library and makes the shell that hands it its callbacks.
+    void bindLibrary();
     // Runs tool nTool on the files, with the dialog's choices set by
     // strChoice, pressing the dialog's button; a run expected to fail is
     // cancelled once the dialog shows why (noted in *pStatus).
@@ -371,6 +377,18 @@ void TstEditorLibrary::toolsWriteFilesIntoTheHistory_data()
         << 3 << QStringList{"clip", "corrupt"} << "" << "btnRun" << "" << 0 << "" << 0.0 << "";
 }
 
+void TstEditorLibrary::bindLibrary()
+{
+    const QString strBin = qEnvironmentVariable("RECORDER_BIN_DIR");
+    QVERIFY(editwrapper::initLib(strBin));
+    QVERIFY(editwrapper::initCore());
+    QVERIFY(editwrapper::canEdit());
+    YkSettings::instance()->removeApplicationParam("Path/SavefilesHistroy");
+    YkSettings::instance()->removeApplicationParam("Path/SavefilesHistroyForZuv");
+    // The shell hands the library its callbacks when it is made.
+    m_pShell = std::make_unique<MainWindowBase>(nullptr);
+}
+
 void TstEditorLibrary::toolsWriteFilesIntoTheHistory()
 {
     QFETCH(int, tool);
@@ -382,14 +400,9 @@ void TstEditorLibrary::toolsWriteFilesIntoTheHistory()
     QFETCH(QString, resolution);
     QFETCH(double, seconds);
     QFETCH(QString, codecs);
-    const QString strBin = qEnvironmentVariable("RECORDER_BIN_DIR");
-    QVERIFY(editwrapper::initLib(strBin));
-    QVERIFY(editwrapper::initCore());
-    QVERIFY(editwrapper::canEdit());
-    YkSettings::instance()->removeApplicationParam("Path/SavefilesHistroy");
-    YkSettings::instance()->removeApplicationParam("Path/SavefilesHistroyForZuv");
-    // The shell hands the library its callbacks when it is made.
-    m_pShell = std::make_unique<MainWindowBase>(nullptr);
+    bindLibrary();
+    if (QTest::currentTestFailed())
+        return;
 
     QStringList lstPaths;
     for (const QString &strKey : files)
@@ -575,6 +588,105 @@ void TstEditorLibrary::runToolUntilKilled()
     m_pShell = std::make_unique<MainWindowBase>(nullptr);
     QString strStatus;
     runTool(2, {strSource}, "outdir:" + QFileInfo(strSource).path(), "btnRun", &strStatus);
+}
+
+// Every picture of the kept parts once, in order, at its own time (times
+// of a source count from its first picture), in the source's bit depth
+// where the written codec has it; a converted file's sound starts where
+// the source's does. Sources at steady and uneven rates, in 8 and 10 bits,
+// with B-frames.
+void TstEditorLibrary::picturesFollowTheirSource_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QString>("source"); // codec, then "uneven", "10" as the clip is
+    QTest::addColumn<int>("copies"); // of the source, laid end to end
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("output"); // after the source's name
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QString>("pixelFormat");
+    QTest::newRow("Advanced Trimmer, uneven 10-bit H.265, two parts")
+        << 1 << "libx265 uneven 10" << 1 << "ranges:00:00:00.510-00:00:01.490,00:00:02.010-00:00:03.000" << "_Trim.mp4"
+        << "hevc" << "yuv420p10le";
+    QTest::newRow("Advanced Trimmer, uneven H.264") << 1 << "libx264 uneven" << 1
+                                                    << "ranges:00:00:01.010-00:00:02.990" << "_Trim.mp4" << "h264"
+                                                    << "yuv420p";
+    QTest::newRow("Advanced Trimmer, steady 10-bit H.264") << 1 << "libx264 10" << 1
+                                                           << "ranges:00:00:01.000-00:00:02.000" << "_Trim.mp4" << "h264"
+                                                           << "yuv420p10le";
+    QTest::newRow("Media Converter, steady H.264 to MKV with H.265")
+        << 4 << "libx264" << 1 << "format:MKV:H.265" << "_Convert.mkv" << "hevc" << "yuv420p";
+    QTest::newRow("Media Converter, uneven H.264 to MKV with H.264")
+        << 4 << "libx264 uneven" << 1 << "format:MKV:H.264" << "_Convert.mkv" << "h264" << "yuv420p";
+    QTest::newRow("Media Converter, uneven 10-bit H.265 to MP4 with H.264")
+        << 4 << "libx265 uneven 10" << 1 << "format:MP4:H.264" << "_Convert.mp4" << "h264" << "yuv420p10le";
+    QTest::newRow("Media Converter, 10-bit to MPEG-4, which has 8 bits only")
+        << 4 << "libx264 10" << 1 << "format:MP4:MPEG-4" << "_Convert.mp4" << "mpeg4" << "yuv420p";
+    QTest::newRow("Video Compressor, steady 10-bit H.264") << 2 << "libx264 10" << 1 << "quality:1" << "_Compress.mp4"
+                                                            << "h264" << "yuv420p10le";
+    QTest::newRow("File Merger, two steady 10-bit H.264 files")
+        << 3 << "libx264 10" << 2 << "" << "_Merge.mp4" << "h264" << "yuv420p10le";
+}
+
+void TstEditorLibrary::picturesFollowTheirSource()
+{
+    QFETCH(int, tool);
+    QFETCH(QString, source);
+    QFETCH(int, copies);
+    QFETCH(QString, choice);
+    QFETCH(QString, output);
+    QFETCH(QString, codec);
+    QFETCH(QString, pixelFormat);
+    bindLibrary();
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList lstKind = source.split(' ');
+    const QString strName = QString(source).replace(' ', '_');
+    const QString strSource = m_dir.filePath(strName + ".mp4");
+    if (!QFile::exists(strSource)) {
+        framematch::Clip clip;
+        clip.strCodec = lstKind.first();
+        clip.bUneven = lstKind.contains("uneven");
+        clip.bTenBit = lstKind.contains("10");
+        QVERIFY(framematch::makeClip(strSource, clip));
+    }
+    const QString strOutput = m_dir.filePath(strName + output);
+    QFile::remove(strOutput);
+    QString strStatus;
+    QStringList lstFiles;
+    for (int i = 0; i < copies; ++i)
+        lstFiles << strSource;
+    QCOMPARE(runTool(tool, lstFiles, choice, "btnRun", &strStatus), 1);
+    QVERIFY2(QFile::exists(strOutput), qPrintable(strStatus));
+
+    // The parts as the tool keeps them, laid end to end.
+    const QVector<framematch::Picture> lstSource = framematch::pictures(strSource, true);
+    QVector<framematch::Picture> expected;
+    qint64 nOffsetUs = 0;
+    const QStringList lstRanges = choice.startsWith("ranges:") ? choice.section(':', 1).split(',') : QStringList();
+    const auto us = [](const QString &strTime) {
+        return qint64(QTime(0, 0).msecsTo(QTime::fromString(strTime, "hh:mm:ss.zzz"))) * 1000;
+    };
+    for (int i = 0; i < qMax(copies, int(lstRanges.size())); ++i) {
+        const qint64 nStart = lstRanges.isEmpty() ? 0 : us(lstRanges[i].section('-', 0, 0));
+        const qint64 nEnd = lstRanges.isEmpty() ? 0 : us(lstRanges[i].section('-', 1, 1));
+        expected += framematch::cut(lstSource, nStart, nEnd, nOffsetUs);
+        nOffsetUs += nEnd > 0 ? nEnd - nStart : 4000000;
+    }
+    const QVector<framematch::Picture> got = framematch::pictures(strOutput, false);
+    // Matroska keeps times in milliseconds.
+    const QString strDifferences = framematch::differences(expected, got, 1000);
+    QVERIFY2(strDifferences.isEmpty(), qPrintable(strDifferences));
+    const MediaProbeResult probe = MediaProbe::probe(strOutput);
+    QCOMPARE(probe.first("video")->codec, codec);
+    QCOMPARE(probe.first("video")->pixelFormat, pixelFormat);
+    if (tool == 4) {
+        const qint64 nOnsetUs = framematch::soundOnsetUs(strSource);
+        const qint64 nOutputOnsetUs = framematch::soundOnsetUs(strOutput);
+        QVERIFY(nOnsetUs > 900000);
+        QVERIFY2(qAbs(nOutputOnsetUs - nOnsetUs) <= 5000,
+            qPrintable(QString("the tone at %1 us, not %2 us").arg(nOutputOnsetUs).arg(nOnsetUs)));
+    }
+    QFile::remove(strOutput);
 }
 
 QTEST_MAIN(TstEditorLibrary)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <type_traits>
 #include <thread>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
+#include <libavutil/avstring.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/mathematics.h>
 #include <libavutil/opt.h>
@@ -29,6 +31,9 @@ namespace {
 const AVRational kUs{1, AV_TIME_BASE};
 // Half a millisecond: a picture this close to a cut counts as on it.
 const int64_t kTouchUs = 500;
+// The time base of pictures that keep their own times: fine enough for any
+// source's, so no two pictures share a tick.
+const AVRational kExactBase{1, 90000};
 
 // ---- the files -------------------------------------------------------------
 
@@ -45,6 +50,21 @@ struct Output
     AVPacket *pPacket = av_packet_alloc();
     AVFrame *pLastPicture = nullptr; // the picture last coded, held over gaps
     int64_t nLastIndex = -1; // its number, in frames of the output's rate
+    // Pictures at their own times rather than on a grid of the output's
+    // rate (where the container carries each picture's time): none is left
+    // out or shown twice. Each waits for the next one's time, which gives
+    // its length.
+    bool bExactTimes = false;
+    AVFrame *pPending = nullptr;
+    std::map<int64_t, int64_t> lengths; // a sent picture's length by its time
+    AVPixelFormat sourceFormat = AV_PIX_FMT_NONE; // of the first picture part
+    // The sound encoder's lead-in, in samples, where the container cannot
+    // place it before the start (its muxer would shift every stream by it):
+    // the sound's packets start at zero instead. Where the container does
+    // not tell players to skip the lead-in, the sound's first samples give
+    // way to it, so that the sound stays with the pictures.
+    int nSoundLead = 0;
+    int nSoundDrop = 0; // samples still to be dropped from the sound's start
     int64_t nSoundSamples = 0; // the sound laid into the fifo so far
     int64_t nCodedSamples = 0;
     int nFrameSamples = 1024;
@@ -55,6 +75,7 @@ struct Output
     ~Output()
     {
         av_frame_free(&pLastPicture);
+        av_frame_free(&pPending);
         av_packet_free(&pPacket);
         avcodec_free_context(&pVideo);
         avcodec_free_context(&pAudio);
@@ -174,15 +195,33 @@ const AVCodec *pickEncoder(const std::string &strName, AVCodecID sourceId, const
     return fallback == AV_CODEC_ID_NONE ? nullptr : encoderFor(fallback);
 }
 
-AVPixelFormat pictureFormat(const AVCodec *pCodec)
+int bitDepth(AVPixelFormat format)
+{
+    const AVPixFmtDescriptor *pDesc = av_pix_fmt_desc_get(format);
+    return pDesc && pDesc->nb_components > 0 ? pDesc->comp[0].depth : 8;
+}
+
+bool offers(const AVCodec *pCodec, AVPixelFormat format)
+{
+    for (const AVPixelFormat *p = pCodec->pix_fmts; *p != AV_PIX_FMT_NONE; ++p) {
+        if (*p == format)
+            return true;
+    }
+    return false;
+}
+
+// 4:2:0 at the source's bit depth where the encoder has it (a 12-bit
+// source at 10 where it has only that), else at 8 bits.
+AVPixelFormat pictureFormat(const AVCodec *pCodec, AVPixelFormat source)
 {
     if (!pCodec->pix_fmts)
         return AV_PIX_FMT_YUV420P;
-    for (const AVPixelFormat *p = pCodec->pix_fmts; *p != AV_PIX_FMT_NONE; ++p) {
-        if (*p == AV_PIX_FMT_YUV420P)
-            return *p;
-    }
-    return pCodec->pix_fmts[0];
+    const int nDepth = bitDepth(source);
+    if (nDepth > 10 && offers(pCodec, AV_PIX_FMT_YUV420P12))
+        return AV_PIX_FMT_YUV420P12;
+    if (nDepth > 8 && offers(pCodec, AV_PIX_FMT_YUV420P10))
+        return AV_PIX_FMT_YUV420P10;
+    return offers(pCodec, AV_PIX_FMT_YUV420P) ? AV_PIX_FMT_YUV420P : pCodec->pix_fmts[0];
 }
 
 // Constant quality near the source's, or the asked average rate.
@@ -237,8 +276,8 @@ bool openVideoEncoder(Output &out, const AVCodec *pCodec, int nWidth, int nHeigh
     AVCodecContext *pEnc = out.pVideo;
     pEnc->width = nWidth;
     pEnc->height = nHeight;
-    pEnc->pix_fmt = pictureFormat(pCodec);
-    pEnc->time_base = av_inv_q(fps);
+    pEnc->pix_fmt = pictureFormat(pCodec, out.sourceFormat);
+    pEnc->time_base = out.bExactTimes ? kExactBase : av_inv_q(fps);
     pEnc->framerate = fps;
     pEnc->sample_aspect_ratio = AVRational{1, 1};
     pEnc->thread_count = int(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
@@ -303,10 +342,17 @@ bool drainEncoder(Output &out, AVCodecContext *pEnc, AVStream *pStream)
             return true;
         if (nGot < 0)
             return false;
-        // A picture lasts one frame of the output's rate (the muxer would
-        // otherwise guess the last one's length, and the file come short).
-        if (pEnc == out.pVideo && out.pPacket->duration <= 0)
+        // A picture lasts one frame of the output's rate, or until the next
+        // one at its own time (the muxer would otherwise guess the last
+        // one's length, and the file come short).
+        if (pEnc == out.pVideo && out.bExactTimes) {
+            const auto length = out.lengths.find(out.pPacket->pts);
+            out.pPacket->duration = length == out.lengths.end() ? 1 : length->second;
+            if (length != out.lengths.end())
+                out.lengths.erase(length);
+        } else if (pEnc == out.pVideo && out.pPacket->duration <= 0) {
             out.pPacket->duration = 1;
+        }
         av_packet_rescale_ts(out.pPacket, pEnc->time_base, pStream->time_base);
         out.pPacket->stream_index = pStream->index;
         if (av_interleaved_write_frame(out.pCtx, out.pPacket) < 0)
@@ -321,10 +367,28 @@ bool encode(Output &out, AVCodecContext *pEnc, AVStream *pStream, const AVFrame 
     return drainEncoder(out, pEnc, pStream);
 }
 
+// Sends the picture waiting for its length: it lasts until nUntil.
+bool sendPending(Output &out, int64_t nUntil)
+{
+    if (!out.pPending)
+        return true;
+    out.lengths[out.pPending->pts] = std::max<int64_t>(1, nUntil - out.pPending->pts);
+    const bool bOk = encode(out, out.pVideo, out.pVideoStream, out.pPending);
+    av_frame_free(&out.pPending);
+    return bOk;
+}
+
 bool codePicture(Output &out, AVFrame *pPicture, int64_t nIndex)
 {
     pPicture->pts = nIndex;
     pPicture->pict_type = AV_PICTURE_TYPE_NONE;
+    if (out.bExactTimes) {
+        if (!sendPending(out, nIndex))
+            return false;
+        out.pPending = av_frame_clone(pPicture);
+        out.nLastIndex = nIndex;
+        return out.pPending != nullptr;
+    }
     if (!encode(out, out.pVideo, out.pVideoStream, pPicture))
         return false;
     out.nLastIndex = nIndex;
@@ -398,13 +462,15 @@ AVFrame *scalePicture(const Output &out, Input &in, const AVFrame *pSource)
     return pPicture;
 }
 
-// Codes a picture of the part at nOutUs in the output; a picture that
-// falls on a frame already coded is left out.
+// Codes a picture of the part at nOutUs in the output; on the output rate's
+// grid, a picture that falls on a frame already coded is left out (at their
+// own times, one that comes no later than the last is put right after it).
 bool putPicture(Output &out, Input &in, const AVFrame *pSource, int64_t nOutUs)
 {
-    const int64_t nIndex = frameIndex(out, nOutUs);
-    if (nIndex <= out.nLastIndex)
+    int64_t nIndex = frameIndex(out, nOutUs);
+    if (nIndex <= out.nLastIndex && !out.bExactTimes)
         return true;
+    nIndex = std::max(nIndex, out.nLastIndex + 1);
     AVFrame *pPicture = scalePicture(out, in, pSource);
     const bool bOk = pPicture && codePicture(out, pPicture, nIndex);
     av_frame_free(&pPicture);
@@ -412,11 +478,12 @@ bool putPicture(Output &out, Input &in, const AVFrame *pSource, int64_t nOutUs)
 }
 
 // The last picture coded stays up until nUntilUs (a part without pictures
-// shows black).
+// shows black). At their own times a picture lasts until the next one: it
+// is not coded again.
 bool holdPicture(Output &out, int64_t nFromUs, int64_t nUntilUs)
 {
     const int64_t nLast = frameIndex(out, nUntilUs) - 1;
-    if (!out.pLastPicture || frameIndex(out, nFromUs) > out.nLastIndex) {
+    if ((!out.pLastPicture && !out.bExactTimes) || frameIndex(out, nFromUs) > out.nLastIndex) {
         AVFrame *pBlack = newPicture(out);
         const int64_t nFirst = std::max(out.nLastIndex + 1, frameIndex(out, nFromUs));
         const bool bOk = pBlack && (nFirst > nLast || codePicture(out, pBlack, nFirst));
@@ -424,7 +491,7 @@ bool holdPicture(Output &out, int64_t nFromUs, int64_t nUntilUs)
         if (!bOk)
             return false;
     }
-    if (nLast <= out.nLastIndex)
+    if (out.bExactTimes || nLast <= out.nLastIndex)
         return true;
     AVFrame *pHeld = av_frame_clone(out.pLastPicture);
     const bool bOk = pHeld && codePicture(out, pHeld, nLast);
@@ -494,6 +561,12 @@ bool codeSound(Output &out, bool bFlush)
 {
     AVCodecContext *pEnc = out.pAudio;
     while (av_audio_fifo_size(out.pFifo) >= out.nFrameSamples || (bFlush && av_audio_fifo_size(out.pFifo) > 0)) {
+        if (out.nSoundDrop > 0) {
+            const int nDrop = std::min(out.nSoundDrop, av_audio_fifo_size(out.pFifo));
+            av_audio_fifo_drain(out.pFifo, nDrop);
+            out.nSoundDrop -= nDrop;
+            continue;
+        }
         AVFrame *pFrame = av_frame_alloc();
         const int nTake = std::min(out.nFrameSamples, av_audio_fifo_size(out.pFifo));
         const bool bFixed = !(pEnc->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) && pEnc->frame_size > 0;
@@ -507,7 +580,7 @@ bool codeSound(Output &out, bool bFlush)
                 pEnc->sample_fmt);
             bOk = av_audio_fifo_read(out.pFifo, reinterpret_cast<void **>(pFrame->extended_data), nTake) == nTake;
         }
-        pFrame->pts = out.nCodedSamples;
+        pFrame->pts = out.nCodedSamples + out.nSoundLead;
         out.nCodedSamples += pFrame->nb_samples;
         bOk = bOk && encode(out, pEnc, out.pAudioStream, pFrame);
         av_frame_free(&pFrame);
@@ -652,17 +725,28 @@ bool takeSound(Output &out, Input &in, const AVFrame *pFrame)
 
 // ---- one part --------------------------------------------------------------
 
+// Where the part's times count from: the first picture, as the preview
+// shows it at 0 (a sound that starts earlier is cut there), else the file's
+// start.
+int64_t timelineStartUs(const AVFormatContext *pCtx, int nVideo)
+{
+    const AVStream *pVideo = nVideo >= 0 ? pCtx->streams[nVideo] : nullptr;
+    if (pVideo && pVideo->start_time != AV_NOPTS_VALUE)
+        return av_rescale_q(pVideo->start_time, pVideo->time_base, kUs);
+    return pCtx->start_time == AV_NOPTS_VALUE ? 0 : pCtx->start_time;
+}
+
 bool openPart(Input &in, const MediaRecoder::Part &part, std::string *pError)
 {
     if (!openInputFile(&in.pCtx, part.strPath)) {
         *pError = "The file cannot be read: " + part.strPath;
         return false;
     }
-    in.nInputStart = in.pCtx->start_time == AV_NOPTS_VALUE ? 0 : in.pCtx->start_time;
     in.nStartUs = std::max<int64_t>(0, part.nStartUs);
     in.nEndUs = std::max<int64_t>(0, part.nEndUs);
     in.nVideo = bestStream(in.pCtx, AVMEDIA_TYPE_VIDEO);
     in.nAudio = bestStream(in.pCtx, AVMEDIA_TYPE_AUDIO);
+    in.nInputStart = timelineStartUs(in.pCtx, in.nVideo);
     if (in.nVideo >= 0) {
         AVStream *pStream = in.pCtx->streams[in.nVideo];
         in.pVideoDec = openDecoder(pStream);
@@ -792,6 +876,7 @@ struct Plan
     AVRational fps{25, 1};
     AVCodecID videoSource = AV_CODEC_ID_NONE;
     AVCodecID audioSource = AV_CODEC_ID_NONE;
+    AVPixelFormat pictureFormat = AV_PIX_FMT_NONE; // of the first picture part
     bool bVideo = false;
     bool bAudio = false;
     int64_t nTotalUs = 0;
@@ -808,7 +893,8 @@ AVRational outputRate(double dFps)
     return av_d2q(dFps, 60000);
 }
 
-AVCodecID codecOf(const std::string &strPath, AVMediaType type, AVRational *pFps)
+AVCodecID codecOf(
+    const std::string &strPath, AVMediaType type, AVRational *pFps, AVPixelFormat *pFormat = nullptr)
 {
     AVFormatContext *pCtx = nullptr;
     AVCodecID id = AV_CODEC_ID_NONE;
@@ -816,6 +902,8 @@ AVCodecID codecOf(const std::string &strPath, AVMediaType type, AVRational *pFps
         const int nStream = bestStream(pCtx, type);
         if (nStream >= 0) {
             id = pCtx->streams[nStream]->codecpar->codec_id;
+            if (pFormat)
+                *pFormat = AVPixelFormat(pCtx->streams[nStream]->codecpar->format);
             const AVRational rate = pCtx->streams[nStream]->avg_frame_rate;
             if (pFps && rate.num > 0 && rate.den > 0 && av_q2d(rate) >= 5 && av_q2d(rate) <= 120)
                 *pFps = outputRate(av_q2d(rate));
@@ -838,7 +926,8 @@ bool makePlan(const std::vector<MediaRecoder::Part> &parts, const MediaRecoder::
             pPlan->bVideo = true;
             pPlan->nWidth = options.nWidth > 0 ? options.nWidth : probe.nWidth;
             pPlan->nHeight = options.nHeight > 0 ? options.nHeight : probe.nHeight;
-            pPlan->videoSource = codecOf(part.strPath, AVMEDIA_TYPE_VIDEO, probe.bStill ? nullptr : &pPlan->fps);
+            pPlan->videoSource = codecOf(part.strPath, AVMEDIA_TYPE_VIDEO,
+                probe.bStill ? nullptr : &pPlan->fps, &pPlan->pictureFormat);
             if (options.bCopyVideo && parts.size() == 1 && part.nStartUs <= 0 && part.nEndUs <= 0 && !probe.bStill)
                 pPlan->strCopyVideoFrom = part.strPath;
         }
@@ -879,6 +968,30 @@ bool addCopiedVideo(Output &out, const std::string &strPath)
     return bOk;
 }
 
+// Encoders that take any time base, in a container that carries each
+// picture's time (an AVI file counts pictures at one rate).
+bool keepsOwnTimes(const AVCodec *pCodec, const AVOutputFormat *pFormat)
+{
+    static const char *const kEncoders[] = {"libx264", "libx265", "libvpx", "libvpx-vp9", "libaom-av1"};
+    const bool bEncoder = std::any_of(std::begin(kEncoders), std::end(kEncoders),
+        [pCodec](const char *pszName) { return std::string(pCodec->name) == pszName; });
+    return bEncoder && !(pFormat->flags & AVFMT_NOTIMESTAMPS) && std::string(pFormat->name) != "avi";
+}
+
+// Where the sound encoder's lead-in (its first packet's time before zero)
+// would make the muxer shift every stream, the sound starts at zero instead
+// (MP4 and MOV keep the lead-in in an edit list); Matroska tells players to
+// skip an Opus lead-in, otherwise the lead-in takes the sound's first samples.
+void placeLeadIn(Output &out, const AVOutputFormat *pFormat)
+{
+    if (!out.pVideoStream || out.pAudio->initial_padding <= 0 || (pFormat->flags & AVFMT_TS_NEGATIVE))
+        return;
+    out.nSoundLead = out.pAudio->initial_padding;
+    const bool bSkipped
+        = out.pAudio->codec_id == AV_CODEC_ID_OPUS && av_match_name(pFormat->name, "matroska,webm");
+    out.nSoundDrop = bSkipped ? 0 : out.nSoundLead;
+}
+
 // The kind of file is the one strOutput names; it is written into strPart.
 bool openOutput(Output &out, const std::string &strOutput, const std::string &strPart,
     const MediaRecoder::Options &options, const Plan &plan, std::string *pError)
@@ -900,6 +1013,8 @@ bool openOutput(Output &out, const std::string &strOutput, const std::string &st
         }
     } else if (plan.bVideo && bMovingPictures) {
         const AVCodec *pCodec = pickEncoder(options.strVideoEncoder, plan.videoSource, pFormat, true);
+        out.sourceFormat = plan.pictureFormat;
+        out.bExactTimes = pCodec && keepsOwnTimes(pCodec, pFormat);
         if (!pCodec || !openVideoEncoder(out, pCodec, plan.nWidth, plan.nHeight, plan.fps, options.nVideoBitRate)) {
             *pError = "The picture encoder cannot be opened.";
             return false;
@@ -912,6 +1027,7 @@ bool openOutput(Output &out, const std::string &strOutput, const std::string &st
             *pError = "The sound encoder cannot be opened.";
             return false;
         }
+        placeLeadIn(out, pFormat);
     }
     if (!out.pVideoStream && !out.pAudio) {
         *pError = "The output holds nothing to write.";
@@ -966,6 +1082,11 @@ MediaRecoder::Result runParts(Output &out, const std::vector<MediaRecoder::Part>
             return MediaRecoder::Failed;
         }
         nOffsetUs += nLengthUs;
+    }
+    // The last picture lasts to the end.
+    if (out.pVideo && out.bExactTimes && !sendPending(out, frameIndex(out, nOffsetUs))) {
+        *pError = "The file could not be written.";
+        return MediaRecoder::Failed;
     }
     *pLengthUs = nOffsetUs;
     return nOffsetUs > 0 ? MediaRecoder::Done : MediaRecoder::Failed;

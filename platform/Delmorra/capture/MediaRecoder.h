@@ -10,7 +10,8 @@ namespace capture {
 
 // Codes media files again into a new file: parts of one or more files laid
 // end to end, the pictures scaled to one size (kept whole, black bars where
-// the shape differs) at one frame rate, the sound at one rate and layout,
+// the shape differs) each at its own time (at one frame rate where the
+// encoder or container needs that), the sound at one rate and layout,
 // both coded with the chosen encoders. Cuts are frame-exact: a part starts
 // with the picture on screen at its start and ends with the last picture
 // before its end; the sound is cut to the sample. The output is created new,

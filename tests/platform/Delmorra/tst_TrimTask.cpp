@@ -5,6 +5,7 @@
 #include "engine/EngineString.h"
 
 #include "FrameCode.h"
+#include "FrameMatch.h"
 #include "MediaProbe.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QByteArray>
 #include <QFileInfo>
+#include <QHash>
 #include <QIODevice>
 #include <QObject>
 #include <QSize>
@@ -83,6 +85,8 @@ private slots:
     void initTestCase();
     void trimsToTheFrame_data();
     void trimsToTheFrame();
+    void keepsEveryPictureOfThePart_data();
+    void keepsEveryPictureOfThePart();
     void brokenSourcesFailAndLeaveNothing_data();
     void brokenSourcesFailAndLeaveNothing();
     void releasedEarlyReportsInterruptedOnce();
@@ -96,6 +100,7 @@ private:
     QString m_strClip; // 3 s, 320x240 at 25 fps, a key picture every second, with sound
     QString m_strSound; // 3 s of sound only
     QString m_strCoded; // 4 s, 320x240 at 25 fps, each picture showing its number, B-frames, with sound
+    QHash<QString, QString> m_clips; // numbered clips by their row's kind, made when first needed
 };
 
 void TstTrimTask::initTestCase()
@@ -165,6 +170,71 @@ void TstTrimTask::trimsToTheFrame()
         QCOMPARE(framecode::read(frames.first().image), firstFrame);
         QCOMPARE(framecode::read(frames.last().image), lastFrame);
     }
+}
+
+// Every picture from the one on screen at the start mark to the last one
+// before the end mark, each once and at its own time, in the source's bit
+// depth: at steady and uneven rates, in 8 and 10 bits, and where the
+// pictures start after the sound (times count from the first picture, as
+// the preview shows them).
+void TstTrimTask::keepsEveryPictureOfThePart_data()
+{
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<bool>("uneven");
+    QTest::addColumn<bool>("tenBit");
+    QTest::addColumn<bool>("late");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("end");
+    QTest::newRow("steady H.264, marks between pictures")
+        << "libx264" << false << false << false << qint64(1010000) << qint64(2990000);
+    QTest::newRow("uneven H.264, marks between pictures")
+        << "libx264" << true << false << false << qint64(1010000) << qint64(2990000);
+    QTest::newRow("uneven H.264, marks on pictures 25 and 75")
+        << "libx264" << true << false << false << qint64(1000000) << qint64(3000000);
+    QTest::newRow("uneven 10-bit H.265, 1.1 s to the end")
+        << "libx265" << true << true << false << qint64(1100000) << qint64(0);
+    QTest::newRow("steady 10-bit H.264")
+        << "libx264" << false << true << false << qint64(530000) << qint64(2000000);
+    QTest::newRow("pictures 80 ms after the sound")
+        << "libx264" << false << false << true << qint64(1000000) << qint64(2500000);
+}
+
+void TstTrimTask::keepsEveryPictureOfThePart()
+{
+    QFETCH(QString, codec);
+    QFETCH(bool, uneven);
+    QFETCH(bool, tenBit);
+    QFETCH(bool, late);
+    QFETCH(qint64, start);
+    QFETCH(qint64, end);
+    const QString kind = QString("%1_%2_%3_%4").arg(codec).arg(uneven).arg(tenBit).arg(late);
+    if (!m_clips.contains(kind)) {
+        framematch::Clip clip;
+        clip.strCodec = codec;
+        clip.bUneven = uneven;
+        clip.bTenBit = tenBit;
+        clip.bLatePictures = late;
+        QVERIFY(framematch::makeClip(m_dir.filePath(kind + ".mp4"), clip));
+        m_clips[kind] = m_dir.filePath(kind + ".mp4");
+    }
+    const QString source = m_clips[kind];
+    const QString output = m_dir.filePath(QString("%1_%2_%3_Slice.mp4").arg(kind).arg(start).arg(end));
+    TrimReports reports;
+    EngineObjectPtr<CTrimTask> task = startTrim(&reports, source, output, start, end);
+    QVERIFY(task);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.completionCount(), 1, 60000);
+    task.reset();
+    QCOMPARE(reports.completions, QVector<ScHResult>{0});
+
+    const QVector<framematch::Picture> expected
+        = framematch::cut(framematch::pictures(source, true), start, end);
+    const QString differences = framematch::differences(expected, framematch::pictures(output, false), 1000);
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
+    const MediaProbeResult in = MediaProbe::probe(source);
+    const MediaProbeResult out = MediaProbe::probe(output);
+    QCOMPARE(out.first("video")->codec, in.first("video")->codec);
+    QCOMPARE(out.first("video")->pixelFormat, in.first("video")->pixelFormat);
+    QCOMPARE(out.first("video")->profile, in.first("video")->profile);
 }
 
 void TstTrimTask::brokenSourcesFailAndLeaveNothing_data()
