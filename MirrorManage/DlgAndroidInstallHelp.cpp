@@ -1,14 +1,14 @@
 #include "MirrorManage/DlgAndroidInstallHelp.h"
 
 #include "Framework/YkResourceMgr.h"
+#include "MirrorManage/DlgMirrorHelp.h"
 #include "MirrorManage/GuideForm.h"
+#include "uikit/WindowDragger.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QVBoxLayout>
 
-DlgAndroidInstallHelp::DlgAndroidInstallHelp(QWidget *parent)
+DlgAndroidInstallHelp::DlgAndroidInstallHelp(QWidget *parent, Way way)
     : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
 {
     setObjectName(QStringLiteral("DlgAndroidInstallHelp"));
@@ -21,43 +21,56 @@ DlgAndroidInstallHelp::DlgAndroidInstallHelp(QWidget *parent)
     GuideForm::layout<QVBoxLayout>(this)->addWidget(pClient);
     auto *pRows = GuideForm::layout<QVBoxLayout>(pClient, true);
     pRows->setContentsMargins(20, 16, 20, 16);
-    QFrame *pRow1 = GuideForm::frame(pClient, pRows, "frmAndroidInstallHelp");
-    pRow1->setFrameShape(QFrame::NoFrame);
-    auto *pRow1Layout = GuideForm::layout<QHBoxLayout>(pRow1, true);
     // No app needs installing: the phone mirrors through Android's own
-    // screen stream over USB. The pop-up says what the phone needs.
-    GuideForm::label(pRow1, pRow1Layout, "labInfo",
-        tr("1. No app is needed: turn on \"USB debugging\" in the phone's Developer options (tap \"Build number\" "
-           "in About phone seven times to show them)."),
-        Qt::AlignLeft | Qt::AlignVCenter);
-    QFrame *pRow2 = GuideForm::frame(pClient, pRows, "frmAndroidInstallHelp2");
-    pRow2->setFrameShape(QFrame::NoFrame);
-    auto *pRow2Layout = GuideForm::layout<QHBoxLayout>(pRow2, true);
-    GuideForm::label(pRow2, pRow2Layout, "labInfo2",
-        tr("2. Connect the phone to this computer with a USB cable, choose \"USB\" above and allow this computer "
-           "when the phone asks. The picture is mirrored; phone sound needs Android 11 or later with an app."),
-        Qt::AlignLeft | Qt::AlignVCenter);
+    // screen stream, over a cable or over wireless debugging.
+    if (way == ForUsb) {
+        addLine("frmAndroidInstallHelp", "labInfo",
+            tr("1. No app is needed: turn on \"USB debugging\" in the phone's Developer options (tap \"Build number\" "
+               "in About phone seven times to show them)."));
+        addLine("frmAndroidInstallHelp2", "labInfo2",
+            tr("2. Connect the phone to this computer with a USB cable, choose \"USB Connection\" above and allow "
+               "this computer when the phone asks. The picture is mirrored; the phone's sound is not."));
+    } else {
+        addLine("frmAndroidInstallHelp", "labInfo",
+            tr("1. No app is needed: tap \"Build number\" in About phone seven times to show Developer options, then "
+               "turn on \"Wireless debugging\" there (Android 11 or later) and allow this network."));
+        addLine("frmAndroidInstallHelp2", "labInfo2",
+            tr("2. Tap \"Pair device with pairing code\" and type what the phone shows on the \"Pairing Code\" tab, "
+               "or tap \"Pair device with QR code\" and scan the code of the \"QR Code\" tab. Both need adb 30 or "
+               "later on this computer. The picture is mirrored; the phone's sound is not."));
+        addLine("frmAndroidInstallHelp3", "labInfo3",
+            tr("3. Android 10 and older have no wireless debugging: choose \"USB Connection\" above. The \"Phone "
+               "agent\" tab is only for an app that speaks this program's Wi-Fi link; none is published."));
+    }
     ensurePolished();
+    QLayout *pTop = layout();
+    resize(width(), qMax(height(), pTop->hasHeightForWidth() ? pTop->totalHeightForWidth(width()) : 0));
+    // It can cover the wizard's steps it explains: moved aside by its text.
+    new WindowDragger(this, WindowDragger::keptOnScreen);
 }
 
-QPoint DlgAndroidInstallHelp::placeFor(QPoint pos, QSize size, double dZoom, QSize display)
+void DlgAndroidInstallHelp::addLine(const char *szFrame, const char *szLabel, const QString &strText)
+{
+    auto *pClient = findChild<QFrame *>(QStringLiteral("ykDialogExClient"));
+    QFrame *pRow = GuideForm::frame(pClient, static_cast<QBoxLayout *>(pClient->layout()), szFrame);
+    pRow->setFrameShape(QFrame::NoFrame);
+    GuideForm::label(pRow, GuideForm::layout<QHBoxLayout>(pRow, true), szLabel, strText, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+QPoint DlgAndroidInstallHelp::placeFor(QPoint pos, QSize size, double dZoom, const QRect &display)
 {
     const int nMargin = int(dZoom * 24);
     int nX = pos.x();
     int nY = pos.y();
-    if (nY + size.height() > display.height() - nMargin)
+    if (nY + size.height() > display.bottom() + 1 - nMargin)
         nY -= size.height();
-    if (nX + size.width() > display.width() - nMargin)
-        nX = display.width() - size.width() - nMargin;
-    return QPoint(nX, nY);
+    if (nX + size.width() > display.right() + 1 - nMargin)
+        nX = display.right() + 1 - size.width() - nMargin;
+    return QPoint(qMax(nX, display.left()), qMax(nY, display.top()));
 }
 
 void DlgAndroidInstallHelp::resizeEvent(QResizeEvent *pEvent)
 {
     QDialog::resizeEvent(pEvent);
-    QScreen *pScreen = QGuiApplication::screenAt(pos());
-    if (!pScreen)
-        pScreen = QGuiApplication::primaryScreen();
-    const QSize display = pScreen ? pScreen->geometry().size() : QSize(1280, 720);
-    move(placeFor(pos(), size(), YkResourceMgr::getZoomDPI(), display));
+    move(placeFor(pos(), size(), YkResourceMgr::getZoomDPI(), DlgMirrorHelp::displayAt(pos())));
 }

@@ -1,20 +1,27 @@
 #pragma once
 
 #include <QDialog>
+#include <QRect>
 
-// How to install the phone's app by hand when the installation over USB
-// failed: from the store or from the product's page, each with a QR code
-// picture from the skin. A popup under the link that opened it.
+// What the phone needs, in a popup under the link that opened it: from the
+// USB pages, USB debugging and the cable (no app is needed); from the Wi-Fi
+// page, wireless debugging and its two ways of pairing, and what the phone
+// agent's tab needs.
 class DlgAndroidInstallHelp : public QDialog
 {
     Q_OBJECT
 public:
-    explicit DlgAndroidInstallHelp(QWidget *parent = nullptr);
+    enum Way { ForUsb, ForWifi };
 
-    // Where the popup goes from its position (x, y), its size, the display
-    // zoom and the size of the display in use.
-    static QPoint placeFor(QPoint pos, QSize size, double dZoom, QSize display);
+    explicit DlgAndroidInstallHelp(QWidget *parent = nullptr, Way way = ForUsb);
+
+    // Where the popup goes from its position (x, y, global), its size, the
+    // display zoom and the geometry (global) of the monitor holding it.
+    static QPoint placeFor(QPoint pos, QSize size, double dZoom, const QRect &display);
 
 protected:
     void resizeEvent(QResizeEvent *pEvent) override;
+
+private:
+    void addLine(const char *szFrame, const char *szLabel, const QString &strText);
 };

@@ -150,7 +150,7 @@ void DlgMirrorHelp::setUpWifi(int nKind)
 void DlgMirrorHelp::setShowPos(const QPoint &anchor)
 {
     m_anchor = anchor;
-    move(placeFor(m_anchor, size(), YkResourceMgr::getZoomDPI(), displayWidthAt(m_anchor)));
+    move(placeFor(m_anchor, size(), YkResourceMgr::getZoomDPI(), displayAt(m_anchor)));
 }
 
 void DlgMirrorHelp::onRestartServer(const QString &)
@@ -177,25 +177,38 @@ void DlgMirrorHelp::onFirewallHelp(const QString &)
 void DlgMirrorHelp::resizeEvent(QResizeEvent *pEvent)
 {
     QDialog::resizeEvent(pEvent);
-    move(placeFor(m_anchor, size(), YkResourceMgr::getZoomDPI(), displayWidthAt(m_anchor)));
+    move(placeFor(m_anchor, size(), YkResourceMgr::getZoomDPI(), displayAt(m_anchor)));
 }
 
-QPoint DlgMirrorHelp::placeFor(QPoint anchor, QSize size, double dZoom, int nDisplayWidth)
+QPoint DlgMirrorHelp::placeFor(QPoint anchor, QSize size, double dZoom, const QRect &display)
 {
+    // Within the anchor's own monitor: on a second monitor its left edge is
+    // not 0, nor its right edge its width.
     const int nMargin = int(dZoom * 24);
     int nY = anchor.y() + nMargin - size.height();
-    if (nY < nMargin)
+    if (nY < display.top() + nMargin)
         nY = anchor.y() - int(dZoom * 16);
     int nX = anchor.x();
-    if (anchor.x() + size.width() > nDisplayWidth - nMargin)
-        nX = nDisplayWidth - size.width() - nMargin;
-    return QPoint(nX, nY);
+    if (anchor.x() + size.width() > display.right() + 1 - nMargin)
+        nX = display.right() + 1 - size.width() - nMargin;
+    return QPoint(qMax(nX, display.left()), nY);
 }
 
-int DlgMirrorHelp::displayWidthAt(const QPoint &point)
+QRect DlgMirrorHelp::displayAt(const QPoint &point)
 {
     QScreen *pScreen = QGuiApplication::screenAt(point);
-    if (!pScreen)
-        pScreen = QGuiApplication::primaryScreen();
-    return pScreen ? pScreen->geometry().width() : 1280;
+    if (!pScreen) {
+        // Between monitors: the one whose edge is nearest.
+        int nBest = -1;
+        for (QScreen *pOther : QGuiApplication::screens()) {
+            const QRect rc = pOther->geometry();
+            const int nDx = qMax(0, qMax(rc.left() - point.x(), point.x() - rc.right()));
+            const int nDy = qMax(0, qMax(rc.top() - point.y(), point.y() - rc.bottom()));
+            if (nBest < 0 || nDx + nDy < nBest) {
+                nBest = nDx + nDy;
+                pScreen = pOther;
+            }
+        }
+    }
+    return pScreen ? pScreen->geometry() : QRect(0, 0, 1280, 720);
 }

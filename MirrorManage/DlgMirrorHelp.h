@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QRect>
 
 class QLabel;
 class QStackedWidget;
@@ -18,10 +19,11 @@ public:
     // The point (global) the popup stands beside.
     void setShowPos(const QPoint &anchor);
     // Where the popup goes for an anchor, its size, the display zoom and
-    // the width of the display in use.
-    static QPoint placeFor(QPoint anchor, QSize size, double dZoom, int nDisplayWidth);
-    // The width of the display holding a point; 1280 when none does.
-    static int displayWidthAt(const QPoint &point);
+    // the geometry (global) of the monitor holding the anchor.
+    static QPoint placeFor(QPoint anchor, QSize size, double dZoom, const QRect &display);
+    // The geometry of the monitor holding a global point (the nearest one
+    // when none does); 1280x720 at the origin without any.
+    static QRect displayAt(const QPoint &point);
 
 signals:
     void sgFileTransfer();

@@ -82,11 +82,6 @@ DlgMirrorRecorder::~DlgMirrorRecorder()
     delete m_pProcessTimer;
 }
 
-QWidget *DlgMirrorRecorder::wifiPageFrame() const
-{
-    return m_pFrmScan;
-}
-
 void DlgMirrorRecorder::init()
 {
     MirrorManager *pManager = MirrorManager::instance();
@@ -149,7 +144,6 @@ void DlgMirrorRecorder::wireButtons()
     for (QToolButton *pWay : {m_pBtnQRCode, m_pBtnPINCode, m_pBtnCast})
         connect(pWay, &QToolButton::clicked, this, &DlgMirrorRecorder::onAndroidWifiModeClicked);
     connect(button("btnStartMirrorAndroid"), &QToolButton::clicked, this, &DlgMirrorRecorder::slotStartMirrorAndroid);
-    connect(button("btnRefreshCode"), &QToolButton::clicked, this, &DlgMirrorRecorder::wifiRefresh);
     connect(m_pFrmAdbPair, &FrmAdbWifiPair::sgConnect, MirrorManager::instance(), &MirrorManager::connectWifiAdb);
     connect(m_pFrmAdbQr, &FrmAdbWifiQr::sgStart, MirrorManager::instance(), &MirrorManager::pairWifiAdbQr);
     connect(m_pFrmAdbQr, &FrmAdbWifiQr::sgStop, MirrorManager::instance(), &MirrorManager::stopWifiAdbQr);

@@ -76,9 +76,6 @@ public:
     void setOpenedFromMain(bool bFromMain) { m_bOpenedFromMain = bFromMain; }
     bool isOpenedFromMain() const { return m_bOpenedFromMain; }
 
-    // The Wi-Fi pairing page's place: the frame that holds it on the QR tab.
-    QWidget *wifiPageFrame() const;
-
     // The receiver's word of the iPhone guide for a brand.
     static QString receiverWord(const QString &strBrand);
     // The guide animation for a skin value: the brand's file beside it
@@ -101,7 +98,6 @@ public slots:
     void onRefreshQRCode();
     // The wireless-debugging code waits while the QR tab shows, and only then.
     void showAdbQr(bool bShown);
-    void slotRefreshCodeBtn(bool bShow);
     void onReStartAndroidMirrorServer();
     void onAndroidMirrorStartAlert(bool bShow);
     void onStopAndroidWifi();
@@ -181,8 +177,10 @@ private:
     // The Wi-Fi pairing page's share of the Android Wi-Fi choice; the page
     // itself comes from its own work and plugs in here.
     void showWiFiPage();
-    void wifiRefresh();
     void wifiSetBroadcastEnabled(bool bEnabled);
+    // The agent's PIN into its four boxes; bRedrawn: a new one replaced a
+    // PIN the network kept guessing at, and the user is told.
+    void showPin(bool bRedrawn);
 
     QString m_strFullScreenGif;
     QString m_strFullScreenGifMarlove;
@@ -216,8 +214,7 @@ private:
     QToolButton *m_pBtnCast = nullptr;
     QToolButton *m_pBtnPINCode = nullptr;
     QToolButton *m_pBtnQRCode = nullptr;
-    QWidget *m_pFrmRefreshCode = nullptr;
-    QWidget *m_pFrmScan = nullptr;
+    QLabel *m_pLabPinNotice = nullptr;
     TQM::frmWiFi *m_pWiFi = nullptr;
     FrmCGAndroidTurnOnDeveloper *m_pFrmTurnOnDeveloper = nullptr;
     FrmCGAndroidAppInstall *m_pFrmAppInstall = nullptr;

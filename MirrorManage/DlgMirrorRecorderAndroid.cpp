@@ -1,5 +1,5 @@
-// The wizard's Android side: the Wi-Fi ways (Detect, PIN, QR code) and the
-// USB road, whose progress codes each lead to a guide page.
+// The wizard's Android side: the Wi-Fi ways (pairing code, QR code, phone
+// agent) and the USB road, whose progress codes each lead to a guide page.
 
 #include "MirrorManage/DlgMirrorRecorder.h"
 #include "MirrorManage/frmWiFi.h"
@@ -29,11 +29,11 @@ void DlgMirrorRecorder::setAndroidTexts()
 {
     auto label = [this](const char *szName) { return findChild<QLabel *>(QLatin1String(szName)); };
     const QString strLink = QStringLiteral("<a href=\"#\">%1</a>");
+    // The whole line is the link: it is what the line is about.
     label("lblAndroidWifiGuid1")
-        ->setText(tr("1. Install \"%1\" on your phone, ")
-                      .arg(YkProductInfo::instance()->extendParam(QStringLiteral("PhoneApp")).toHtmlEscaped())
-            + strLink.arg(tr("click to learn how to install it.")));
-    label("lblAndroidWifiGuid3")->setText(tr("3. Open the APP and select different ways to cast the screen."));
+        ->setText(strLink.arg(tr("1. On the phone (Android 11 or later) turn on Wireless debugging: click to learn how.")));
+    label("lblAndroidWifiGuid3")
+        ->setText(tr("3. Pair with the pairing code or the QR code of the phone's Wireless debugging screen."));
     label("labAndroidInfo3")
         ->setText(tr("Please click \"<span style=\" font-weight:600;\">Start now</span>\" or \"<span style=\" "
                      "font-weight:600;\">Allow</span>\" on your mobile phone to get the authorization to start "
@@ -49,41 +49,41 @@ void DlgMirrorRecorder::setAndroidTexts()
     label("labUSBRemind2")->setText(strLink.arg(tr("Connected, device not recognized?")));
     label("lblWifiGuid8_2")->setText(strLink.arg(tr("Can not connect?")));
     label("labPCName")->setText(QHostInfo::localHostName());
-    m_pBtnCast->setChecked(true);
-    m_pStkAndroidWays->setCurrentIndex(0);
+    m_pBtnPINCode->setChecked(true);
+    m_pStkAndroidWays->setCurrentWidget(m_pFrmAdbPair->parentWidget());
     // The pairing page draws this wizard's PIN: the digits are read after it.
     showWiFiPage();
+    showPin(false);
+}
+
+void DlgMirrorRecorder::showPin(bool bRedrawn)
+{
     const QString strPin = MirrorManager::pinCode;
     if (strPin.size() > 3) {
         const char *const digits[4] = {"labPinCode21", "labPinCode22", "labPinCode23", "labPinCode24"};
         for (int i = 0; i < 4; ++i)
-            label(digits[i])->setText(strPin.mid(i, 1));
+            findChild<QLabel *>(QLatin1String(digits[i]))->setText(strPin.mid(i, 1));
     }
+    m_pLabPinNotice->setVisible(bRedrawn);
 }
 
 // ---- Wi-Fi ------------------------------------------------------------------------
 
-// The pairing page carries the QR code and, in the background, the PIN
-// announcements; the manager's requests for a Wi-Fi phone go to it.
+// The pairing page carries, out of sight, the agent's LAN discovery and its
+// link; the manager's requests for a Wi-Fi phone go to it.
 void DlgMirrorRecorder::showWiFiPage()
 {
     if (m_pWiFi)
         return;
-    m_pWiFi = new TQM::frmWiFi(m_pFrmScan);
-    m_pFrmScan->layout()->addWidget(m_pWiFi);
-    connect(m_pWiFi, &TQM::frmWiFi::sgRefreshCodeBtn, this, &DlgMirrorRecorder::slotRefreshCodeBtn);
+    m_pWiFi = new TQM::frmWiFi(m_pStkAndroidWays);
+    m_pWiFi->hide();
+    connect(m_pWiFi, &TQM::frmWiFi::sgPinRedrawn, this, [this] { showPin(true); });
     MirrorManager *pManager = MirrorManager::instance();
     connect(pManager, &MirrorManager::sgResolutionChanged, m_pWiFi, &TQM::frmWiFi::slotResolutionChanged);
     connect(pManager, &MirrorManager::reqAudioPermissions, m_pWiFi, &TQM::frmWiFi::slotReqAudioPermissions);
     connect(pManager, &MirrorManager::sgWifiMirrorAndroidAudio, m_pWiFi, &TQM::frmWiFi::slotMirrorAndroidAudio);
     connect(
         pManager, &MirrorManager::sgWifiAndroidProtocolVersion, m_pWiFi, &TQM::frmWiFi::slotAndroidProtocolVersion);
-}
-
-void DlgMirrorRecorder::wifiRefresh()
-{
-    if (m_pWiFi)
-        m_pWiFi->slRefresh();
 }
 
 void DlgMirrorRecorder::wifiSetBroadcastEnabled(bool bEnabled)
@@ -97,13 +97,8 @@ void DlgMirrorRecorder::onAndroidWifiModeClicked()
     QObject *pSender = sender();
     for (QToolButton *pWay : {m_pBtnQRCode, m_pBtnPINCode, m_pBtnCast})
         pWay->setChecked(pWay == pSender);
-    if (pSender == m_pBtnQRCode) {
-        m_pStkAndroidWays->setCurrentIndex(1);
-        if (m_pFrmRefreshCode->isHidden())
-            wifiRefresh();
-    } else {
-        m_pStkAndroidWays->setCurrentIndex(pSender == m_pBtnPINCode ? 2 : 0);
-    }
+    m_pStkAndroidWays->setCurrentIndex(pSender == m_pBtnQRCode ? 1 : pSender == m_pBtnPINCode ? 2 : 0);
+    // The agent's port is open only while its tab shows.
     wifiSetBroadcastEnabled(pSender == m_pBtnCast);
     showAdbQr(pSender == m_pBtnQRCode);
 }
@@ -121,15 +116,7 @@ void DlgMirrorRecorder::onRefreshQRCode()
     showWifiPage(PageConnectAndroid);
     m_pFrmAdbPair->reset();
     showAdbQr(m_pBtnQRCode->isChecked());
-    if (m_pBtnQRCode->isChecked())
-        wifiRefresh();
-    else if (m_pBtnCast->isChecked())
-        wifiSetBroadcastEnabled(true);
-}
-
-void DlgMirrorRecorder::slotRefreshCodeBtn(bool bShow)
-{
-    m_pFrmRefreshCode->setVisible(bShow);
+    wifiSetBroadcastEnabled(m_pBtnCast->isChecked());
 }
 
 void DlgMirrorRecorder::onStopAndroidWifi()
@@ -263,7 +250,11 @@ void DlgMirrorRecorder::slShowAndroidApkInstallHelp(QLabel *pLabel)
     WindowPlace::syncWithServer(this, "DlgMirrorRecorder");
     const int nBottom = int(YkResourceMgr::getZoomDPI() * pLabel->contentsMargins().bottom());
     const QPoint at = pLabel->mapToGlobal(QPoint(pLabel->width() / 2, pLabel->height() - nBottom));
-    QPointer<DlgAndroidInstallHelp> pHelp = new DlgAndroidInstallHelp(this);
+    // From the Wi-Fi page it explains wireless debugging; from the USB
+    // pages, USB debugging.
+    const bool bWifi = pLabel->objectName() == QLatin1String("lblAndroidWifiGuid1");
+    QPointer<DlgAndroidInstallHelp> pHelp
+        = new DlgAndroidInstallHelp(this, bWifi ? DlgAndroidInstallHelp::ForWifi : DlgAndroidInstallHelp::ForUsb);
     pHelp->move(at);
     pHelp->exec();
     delete pHelp.data();

@@ -322,10 +322,12 @@ void DlgMirrorRecorder::buildConnectAndroidPage()
     static const char *const names[4] = {"lblWifiGuid3_2", "lblWifiGuid4_2", "lblWifiGuid5_2", "lblWifiGuid6_2"};
     addNetRow(pPage, "frmWifiGuid1_2", names);
     addText(pPage, "lblAndroidWifiGuid3", QString());
+    // Android's own wireless debugging first: it needs nothing on the
+    // phone. The app's way comes last, for an agent that speaks our link.
     QFrame *pWays = rowFrame(pPage, "frmAndroidWifiCtrl");
-    m_pBtnCast = checkable(pWays, boxOf(pWays), "btnCast", tr("Detect"));
-    m_pBtnPINCode = checkable(pWays, boxOf(pWays), "btnPINCode", tr("PIN Code"));
+    m_pBtnPINCode = checkable(pWays, boxOf(pWays), "btnPINCode", tr("Pairing Code"));
     m_pBtnQRCode = checkable(pWays, boxOf(pWays), "btnQRCode", tr("QR Code"));
+    m_pBtnCast = checkable(pWays, boxOf(pWays), "btnCast", tr("Phone agent"));
     boxOf(pWays)->addStretch();
     m_pStkAndroidWays = new QStackedWidget(pPage);
     m_pStkAndroidWays->setObjectName(QStringLiteral("stackedWidget"));
@@ -333,66 +335,44 @@ void DlgMirrorRecorder::buildConnectAndroidPage()
 
     auto *pCast = new QWidget(m_pStkAndroidWays);
     pCast->setObjectName(QStringLiteral("pageCast"));
-    QFrame *pCastFrame = GuideForm::frame(pCast, column(pCast, 0), "frmCast");
-    auto *pCastLayout = GuideForm::layout<QHBoxLayout>(pCastFrame, true);
-    QFrame *pCast1 = GuideForm::frame(pCastFrame, pCastLayout, "frmCast1");
-    column(pCast1, 0);
-    GuideForm::frame(pCast1, boxOf(pCast1), "frmCast11");
-    addText(pCast1, "label_2",
-        tr("a. Tap on the \"Detect\" icon shown in the picture above in the APP to start searching devices."));
-    QFrame *pCast2 = GuideForm::frame(pCastFrame, pCastLayout, "frmCast2");
-    column(pCast2, 0);
-    QFrame *pCast21 = GuideForm::frame(pCast2, boxOf(pCast2), "frmCast21");
+    column(pCast, 0);
+    addText(pCast, "labAgentInfo",
+        tr("Only for a phone agent that speaks this program's Wi-Fi link: no such app is published, so a phone "
+           "without one pairs on the \"Pairing Code\" or \"QR Code\" tab. While this tab is open the computer "
+           "announces itself on the network (UDP port 23457) under the name below; the agent must prove the PIN "
+           "below to connect."));
+    QFrame *pName = rowFrame(pCast, "frmCast2");
+    boxOf(pName)->addStretch();
+    QFrame *pCast21 = GuideForm::frame(pName, boxOf(pName), "frmCast21");
     GuideForm::label(pCast21, GuideForm::layout<QVBoxLayout>(pCast21), "labPCName", QString());
-    addText(pCast2, "label_4",
-        tr("b. When you see the device name shown in the picture above, you can tap on it to start casting "
-           "screen."));
+    boxOf(pName)->addStretch();
+    QFrame *pDigits = rowFrame(pCast, "framePinCode");
+    boxOf(pDigits)->addStretch();
+    for (const char *szName : {"labPinCode21", "labPinCode22", "labPinCode23", "labPinCode24"})
+        GuideForm::label(pDigits, boxOf(pDigits), szName, QString(), Qt::AlignCenter, false)->setMinimumWidth(40);
+    boxOf(pDigits)->addStretch();
+    m_pLabPinNotice = addText(pCast, "labPinNotice",
+        tr("Too many wrong PINs came from the network, so a new PIN was drawn: type this one in the agent."),
+        Qt::AlignHCenter);
+    m_pLabPinNotice->hide();
+    boxOf(pCast)->addStretch();
     m_pStkAndroidWays->addWidget(pCast);
 
     auto *pQr = new QWidget(m_pStkAndroidWays);
     pQr->setObjectName(QStringLiteral("pageQRCode"));
     column(pQr, 0);
-    // Two codes side by side: the app's on the left, Android's own wireless
-    // debugging code on the right for a phone without the app. One under
-    // the other, they make the wizard taller than the screen at 200 %.
-    QFrame *pCodes = rowFrame(pQr, "frmQRCodes");
-    boxOf(pCodes)->setSpacing(16);
-    QFrame *pApp = GuideForm::frame(pCodes, boxOf(pCodes), "frmQRApp");
-    QVBoxLayout *pAppLayout = column(pApp, 0);
-    m_pFrmScan = GuideForm::frame(pApp, pAppLayout, "frmScan");
-    GuideForm::layout<QVBoxLayout>(m_pFrmScan);
-    addText(pApp, "labQRInfo",
-        tr("Open the APP, and tap on the \"Scan QR code\" button under \"WiFi\" to connect."), Qt::AlignHCenter);
-    m_pFrmRefreshCode = rowFrame(pApp, "frmRefreshCode");
-    boxOf(m_pFrmRefreshCode)->addStretch();
-    auto *pRefresh = new QToolButton(m_pFrmRefreshCode);
-    pRefresh->setObjectName(QStringLiteral("btnRefreshCode"));
-    pRefresh->setText(tr("Retrieve QR Code"));
-    boxOf(m_pFrmRefreshCode)->addWidget(pRefresh);
-    boxOf(m_pFrmRefreshCode)->addStretch();
-    pAppLayout->addStretch();
-    m_pFrmAdbQr = new FrmAdbWifiQr(pCodes);
-    boxOf(pCodes)->addWidget(m_pFrmAdbQr);
-    // Halves of the same width, whatever either holds.
-    boxOf(pCodes)->setStretch(0, 1);
-    boxOf(pCodes)->setStretch(1, 1);
+    m_pFrmAdbQr = new FrmAdbWifiQr(pQr);
+    boxOf(pQr)->addWidget(m_pFrmAdbQr);
     boxOf(pQr)->addStretch();
     m_pStkAndroidWays->addWidget(pQr);
 
     auto *pPin = new QWidget(m_pStkAndroidWays);
     pPin->setObjectName(QStringLiteral("pagePIN"));
     column(pPin, 0);
-    QFrame *pDigits = rowFrame(pPin, "framePinCode");
-    boxOf(pDigits)->addStretch();
-    for (const char *szName : {"labPinCode21", "labPinCode22", "labPinCode23", "labPinCode24"})
-        GuideForm::label(pDigits, boxOf(pDigits), szName, QString(), Qt::AlignCenter, false)->setMinimumWidth(40);
-    boxOf(pDigits)->addStretch();
-    addText(pPin, "labPinInfo",
-        tr("Open the APP, find the \"PIN Code\" option, and input the 4-digit PIN code above."), Qt::AlignHCenter);
-    // A phone without the app pairs the other way round: the phone shows
-    // the code and the user types it here.
+    // The phone shows the code and the user types it here.
     m_pFrmAdbPair = new FrmAdbWifiPair(pPin);
     boxOf(pPin)->addWidget(m_pFrmAdbPair);
+    boxOf(pPin)->addStretch();
     m_pStkAndroidWays->addWidget(pPin);
 
     QFrame *pHelp = rowFrame(pPage, "frmWifiGuid3_2");

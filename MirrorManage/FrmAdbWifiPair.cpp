@@ -15,8 +15,8 @@ FrmAdbWifiPair::FrmAdbWifiPair(QWidget *pParent)
     setObjectName(QStringLiteral("frmAdbPair"));
     auto *pLayout = GuideForm::layout<QVBoxLayout>(this, true);
     GuideForm::label(this, pLayout, "labAdbPairInfo",
-        tr("Android 11 or later without the app: on the phone open Developer options > Wireless debugging > Pair "
-           "device with pairing code and type what it shows. A phone paired before needs only the IP address & "
+        tr("Android 11 or later: on the phone open Developer options > Wireless debugging > Pair device with "
+           "pairing code and type what it shows. A phone paired before needs only the IP address & "
            "Port of its Wireless debugging screen."),
         Qt::AlignHCenter);
     QFrame *pRow = GuideForm::frame(this, pLayout, "frmAdbPairFields");

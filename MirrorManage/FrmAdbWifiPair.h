@@ -7,7 +7,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 
-// The PIN tab's way for a phone without the app: Android 11 and later pair
+// The pairing-code tab: the way for a phone without an app. Android 11 and later pair
 // with the six-digit code their wireless debugging shows, then connect to
 // the address it shows. What the user typed is checked before anything
 // runs; a failure is said on the frame and the user tries again.

@@ -21,9 +21,9 @@ FrmAdbWifiQr::FrmAdbWifiQr(QWidget *pParent)
     // As the app's code beside it: the picture, what to do, the button.
     m_pLabCode = GuideForm::label(this, pLayout, "labAdbQrCode", QString(), Qt::AlignHCenter, false);
     m_pLabCode->setAccessibleName(tr("Wireless debugging QR code"));
-    GuideForm::label(this, pLayout, "labAdbQrInfo",
-        tr("Android 11 or later without the app: on the phone open Developer options > Wireless debugging > Pair "
-           "device with QR code and scan this code."),
+    m_pLabInfo = GuideForm::label(this, pLayout, "labAdbQrInfo",
+        tr("Android 11 or later: on the phone open Developer options > Wireless debugging > Pair device with QR "
+           "code and scan this code."),
         Qt::AlignHCenter);
     m_pLabStatus = GuideForm::label(this, pLayout, "labAdbQrStatus", QString(), Qt::AlignHCenter);
     QFrame *pRow = GuideForm::frame(this, pLayout, "frmAdbQrNew");
@@ -41,6 +41,9 @@ FrmAdbWifiQr::FrmAdbWifiQr(QWidget *pParent)
 
 void FrmAdbWifiQr::start()
 {
+    // This adb cannot pair: a code would only be scanned in vain.
+    if (m_bCannotPair)
+        return;
     // A fresh name and password each time: a code seen once (over a
     // shoulder, on a screenshot) does not pair a later phone.
     const QString strName = QStringLiteral("tessaryn-") + JdAdbWifi::randomAlnum(10);
@@ -77,7 +80,9 @@ void FrmAdbWifiQr::showOutcome(int nOutcome)
     m_pLabCode->clear();
     m_pLabCode->hide();
     m_pLabCode->setAccessibleDescription(QString());
-    m_pBtnNew->show();
+    m_bCannotPair = nOutcome == JdAdbWifi::CannotPair;
+    m_pLabInfo->setVisible(!m_bCannotPair);
+    m_pBtnNew->setVisible(!m_bCannotPair);
     m_pLabStatus->setText(FrmAdbWifiPair::outcomeText(nOutcome));
 }
 

@@ -7,11 +7,12 @@
 class QLabel;
 class QToolButton;
 
-// The QR tab's way for a phone without the app: Android 11 and later scan
+// The QR tab: a phone without an app (Android 11 and later) scans
 // this code under Developer options > Wireless debugging > Pair device with
 // QR code. Each code has a fresh name and password; the computer waits for
 // the phone that scanned it, pairs and connects. A failure is said on the
-// frame, which then offers a new code.
+// frame, which then offers a new code; an adb that cannot pair at all is
+// said alone, with no code, no instruction to scan and no new code.
 class FrmAdbWifiQr : public QFrame
 {
     Q_OBJECT
@@ -34,7 +35,9 @@ signals:
 
 private:
     QLabel *m_pLabCode;
+    QLabel *m_pLabInfo;
     QLabel *m_pLabStatus;
     QToolButton *m_pBtnNew;
     bool m_bWaiting = false;
+    bool m_bCannotPair = false;
 };

@@ -11,8 +11,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkDatagram>
+#include <QPointer>
 #include <QTimer>
 #include <QUdpSocket>
+
+#include <algorithm>
 
 namespace {
 
@@ -104,6 +107,15 @@ UdpRecv::~UdpRecv()
 
 void UdpRecv::setNetWorkInfo(const QString &, const QString &strNetIP)
 {
+    if (!m_addresses.contains(strNetIP))
+        m_addresses.append(strNetIP);
+    // An address reported again while listening gets a fresh socket.
+    if (m_bBroadcasting)
+        openSocket(strNetIP);
+}
+
+void UdpRecv::openSocket(const QString &strNetIP)
+{
     const QHostAddress address(strNetIP);
     // One socket per address: an address reported again replaces its socket.
     for (int i = 0; i < m_sockets.size(); ++i) {
@@ -116,18 +128,36 @@ void UdpRecv::setNetWorkInfo(const QString &, const QString &strNetIP)
     pSocket->setProperty("netIP", strNetIP);
     connect(pSocket, &QUdpSocket::readyRead, this, &UdpRecv::read_data);
     const quint16 nPort = s_target == QHostAddress(QHostAddress::Broadcast) ? kPort : s_nTargetPort;
-    if (!pSocket->bind(address, nPort, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
-        Log("UdpRecv", 1, "bind: %s", qPrintable(pSocket->errorString()));
+    if (!pSocket->bind(address, nPort, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+        int nLeftOut = 0;
+        if (m_log.pass("bind", nLeftOut))
+            Log("UdpRecv", 1, "bind: %s (%d more since the last line)", qPrintable(pSocket->errorString()), nLeftOut);
+    }
     m_sockets.append(pSocket);
+}
+
+void UdpRecv::closeSockets()
+{
+    // Deleted later: a socket may be closed from its own readyRead.
+    for (QUdpSocket *pSocket : qAsConst(m_sockets)) {
+        pSocket->disconnect(this);
+        pSocket->close();
+        pSocket->deleteLater();
+    }
+    m_sockets.clear();
 }
 
 void UdpRecv::setBroadcastEnabled(bool bOn)
 {
     if (bOn == m_bBroadcasting)
         return;
-    m_bBroadcasting = bOn;
-    if (bOn)
-        QTimer::singleShot(1, this, &UdpRecv::openBroadcast);
+    if (!bOn) {
+        // The port is given up at once, not at the next period.
+        closeBroadcast();
+        return;
+    }
+    m_bBroadcasting = true;
+    QTimer::singleShot(1, this, &UdpRecv::openBroadcast);
 }
 
 bool UdpRecv::mayAnnounce() const
@@ -141,6 +171,12 @@ void UdpRecv::openBroadcast()
     if (!mayAnnounce()) {
         closeBroadcast();
         return;
+    }
+    for (const QString &strNetIP : qAsConst(m_addresses)) {
+        const bool bOpen = std::any_of(m_sockets.cbegin(), m_sockets.cend(),
+            [&strNetIP](const QUdpSocket *pSocket) { return pSocket->property("netIP") == strNetIP; });
+        if (!bOpen)
+            openSocket(strNetIP);
     }
     announceOnce();
     m_pPeriod->start();
@@ -178,45 +214,61 @@ void UdpRecv::announceOnce()
 
 void UdpRecv::closeBroadcast()
 {
-    if (m_bOfflineSent)
-        return;
     m_bBroadcasting = false;
     m_pPeriod->stop();
-    const QJsonObject offline{{QStringLiteral("deviceName"), QHostInfo::localHostName()},
-        {QStringLiteral("online"), QStringLiteral("-1")}};
-    writeAll(compact(offline), false);
-    m_bOfflineSent = true;
+    if (!m_bOfflineSent && !m_sockets.isEmpty()) {
+        const QJsonObject offline{{QStringLiteral("deviceName"), QHostInfo::localHostName()},
+            {QStringLiteral("online"), QStringLiteral("-1")}};
+        writeAll(compact(offline), false);
+        m_bOfflineSent = true;
+    }
+    closeSockets();
 }
 
 void UdpRecv::writeAll(const QByteArray &message, bool bLogErrors)
 {
     for (QUdpSocket *pSocket : qAsConst(m_sockets)) {
-        if (pSocket->writeDatagram(message, s_target, s_nTargetPort) < 0 && bLogErrors)
-            Log("UdpRecv", 1, "openBroadcast: %s", qPrintable(pSocket->errorString()));
+        int nLeftOut = 0;
+        if (pSocket->writeDatagram(message, s_target, s_nTargetPort) < 0 && bLogErrors && m_log.pass("write", nLeftOut))
+            Log("UdpRecv", 1, "openBroadcast: %s (%d more since the last line)", qPrintable(pSocket->errorString()),
+                nLeftOut);
     }
+}
+
+void UdpRecv::logDropped(const char *szKind, const char *szWhat)
+{
+    // Any host on the LAN can send as much as it likes: one line per kind
+    // per interval, with how many were left out, keeps the log bounded.
+    int nLeftOut = 0;
+    if (m_log.pass(szKind, nLeftOut))
+        Log("UdpRecv", 1, "datagram dropped: %s (%d more since the last line)", szWhat, nLeftOut);
 }
 
 void UdpRecv::read_data()
 {
-    auto *pSocket = qobject_cast<QUdpSocket *>(sender());
-    if (!pSocket || !pSocket->hasPendingDatagrams())
-        return;
-    if (pSocket->pendingDatagramSize() > kMaxDatagramBytes) {
-        Log("UdpRecv", 1, "datagram dropped: %lld bytes", qint64(pSocket->pendingDatagramSize()));
-        pSocket->readDatagram(nullptr, 0);
-        return;
+    // Guarded: what an answer sets off may close the socket meanwhile.
+    QPointer<QUdpSocket> pSocket = qobject_cast<QUdpSocket *>(sender());
+    // A bounded share of a flood per turn: the window keeps painting, and
+    // the socket tells again while more waits.
+    for (int i = 0; pSocket && i < kDatagramsPerTurn && pSocket->hasPendingDatagrams(); ++i) {
+        if (pSocket->pendingDatagramSize() > kMaxDatagramBytes) {
+            logDropped("size", "too large");
+            pSocket->readDatagram(nullptr, 0);
+            continue;
+        }
+        const QNetworkDatagram datagram = pSocket->receiveDatagram(kMaxDatagramBytes);
+        if (!waitingForPhone())
+            continue;
+        if (acceptAnswer(datagram.data(), datagram.senderAddress()))
+            return; // the phone is found
     }
-    const QNetworkDatagram datagram = pSocket->receiveDatagram(kMaxDatagramBytes);
-    if (!waitingForPhone())
-        return;
-    acceptAnswer(datagram.data(), datagram.senderAddress());
 }
 
 bool UdpRecv::acceptAnswer(const QByteArray &payload, const QHostAddress &sender)
 {
     QJsonObject answer;
     if (!DC::WebSocketClient::readObject(payload, kMaxDatagramBytes, &answer)) {
-        Log("UdpRecv", 1, "datagram dropped: not a message (%d bytes)", int(payload.size()));
+        logDropped("message", "not a message");
         return false;
     }
     const QString strNonce = answer.value(QStringLiteral("nonce")).toString();
@@ -226,7 +278,7 @@ bool UdpRecv::acceptAnswer(const QByteArray &payload, const QHostAddress &sender
     const QString strIP = answer.value(QStringLiteral("ip")).toString();
     const QHostAddress phone(strIP);
     if (!isPhoneAddress(phone) || QHostAddress(sender.toIPv4Address()) != phone) {
-        Log("UdpRecv", 1, "answer dropped: not from the LAN address it names");
+        logDropped("sender", "an answer not from the LAN address it names");
         return false;
     }
     const int nPort = answer.value(QStringLiteral("port")).toInt();
@@ -262,7 +314,13 @@ bool UdpRecv::provesPin(const QString &strProof, const QStringList &parts)
     }
     if (sameProof(strProof.toLatin1(), proof(MirrorManager::pinCode, parts).toLatin1()))
         return true;
-    if (++m_nWrongProofs == kMaxWrongProofs)
-        Log("UdpRecv", 2, "%d answers with a wrong PIN: no more answers taken for this PIN", kMaxWrongProofs);
+    logDropped("proof", "an answer with a wrong PIN");
+    if (++m_nWrongProofs == kMaxWrongProofs) {
+        int nLeftOut = 0;
+        if (m_log.pass("guessed", nLeftOut))
+            Log("UdpRecv", 2, "%d answers with a wrong PIN: a new PIN is wanted (%d more since the last line)",
+                kMaxWrongProofs, nLeftOut);
+        emit sgPinGuessed();
+    }
     return false;
 }

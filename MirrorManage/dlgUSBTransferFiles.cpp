@@ -2,6 +2,7 @@
 
 #include "MirrorManage/GuideForm.h"
 
+#include <QLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -40,4 +41,10 @@ dlgUSBTransferFiles::dlgUSBTransferFiles(QWidget *parent)
     pOkLayout->addStretch();
     connect(pBtnOK, &QToolButton::clicked, this, &QDialog::accept);
     postCreateDerivedDialog(true, false, nullptr);
+    // The skin sets the picture's size: the window grows to hold it and the
+    // wrapped steps under it, or the picture is drawn over the first step.
+    ensurePolished();
+    QLayout *pTop = layout();
+    const int nNeeded = pTop->hasHeightForWidth() ? pTop->totalHeightForWidth(width()) : pTop->totalSizeHint().height();
+    resize(width(), qMax(height(), nNeeded));
 }

@@ -25,6 +25,13 @@ MirrorManager *manager()
     return MirrorManager::instance();
 }
 
+// From the system's random source: a PIN guessed from the time would let
+// any host on the LAN pair in our place.
+QString newPin()
+{
+    return QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(10000u), 4, 10, QLatin1Char('0'));
+}
+
 } // namespace
 
 frmWiFi::frmWiFi(QWidget *pParent)
@@ -36,6 +43,7 @@ frmWiFi::frmWiFi(QWidget *pParent)
     drawPin();
     m_pDiscovery = new UdpRecv(this);
     connect(m_pDiscovery, &UdpRecv::sgDevice, this, &frmWiFi::slDevice);
+    connect(m_pDiscovery, &UdpRecv::sgPinGuessed, this, &frmWiFi::onPinGuessed);
     connect(m_pQRCode, &QRCode::sgDevice, this, &frmWiFi::slDevice);
     connect(m_pQRCode, &QRCode::sgErrorNetwork, this, &frmWiFi::showNetworkError);
     connect(m_pQRCode, &QRCode::sgRefreshCodeBtn, this, &frmWiFi::sgRefreshCodeBtn);
@@ -80,11 +88,16 @@ void frmWiFi::buildForm()
 
 void frmWiFi::drawPin()
 {
-    // From the system's random source: a PIN guessed from the time would let
-    // any host on the LAN pair in our place.
-    const quint32 nPin = QRandomGenerator::system()->bounded(10000u);
-    MirrorManager::pinCode = QStringLiteral("%1").arg(nPin, 4, 10, QLatin1Char('0'));
+    MirrorManager::pinCode = newPin();
     Log("PinCode", 1, "rand set: ****");
+}
+
+void frmWiFi::onPinGuessed()
+{
+    // Kept, the guessed-at PIN would refuse the user's own phone too. Not
+    // logged here: discovery logs it, bounded.
+    MirrorManager::pinCode = newPin();
+    emit sgPinRedrawn();
 }
 
 void frmWiFi::setBroadcastEnabled(bool bOn)

@@ -23,7 +23,7 @@ class QRCode;
 //
 // Embedding: add it to a layout; call slRefresh() when the QR tab shows
 // (and from the host's refresh button, shown while sgRefreshCodeBtn(true)),
-// setBroadcastEnabled(true) while the PIN tab shows, onStop() when the user
+// setBroadcastEnabled(true) while the phone agent tab shows, onStop() when the user
 // leaves or goes back during a connection attempt. sgConnected() follows a
 // started mirror, sgConnectFailed() a link that did not come up (the
 // mirror manager's sgAndroidWifiConnectFailed fires too).
@@ -59,12 +59,16 @@ public slots:
 
 signals:
     void sgRefreshCodeBtn(bool bShow);
+    // A new PIN was drawn because answers from the LAN kept proving wrong
+    // ones: the PIN shown must change and the user be told.
+    void sgPinRedrawn();
     void sgConnected();
     void sgConnectFailed();
 
 private:
     void buildForm();
     void drawPin();
+    void onPinGuessed();
     void replaceLink(DC::WiFi *pLink);
     bool waitForLink(DC::WiFi *pLink);
     void showInfo(const QString &strText);

@@ -88,7 +88,10 @@ JdAdb::Result JdAdb::run(const QStringList &args, int nTimeoutMs) const
             result.out += chunk.left(kMaxOutput - result.out.size());
     }
     if (process.state() != QProcess::NotRunning) {
-        Log("JdManager", 2, "adb %s took longer than %d ms", qPrintable(args.value(2, args.value(0))), nTimeoutMs);
+        // The command's name only: its other arguments may hold a secret
+        // (the pairing code of "pair HOST:PORT CODE").
+        const int nCommand = args.value(0) == QLatin1String("-s") ? 2 : 0;
+        Log("JdManager", 2, "adb %s took longer than %d ms", qPrintable(args.value(nCommand)), nTimeoutMs);
         process.stop();
         return result;
     }

@@ -260,6 +260,8 @@ private slots:
     void hostileSerials();
     void agentAlreadyInFront();
     void adbOutputBoundedAndTimed();
+    void timedOutRunLogsNoSecret_data();
+    void timedOutRunLogsNoSecret();
     void screenRecordWithoutAgent();
     void screenRecordGivesNoPicture();
     void wirelessDebugging_data();
@@ -751,6 +753,50 @@ void tst_AndroidHelper::adbOutputBoundedAndTimed()
     // A run that does not end is ended at its time limit and counts as failed.
     QVERIFY(!stuck.bRan);
     QVERIFY(nStuckMs.load() >= 1000 && nStuckMs.load() < 10000);
+}
+
+// A run past its time limit is logged by its command's name alone: the
+// other arguments may hold the pairing code or the QR code's password.
+void tst_AndroidHelper::timedOutRunLogsNoSecret_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("secret");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("pair with a code") << QStringList{"pair", "192.168.1.20:37099", "482913"} << "482913"
+                                      << "adb pair took longer than 1000 ms";
+    QTest::newRow("pair with a password") << QStringList{"pair", "192.168.1.20:37099", "Qx81mZp0aT"} << "Qx81mZp0aT"
+                                          << "adb pair took longer than 1000 ms";
+    QTest::newRow("a device's command") << QStringList{"-s", "R58M", "forward", "tcp:1", "tcp:1"} << "tcp:1"
+                                        << "adb forward took longer than 1000 ms";
+}
+
+void tst_AndroidHelper::timedOutRunLogsNoSecret()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, secret);
+    QFETCH(QString, line);
+    const QString strCommand = args.value(args.value(0) == "-s" ? 2 : 0);
+    m_pAdb->on(strCommand, FakeAdb::Reply{QByteArray(), 0, true});
+    QTemporaryDir logDir;
+    const QString strLog = logDir.filePath("adb.log");
+    SetLogfile(QFile::encodeName(strLog).constData());
+    std::atomic<bool> bDone{false};
+    JdAdb::Result result;
+    std::thread runner([&] {
+        JdAdb adb;
+        adb.setProgram(FakeAdb::program());
+        result = adb.run(args, 1000);
+        bDone = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(bDone.load(), 30000);
+    runner.join();
+    SetLogfile(nullptr);
+    QVERIFY(!result.bRan);
+    QFile log(strLog);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    QVERIFY2(text.contains(line.toUtf8()), text.constData());
+    QVERIFY2(!text.contains(secret.toUtf8()), text.constData());
 }
 
 // No agent beside the program: no install, no start; the phone's own

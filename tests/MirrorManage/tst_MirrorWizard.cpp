@@ -14,6 +14,8 @@
 #include "MirrorManage/DlgAndroidInstallHelp.h"
 #include "MirrorManage/DlgMirrorHelp.h"
 #include "MirrorManage/DlgMirrorRecorder.h"
+#include "JdManager/JdAdbWifi.h"
+#include "MirrorManage/FrmAdbWifiQr.h"
 #include "MirrorManage/FrmCGAndroidAppInstall.h"
 #include "MirrorManage/MirrorHost.h"
 #include "MirrorManage/MirrorManager.h"
@@ -74,6 +76,13 @@ MirrorRules::NetInterface wifi()
     return testWifiInterface();
 }
 
+quint16 freePhonePort()
+{
+    QUdpSocket probe;
+    probe.bind(FakeWifiAgent::phoneAddress(), 0);
+    return probe.localPort();
+}
+
 // Where the wizard's links and help addresses would go.
 class UrlCatcher : public QObject
 {
@@ -96,7 +105,10 @@ private slots:
 
     void choosePhone_data();
     void choosePhone();
-    void wifiTabPairsTheAndroidPhone();
+    void wifiTabLeadsWithWirelessDebugging();
+    void guessedPinIsReplaced();
+    void qrTabOutcomes_data();
+    void qrTabOutcomes();
     void usbCodes_data();
     void usbCodes();
     void usbRestart_data();
@@ -124,6 +136,9 @@ private slots:
     void installHelpPlacement();
     void helpAddresses();
     void shippedHelpPagesOpen();
+    void shippedPhoneHelp();
+    void transferHelpLayout_data();
+    void transferHelpLayout();
     void helpFromTheUsbPage();
     void secondWizard();
 
@@ -265,41 +280,160 @@ void tst_MirrorWizard::choosePhone()
     QCOMPARE(MirrorManager::instance()->getMirrorRecordType(), 0);
 }
 
-// Android without a device: the Wi-Fi tab's "Detect" announces the
-// program on the LAN, the QR way fetches and shows a code, and leaving the
-// Wi-Fi ways stops the announcements.
-void tst_MirrorWizard::wifiTabPairsTheAndroidPhone()
+// Android without a device: the Wi-Fi tab leads with Android's own
+// wireless debugging and sends nobody to an app; the phone agent's tab
+// says what it needs and is the only one on which the computer announces
+// itself and holds the discovery port; the install link explains wireless
+// debugging in the tab's own words.
+void tst_MirrorWizard::wifiTabLeadsWithWirelessDebugging()
 {
+    MirrorRules::NetInterface loopback = wifi();
+    loopback.ipv4 = QStringList{"127.0.0.1"};
+    MirrorNetwork::setInterfaceSource([loopback] { return QList<MirrorRules::NetInterface>{loopback}; });
     QUdpSocket phone;
     QVERIFY(phone.bind(FakeWifiAgent::phoneAddress(), 0));
     QVERIFY(UdpRecv::setTestTarget(FakeWifiAgent::phoneAddress(), phone.localPort()));
-    FakePairingService service;
-    service.setToken(QStringLiteral("tok-wizard"));
-    TQM::QRCodeAPI::setServiceBaseUrl(service.baseUrl());
+    auto untarget = qScopeGuard([] { UdpRecv::setTestTarget(QHostAddress(), 0); });
+    const auto portFree = [&phone] {
+        QUdpSocket probe;
+        return probe.bind(QHostAddress::LocalHost, phone.localPort(), QUdpSocket::DontShareAddress);
+    };
+    QVERIFY(openWizard());
+    choose("btnAndroidSelect");
+    QTRY_COMPARE_WITH_TIMEOUT(page(), QString("pageConnectAndroid"), 10000);
+    auto *pWays = m_pWizard->findChild<QStackedWidget *>("stackedWidget");
+    QCOMPARE(pWays->currentWidget()->objectName(), QString("pagePIN"));
+    QVERIFY(m_pWizard->findChild<QToolButton *>("btnPINCode")->isChecked());
+    QVERIFY(m_pWizard->findChild<QWidget *>("frmAdbPair")->isVisible());
+    QVERIFY(m_pWizard->findChild<QLabel *>("lblAndroidWifiGuid1")->text().contains("Wireless debugging"));
+    QVERIFY(portFree());
+    shot("android_wifi_pairing_code");
+    const auto checkNoAppSent = [this] {
+        for (const QLabel *pText : m_pWizard->findChild<QWidget *>("pageConnectAndroid")->findChildren<QLabel *>()) {
+            if (!pText->isVisible())
+                continue;
+            for (const char *szWord : {"APP", "Install", "Marlove", "network connection"})
+                QVERIFY2(!pText->text().contains(szWord), qPrintable(pText->text()));
+        }
+    };
+    checkNoAppSent();
+
+    choose("btnCast");
+    QTRY_VERIFY_WITH_TIMEOUT(phone.hasPendingDatagrams(), 10000);
+    QVERIFY(!portFree());
+    QVERIFY(m_pWizard->findChild<QLabel *>("labAgentInfo")->text().contains("no such app is published"));
+    QString strDigits;
+    for (const char *szDigit : {"labPinCode21", "labPinCode22", "labPinCode23", "labPinCode24"}) {
+        QVERIFY(m_pWizard->findChild<QLabel *>(szDigit)->isVisible());
+        strDigits += m_pWizard->findChild<QLabel *>(szDigit)->text();
+    }
+    QCOMPARE(strDigits, MirrorManager::pinCode);
+    QVERIFY(!m_pWizard->findChild<QLabel *>("labPinNotice")->isVisible());
+    checkNoAppSent();
+    shot("android_wifi_agent");
+
+    // The QR tab holds Android's code alone and the port is given up.
+    choose("btnQRCode");
+    QVERIFY(portFree());
+    QVERIFY(m_pWizard->findChild<QWidget *>("frmAdbQr")->isVisible());
+    QVERIFY(!m_pWizard->findChild<QToolButton *>("btnRefreshCode"));
+    checkNoAppSent();
+    shot("android_wifi_qr");
+
+    // "click to learn how" explains wireless debugging.
+    auto *pLink = m_pWizard->findChild<QLabel *>("lblAndroidWifiGuid1");
+    QStringList texts;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), 10000);
+        auto *pPopup = qobject_cast<DlgAndroidInstallHelp *>(QApplication::activePopupWidget());
+        QVERIFY(pPopup);
+        QVERIFY(QTest::qWaitForWindowExposed(pPopup));
+        if (!qEnvironmentVariable("RECORDER_SHOTS_DIR").isEmpty())
+            pPopup->grab().save(qEnvironmentVariable("RECORDER_SHOTS_DIR") + "/wizard_install_help_wifi.png");
+        for (const QLabel *pText : pPopup->findChildren<QLabel *>())
+            texts << pText->text();
+        pPopup->close();
+    });
+    QVERIFY(QMetaObject::invokeMethod(m_pWizard.get(), "slShowAndroidApkInstallHelp", Q_ARG(QLabel *, pLink)));
+    const QString strAll = texts.join('\n');
+    QVERIFY2(strAll.contains("\"Wireless debugging\""), qPrintable(strAll));
+    QVERIFY2(strAll.contains("\"Pairing Code\" tab") && strAll.contains("\"QR Code\" tab"), qPrintable(strAll));
+    QVERIFY2(strAll.contains("\"USB Connection\" above"), qPrintable(strAll));
+    QVERIFY2(!strAll.contains("\"USB\" above") && !strAll.contains("USB debugging"), qPrintable(strAll));
+}
+
+// Answers from the LAN that keep proving wrong PINs: the agent's tab shows
+// a new PIN and says why, so the user's own agent can still pair.
+void tst_MirrorWizard::guessedPinIsReplaced()
+{
+    MirrorRules::NetInterface loopback = wifi();
+    loopback.ipv4 = QStringList{"127.0.0.1"};
+    MirrorNetwork::setInterfaceSource([loopback] { return QList<MirrorRules::NetInterface>{loopback}; });
+    const quint16 nPort = freePhonePort();
+    FakeWifiDiscovery phone(nPort);
+    QVERIFY(phone.isBound());
+    QVERIFY(UdpRecv::setTestTarget(FakeWifiAgent::phoneAddress(), nPort));
+    auto untarget = qScopeGuard([] { UdpRecv::setTestTarget(QHostAddress(), 0); });
     QVERIFY(openWizard());
     choose("btnAndroidSelect");
     QTRY_COMPARE_WITH_TIMEOUT(page(), QString("pageConnectAndroid"), 10000);
     choose("btnCast");
-    QTRY_VERIFY_WITH_TIMEOUT(phone.hasPendingDatagrams(), 10000);
-    choose("btnQRCode");
-    choose("btnRefreshCode");
-    QLabel *pCode = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((pCode = m_pWizard->findChild<QLabel *>("lblDisplay")) && pCode->isVisible()
-            && pCode->pixmap() && !pCode->pixmap()->isNull(),
-        20000);
-    QCOMPARE(pCode->pixmap()->toImage().convertToFormat(QImage::Format_RGB32),
-        FakePairingService::qrImage(QStringLiteral("tessaryn-pair:tok-wizard")).convertToFormat(QImage::Format_RGB32));
-    // No more announcements once the QR way is chosen.
-    QTest::qWait(500);
-    while (phone.hasPendingDatagrams())
-        phone.receiveDatagram();
-    QTest::qWait(4500);
-    while (phone.hasPendingDatagrams()) {
-        const QByteArray data = phone.receiveDatagram().data();
-        QVERIFY2(data.contains("\"online\":\"-1\""), data.constData()); // only the goodbye
+    QTRY_VERIFY_WITH_TIMEOUT(!phone.lastNonce().isEmpty(), 10000);
+    const QString strOld = MirrorManager::pinCode;
+    const auto shown = [this] {
+        QString strDigits;
+        for (const char *szDigit : {"labPinCode21", "labPinCode22", "labPinCode23", "labPinCode24"})
+            strDigits += m_pWizard->findChild<QLabel *>(szDigit)->text();
+        return strDigits;
+    };
+    QCOMPARE(shown(), strOld);
+    for (int i = 0; i < UdpRecv::kMaxWrongProofs; ++i) {
+        const QString strGuess = QStringLiteral("x%1").arg(i);
+        phone.send(FakeWifiDiscovery::answerTo(phone.lastNonce(), QString(32, '1'), strGuess,
+            QStringLiteral("127.0.0.2"), 1, 2, 3));
     }
-    m_pWizard.reset();
-    UdpRecv::setTestTarget(QHostAddress(), 0);
+    auto *pNotice = m_pWizard->findChild<QLabel *>("labPinNotice");
+    QTRY_VERIFY_WITH_TIMEOUT(pNotice->isVisible(), 10000);
+    QVERIFY(pNotice->text().contains("new PIN"));
+    QCOMPARE(shown(), MirrorManager::pinCode);
+    QVERIFY(QRegularExpression("^[0-9]{4}$").match(shown()).hasMatch());
+    shot("android_wifi_agent_new_pin");
+}
+
+// The QR tab's reasons: an adb that cannot pair is said alone (no code, no
+// "scan this code", no new code); a code nobody scanned offers a new one.
+void tst_MirrorWizard::qrTabOutcomes_data()
+{
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<bool>("askedToScan");
+    QTest::addColumn<bool>("newCode");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("adb older than 30") << int(JdAdbWifi::CannotPair) << false << false << "cannot pair";
+    QTest::newRow("nobody scanned") << int(JdAdbWifi::NoScan) << true << true << "No phone scanned";
+}
+
+void tst_MirrorWizard::qrTabOutcomes()
+{
+    QFETCH(int, outcome);
+    QFETCH(bool, askedToScan);
+    QFETCH(bool, newCode);
+    QFETCH(QString, reason);
+    FrmAdbWifiQr frame;
+    QSignalSpy started(&frame, &FrmAdbWifiQr::sgStart);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.start();
+    auto *pCode = frame.findChild<QLabel *>("labAdbQrCode");
+    QVERIFY(pCode->isVisible() && pCode->pixmap() && !pCode->pixmap()->isNull());
+    frame.showOutcome(outcome);
+    QVERIFY(!pCode->isVisible());
+    QCOMPARE(frame.findChild<QLabel *>("labAdbQrInfo")->isVisible(), askedToScan);
+    QCOMPARE(frame.findChild<QToolButton *>("btnAdbQrNew")->isVisible(), newCode);
+    QVERIFY(frame.findChild<QLabel *>("labAdbQrStatus")->text().contains(reason));
+    // Shown again (the tab chosen anew): a code only where it can pair.
+    frame.start();
+    QCOMPARE(pCode->isVisible(), newCode);
+    QCOMPARE(started.count(), newCode ? 2 : 1);
 }
 
 // ---- USB --------------------------------------------------------------------------
@@ -792,23 +926,32 @@ void tst_MirrorWizard::helpPlacement_data()
 {
     QTest::addColumn<QPoint>("anchor");
     QTest::addColumn<double>("zoom");
-    QTest::addColumn<int>("display");
+    QTest::addColumn<QRect>("display");
     QTest::addColumn<QPoint>("expected");
-    const QSize size(632, 315);
-    QTest::newRow("above the anchor") << QPoint(100, 500) << 1.0 << 1920 << QPoint(100, 500 + 24 - 315);
-    QTest::newRow("above, zoom 1.5") << QPoint(100, 500) << 1.5 << 1920 << QPoint(100, 500 + 36 - 315);
-    QTest::newRow("near the top: below") << QPoint(100, 200) << 1.0 << 1920 << QPoint(100, 200 - 16);
-    QTest::newRow("near the top, zoom 1.5") << QPoint(100, 200) << 1.5 << 1920 << QPoint(100, 200 - 24);
-    QTest::newRow("near the right edge") << QPoint(1500, 500) << 1.0 << 1920 << QPoint(1920 - 632 - 24, 209);
-    QTest::newRow("right edge, fallback width") << QPoint(900, 500) << 1.0 << 1280 << QPoint(1280 - 632 - 24, 209);
-    QTest::newRow("right edge, zoom 1.5") << QPoint(1500, 500) << 1.5 << 1920 << QPoint(1920 - 632 - 36, 221);
+    const QRect first(0, 0, 1920, 1080);
+    const QRect right(1920, 0, 1920, 1080);
+    const QRect below(0, 1080, 1920, 1080);
+    QTest::newRow("above the anchor") << QPoint(100, 500) << 1.0 << first << QPoint(100, 500 + 24 - 315);
+    QTest::newRow("above, zoom 1.5") << QPoint(100, 500) << 1.5 << first << QPoint(100, 500 + 36 - 315);
+    QTest::newRow("near the top: below") << QPoint(100, 200) << 1.0 << first << QPoint(100, 200 - 16);
+    QTest::newRow("near the top, zoom 1.5") << QPoint(100, 200) << 1.5 << first << QPoint(100, 200 - 24);
+    QTest::newRow("near the right edge") << QPoint(1500, 500) << 1.0 << first << QPoint(1920 - 632 - 24, 209);
+    QTest::newRow("right edge, fallback width")
+        << QPoint(900, 500) << 1.0 << QRect(0, 0, 1280, 720) << QPoint(1280 - 632 - 24, 209);
+    QTest::newRow("right edge, zoom 1.5") << QPoint(1500, 500) << 1.5 << first << QPoint(1920 - 632 - 36, 221);
+    // A second monitor: its edges, not the first one's width.
+    QTest::newRow("second monitor, room on the right") << QPoint(2000, 500) << 1.0 << right << QPoint(2000, 209);
+    QTest::newRow("second monitor, its right edge")
+        << QPoint(3500, 500) << 1.0 << right << QPoint(3840 - 632 - 24, 209);
+    QTest::newRow("monitor below, near its top")
+        << QPoint(100, 1200) << 1.0 << below << QPoint(100, 1200 - 16);
 }
 
 void tst_MirrorWizard::helpPlacement()
 {
     QFETCH(QPoint, anchor);
     QFETCH(double, zoom);
-    QFETCH(int, display);
+    QFETCH(QRect, display);
     QFETCH(QPoint, expected);
     QCOMPARE(DlgMirrorHelp::placeFor(anchor, QSize(632, 315), zoom, display), expected);
 }
@@ -817,21 +960,28 @@ void tst_MirrorWizard::installHelpPlacement_data()
 {
     QTest::addColumn<QPoint>("pos");
     QTest::addColumn<double>("zoom");
-    QTest::addColumn<QSize>("display");
+    QTest::addColumn<QRect>("display");
     QTest::addColumn<QPoint>("expected");
-    QTest::newRow("room below") << QPoint(100, 100) << 1.0 << QSize(1920, 1080) << QPoint(100, 100);
-    QTest::newRow("near the bottom: above") << QPoint(100, 900) << 1.0 << QSize(1920, 1080) << QPoint(100, 900 - 315);
-    QTest::newRow("near the right edge") << QPoint(1500, 100) << 1.5 << QSize(1920, 1080)
-                                         << QPoint(1920 - 632 - 36, 100);
-    QTest::newRow("fallback display") << QPoint(1000, 500) << 1.0 << QSize(1280, 720)
+    const QRect first(0, 0, 1920, 1080);
+    QTest::newRow("room below") << QPoint(100, 100) << 1.0 << first << QPoint(100, 100);
+    QTest::newRow("near the bottom: above") << QPoint(100, 900) << 1.0 << first << QPoint(100, 900 - 315);
+    QTest::newRow("near the right edge") << QPoint(1500, 100) << 1.5 << first << QPoint(1920 - 632 - 36, 100);
+    QTest::newRow("fallback display") << QPoint(1000, 500) << 1.0 << QRect(0, 0, 1280, 720)
                                       << QPoint(1280 - 632 - 24, 500 - 315);
+    // A second monitor: its edges, not the first one's size.
+    QTest::newRow("second monitor, room") << QPoint(2000, 100) << 1.0 << QRect(1920, 0, 1920, 1080)
+                                          << QPoint(2000, 100);
+    QTest::newRow("second monitor, its right edge")
+        << QPoint(3500, 100) << 1.5 << QRect(1920, 0, 1920, 1080) << QPoint(3840 - 632 - 36, 100);
+    QTest::newRow("monitor below, room") << QPoint(100, 1200) << 1.0 << QRect(0, 1080, 1920, 1080)
+                                         << QPoint(100, 1200);
 }
 
 void tst_MirrorWizard::installHelpPlacement()
 {
     QFETCH(QPoint, pos);
     QFETCH(double, zoom);
-    QFETCH(QSize, display);
+    QFETCH(QRect, display);
     QFETCH(QPoint, expected);
     QCOMPARE(DlgAndroidInstallHelp::placeFor(pos, QSize(632, 315), zoom, display), expected);
 }
@@ -875,6 +1025,8 @@ void tst_MirrorWizard::helpAddresses()
         // What the phone needs, with no address that leads nowhere.
         QVERIFY(pPopup->findChild<QLabel *>("labInfo")->text().contains("\"USB debugging\""));
         QVERIFY(pPopup->findChild<QLabel *>("labInfo2")->text().contains("USB cable"));
+        // The tab is called what the wizard calls it.
+        QVERIFY(pPopup->findChild<QLabel *>("labInfo2")->text().contains("\"USB Connection\" above"));
         for (const QLabel *pText : pPopup->findChildren<QLabel *>())
             QVERIFY2(!pText->text().contains("href"), qPrintable(pText->text()));
         bInstallSeen = true;
@@ -910,6 +1062,53 @@ void tst_MirrorWizard::shippedHelpPagesOpen()
     }
 }
 
+// The phone help page the program ships tells the ways that work without an
+// app, the ports a firewall must pass, and no command that reaches another
+// adb server than the program's own as if it were the program's.
+void tst_MirrorWizard::shippedPhoneHelp()
+{
+    QFile page(YkResourceMgr::instance()->resourcesPath() + "/help/phone.html");
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString strText = QString::fromUtf8(page.readAll()).simplified();
+    for (const char *szPart : {"id=\"wireless-debugging\"", "Pair device with pairing code", "Pair device with QR code",
+             "adb 30 or later", "id=\"iphone\"", "Screen Mirroring", "7000 to 7002", "5353", "23457",
+             "no such app is published"})
+        QVERIFY2(strText.contains(szPart), szPart);
+    QVERIFY(!strText.contains("Mirroring over Wi-Fi and the phone's sound need an app"));
+    QVERIFY(!strText.contains("run <code>adb devices</code>"));
+    QVERIFY(!strText.contains("Restart the adb server: <code>adb kill-server</code>"));
+}
+
+// The file-transfer help in each skin: the steps picture leaves room for
+// the steps' text under it.
+void tst_MirrorWizard::transferHelpLayout_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::newRow("light") << "light";
+    QTest::newRow("dark") << "dark";
+}
+
+void tst_MirrorWizard::transferHelpLayout()
+{
+    QFETCH(QString, skin);
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin(skin));
+    auto restore = qScopeGuard([] { YkResourceMgr::instance()->setCurrentSkin("light"); });
+    dlgUSBTransferFiles dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (!qEnvironmentVariable("RECORDER_SHOTS_DIR").isEmpty())
+        dialog.grab().save(qEnvironmentVariable("RECORDER_SHOTS_DIR") + "/transfer_help_" + skin + ".png");
+    auto *pImage = dialog.findChild<QLabel *>("lblStepsImage");
+    QVERIFY(pImage->height() >= pImage->minimumSizeHint().height());
+    const QRect rcImage(pImage->mapTo(&dialog, QPoint(0, 0)), pImage->size());
+    for (const char *szStep : {"lblStep1", "lblStep2", "lblStep3", "lblTips"}) {
+        auto *pStep = dialog.findChild<QLabel *>(szStep);
+        const QRect rcStep(pStep->mapTo(&dialog, QPoint(0, 0)), pStep->size());
+        QVERIFY2(!rcImage.intersects(rcStep), szStep);
+        QVERIFY2(pStep->height() >= pStep->heightForWidth(pStep->width()), szStep);
+    }
+}
+
 void tst_MirrorWizard::helpFromTheUsbPage()
 {
     QVERIFY(openWizard());
@@ -932,7 +1131,7 @@ void tst_MirrorWizard::helpFromTheUsbPage()
         const QPoint anchor = pLink->mapToGlobal(QPoint(pLink->width(), pLink->height() / 2));
         at = pHelp->pos();
         expected = DlgMirrorHelp::placeFor(
-            anchor, pHelp->size(), YkResourceMgr::getZoomDPI(), DlgMirrorHelp::displayWidthAt(anchor));
+            anchor, pHelp->size(), YkResourceMgr::getZoomDPI(), DlgMirrorHelp::displayAt(anchor));
         emit pHelp->findChild<QLabel *>("labAndroidConnectFailed3")->linkActivated("#");
     });
     poll.start(20);
@@ -987,7 +1186,7 @@ void tst_MirrorWizard::secondWizard()
             + pLink->mapTo(m_pWizard.get(), QPoint(pLink->width(), pLink->height() / 2));
         at = serverOrigin(pHelp);
         expected = DlgMirrorHelp::placeFor(
-            anchor, pHelp->size(), YkResourceMgr::getZoomDPI(), DlgMirrorHelp::displayWidthAt(anchor));
+            anchor, pHelp->size(), YkResourceMgr::getZoomDPI(), DlgMirrorHelp::displayAt(anchor));
         pHelp->reject();
     });
     poll.start(20);

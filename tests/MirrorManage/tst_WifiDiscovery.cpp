@@ -1,14 +1,17 @@
 // LAN discovery against the fake phone's datagrams on 127.0.0.2: the
 // announcements (no secret in them) and the offline message, which answers
 // prove the PIN, a LAN peer that heard everything, one socket per address,
-// and hostile datagrams.
+// hostile datagrams, a flood from another process against the log, and the
+// port bound only while announcing.
 
 #include "FakeWifiPhone.h"
 #include "MirrorManage/MirrorManager.h"
 #include "MirrorManage/UdpRecv.h"
 #include "Utility/Log.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QHostInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,6 +27,7 @@
 #include <QLatin1Char>
 #include <QLatin1String>
 #include <QObject>
+#include <QScopeGuard>
 #include <QScopedPointer>
 #include <QString>
 #include <QStringList>
@@ -40,6 +44,38 @@ quint16 freeUdpPort()
     QUdpSocket probe;
     probe.bind(FakeWifiAgent::phoneAddress(), 0);
     return probe.localPort();
+}
+
+// One kind of datagram a LAN host floods the computer with, the nth of it.
+QByteArray floodDatagram(const QString &strKind, const QString &strNonce, int n)
+{
+    const QString strPNonce = QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0'));
+    if (strKind == QLatin1String("too large"))
+        return QByteArray(UdpRecv::kMaxDatagramBytes + 1 + n % 100, 'x');
+    if (strKind == QLatin1String("not a message"))
+        return "junk " + QByteArray::number(n);
+    if (strKind == QLatin1String("not from its address"))
+        return FakeWifiDiscovery::answerTo(strNonce, strPNonce, kPin, QStringLiteral("127.0.0.3"), 1, 2, 3);
+    return FakeWifiDiscovery::answerTo(strNonce, strPNonce, QStringLiteral("guess%1").arg(n), QStringLiteral("127.0.0.2"),
+        1, 2, 3);
+}
+
+// The flooding host, run as a process of its own: --flood KIND PORT NONCE COUNT.
+int flood(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 6)
+        return 2;
+    QUdpSocket socket;
+    if (!socket.bind(FakeWifiAgent::phoneAddress(), 0))
+        return 3;
+    const QString strKind = QString::fromLatin1(argv[2]);
+    const quint16 nPort = quint16(QByteArray(argv[3]).toUInt());
+    const QString strNonce = QString::fromLatin1(argv[4]);
+    const int nCount = QByteArray(argv[5]).toInt();
+    for (int i = 0; i < nCount; ++i)
+        socket.writeDatagram(floodDatagram(strKind, strNonce, i), QHostAddress::LocalHost, nPort);
+    return 0;
 }
 } // namespace
 
@@ -58,6 +94,10 @@ private slots:
     void lanPeerCannotPair();
     void everyAddressAnnouncesOnce();
     void hostileDatagramsAreDropped();
+    void floodKeepsTheLogBounded_data();
+    void floodKeepsTheLogBounded();
+    void portOnlyWhileAnnouncing();
+    void guessedPinAsksForANewOne();
     void phoneAddresses_data();
     void phoneAddresses();
 
@@ -312,6 +352,100 @@ void tst_WifiDiscovery::hostileDatagramsAreDropped()
     QCOMPARE(device.first().value(2).toInt(), 11);
 }
 
+void tst_WifiDiscovery::floodKeepsTheLogBounded_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *szKind : {"too large", "not a message", "not from its address", "wrong PIN"})
+        QTest::newRow(szKind) << QString::fromLatin1(szKind);
+}
+
+// Any host on the LAN may send without end while the port is open: the log
+// takes one line per kind (with a count once the interval is over), and a
+// phone that proves the PIN still gets through afterwards.
+void tst_WifiDiscovery::floodKeepsTheLogBounded()
+{
+    QFETCH(QString, kind);
+    const int nCount = 3000;
+    QTemporaryDir logDir;
+    const QString strLog = logDir.filePath("flood.log");
+    SetLogfile(QFile::encodeName(strLog).constData());
+    auto unsetLog = qScopeGuard([] { SetLogfile(nullptr); });
+    // As the pairing page does: a PIN guessed at is replaced.
+    connect(m_pDiscovery.data(), &UdpRecv::sgPinGuessed, this, [] {
+        MirrorManager::pinCode = MirrorManager::pinCode == kPin ? QStringLiteral("5180") : kPin;
+    });
+    hearAnnouncement();
+    QProcess host;
+    host.start(QCoreApplication::applicationFilePath(),
+        {"--flood", kind, QString::number(m_nPort), m_pPhone->lastNonce(), QString::number(nCount)});
+    QVERIFY(host.waitForStarted(kWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(host.state(), QProcess::NotRunning, 60000);
+    QCOMPARE(host.exitCode(), 0);
+    // Datagrams from one host arrive in order: an answer after the flood
+    // that gets through shows the flood was read (or dropped by the system).
+    QSignalSpy device(m_pDiscovery.data(), &UdpRecv::sgDevice);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (m_pPhone->send(m_pPhone->answer(MirrorManager::pinCode, QStringLiteral("127.0.0.2"), 4, 5, 6)), !device.isEmpty()),
+        kWaitMs);
+    unsetLog.dismiss();
+    SetLogfile(nullptr);
+    QFile log(strLog);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    int nDiscoveryLines = 0;
+    for (const QByteArray &line : lines)
+        nDiscoveryLines += line.contains("UdpRecv") ? 1 : 0;
+    // The answer's own line, and one or two for the flood's kind.
+    QVERIFY2(nDiscoveryLines <= 4, qPrintable(QString::number(nDiscoveryLines)));
+    QVERIFY2(log.size() < 2048, qPrintable(QString::number(log.size())));
+}
+
+void tst_WifiDiscovery::portOnlyWhileAnnouncing()
+{
+    const auto portFree = [this] {
+        QUdpSocket probe;
+        return probe.bind(QHostAddress::LocalHost, m_nPort, QUdpSocket::DontShareAddress);
+    };
+    // The address is known, but nobody wants the port yet.
+    QVERIFY(portFree());
+    QVERIFY(!m_pDiscovery->isListening());
+    hearAnnouncement();
+    QVERIFY(!portFree());
+    // Turned off: given up at once, after the goodbye.
+    m_pDiscovery->setBroadcastEnabled(false);
+    QVERIFY(portFree());
+    QTRY_COMPARE_WITH_TIMEOUT(m_pPhone->heardCount("online"), 1, kWaitMs);
+    // An address reported while off opens nothing.
+    emit manager()->netWorkInfo(QStringLiteral("lo"), QStringLiteral("127.0.0.1"));
+    QVERIFY(portFree());
+    // Announcing again, then a phone is found: the port goes with the
+    // announcements.
+    m_pPhone->clearHeard();
+    hearAnnouncement();
+    QVERIFY(!portFree());
+    QSignalSpy device(m_pDiscovery.data(), &UdpRecv::sgDevice);
+    m_pPhone->send(m_pPhone->answer(kPin, QStringLiteral("127.0.0.2"), 1, 2, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(device.count(), 1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(portFree(), kWaitMs);
+    QVERIFY(!m_pDiscovery->isListening());
+}
+
+// Wrong proofs for one PIN ask once for a new PIN; the new one is taken.
+void tst_WifiDiscovery::guessedPinAsksForANewOne()
+{
+    hearAnnouncement();
+    QSignalSpy guessed(m_pDiscovery.data(), &UdpRecv::sgPinGuessed);
+    QSignalSpy device(m_pDiscovery.data(), &UdpRecv::sgDevice);
+    for (int i = 0; i < UdpRecv::kMaxWrongProofs + 5; ++i)
+        m_pPhone->send(FakeWifiDiscovery::answerTo(m_pPhone->lastNonce(), QString(32, '1'),
+            QStringLiteral("%1").arg(9000 + i), QStringLiteral("127.0.0.2"), 1, 2, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(guessed.count(), 1, kWaitMs);
+    MirrorManager::pinCode = QStringLiteral("5180");
+    m_pPhone->send(m_pPhone->answer(QStringLiteral("5180"), QStringLiteral("127.0.0.2"), 4, 5, 6));
+    QTRY_COMPARE_WITH_TIMEOUT(device.count(), 1, kWaitMs);
+    QCOMPARE(guessed.count(), 1);
+}
+
 void tst_WifiDiscovery::phoneAddresses_data()
 {
     QTest::addColumn<QString>("address");
@@ -335,5 +469,10 @@ void tst_WifiDiscovery::phoneAddresses()
     QCOMPARE(UdpRecv::isPhoneAddress(QHostAddress(address)), phone);
 }
 
-QTEST_MAIN(tst_WifiDiscovery)
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], "--flood") == 0)
+        return flood(argc, argv);
+    QTEST_MAIN_IMPL(tst_WifiDiscovery)
+}
 #include "tst_WifiDiscovery.moc"

@@ -204,6 +204,20 @@ bool isExposed(QWidget *pWidget)
 }
 
 // A visible widget of an exposed window, by object name.
+// A widget of that name left hidden inside a shown part of a window.
+QWidget *findHiddenInShown(const QString &strName)
+{
+    for (QWidget *pWindow : shownWindows()) {
+        if (!isExposed(pWindow))
+            continue;
+        for (QWidget *pWidget : pWindow->findChildren<QWidget *>(strName)) {
+            if (!pWidget->isVisible() && pWidget->parentWidget() && pWidget->parentWidget()->isVisible())
+                return pWidget;
+        }
+    }
+    return nullptr;
+}
+
 QWidget *findShown(const QString &strName)
 {
     for (QWidget *pWindow : shownWindows()) {
@@ -999,6 +1013,9 @@ QList<Row> rows()
         {"phone wizard, Android PIN tab", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btnAndroidSelect",
              "shown:pageConnectAndroid", "click:btnPINCode", "shown:frmAdbPair"},
             "DlgMirrorRecorder", "MainWindowBase", "", {}, {}, {}, prepareNoPhone},
+        {"phone wizard, Android phone agent tab", {"click:btnPersetMenu", "entry:Veruz Izururuv",
+             "click:btnAndroidSelect", "shown:pageConnectAndroid", "click:btnCast", "shown:labPinCode21"},
+            "DlgMirrorRecorder", "MainWindowBase", "", {}, {}, {}, prepareNoPhone},
         // The system's own service manager answers; whichever page its
         // answer leads to is walked.
         {"phone wizard, iPhone", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btniOSSelect", "shown:btnHome"},
@@ -1064,14 +1081,17 @@ QList<Row> rows()
         {"phone wizard, Wi-Fi help", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btnAndroidSelect",
              "shown:pageConnectAndroid", "link:lblWifiGuid8_2"},
             "DlgMirrorHelp", "", "ykDialogExClient", {}, {}, {}, prepareNoPhone, true},
+        {"phone wizard, wireless debugging help", {"click:btnPersetMenu", "entry:Veruz Izururuv",
+             "click:btnAndroidSelect", "shown:pageConnectAndroid", "link:lblAndroidWifiGuid1"},
+            "DlgAndroidInstallHelp", "", "ykDialogExClient", {}, {}, {}, prepareNoPhone, true},
         {"phone wizard, USB help", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btnAndroidSelect",
              "click:btnUSB", "shown:pageUSBRemind", "link:labUSBRemind2"},
             "DlgMirrorHelp", "", "ykDialogExClient", {}, {}, {}, prepareNoPhone, true},
         {"phone wizard, Wi-Fi QR code", {"click:btnPersetMenu", "entry:Veruz Izururuv", "click:btnAndroidSelect",
-             "shown:pageConnectAndroid", "click:btnQRCode", "shown:frmScan"},
+             "shown:pageConnectAndroid", "click:btnQRCode", "shown:labAdbQrCode"},
             "DlgMirrorRecorder", "MainWindowBase", "", {}, {}, {}, prepareNoPhone},
         {"phone wizard, Wi-Fi QR code given up", {"click:btnPersetMenu", "entry:Veruz Izururuv",
-             "click:btnAndroidSelect", "shown:pageConnectAndroid", "click:btnQRCode", "shown:btnAdbQrNew"},
+             "click:btnAndroidSelect", "shown:pageConnectAndroid", "click:btnQRCode", "hidden:labAdbQrInfo"},
             "DlgMirrorRecorder", "MainWindowBase", "", {}, {}, {}, prepareOldAdb},
         {"screenshot bar", {"click:btnSnapshot|btnChoseSnapshot", "selection"}, "DlgSnapshot", "", "ykDialogExClient",
             {}, {}, {}, prepareShots, true},
@@ -1262,6 +1282,8 @@ void TestWindowWalk::everyWindow()
                 return clickEntry(strArgument);
             if (strWhat == "shown")
                 return findShown(strArgument) != nullptr;
+            if (strWhat == "hidden")
+                return findHiddenInShown(strArgument) != nullptr;
             if (strWhat == "phone") {
                 // The receiver is made: the phone connects and sends its
                 // first picture, as the engine reports it.
