@@ -18,8 +18,13 @@
 namespace {
 
 constexpr int kPollMs = 1500;
-// The stream went quiet after a picture this long: that picture is whole.
-constexpr int kQuietMs = 40;
+// A picture is handed on when the next one begins. screenrecord writes
+// each picture whole and flushed, and nothing while the screen stands
+// still: the last picture before a still screen is handed on once the
+// stream has been quiet this long, well past the pauses a network makes
+// inside a picture (a picture cut there smears the picture on screen and
+// in the recording until the next key picture).
+constexpr int kQuietMs = 300;
 // Bytes the receiver may fall behind before pictures wait for a key one.
 constexpr qint64 kMaxBehind = 4 * 1024 * 1024;
 constexpr int kMinBitRate = 1500000;
@@ -246,10 +251,17 @@ void AdbScreenStream::onRunFinished()
         return;
     m_pRun = nullptr;
     if (pRun) {
+        // Only a run that ended by itself (its time limit) wrote its last
+        // picture whole; one killed or failed may have been cut inside it.
+        const bool bWhole = pRun->exitStatus() == QProcess::NormalExit && pRun->exitCode() == 0;
+        m_pRun = pRun;
         onRunOutput();
+        m_pRun = nullptr;
         pRun->disconnect(this);
         pRun->deleteLater();
-        onQuiet();
+        m_pQuiet->stop();
+        if (bWhole && !m_bRestartAsked)
+            onQuiet();
     }
     if (m_bStopping || !m_pVideo)
         return;

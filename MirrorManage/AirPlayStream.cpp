@@ -7,29 +7,25 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QHostAddress>
+#include <QMap>
 #include <QRegularExpression>
-#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUdpSocket>
 
-#include <cerrno>
 #include <csignal>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-// The stream went quiet after a picture this long: that picture is whole.
-constexpr int kQuietMs = 40;
 constexpr int kPortTries = 20;
 constexpr int kMaxOutput = 4096;
-// The receiver appends ".h264" to the name it is given for its dump.
-const char *const kDumpName = "video";
+// The picture files' names: a number (growing past six digits), in order.
+const char *const kFilePattern = "p%06d.h264";
+// A picture file is looked at only up to this size; beyond, it is lost.
+constexpr qint64 kMaxFileSize = H264Splitter::kMaxAccessUnit;
 
 bool portFree(quint16 nPort)
 {
@@ -64,12 +60,8 @@ QString tellingLine(const QString &strOutput)
 AirPlayStream::AirPlayStream(const QString &strName, QObject *parent)
     : QObject(parent)
     , m_strName(strName)
-    , m_pQuiet(new QTimer(this))
     , m_pServer(new MirrorWireServer(this))
 {
-    m_pQuiet->setSingleShot(true);
-    m_pQuiet->setInterval(kQuietMs);
-    connect(m_pQuiet, &QTimer::timeout, this, &AirPlayStream::onQuiet);
 }
 
 AirPlayStream::~AirPlayStream()
@@ -82,13 +74,20 @@ QString AirPlayStream::program()
     return QStandardPaths::findExecutable(QStringLiteral("uxplay"));
 }
 
-QStringList AirPlayStream::arguments(const QString &strName, quint16 nBasePort, const QString &strDumpBase)
+QStringList AirPlayStream::arguments(const QString &strName, quint16 nBasePort, const QString &strFolder)
 {
-    // Our name as it is (no "@host" added), our ports, no window and no
-    // sound output of its own: the pictures go to the dump only.
+    // Our name as it is (no "@host" added), our ports, no sound output of
+    // its own. uxplay builds its video branch as "appsrc ! queue ! h264parse
+    // ! DECODER ! CONVERTER ! SINK": the H.264 passes unchanged, one picture
+    // per buffer, to multifilesink, which writes each picture to a file of
+    // its own under a passing name and renames it when whole.
+    const QString strSink = QStringLiteral("multifilesink location=\"%1/%2\" next-file=buffer max-files=%3")
+                                .arg(strFolder, QLatin1String(kFilePattern))
+                                .arg(kMaxFiles);
     return {QStringLiteral("-n"), strName, QStringLiteral("-nh"), QStringLiteral("-p"), QString::number(nBasePort),
-        QStringLiteral("-vs"), QStringLiteral("0"), QStringLiteral("-as"), QStringLiteral("0"),
-        QStringLiteral("-vdmp"), strDumpBase};
+        QStringLiteral("-vd"), QStringLiteral("video/x-h264,stream-format=byte-stream,alignment=au ! identity"),
+        QStringLiteral("-vc"), QStringLiteral("identity"), QStringLiteral("-vs"), strSink, QStringLiteral("-as"),
+        QStringLiteral("0")};
 }
 
 quint16 AirPlayStream::freeBasePort(quint16 nFrom)
@@ -126,10 +125,13 @@ bool AirPlayStream::start()
         return false;
     }
     // A folder only this user can enter (QTemporaryDir makes it 0700):
-    // nobody else can put pictures in the pipe or read them from it.
+    // nobody else can put pictures there or read them. Its path goes into
+    // the receiver's pipeline text, so it must hold nothing that text reads
+    // as its own.
     m_pDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/recorder-airplay-XXXXXX"));
-    if (!m_pDir->isValid() || !openPipe()) {
-        m_strFailure = tr("No pipe for the AirPlay receiver's pictures could be made.");
+    static const QRegularExpression unsafe(QStringLiteral("[\"\\\\%\\n]"));
+    if (!m_pDir->isValid() || m_pDir->path().contains(unsafe) || !watchFolder()) {
+        m_strFailure = tr("No folder for the AirPlay receiver's pictures could be made.");
         return false;
     }
     if (!m_pServer->listen()) {
@@ -141,8 +143,10 @@ bool AirPlayStream::start()
         m_strFailure = tr("No free network ports for the AirPlay receiver from %1 on.").arg(kFirstPort);
         return false;
     }
-    // SIGTERM at our end lets the receiver take its name off the network.
-    m_pChild = new JdChildProcess(SIGTERM, this);
+    // stop() sends SIGTERM first, which lets the receiver take its name off
+    // the network; should this thread or the program end without it, the
+    // receiver is killed outright, as it may ignore SIGTERM.
+    m_pChild = new JdChildProcess(SIGKILL, this);
     m_pChild->setProcessChannelMode(QProcess::MergedChannels);
     connect(m_pChild, &QProcess::readyRead, this, &AirPlayStream::onChildOutput);
     connect(m_pChild, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
@@ -151,72 +155,62 @@ bool AirPlayStream::start()
         if (error == QProcess::FailedToStart)
             onChildEnded();
     });
-    const QStringList args = arguments(m_strName, m_nBasePort, m_pDir->filePath(QLatin1String(kDumpName)));
+    const QStringList args = arguments(m_strName, m_nBasePort, m_pDir->path());
     Log("AirPlayStream", 1, "%s %s", qUtf8Printable(strProgram), qUtf8Printable(args.join(QLatin1Char(' '))));
     m_pChild->start(strProgram, args, QIODevice::ReadOnly);
     return true;
 }
 
-bool AirPlayStream::openPipe()
+bool AirPlayStream::watchFolder()
 {
-    if (m_strPipe.isEmpty()) {
-        m_strPipe = m_pDir->filePath(QLatin1String(kDumpName) + QStringLiteral(".h264"));
-        if (::mkfifo(QFile::encodeName(m_strPipe).constData(), 0600) != 0)
-            return false;
-    }
-    // Without blocking: the receiver opens its end when a phone sends.
-    m_nPipe = ::open(QFile::encodeName(m_strPipe).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (m_nPipe < 0)
+    m_pWatcher = new QFileSystemWatcher(this);
+    if (!m_pWatcher->addPath(m_pDir->path()))
         return false;
-    m_pNotifier = new QSocketNotifier(m_nPipe, QSocketNotifier::Read, this);
-    connect(m_pNotifier, &QSocketNotifier::activated, this, &AirPlayStream::onPipeReadable);
+    connect(m_pWatcher, &QFileSystemWatcher::directoryChanged, this, &AirPlayStream::onFolderChanged);
     return true;
 }
 
-void AirPlayStream::closePipe()
+void AirPlayStream::onFolderChanged()
 {
-    delete m_pNotifier;
-    m_pNotifier = nullptr;
-    if (m_nPipe >= 0)
-        ::close(m_nPipe);
-    m_nPipe = -1;
+    if (m_bStopping)
+        return;
+    // Whole pictures only: the receiver writes each under a passing name
+    // ("p000001.h264.XXXXXX") and gives it its own when it is done.
+    static const QRegularExpression whole(QStringLiteral("^p(\\d{6,18})\\.h264$"));
+    QMap<qint64, QString> files;
+    const QDir folder(m_pDir->path());
+    for (const QString &strName : folder.entryList(QDir::Files | QDir::System | QDir::Hidden)) {
+        const QRegularExpressionMatch match = whole.match(strName);
+        if (match.hasMatch())
+            files.insert(match.captured(1).toLongLong(), folder.filePath(strName));
+    }
+    for (auto it = files.constBegin(); it != files.constEnd() && !m_bStopping; ++it)
+        takeFile(it.value(), it.key());
 }
 
-void AirPlayStream::onPipeReadable()
+void AirPlayStream::takeFile(const QString &strPath, qint64 nNumber)
 {
-    QByteArray chunk(kReadChunk, Qt::Uninitialized);
-    const ssize_t nRead = ::read(m_nPipe, chunk.data(), size_t(chunk.size()));
-    if (nRead < 0) {
-        if (errno != EAGAIN && errno != EINTR)
-            fail(tr("The AirPlay receiver's pictures could not be read."));
-        return;
+    QFile file(strPath);
+    const bool bOpen = file.open(QIODevice::ReadOnly);
+    const qint64 nSize = bOpen ? file.size() : 0;
+    const QByteArray bytes = bOpen && nSize <= kMaxFileSize ? file.read(kMaxFileSize) : QByteArray();
+    file.close();
+    QFile::remove(strPath);
+    if (nNumber != m_nNextFile) {
+        // Pictures were lost (the receiver removed files we had not read
+        // yet, or numbers again from 0 for a new phone): the next ones make
+        // sense from a key picture on.
+        Log("AirPlayStream", 1, "picture %lld came where %lld was due", nNumber, m_nNextFile);
+        m_bWaitKey = true;
     }
-    if (nRead == 0) {
-        // The receiver closed its end. After pictures the phone stopped;
-        // before, the pipe waits for the next writer.
-        Log("AirPlayStream", 1, "the receiver closed the pipe");
-        onQuiet();
-        closePipe();
-        if (m_pServer->hasSentPicture())
-            m_pServer->close();
-        else if (!openPipe())
-            fail(tr("The AirPlay receiver's pictures could not be read."));
-        return;
-    }
-    chunk.truncate(int(nRead));
-    m_nBytesWithoutPicture += nRead;
-    for (const H264Splitter::AccessUnit &unit : m_splitter.feed(chunk))
+    m_nNextFile = nNumber + 1;
+    m_nBytesWithoutPicture += nSize;
+    if (bytes.isEmpty() && nSize > 0)
+        m_bWaitKey = true; // too large, or unreadable: lost
+    for (const H264Splitter::AccessUnit &unit : m_splitter.feedWhole(bytes))
         takeUnit(unit);
-    m_pQuiet->start();
     if (m_nBytesWithoutPicture > kMaxBytesWithoutPicture)
         fail(tr("The AirPlay receiver sent data that holds no picture."));
-}
-
-void AirPlayStream::onQuiet()
-{
-    H264Splitter::AccessUnit unit;
-    if (m_splitter.flush(unit))
-        takeUnit(unit);
 }
 
 void AirPlayStream::takeUnit(const H264Splitter::AccessUnit &unit)
@@ -230,6 +224,9 @@ void AirPlayStream::takeUnit(const H264Splitter::AccessUnit &unit)
     if (!m_size.isValid())
         return; // pictures make sense from the first parameter set on
     m_nBytesWithoutPicture = 0;
+    if (m_bWaitKey && !unit.bKey)
+        return;
+    m_bWaitKey = false;
     m_pServer->sendPicture(unit, m_size);
 }
 
@@ -268,11 +265,11 @@ void AirPlayStream::stop()
     if (m_bStopping)
         return;
     m_bStopping = true;
-    m_pQuiet->stop();
     if (m_pChild) {
         m_pChild->disconnect(this);
         m_pChild->stop(kGraceMs);
     }
-    closePipe();
+    delete m_pWatcher;
+    m_pWatcher = nullptr;
     m_pServer->close();
 }

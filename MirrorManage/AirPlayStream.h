@@ -10,18 +10,22 @@
 #include <memory>
 
 class MirrorWireServer;
-class QSocketNotifier;
+class QFileSystemWatcher;
 class QTemporaryDir;
-class QTimer;
 class JdChildProcess;
 
 // An iPhone's or iPad's screen through the AirPlay receiver packaged for
 // the system (uxplay), run as a child of ours under the name and ports we
-// choose, with no window and no sound output of its own. It writes the
-// phone's H.264 pictures into a named pipe in a folder only this user can
-// enter; they are cut into pictures and served to the engine's mirror
+// choose, with no window and no sound output of its own. Its video branch
+// hands the phone's H.264 unchanged to GStreamer's multifilesink, which
+// writes each picture as a file of its own in a folder only this user can
+// enter, under a passing name renamed when whole: every picture is taken
+// whole as soon as it arrives (the receiver's own dump is written through
+// an unflushed stdio buffer, which holds back the tail of the last picture
+// before a still screen). The pictures are served to the engine's mirror
 // receiver on the local host (MirrorWireServer). The child ends with this
-// object (SIGTERM, then SIGKILL) and with the thread that started it.
+// object (SIGTERM, then SIGKILL) and, by SIGKILL, with the thread that
+// started it (the program killed included).
 // The phone's sound is not taken: the receiver's dump of it is compressed
 // frames without the headers a decoder needs. Lives on one thread, with an
 // event loop.
@@ -32,8 +36,9 @@ public:
     explicit AirPlayStream(const QString &strName, QObject *parent = nullptr);
     ~AirPlayStream() override;
 
-    // Finds the receiver, makes the pipe, opens the local ports and starts
-    // the receiver; false, with the reason in failure(), when one fails.
+    // Finds the receiver, makes the pictures' folder, opens the local ports
+    // and starts the receiver; false, with the reason in failure(), when
+    // one fails.
     bool start();
     void stop();
     quint16 videoPort() const;
@@ -45,7 +50,8 @@ public:
 
     // The receiver program on PATH; empty when it is not installed.
     static QString program();
-    static QStringList arguments(const QString &strName, quint16 nBasePort, const QString &strDumpBase);
+    // strFolder: where the pictures go; it holds no '"', '\\' or '%'.
+    static QStringList arguments(const QString &strName, quint16 nBasePort, const QString &strFolder);
     // The first base port from nFrom on whose three TCP and UDP ports are
     // free on this computer; 0 when none of a few tries is.
     static quint16 freeBasePort(quint16 nFrom);
@@ -56,18 +62,18 @@ public:
     // Bytes from the receiver with no picture in them before it counts as
     // sending something that is not H.264.
     static constexpr qint64 kMaxBytesWithoutPicture = 4 * 1024 * 1024;
-    // Bytes read from the pipe per turn of the event loop.
-    static constexpr int kReadChunk = 256 * 1024;
+    // Picture files the receiver keeps before it removes the oldest (we
+    // fell that far behind): 20 seconds of pictures.
+    static constexpr int kMaxFiles = 600;
 
 signals:
     // The receiver ended or sent what is not a picture; the stream stopped.
     void sgFailed(QString strWhy);
 
 private:
-    bool openPipe();
-    void closePipe();
-    void onPipeReadable();
-    void onQuiet();
+    bool watchFolder();
+    void onFolderChanged();
+    void takeFile(const QString &strPath, qint64 nNumber);
     void onChildOutput();
     void onChildEnded();
     void takeUnit(const H264Splitter::AccessUnit &unit);
@@ -75,10 +81,7 @@ private:
 
     QString m_strName;
     std::unique_ptr<QTemporaryDir> m_pDir;
-    QString m_strPipe;
-    int m_nPipe = -1;
-    QSocketNotifier *m_pNotifier = nullptr;
-    QTimer *m_pQuiet;
+    QFileSystemWatcher *m_pWatcher = nullptr;
     MirrorWireServer *m_pServer;
     JdChildProcess *m_pChild = nullptr;
     H264Splitter m_splitter;
@@ -87,5 +90,7 @@ private:
     QString m_strFailure;
     quint16 m_nBasePort = 0;
     qint64 m_nBytesWithoutPicture = 0;
+    qint64 m_nNextFile = 0; // the number of the picture file due next
+    bool m_bWaitKey = false; // pictures were lost: on from the next key one
     bool m_bStopping = false;
 };

@@ -99,6 +99,16 @@ void H264Splitter::takeUnit(int nEnd, QList<AccessUnit> &units)
     units.append(unit);
 }
 
+QList<H264Splitter::AccessUnit> H264Splitter::feedWhole(const QByteArray &bytes)
+{
+    QList<AccessUnit> units = feed(bytes);
+    if (m_bSynced && m_bHasPicture) {
+        takeUnit(m_buffer.size(), units);
+        m_nScan = 0;
+    }
+    return units;
+}
+
 bool H264Splitter::flush(AccessUnit &unit)
 {
     if (!m_bSynced || !m_bHasPicture)

@@ -25,8 +25,12 @@ public:
 
     // The units completed by these bytes, in order.
     QList<AccessUnit> feed(const QByteArray &bytes);
-    // The unit still held when it has a picture (the stream went quiet
-    // after it); false when there is none.
+    // The units completed by these bytes, which end where a unit ends (a
+    // picture file of its own): the held picture too. Parameter sets alone
+    // stay held for the picture after them.
+    QList<AccessUnit> feedWhole(const QByteArray &bytes);
+    // The unit still held when it has a picture; false when there is none.
+    // Only for a stream known to have ended after a whole picture.
     bool flush(AccessUnit &unit);
     void reset();
 

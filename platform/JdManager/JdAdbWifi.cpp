@@ -231,6 +231,13 @@ bool JdAdbWifi::findConnect(const QByteArray &services, const QString &strHost, 
     return isPrivateIpv4(strHost) && findService(services, QString(), kConnectType, strHost, strFound, nPort);
 }
 
+bool JdAdbWifi::isServiceType(const QByteArray &field, const char *szType)
+{
+    // adb's Bonjour back end writes the type as a full DNS name, with its
+    // final dot ("_adb-tls-pairing._tcp."); its own back end without.
+    return field == szType || field == QByteArray(szType) + '.';
+}
+
 bool JdAdbWifi::findService(const QByteArray &services, const QString &strName, const char *szType,
     const QString &strWantedHost, QString &strHost, int &nPort)
 {
@@ -241,7 +248,7 @@ bool JdAdbWifi::findService(const QByteArray &services, const QString &strName, 
     const QByteArray name = strName.toUtf8();
     for (const QByteArray &line : services.split('\n')) {
         const QList<QByteArray> fields = line.trimmed().split('\t');
-        if (fields.size() != 3 || fields.at(1).trimmed() != szType)
+        if (fields.size() != 3 || !isServiceType(fields.at(1).trimmed(), szType))
             continue;
         if (!name.isEmpty() && fields.at(0).trimmed() != name)
             continue;

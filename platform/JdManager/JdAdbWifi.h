@@ -75,6 +75,7 @@ public:
 
 private:
     Outcome runPair(const QString &strHost, int nPort, const QString &strSecret) const;
+    static bool isServiceType(const QByteArray &field, const char *szType);
     static bool findService(const QByteArray &services, const QString &strName, const char *szType,
         const QString &strWantedHost, QString &strHost, int &nPort);
 

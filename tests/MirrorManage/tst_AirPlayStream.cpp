@@ -32,6 +32,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QCryptographicHash>
+#include <QScopeGuard>
 
 #include <sys/stat.h>
 
@@ -96,6 +99,15 @@ H264Splitter::AccessUnit unitOf(const char (&text)[N], bool bKey)
     return H264Splitter::AccessUnit{QByteArray(text, N - 1), bKey};
 }
 
+// The name a process runs under; empty when it is gone.
+QByteArray processName(qint64 nPid)
+{
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(nPid));
+    if (nPid <= 0 || !comm.open(QIODevice::ReadOnly))
+        return {};
+    return comm.readAll().trimmed();
+}
+
 } // namespace
 
 class tst_AirPlayStream : public QObject
@@ -103,9 +115,11 @@ class tst_AirPlayStream : public QObject
     Q_OBJECT
 private slots:
     void mirrorsThroughTheReceiver();
+    void picturesArriveWhole();
     void hostileReceivers_data();
     void hostileReceivers();
     void receiverMissing();
+    void receiverEndsWithItsThread();
     void picturesWaitForTheReceiver();
     void pictureSize_data();
     void pictureSize();
@@ -124,8 +138,11 @@ void tst_AirPlayStream::mirrorsThroughTheReceiver()
     QTRY_COMPARE_WITH_TIMEOUT(fake.runs().size(), 1, 10000);
     const FakeUxplay::Run run = fake.runs().first();
     const QString strBase = QString::number(stream.basePort());
+    QCOMPARE(run.args.size(), 13);
     QCOMPARE(run.args.mid(0, 10),
-        (QStringList{"-n", "Kosmi[studio]", "-nh", "-p", strBase, "-vs", "0", "-as", "0", "-vdmp"}));
+        (QStringList{"-n", "Kosmi[studio]", "-nh", "-p", strBase, "-vd",
+            "video/x-h264,stream-format=byte-stream,alignment=au ! identity", "-vc", "identity", "-vs"}));
+    QCOMPARE(run.args.mid(11), (QStringList{"-as", "0"}));
     QVERIFY(stream.basePort() >= AirPlayStream::kFirstPort);
 
     QTcpSocket socket;
@@ -152,6 +169,40 @@ void tst_AirPlayStream::mirrorsThroughTheReceiver()
     QCOMPARE(failed.size(), 0);
     QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
     qunsetenv("FAKE_UXPLAY_SIZE");
+}
+
+// The phone's screen stands still after a few pictures: every picture,
+// the last one too, reaches the engine's receiver whole and at once, as
+// the phone sent it (the receiver's own dump would hold back the last
+// one's tail in its unflushed buffer).
+void tst_AirPlayStream::picturesArriveWhole()
+{
+    FakeUxplay fake;
+    QTemporaryDir logDir;
+    const QString strLog = logDir.filePath("pictures");
+    qputenv("FAKE_UXPLAY_FRAMES", "12");
+    qputenv("FAKE_PICTURES_LOG", QFile::encodeName(strLog));
+    const auto unset = qScopeGuard([] {
+        qunsetenv("FAKE_UXPLAY_FRAMES");
+        qunsetenv("FAKE_PICTURES_LOG");
+    });
+    AirPlayStream stream("Kosmi[studio]");
+    QSignalSpy failed(&stream, &AirPlayStream::sgFailed);
+    QVERIFY2(stream.start(), qPrintable(stream.failure()));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, stream.videoPort());
+    QTRY_COMPARE(socket.state(), QAbstractSocket::ConnectedState);
+    const QList<Packet> packets = readPackets(socket, 13, 20000);
+    QVERIFY2(packets.size() == 13, qPrintable(QString("%1 packets; failures %2").arg(packets.size()).arg(failed.size())));
+    QFile log(strLog);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArrayList written = log.readAll().split('\n');
+    for (int i = 1; i < packets.size(); ++i) {
+        QCOMPARE(int(packets[i].header.type), int(mirrorwire::PacketMedia));
+        const QByteArray hash = QCryptographicHash::hash(packets[i].payload, QCryptographicHash::Sha1).toHex();
+        QVERIFY2(hash == written.value(i - 1), qPrintable(QString("picture %1 is not as written").arg(i - 1)));
+    }
+    QCOMPARE(failed.size(), 0);
 }
 
 void tst_AirPlayStream::hostileReceivers_data()
@@ -204,6 +255,33 @@ void tst_AirPlayStream::hostileReceivers()
     QVERIFY2(clock.elapsed() < AirPlayStream::kGraceMs + 3000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY2(!FakeUxplay::alive(nPid), "the receiver outlived its stream");
     QCOMPARE(failed.size(), 0);
+}
+
+// The program killed outright (no destructor, no stop()): the receiver,
+// even one that ignores SIGTERM, ends with the thread that started it.
+void tst_AirPlayStream::receiverEndsWithItsThread()
+{
+    FakeUxplay fake("stubborn");
+    qint64 nPid = 0;
+    QThread *pThread = QThread::create([&nPid] {
+        // Never deleted: nothing of the stream's own ending runs.
+        auto *pStream = new AirPlayStream("Kosmi[studio]");
+        if (!pStream->start())
+            return;
+        QElapsedTimer clock;
+        clock.start();
+        // Until the receiver has set itself to ignore SIGTERM (its shell
+        // became "sleep").
+        while (clock.elapsed() < 20000 && processName(pStream->childPid()) != "sleep")
+            QThread::msleep(5);
+        if (processName(pStream->childPid()) == "sleep")
+            nPid = pStream->childPid();
+    });
+    pThread->start();
+    QVERIFY(pThread->wait(30000));
+    delete pThread;
+    QVERIFY2(nPid > 0, "the receiver did not start");
+    QTRY_VERIFY2_WITH_TIMEOUT(!FakeUxplay::alive(nPid), "the receiver outlived the thread that started it", 5000);
 }
 
 void tst_AirPlayStream::receiverMissing()

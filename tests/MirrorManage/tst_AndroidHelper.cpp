@@ -33,7 +33,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QIODevice>
@@ -90,6 +92,7 @@ struct FramedReader : QObject {
     int nMedia = 0;
     QList<QSize> infos;
     int nMediaAtLastInfo = 0;
+    QByteArrayList pictures; // each picture's SHA-1, in hex
 
     explicit FramedReader(quint16 nPort)
     {
@@ -112,10 +115,13 @@ struct FramedReader : QObject {
                 infos << QSize(int(info.first), int(info.second));
                 nMediaAtLastInfo = nMedia;
             } else if (header.type == mirrorwire::PacketMedia) {
-                // Each payload is one picture, from a start code on.
-                QVERIFY(QByteArray::fromRawData(reinterpret_cast<const char *>(pPayload), 4).startsWith(
-                    QByteArray("\0\0", 2)));
+                const QByteArray payload(reinterpret_cast<const char *>(pPayload), int(header.length));
+                buffer.remove(0, int(mirrorwire::kHeaderSize + header.length));
                 ++nMedia;
+                pictures << QCryptographicHash::hash(payload, QCryptographicHash::Sha1).toHex();
+                // Each payload is one picture, from a start code on.
+                QVERIFY2(payload.startsWith(QByteArray("\0\0", 2)), payload.left(16).toHex().constData());
+                continue;
             }
             buffer.remove(0, int(mirrorwire::kHeaderSize + header.length));
         }
@@ -263,6 +269,7 @@ private slots:
     void timedOutRunLogsNoSecret_data();
     void timedOutRunLogsNoSecret();
     void screenRecordWithoutAgent();
+    void screenPicturesArriveWhole();
     void screenRecordGivesNoPicture();
     void wirelessDebugging_data();
     void wirelessDebugging();
@@ -857,6 +864,39 @@ void tst_AndroidHelper::screenRecordWithoutAgent()
     QMetaObject::invokeMethod(m_pLink, "slotClose", Qt::QueuedConnection);
     QTRY_COMPARE_WITH_TIMEOUT(reader.socket.state(), QAbstractSocket::UnconnectedState, 10000);
     QCOMPARE(m_pReports->events, QList<int>{});
+}
+
+// Over a slow network screenrecord's pictures arrive in parts: every
+// picture reaches the receiver whole, as the phone wrote it, however long
+// the network pauses inside one.
+void tst_AndroidHelper::screenPicturesArriveWhole()
+{
+    QVERIFY(QFile::remove(m_pAgentDir->filePath("adagent.apk")));
+    QTemporaryDir logDir;
+    const QString strLog = logDir.filePath("pictures");
+    qputenv("FAKE_ADB_SCREEN_PAUSE_MS", "60");
+    qputenv("FAKE_PICTURES_LOG", QFile::encodeName(strLog));
+    const auto unset = qScopeGuard([] {
+        qunsetenv("FAKE_ADB_SCREEN_PAUSE_MS");
+        qunsetenv("FAKE_PICTURES_LOG");
+    });
+    m_pAdb->on("wm size", FakeAdb::Reply{"Physical size: 720x1280\n"});
+    FakeAdb::Reply screen;
+    screen.bScreen = true;
+    m_pAdb->on("exec-out screenrecord", screen);
+    startLink();
+    connectReady("R58M");
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->connects.size(), 1, 20000);
+    FramedReader reader(quint16(m_pReports->connects.first().first));
+    // Four pictures with a pause inside (the 6th, 16th, 26th and 36th).
+    QTRY_VERIFY_WITH_TIMEOUT(reader.nMedia >= 40, 30000);
+    QFile log(strLog);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArrayList written = log.readAll().split('\n');
+    for (int i = 0; i < reader.pictures.size(); ++i)
+        QVERIFY2(reader.pictures.at(i) == written.value(i), qPrintable(QString("picture %1 is not as written").arg(i)));
+    QMetaObject::invokeMethod(m_pLink, "slotClose", Qt::QueuedConnection);
+    QTRY_COMPARE_WITH_TIMEOUT(reader.socket.state(), QAbstractSocket::UnconnectedState, 10000);
 }
 
 Q_DECLARE_METATYPE(JdAdbWifi::Outcome)

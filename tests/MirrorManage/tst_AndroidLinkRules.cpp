@@ -647,6 +647,15 @@ void tst_AndroidLinkRules::mdnsServices_data()
     QTest::newRow("phone scanned and paired") << head + ours + theirs << "192.168.1.20:37099"
                                               << "192.168.1.20:41234";
     QTest::newRow("nothing yet") << head << "" << "";
+    // adb's Bonjour back end writes the types as full names, final dot and all.
+    QTest::newRow("types with their final dot")
+        << head + "tessaryn-Ab3dE6gH9k\t_adb-tls-pairing._tcp.\t192.168.1.20:37099\n"
+            + "adb-R58M20-x9Qk2b\t_adb-tls-connect._tcp.\t192.168.1.20:41234\n"
+        << "192.168.1.20:37099" << "192.168.1.20:41234";
+    QTest::newRow("type with two final dots")
+        << head + "tessaryn-Ab3dE6gH9k\t_adb-tls-pairing._tcp..\t192.168.1.20:37099\n" << "" << "";
+    QTest::newRow("type with a dot before it")
+        << head + "tessaryn-Ab3dE6gH9k\t._adb-tls-pairing._tcp\t192.168.1.20:37099\n" << "" << "";
     QTest::newRow("spaces around fields")
         << head + "  tessaryn-Ab3dE6gH9k\t_adb-tls-pairing._tcp\t192.168.1.20:37099 \r\n" << "192.168.1.20:37099" << "";
     QTest::newRow("another code's name") << head + "tessaryn-Zz3dE6gH9k\t_adb-tls-pairing._tcp\t192.168.1.21:37099\n"

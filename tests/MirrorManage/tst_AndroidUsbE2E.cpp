@@ -673,7 +673,9 @@ void tst_AndroidUsbE2E::wirelessQrCodeMirrorsAndRecords()
     if (qEnvironmentVariableIsSet("RECORDER_SHOTS_DIR"))
         grabArea(pWizard->frameGeometry()).save(qEnvironmentVariable("RECORDER_SHOTS_DIR") + "/phone_wifi_qr.png");
 
-    // The phone scans it; adb finds its offer at the third look.
+    // The phone scans it; adb finds its offer at the third look, listed as
+    // adb's Bonjour back end writes it (the type with its final dot).
+    pPhone->bTypesWithDot = true;
     QVERIFY(pPhone->scan(strText, 2));
     QTRY_VERIFY_WITH_TIMEOUT(pManager->isConnected(), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!pWizard->isVisible(), 20000);

@@ -123,6 +123,8 @@ public:
         QString strScannedName;
         QString strScannedPassword;
         int nPollsToOffer = 0;
+        // This phone's offers listed with the type's final dot.
+        bool bTypesWithDot = false;
         // Reads "WIFI:T:ADB;S:<name>;P:<password>;;" as the phone's camera would.
         bool scan(const QString &strQrText, int nPollsBefore)
         {
@@ -167,10 +169,13 @@ public:
                              "adb-OTHER1-aa11bb\t_adb-tls-connect._tcp\t192.168.1.77:40001\n"
                              "tessaryn-Zz9yX8wV7u\t_adb-tls-pairing._tcp\t192.168.1.77:40002\n";
             const QByteArray host = pPhone->strHost.toUtf8();
+            // As adb's Bonjour back end writes them: the type a full name.
+            const QByteArray dot = pPhone->bTypesWithDot ? "." : "";
             if (pPhone->bPaired)
-                out += "adb-R58M20-x9Qk2b\t_adb-tls-connect._tcp\t" + host + ':' + QByteArray::number(pPhone->nPort) + '\n';
+                out += "adb-R58M20-x9Qk2b\t_adb-tls-connect._tcp" + dot + '\t' + host + ':'
+                    + QByteArray::number(pPhone->nPort) + '\n';
             else if (!pPhone->strScannedName.isEmpty() && pPhone->nPollsToOffer-- <= 0)
-                out += pPhone->strScannedName.toUtf8() + "\t_adb-tls-pairing._tcp\t" + host + ':'
+                out += pPhone->strScannedName.toUtf8() + "\t_adb-tls-pairing._tcp" + dot + '\t' + host + ':'
                     + QByteArray::number(pPhone->nPairPort) + '\n';
             return Reply{out};
         });

@@ -6,6 +6,7 @@
 // PATH and the mode when it goes.
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -24,12 +25,14 @@ public:
         const QString strDir = qEnvironmentVariable("RECORDER_SOURCE_DIR") + QStringLiteral("/tests/support/uxplay");
         qputenv("PATH", QFile::encodeName(strDir) + ':' + m_oldPath);
         qputenv("FAKE_UXPLAY_LOG", QFile::encodeName(logPath()));
+        qputenv("FAKE_UXPLAY_PICTURES", QFile::encodeName(QCoreApplication::applicationDirPath() + "/fake_pictures"));
         setMode(mode);
     }
     ~FakeUxplay()
     {
         qputenv("PATH", m_oldPath);
         qunsetenv("FAKE_UXPLAY_LOG");
+        qunsetenv("FAKE_UXPLAY_PICTURES");
         qunsetenv("FAKE_UXPLAY_MODE");
     }
     FakeUxplay(const FakeUxplay &) = delete;

@@ -6,10 +6,14 @@
 // then this program becomes ffmpeg writing a raw H.264 stream of a moving
 // test picture at the "--size" asked (720x1280 without one), paced in real
 // time, which ends as screenrecord does at its time limit:
-// FAKE_ADB_SCREENRECORD_SECONDS (180 without it).
+// FAKE_ADB_SCREENRECORD_SECONDS (180 without it). With
+// FAKE_ADB_SCREEN_PAUSE_MS set, the pictures are written by fake_pictures
+// (beside the tests) as screenrecord writes them, flushed per picture, with
+// a pause that long inside every tenth picture, as a slow network makes.
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,6 +38,17 @@ int streamScreen(const QStringList &args)
     const int nRate = args.indexOf(QStringLiteral("--bit-rate"));
     const QString strRate = nRate >= 0 ? args.value(nRate + 1) : QStringLiteral("4000000");
     const QByteArray seconds = qgetenv("FAKE_ADB_SCREENRECORD_SECONDS");
+    const QByteArray pause = qgetenv("FAKE_ADB_SCREEN_PAUSE_MS");
+    if (!pause.isEmpty()) {
+        qputenv("FAKE_PICTURES_SIZE", strSize.toLocal8Bit());
+        qputenv("FAKE_PICTURES_RATE", strRate.toLocal8Bit());
+        qputenv("FAKE_PICTURES_SECONDS", seconds.isEmpty() ? QByteArray("180") : seconds);
+        qputenv("FAKE_PICTURES_PAUSE_MS", pause);
+        const QByteArray program = QFile::encodeName(QCoreApplication::applicationDirPath() + "/../fake_pictures");
+        execl(program.constData(), "fake_pictures", "screen", static_cast<char *>(nullptr));
+        std::fputs("error: fake_pictures did not start\n", stderr);
+        return 1;
+    }
     std::vector<std::string> words{"ffmpeg", "-loglevel", "error", "-nostdin", "-re", "-f", "lavfi", "-i",
         "testsrc2=size=" + strSize.toStdString() + ":rate=30", "-t", seconds.isEmpty() ? "180" : seconds.toStdString(),
         "-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency", "-threads", "1", "-g", "60", "-bf", "0",
