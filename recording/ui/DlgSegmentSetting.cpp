@@ -107,6 +107,7 @@ void DlgSegmentSetting::loadSetting()
 
 void DlgSegmentSetting::openPage(int nPage)
 {
+    ShownPlace::keep(this);
     m_pUi->stackedWidget->setCurrentIndex(nPage);
     m_pUi->cmbCellStop->setCurrentIndex(nPage);
     for (QLabel *pNotice : {m_pUi->label_9, m_pUi->label_7, m_pUi->label_5})
@@ -156,8 +157,13 @@ void DlgSegmentSetting::fitToContents()
         resize(rcWindow.size());
 }
 
+// Parts shown or hidden change the window's least size, and Qt resizes a
+// window smaller than that at once, at the place it keeps for it: Qt is
+// told where the window is shown before any part changes, or the window
+// went to that place (often the screen's corner, under a top panel).
 void DlgSegmentSetting::showSegmentPart(bool bHideOnceForEndTime)
 {
+    ShownPlace::keep(this);
     const bool bSegments = m_pUi->cbUseSegment->isChecked();
     m_pUi->frmSegmentSetting->setVisible(bSegments);
     m_pUi->lblUseSegment->setVisible(bSegments);
@@ -174,6 +180,7 @@ void DlgSegmentSetting::onUseSegmentChanged(int nState)
 
 void DlgSegmentSetting::updateSegmentStopState()
 {
+    ShownPlace::keep(this);
     m_pUi->edtTotalTime->setEnabled(false);
     m_pUi->spbPieces->setEnabled(false);
     m_pUi->dtEdtStopTime->setEnabled(false);

@@ -1,6 +1,7 @@
-// The Auto Stop Settings dialog's time fields used on the X server as a
-// user uses them: a click on the hours, digits typed, and the field shows
-// the typed time.
+// The Auto Stop Settings dialog used on the X server as a user uses it: a
+// click on the hours, digits typed, and the field shows the typed time; a
+// click that shows more of the dialog grows it where it stands.
+#include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
 #include "hotkeys/HotkeyManage.h"
 #include "os/WindowSystem.h"
@@ -12,6 +13,9 @@
 #include "support/XdoDrag.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimeEdit>
@@ -32,6 +36,8 @@ private slots:
     void cleanupTestCase();
     void typedTime_data();
     void typedTime();
+    void grownDialogStaysInPlace_data();
+    void grownDialogStaysInPlace();
 };
 
 void tst_SegmentDialogInput::initTestCase()
@@ -98,6 +104,72 @@ void tst_SegmentDialogInput::typedTime()
     QTRY_VERIFY(!pDialog);
     const SegmentSetting saved = pManager->getSegmentSetting();
     QCOMPARE(segments ? saved.SumLength : saved.SliceLength, qint64(3780));
+    ParameterInfo::instance()->setMainWindow(nullptr);
+}
+
+void tst_SegmentDialogInput::grownDialogStaysInPlace_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<int>("page");
+    for (const char *pszSkin : {"dark", "light"}) {
+        QTest::newRow(qPrintable(QString("%1, recording length").arg(pszSkin))) << pszSkin << 0;
+        QTest::newRow(qPrintable(QString("%1, file size").arg(pszSkin))) << pszSkin << 1;
+    }
+}
+
+// Ticking the multi-segment box shows the segment part: the dialog grows
+// downwards from where the window manager put it, inside the work area.
+void tst_SegmentDialogInput::grownDialogStaysInPlace()
+{
+    QFETCH(QString, skin);
+    QFETCH(int, page);
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin(skin));
+    SegmentSetting s;
+    s.UseAutoStop = true;
+    s.UseSegments = false;
+    SegmentRecordManage *pManager = SegmentRecordManage::instance();
+    pManager->setSegmentSetting(s);
+    // The program's main window, never shown (the dialog's parent), and
+    // the home window, which the program hides as the dialog opens.
+    QWidget main;
+    main.setGeometry(500, 300, 900, 250);
+    ParameterInfo::instance()->setMainWindow(&main);
+    QWidget home;
+    home.setGeometry(500, 300, 900, 250);
+    home.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    const QMetaObject::Connection hideHome
+        = connect(pManager, &SegmentRecordManage::sigOpenManage, &home, &QWidget::hide);
+    pManager->openSettingDlg(page);
+    disconnect(hideHome);
+    QPointer<DlgSegmentSetting> pDialog = qobject_cast<DlgSegmentSetting *>(pManager->settingDialog());
+    QVERIFY(pDialog);
+    QVERIFY(QTest::qWaitForWindowExposed(pDialog));
+    QCOMPARE(pDialog->findChild<QComboBox *>("cmbCellStop")->currentIndex(), page);
+    auto *pBox = pDialog->findChild<QCheckBox *>("cbUseSegment");
+    QVERIFY(pBox);
+    QTRY_VERIFY(pBox->isVisible() && !pBox->isChecked());
+    WindowSystem *pWindows = WindowSystem::instance();
+    QTRY_VERIFY(pWindows->isVisible(pDialog->winId()) && pWindows->frameGeometry(pDialog->winId()).isValid());
+    // The box's text, where the X server shows it; once the pointer has
+    // reached it there, the dialog stands where the window manager put it.
+    QRect rcShown = pWindows->frameGeometry(pDialog->winId());
+    const QPoint ptBox = rcShown.topLeft() + pBox->mapTo(pDialog, QPoint(pBox->width() / 4, pBox->height() / 2));
+    QVERIFY(xdo({"mousemove", "5", "1075"}));
+    QVERIFY(pointerReaches(pBox, ptBox));
+    rcShown = pWindows->frameGeometry(pDialog->winId());
+    QVERIFY(xdo({"click", "1"}));
+    QTRY_VERIFY(pBox->isChecked());
+    QWidget *pSegments = pDialog->findChild<QWidget *>("frmSegmentSetting");
+    QVERIFY(pSegments);
+    QTRY_VERIFY(pSegments->isVisible());
+    QTRY_VERIFY(pWindows->frameGeometry(pDialog->winId()).height() > rcShown.height());
+    const QRect rcGrown = pWindows->frameGeometry(pDialog->winId());
+    QCOMPARE(rcGrown.topLeft(), rcShown.topLeft());
+    QVERIFY2(pDialog->screen()->availableGeometry().contains(rcGrown), "the dialog leaves the work area");
+    // Left without saving (Cancel would ask about the change).
+    pDialog->reject();
+    QTRY_VERIFY(pDialog.isNull() || !pDialog->isVisible());
     ParameterInfo::instance()->setMainWindow(nullptr);
 }
 
