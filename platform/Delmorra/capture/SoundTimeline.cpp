@@ -28,7 +28,9 @@ const int64_t kFlowRiseDiv = 100;
 // A latency beyond this is a broken report, not a latency.
 const int64_t kMaxLatencyNs = 10 * kNsPerSec;
 // Where the chunks belong against the end of the track is measured over a
-// second of sound (a window). The drift is the slope of that offset, the
+// second of sound (a window), by the chunk that says earliest: a read comes
+// late, never early (more so on a busy machine), and so does a latency
+// report that has not caught up. The drift is the slope of that offset, the
 // compensation taken into account, over up to kDriftWindows windows since
 // the last step: jitter of a few milliseconds moves it by a hundredth of a
 // percent. On top of the drift an offset is taken out at a share of it per
@@ -38,7 +40,7 @@ const int64_t kMaxLatencyNs = 10 * kNsPerSec;
 // drift is a fraction of that, and a pitch moved by more is heard. A
 // window's offset that moves by more than kJumpNs is a step, not drift.
 const int kDriftWindows = 30;
-const int kMinDriftWindows = 3;
+const int kMinDriftWindows = 5;
 const int64_t kOffsetSeconds = 30;
 const int kMaxCorrectionDiv = 200;
 // A stream opened anew hands over its backlog within this time; what it says
@@ -263,7 +265,8 @@ void SoundTimeline::restart(int64_t nOpenedNs)
     swr_set_compensation(m_pSwr, 0, 0);
     swr_init(m_pSwr);
     m_nOutliers = m_nOutlierSign = 0;
-    m_nErrSum = m_nErrCount = m_nWindowSamples = 0;
+    m_nErrCount = m_nWindowSamples = 0;
+    m_nErrMin = INT64_MAX;
     m_dequeWindows.clear();
     m_bFlowStarted = false;
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -286,7 +289,8 @@ int64_t SoundTimeline::track(int64_t nErr, int nCount)
             // beyond that is a step of the latency report, steered below.
             const int64_t nGap = std::min(nErr, nLost);
             m_nOutliers = 0;
-            m_nErrSum = m_nErrCount = m_nWindowSamples = 0;
+            m_nErrCount = m_nWindowSamples = 0;
+            m_nErrMin = INT64_MAX;
             m_nFlowFloorNs += nGap * kNsPerSec / m_nOutRate;
             m_nLostNs = 0;
             m_nLossChunks = 0;
@@ -297,7 +301,7 @@ int64_t SoundTimeline::track(int64_t nErr, int nCount)
     } else {
         m_nOutliers = 0;
     }
-    m_nErrSum += nErr;
+    m_nErrMin = std::min(m_nErrMin, nErr);
     ++m_nErrCount;
     m_nWindowSamples += nCount;
     if (m_nWindowSamples >= m_nOutRate)
@@ -309,9 +313,10 @@ void SoundTimeline::correctDrift()
 {
     // Positive: the chunks belong later than the end of the track, the device
     // runs slow; stretch. Negative: it runs fast; squeeze.
-    const int64_t nOffset = m_nErrSum / std::max<int64_t>(1, m_nErrCount);
+    const int64_t nOffset = m_nErrCount > 0 ? m_nErrMin : 0;
     const int64_t nDistance = m_nWindowSamples;
-    m_nErrSum = m_nErrCount = m_nWindowSamples = 0;
+    m_nErrCount = m_nWindowSamples = 0;
+    m_nErrMin = INT64_MAX;
     measureDrift(nOffset, nDistance);
     const double dLimit = double(nDistance) / kMaxCorrectionDiv;
     const double dWanted = m_dDrift * double(nDistance)

@@ -122,7 +122,7 @@ private:
     int m_nOutliers = 0;
     int m_nOutlierSign = 0;
     int64_t m_nSkipPending = 0;
-    int64_t m_nErrSum = 0;
+    int64_t m_nErrMin = INT64_MAX; // of the window
     int64_t m_nErrCount = 0;
     int64_t m_nWindowSamples = 0;
     int64_t m_nCorrected = 0;
