@@ -8,10 +8,20 @@
 namespace capture {
 
 namespace {
-// How long a source may lag the clock before its missing part is silence.
-// Monitors of busy outputs can run half a second behind.
+// How long a source may lag the clock, beyond the age its sound has when it
+// comes, before its missing part is silence. Monitors of busy outputs can
+// run half a second behind.
 const int64_t kStaleNs = 1200000000LL;
+// A source that has given nothing yet may be one that hands over its sound
+// in blocks of seconds (some USB and Bluetooth devices, a server's made-up
+// source): its first block is waited for this much longer. Taken as silence
+// sooner, the block's start would come after the silence and be cut.
+const int64_t kFirstBlockNs = 2500000000LL;
+// At the end, a source is given this long to deliver the sound up to the
+// end, or until its next block is due when that is later, up to
+// kMostFinalWaitNs.
 const int64_t kFinalWaitNs = 700000000LL;
+const int64_t kMostFinalWaitNs = 3000000000LL;
 // The mixer looks for new sound this often. Each round wakes the mixer and
 // the writer once; the sound waits in the sources' timelines meanwhile, and
 // a stop mixes up to its end at once.
@@ -117,11 +127,17 @@ void AudioMixer::run()
             // its track may lag the end by the steering of its latency, and
             // waiting for it would only run to the deadline.
             const int64_t nEndNs = nEnd * 1000000000LL / nRate;
-            const int64_t nDeadline = MediaClock::nowNs() + kFinalWaitNs;
-            for (const Input &in : m_vecInputs)
+            const int64_t nFrom = MediaClock::nowNs();
+            for (const Input &in : m_vecInputs) {
+                // A source that hands over its sound in blocks is waited
+                // for until its next block is due; one that has fallen
+                // silent for longer is not.
+                const int64_t nDeadline = std::max(nFrom + kFinalWaitNs,
+                    std::min(nFrom + kMostFinalWaitNs, in.pSource->dueNs() + kFinalWaitNs / 2));
                 while (!in.pSource->hasFailed() && in.pSource->endPos() < nEnd
                     && in.pSource->heardNs() < nEndNs && MediaClock::nowNs() < nDeadline)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
             for (const Input &in : m_vecInputs)
                 in.pSource->padTo(nEnd);
             mixTo(nEnd);
@@ -129,11 +145,16 @@ void AudioMixer::run()
                 m_events.onError(ErrEncode);
             return;
         }
-        const int64_t nNow = std::min<int64_t>(nEnd, m_clock.mediaNow() * nRate / 1000000000LL);
-        const int64_t nStale = nNow - kStaleNs * nRate / 1000000000LL;
+        const int64_t nNowNs = m_clock.mediaNow();
+        const int64_t nNow = std::min<int64_t>(nEnd, nNowNs * nRate / 1000000000LL);
         int64_t nReady = nNow;
         for (const Input &in : m_vecInputs) {
-            if (in.pSource->hasFailed() || in.pSource->endPos() < nStale)
+            const int64_t nLag = in.pSource->lagNs();
+            const int64_t nStale = std::min<int64_t>(
+                nNow, (nNowNs - kStaleNs - (nLag < 0 ? kFirstBlockNs : nLag)) * nRate / 1000000000LL);
+            if (in.pSource->hasFailed())
+                in.pSource->padTo(nNow - kStaleNs * nRate / 1000000000LL);
+            else if (in.pSource->endPos() < nStale)
                 in.pSource->padTo(nStale);
             nReady = std::min(nReady, in.pSource->endPos());
         }

@@ -81,6 +81,8 @@ public:
     // The device delivers nothing now (it is gone, or a new stream has not
     // delivered yet): its part of the sound is silence.
     bool hasFailed() const override { return m_bFailed; }
+    int64_t lagNs() const override { return m_timeline.lagNs(); }
+    int64_t dueNs() const override { return m_timeline.dueNs(); }
     void setMeter(bool bOn) { m_bMeter = bOn; }
     // Moves the pitch of what is delivered (0: unchanged); before open().
     void setPitch(int nPitch);

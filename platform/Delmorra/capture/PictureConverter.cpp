@@ -14,9 +14,22 @@ PictureConverter::PictureConverter(int nWidth, int nHeight, AVPixelFormat nForma
     , m_nHeight(nHeight)
     , m_nFormat(nFormat)
 {
-    if (nFormat != AV_PIX_FMT_YUV420P)
-        m_pSws = sws_getContext(
-            nWidth, nHeight, AV_PIX_FMT_BGR0, nWidth, nHeight, nFormat, SWS_POINT, nullptr, nullptr, nullptr);
+    const bool bHd = colourSpace(nWidth, nHeight) == AVCOL_SPC_BT709;
+    if (nFormat == AV_PIX_FMT_YUV420P && !bHd)
+        return; // libyuv: BT.601, limited range
+    m_pSws = sws_getContext(
+        nWidth, nHeight, AV_PIX_FMT_BGR0, nWidth, nHeight, nFormat, SWS_POINT, nullptr, nullptr, nullptr);
+    if (m_pSws && nFormat != AV_PIX_FMT_RGB8) {
+        // Full-range RGB into limited-range YUV of the colour space the
+        // encoder tags the pictures with.
+        const int *pMatrix = sws_getCoefficients(bHd ? SWS_CS_ITU709 : SWS_CS_ITU601);
+        sws_setColorspaceDetails(m_pSws, pMatrix, 1, pMatrix, 0, 0, 1 << 16, 1 << 16);
+    }
+}
+
+AVColorSpace PictureConverter::colourSpace(int nWidth, int nHeight)
+{
+    return nWidth >= 1280 || nHeight >= 720 ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
 }
 
 PictureConverter::~PictureConverter()
@@ -56,8 +69,8 @@ bool PictureConverter::convert(const uint8_t *pBgrx, int nStride, AVFrame *pDst)
         const int srcStride[1] = {nStride};
         return sws_scale(m_pSws, src, srcStride, 0, m_nHeight, pDst->data, pDst->linesize) > 0;
     }
-    return libyuv::ARGBToI420(pBgrx, nStride, pDst->data[0], pDst->linesize[0], pDst->data[1], pDst->linesize[1],
-               pDst->data[2], pDst->linesize[2], m_nWidth, m_nHeight)
+    return libyuv::ARGBToI420(pBgrx, nStride, pDst->data[0], pDst->linesize[0], pDst->data[1],
+               pDst->linesize[1], pDst->data[2], pDst->linesize[2], m_nWidth, m_nHeight)
         == 0;
 }
 

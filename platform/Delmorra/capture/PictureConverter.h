@@ -11,14 +11,20 @@ struct SwsContext;
 
 namespace capture {
 
-// Screen pictures (BGRX) into an encoder's picture format: I420 through
-// libyuv, the palette format of GIF through libswscale. Converted pictures
+// Screen pictures (BGRX) into an encoder's picture format: 8-bit I420 of
+// small pictures through libyuv (BT.601), HD pictures, 10-bit ones and the
+// palette format of GIF through libswscale. Converted pictures
 // are a third of a screen picture's size, so they are what waits between
 // the frame clock and the encoder. One thread converts at a time.
 class PictureConverter
 {
 public:
     PictureConverter(int nWidth, int nHeight, AVPixelFormat nFormat);
+
+    // The YUV colour space pictures of this size are converted into, and
+    // tagged with: BT.709 from HD sizes on (1280 wide or 720 high), as
+    // players take such pictures; BT.601 below. Limited range either way.
+    static AVColorSpace colourSpace(int nWidth, int nHeight);
     ~PictureConverter();
     PictureConverter(const PictureConverter &) = delete;
     PictureConverter &operator=(const PictureConverter &) = delete;

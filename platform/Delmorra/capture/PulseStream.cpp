@@ -275,8 +275,18 @@ bool PulseStream::open(const std::string &strDevice, int nRate, int nChannels, i
                 m_nChunkFill = 0;
                 m_nTiming = TimingNone;
                 m_nOpenedNs = MediaClock::nowNs();
-                // What came before is handed out with the next fragment.
                 m_bDelivering = bool(m_fnChunk);
+                // What came before is handed out now, on the connection's
+                // thread: a device that hands over its sound in blocks sends
+                // its next fragment only seconds later.
+                pa_mainloop_api_once(
+                    pa_threaded_mainloop_get_api(m_pLoop),
+                    [](pa_mainloop_api *, void *user) {
+                        PulseStream *self = static_cast<PulseStream *>(user);
+                        if (self->m_pStream && self->m_bDelivering)
+                            self->onReadable(pa_stream_readable_size(self->m_pStream));
+                    },
+                    this);
                 return true;
             }
         }

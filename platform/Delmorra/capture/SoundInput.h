@@ -24,6 +24,13 @@ public:
     virtual void padTo(int64_t nPos) = 0;
     // The input delivers nothing now: its part of the sound is silence.
     virtual bool hasFailed() const = 0;
+    // How old its sound may be when it comes, at most (a device that hands
+    // over its sound in blocks: about a block), in ns; -1 while it has
+    // given nothing yet. Sound that old is still on its way, not missing.
+    virtual int64_t lagNs() const { return 0; }
+    // The monotonic time by which its next sound is due at the latest (its
+    // last sound's arrival plus lagNs()); 0 before its first.
+    virtual int64_t dueNs() const { return 0; }
 };
 
 } // namespace capture

@@ -3,6 +3,7 @@
 #include "Utility/Log.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 extern "C" {
@@ -26,15 +27,22 @@ const int kChunksForJump = 3;
 const int64_t kFlowRiseDiv = 100;
 // A latency beyond this is a broken report, not a latency.
 const int64_t kMaxLatencyNs = 10 * kNsPerSec;
-// Drift is measured over a second of sound and a share of it taken out by
-// resampling over the next second: small enough that the loop never
-// overshoots, the rest follows in later seconds. Below the dead band only
-// jitter is measured. Drift alone never needs more than a fraction of a
-// percent; a step of the latency report is taken out at up to 5 %, so half a
-// second takes about twelve seconds, with the pitch moving less than a semitone.
-const int kCorrectionShareDiv = 4;
-const int64_t kDeadBandNs = 500000LL;
-const int kMaxCorrectionDiv = 20;
+// Where the chunks belong against the end of the track is measured over a
+// second of sound (a window), by the chunk that says earliest: a read comes
+// late, never early (more so on a busy machine), and so does a latency
+// report that has not caught up. The drift is the slope of that offset, the
+// compensation taken into account, over up to kDriftWindows windows since
+// the last step: jitter of a few milliseconds moves it by a hundredth of a
+// percent. On top of the drift an offset is taken out at a share of it per
+// second: a few milliseconds (where the first chunk was placed) at a few
+// hundredths of a percent, a step of the latency report at up to the bound.
+// The compensation never exceeds 1 / kMaxCorrectionDiv (0.5 %): a card's
+// drift is a fraction of that, and a pitch moved by more is heard. A
+// window's offset that moves by more than kJumpNs is a step, not drift.
+const int kDriftWindows = 30;
+const int kMinDriftWindows = 5;
+const int64_t kOffsetSeconds = 30;
+const int kMaxCorrectionDiv = 200;
 // A stream opened anew hands over its backlog within this time; what it says
 // it heard before it was opened is dropped meanwhile.
 const int64_t kBacklogWindowNs = kNsPerSec;
@@ -97,7 +105,12 @@ void SoundTimeline::add(const float *pSamples, int nFrames, int64_t nReadNs, int
             (long long)nLatencyNs);
     }
     // The first sample of this chunk was heard this long before we got it.
-    int64_t nCapture = nReadNs - m_nLatencyNs - int64_t(nFrames) * kNsPerSec / m_nDeviceRate + m_nDelayNs;
+    const int64_t nAge = m_nLatencyNs + int64_t(nFrames) * kNsPerSec / m_nDeviceRate;
+    int64_t nCapture = nReadNs - nAge + m_nDelayNs;
+    if (m_bLatencyKnown && nAge > m_nLagNs)
+        m_nLagNs = std::min(nAge, kMaxLatencyNs);
+    if (m_bLatencyKnown)
+        m_nDueNs = nReadNs + m_nLagNs;
     followFlow(nFrames, nReadNs);
     if (m_nNotBeforeNs && nReadNs - m_nNotBeforeNs > kBacklogWindowNs)
         m_nNotBeforeNs = 0;
@@ -210,7 +223,8 @@ void SoundTimeline::place(const float *pSamples, int nCount, int64_t nCaptureNs)
 
 void SoundTimeline::keepBeforeStart(const float *pSamples, int nCount, int64_t nReadNs)
 {
-    m_dequeKept.push_back({std::vector<float>(pSamples, pSamples + size_t(nCount) * m_nOutChannels), nReadNs});
+    m_dequeKept.push_back(
+        {std::vector<float>(pSamples, pSamples + size_t(nCount) * m_nOutChannels), nReadNs});
     m_nKeptSamples += nCount;
     while (m_nKeptSamples - int64_t(m_dequeKept.front().vecSamples.size() / m_nOutChannels)
         >= kKeptNs * m_nOutRate / kNsPerSec) {
@@ -251,7 +265,9 @@ void SoundTimeline::restart(int64_t nOpenedNs)
     swr_set_compensation(m_pSwr, 0, 0);
     swr_init(m_pSwr);
     m_nOutliers = m_nOutlierSign = 0;
-    m_nErrSum = m_nErrCount = m_nWindowSamples = 0;
+    m_nErrCount = m_nWindowSamples = 0;
+    m_nErrMin = INT64_MAX;
+    m_dequeWindows.clear();
     m_bFlowStarted = false;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_nSkipPending = 0;
@@ -273,7 +289,8 @@ int64_t SoundTimeline::track(int64_t nErr, int nCount)
             // beyond that is a step of the latency report, steered below.
             const int64_t nGap = std::min(nErr, nLost);
             m_nOutliers = 0;
-            m_nErrSum = m_nErrCount = m_nWindowSamples = 0;
+            m_nErrCount = m_nWindowSamples = 0;
+            m_nErrMin = INT64_MAX;
             m_nFlowFloorNs += nGap * kNsPerSec / m_nOutRate;
             m_nLostNs = 0;
             m_nLossChunks = 0;
@@ -284,7 +301,7 @@ int64_t SoundTimeline::track(int64_t nErr, int nCount)
     } else {
         m_nOutliers = 0;
     }
-    m_nErrSum += nErr;
+    m_nErrMin = std::min(m_nErrMin, nErr);
     ++m_nErrCount;
     m_nWindowSamples += nCount;
     if (m_nWindowSamples >= m_nOutRate)
@@ -296,18 +313,54 @@ void SoundTimeline::correctDrift()
 {
     // Positive: the chunks belong later than the end of the track, the device
     // runs slow; stretch. Negative: it runs fast; squeeze.
-    const int64_t nMean = m_nErrSum / std::max<int64_t>(1, m_nErrCount);
+    const int64_t nOffset = m_nErrCount > 0 ? m_nErrMin : 0;
     const int64_t nDistance = m_nWindowSamples;
-    m_nErrSum = m_nErrCount = m_nWindowSamples = 0;
-    if (std::llabs(nMean) * kNsPerSec < kDeadBandNs * m_nOutRate) {
+    m_nErrCount = m_nWindowSamples = 0;
+    m_nErrMin = INT64_MAX;
+    measureDrift(nOffset, nDistance);
+    const double dLimit = double(nDistance) / kMaxCorrectionDiv;
+    const double dWanted = m_dDrift * double(nDistance)
+        + double(nOffset) * double(nDistance) / double(kOffsetSeconds * m_nOutRate);
+    const int64_t nDelta = int64_t(std::llround(std::max(-dLimit, std::min(dLimit, dWanted))));
+    if (nDelta == 0 || swr_set_compensation(m_pSwr, int(nDelta), int(nDistance)) < 0) {
         swr_set_compensation(m_pSwr, 0, 0);
         return;
     }
-    const int64_t nLimit = nDistance / kMaxCorrectionDiv;
-    const int64_t nDelta = std::max(-nLimit, std::min(nLimit, nMean / kCorrectionShareDiv));
-    if (nDelta == 0 || swr_set_compensation(m_pSwr, int(nDelta), int(nDistance)) < 0)
-        return;
     m_nCorrected += nDelta;
+}
+
+void SoundTimeline::measureDrift(int64_t nOffset, int64_t nDistance)
+{
+    // What the offset would be without the compensation so far.
+    const double dOffset = double(nOffset + m_nCorrected);
+    m_dPlaced += double(nDistance);
+    const int64_t nJump = kJumpNs * m_nOutRate / kNsPerSec;
+    if (!m_dequeWindows.empty()) {
+        const Window &last = m_dequeWindows.back();
+        const double dExpected = last.dOffset + m_dDrift * (m_dPlaced - last.dAt);
+        if (std::fabs(dOffset - dExpected) > double(nJump))
+            m_dequeWindows.clear(); // a step: the drift is measured anew after it
+    }
+    m_dequeWindows.push_back({m_dPlaced, dOffset});
+    if (int(m_dequeWindows.size()) > kDriftWindows)
+        m_dequeWindows.pop_front();
+    if (int(m_dequeWindows.size()) < kMinDriftWindows)
+        return;
+    // The least-squares slope of the offsets.
+    double dMeanAt = 0, dMeanOffset = 0;
+    for (const Window &w : m_dequeWindows) {
+        dMeanAt += w.dAt;
+        dMeanOffset += w.dOffset;
+    }
+    dMeanAt /= double(m_dequeWindows.size());
+    dMeanOffset /= double(m_dequeWindows.size());
+    double dCov = 0, dVar = 0;
+    for (const Window &w : m_dequeWindows) {
+        dCov += (w.dAt - dMeanAt) * (w.dOffset - dMeanOffset);
+        dVar += (w.dAt - dMeanAt) * (w.dAt - dMeanAt);
+    }
+    if (dVar > 0)
+        m_dDrift = std::max(-1.0 / kMaxCorrectionDiv, std::min(1.0 / kMaxCorrectionDiv, dCov / dVar));
 }
 
 int64_t SoundTimeline::endPos()

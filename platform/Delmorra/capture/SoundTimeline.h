@@ -3,8 +3,8 @@
 #include "MediaClock.h"
 
 #include <atomic>
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,9 +27,15 @@ namespace capture {
 //   is real only when the device delivered less sound than the time between
 //   reads holds (it stopped, or lost sound to an overrun), or after a
 //   restart(), where an overlap is cut as well;
+// - the steering never moves the pitch by more than half a percent: the
+//   drift is measured as the slope of where the chunks belong against the
+//   end of the track over many seconds (read times and latency reports
+//   jitter, and a device that hands over its sound in blocks gives it all
+//   at one read time), and only an offset is taken out on top of it,
+//   slowly (a few milliseconds at a few hundredths of a percent);
 // - a lasting change of the latency report while the sound keeps coming (a
-//   server that lowers a monitor's latency when a player starts) is steered
-//   out by resampling a few percent faster or slower, never by gaps or cuts;
+//   server that lowers a monitor's latency when a player starts) is such an
+//   offset: steered out within that bound, never by gaps or cuts;
 // - an unknown or absurd latency falls back to the last good one.
 // add() is called by one thread, the other calls by another.
 class SoundTimeline
@@ -71,6 +77,13 @@ public:
     // What the steering did so far, in output samples: added (+) or removed
     // (-) by resampling, silence put into gaps, input cut at overlaps.
     int64_t driftCorrected() const { return m_nCorrected; }
+    // The age of the oldest sound a chunk brought when it came (its
+    // latency and its length), the largest so far, in ns; -1 before the
+    // first chunk with a known latency.
+    int64_t lagNs() const { return m_nLagNs; }
+    // The monotonic time by which the next chunk is due at the latest: the
+    // last one's read time plus lagNs(); 0 before the first.
+    int64_t dueNs() const { return m_nDueNs; }
     int64_t gapSamples() const { return m_nGapSamples; }
     int64_t cutSamples() const { return m_nCutSamples; }
 
@@ -91,6 +104,9 @@ private:
     // or the gap once a loss of sound has lasted.
     int64_t track(int64_t nErr, int nCount);
     void correctDrift();
+    // The drift (samples per window) that the windows since the last step
+    // show, from their offsets and the compensation applied.
+    void measureDrift(int64_t nOffset, int64_t nDistance);
 
     MediaClock &m_clock;
     const int m_nDeviceRate, m_nDeviceChannels;
@@ -106,10 +122,21 @@ private:
     int m_nOutliers = 0;
     int m_nOutlierSign = 0;
     int64_t m_nSkipPending = 0;
-    int64_t m_nErrSum = 0;
+    int64_t m_nErrMin = INT64_MAX; // of the window
     int64_t m_nErrCount = 0;
     int64_t m_nWindowSamples = 0;
     int64_t m_nCorrected = 0;
+    // Each window's offset plus the compensation applied before it, and
+    // the window's end (samples placed since the last step); its slope is
+    // the drift.
+    struct Window
+    {
+        double dAt;
+        double dOffset;
+    };
+    std::deque<Window> m_dequeWindows;
+    double m_dPlaced = 0;
+    double m_dDrift = 0; // samples per output sample
     int64_t m_nGapSamples = 0;
     int64_t m_nCutSamples = 0;
 
@@ -125,6 +152,8 @@ private:
     int m_nLossChunks = 0;
 
     std::atomic<int64_t> m_nHeardNs{INT64_MIN};
+    std::atomic<int64_t> m_nLagNs{-1};
+    std::atomic<int64_t> m_nDueNs{0};
 
     // Chunks read before the start, on the adding thread.
     struct Kept

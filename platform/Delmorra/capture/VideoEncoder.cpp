@@ -150,7 +150,9 @@ VideoEncoder::Choice VideoEncoder::choose(AVCodecID id, bool bWantHardware, cons
         choice.strWhy = "hardware encoding is off";
         return choice;
     }
-    const char *szHardware = id == AV_CODEC_ID_H264 ? "h264_vaapi" : id == AV_CODEC_ID_HEVC ? "hevc_vaapi" : nullptr;
+    const char *szHardware = id == AV_CODEC_ID_H264 ? "h264_vaapi"
+        : id == AV_CODEC_ID_HEVC                    ? "hevc_vaapi"
+                                                    : nullptr;
     if (!szHardware) {
         choice.strWhy = std::string("the graphics card has no encoder for ") + avcodec_get_name(id) + " here";
         return choice;
@@ -202,7 +204,8 @@ bool VideoEncoder::prepareHardware(AVPixelFormat nSoftware, std::string &strWhy)
     nRet = av_hwframe_ctx_init(pFrames);
     if (nRet < 0) {
         av_buffer_unref(&pFrames);
-        strWhy = "the card has no pictures of " + std::to_string(m_pCtx->width) + "x" + std::to_string(m_pCtx->height);
+        strWhy = "the card has no pictures of " + std::to_string(m_pCtx->width) + "x"
+            + std::to_string(m_pCtx->height);
         return false;
     }
     m_pCtx->pix_fmt = AV_PIX_FMT_VAAPI;
@@ -217,8 +220,7 @@ bool VideoEncoder::prepare(const VideoSettings &s, AVCodecID id, bool bGlobalHea
     // The card's encoder is opened here already: one that will not open
     // leaves the recording to the software encoder before the pictures'
     // format is fixed.
-    if (m_choice.hardware()
-        && !(prepareEncoder(s, id, bGlobalHeader, strError) && openCodec(strError))) {
+    if (m_choice.hardware() && !(prepareEncoder(s, id, bGlobalHeader, strError) && openCodec(strError))) {
         // The card would not take it: software, saying why.
         const std::string strWhy = m_choice.strEncoder + " cannot be used: " + strError;
         avcodec_free_context(&m_pCtx);
@@ -243,7 +245,8 @@ void VideoEncoder::logChoice() const
         m_choice.hardware() ? "graphics card" : "software", m_choice.strWhy.c_str());
 }
 
-bool VideoEncoder::prepareEncoder(const VideoSettings &s, AVCodecID id, bool bGlobalHeader, std::string &strError)
+bool VideoEncoder::prepareEncoder(
+    const VideoSettings &s, AVCodecID id, bool bGlobalHeader, std::string &strError)
 {
     const char *szName = m_choice.strEncoder.empty() ? nullptr : m_choice.strEncoder.c_str();
     m_pCodec = szName ? avcodec_find_encoder_by_name(szName) : nullptr;
@@ -261,12 +264,13 @@ bool VideoEncoder::prepareEncoder(const VideoSettings &s, AVCodecID id, bool bGl
         m_pCtx->pix_fmt = AV_PIX_FMT_RGB8;
     } else {
         m_pCtx->pix_fmt = softwareFormat(s, id);
-        // libyuv converts with BT.601 limited-range coefficients: say so, or
-        // players assume BT.709 for HD pictures.
+        // Tagged as the converter made the pictures: BT.709 for HD sizes,
+        // BT.601 below, limited range, in 8 and 10 bit alike.
+        const bool bHd = PictureConverter::colourSpace(s.nWidth, s.nHeight) == AVCOL_SPC_BT709;
         m_pCtx->color_range = AVCOL_RANGE_MPEG;
-        m_pCtx->colorspace = AVCOL_SPC_SMPTE170M;
-        m_pCtx->color_primaries = AVCOL_PRI_SMPTE170M;
-        m_pCtx->color_trc = AVCOL_TRC_SMPTE170M;
+        m_pCtx->colorspace = bHd ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
+        m_pCtx->color_primaries = bHd ? AVCOL_PRI_BT709 : AVCOL_PRI_SMPTE170M;
+        m_pCtx->color_trc = bHd ? AVCOL_TRC_BT709 : AVCOL_TRC_SMPTE170M;
     }
     if (m_choice.hardware() && !prepareHardware(m_pCtx->pix_fmt, strError))
         return false;

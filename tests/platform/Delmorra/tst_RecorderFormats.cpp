@@ -9,6 +9,13 @@
 
 #include <QFileInfo>
 #include <QTest>
+#include <QWidget>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
+}
 
 using namespace recording;
 
@@ -23,6 +30,8 @@ private slots:
     void videoFormats();
     void tenBitColour_data();
     void tenBitColour();
+    void colourIsTaggedAsConverted_data();
+    void colourIsTaggedAsConverted();
     void hardwareEncodingWithoutACard();
     void soundFormats_data();
     void soundFormats();
@@ -41,8 +50,8 @@ namespace {
 bool recordWithoutSound(const QString &file, int format, const VideoOption &video, int ms)
 {
     RecorderSpy spy;
-    auto recorder = scCreateVideoRecorder(&spy, 0, format, path(file).get(), video, sound(false, false),
-        withCursor(), 0, false);
+    auto recorder = scCreateVideoRecorder(
+        &spy, 0, format, path(file).get(), video, sound(false, false), withCursor(), 0, false);
     if (!recorder || startRecording(recorder) != 0)
         return false;
     runFor(ms);
@@ -74,6 +83,75 @@ struct RecordingSpan
         return QString("%1 s, recorded %2 to %3 s").arg(dSeconds).arg(dLeast).arg(dMost);
     }
 };
+
+// A file's colour tags and the YUV values (in 8-bit steps) of its last
+// picture around a point, read as the decoder hands them out.
+struct ColourProbe
+{
+    bool ok = false;
+    QString space, primaries, transfer, range;
+    double y = 0, u = 0, v = 0;
+};
+
+ColourProbe probeColour(const QString &file, int x, int y)
+{
+    ColourProbe probe;
+    AVFormatContext *fmt = nullptr;
+    if (avformat_open_input(&fmt, file.toLocal8Bit().constData(), nullptr, nullptr) < 0)
+        return probe;
+    const int nStream = avformat_find_stream_info(fmt, nullptr) < 0
+        ? -1
+        : av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    AVCodecContext *ctx = nullptr;
+    if (nStream >= 0) {
+        const AVCodecParameters *par = fmt->streams[nStream]->codecpar;
+        probe.space = av_color_space_name(par->color_space);
+        probe.primaries = av_color_primaries_name(par->color_primaries);
+        probe.transfer = av_color_transfer_name(par->color_trc);
+        probe.range = av_color_range_name(par->color_range);
+        const AVCodec *codec = avcodec_find_decoder(par->codec_id);
+        ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
+        if (ctx && (avcodec_parameters_to_context(ctx, par) < 0 || avcodec_open2(ctx, codec, nullptr) < 0))
+            avcodec_free_context(&ctx);
+    }
+    AVPacket *pkt = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    auto take = [&] {
+        while (avcodec_receive_frame(ctx, frame) >= 0) {
+            const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
+            const bool bWide = desc && desc->comp[0].depth > 8;
+            auto at = [&](int plane, int px, int py) {
+                const uint8_t *row = frame->data[plane] + py * frame->linesize[plane];
+                return bWide ? reinterpret_cast<const uint16_t *>(row)[px] / 4.0 : double(row[px]);
+            };
+            double sum[3] = {0, 0, 0};
+            for (int dy = -4; dy < 4; ++dy)
+                for (int dx = -4; dx < 4; ++dx) {
+                    sum[0] += at(0, x + dx, y + dy);
+                    sum[1] += at(1, (x + dx) / 2, (y + dy) / 2);
+                    sum[2] += at(2, (x + dx) / 2, (y + dy) / 2);
+                }
+            probe.y = sum[0] / 64;
+            probe.u = sum[1] / 64;
+            probe.v = sum[2] / 64;
+            probe.ok = desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB) && desc->nb_components == 3;
+        }
+    };
+    while (ctx && av_read_frame(fmt, pkt) >= 0) {
+        if (pkt->stream_index == nStream && avcodec_send_packet(ctx, pkt) >= 0)
+            take();
+        av_packet_unref(pkt);
+    }
+    if (ctx) {
+        avcodec_send_packet(ctx, nullptr);
+        take();
+    }
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avcodec_free_context(&ctx);
+    avformat_close_input(&fmt);
+    return probe;
+}
 
 } // namespace
 
@@ -268,6 +346,72 @@ void tst_RecorderFormats::tenBitColour()
     QVERIFY2(nBright > 10, qPrintable(QString::number(nBright)));
 }
 
+void tst_RecorderFormats::colourIsTaggedAsConverted_data()
+{
+    QTest::addColumn<int>("videoCodec");
+    QTest::addColumn<bool>("tenBit");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QString>("space"); // the tag, also of primaries and transfer
+
+    const QRect hd(0, 0, 1280, 720), sd(560, 280, 320, 240);
+    QTest::newRow("h264 8-bit HD") << 1 << false << hd << "bt709";
+    QTest::newRow("hevc 10-bit HD") << 2 << true << hd << "bt709";
+    QTest::newRow("h264 8-bit small") << 1 << false << sd << "smpte170m";
+    QTest::newRow("hevc 10-bit small") << 2 << true << sd << "smpte170m";
+}
+
+// A patch of a known colour on the screen comes out as the YUV values the
+// file's colour tags say it has: its tags name the matrix the pictures were
+// converted with (BT.709 for HD sizes), in 8 and 10 bit.
+void tst_RecorderFormats::colourIsTaggedAsConverted()
+{
+    QFETCH(int, videoCodec);
+    QFETCH(bool, tenBit);
+    QFETCH(QRect, area);
+    QFETCH(QString, space);
+    const QColor colour(200, 60, 30);
+    QWidget patch(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    patch.setAutoFillBackground(true);
+    QPalette palette;
+    palette.setColor(QPalette::Window, colour);
+    patch.setPalette(palette);
+    patch.setGeometry(600, 300, 200, 200);
+    patch.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&patch));
+    QCoreApplication::processEvents();
+
+    const QString file
+        = m_dir.filePath(QString("colour-%1.mp4").arg(QString(QTest::currentDataTag()).replace(' ', '-')));
+    scSetUse10Bit(tenBit);
+    const bool bRecorded = recordWithoutSound(file, MediaFormat_Mp4,
+        screenArea(area.left(), area.top(), area.right() + 1, area.bottom() + 1, videoCodec), 800);
+    scSetUse10Bit(false);
+    QVERIFY(bRecorded);
+
+    const ColourProbe probe = probeColour(file, 700 - area.left(), 400 - area.top());
+    QVERIFY(probe.ok);
+    QCOMPARE(probe.space, space);
+    QCOMPARE(probe.primaries, space);
+    QCOMPARE(probe.transfer, space == "bt709" ? space : QString("smpte170m"));
+    QCOMPARE(probe.range, QString("tv"));
+    // Limited-range YUV of the colour by the tagged matrix.
+    const double kr = space == "bt709" ? 0.2126 : 0.299, kb = space == "bt709" ? 0.0722 : 0.114;
+    const double luma = kr * colour.red() + (1 - kr - kb) * colour.green() + kb * colour.blue();
+    const double y = 16 + luma * 219 / 255;
+    const double u = 128 + (colour.blue() - luma) / (2 * (1 - kb)) * 224 / 255;
+    const double v = 128 + (colour.red() - luma) / (2 * (1 - kr)) * 224 / 255;
+    const QString text = QString("YUV %1 %2 %3, the %4 matrix gives %5 %6 %7")
+                             .arg(probe.y, 0, 'f', 1)
+                             .arg(probe.u, 0, 'f', 1)
+                             .arg(probe.v, 0, 'f', 1)
+                             .arg(space)
+                             .arg(y, 0, 'f', 1)
+                             .arg(u, 0, 'f', 1)
+                             .arg(v, 0, 'f', 1);
+    QVERIFY2(
+        qAbs(probe.y - y) <= 2.5 && qAbs(probe.u - u) <= 2.5 && qAbs(probe.v - v) <= 2.5, qPrintable(text));
+}
+
 // Hardware encoding asked for on a machine without a render node: the
 // recording is encoded in software, and the log says which encoder and why.
 void tst_RecorderFormats::hardwareEncodingWithoutACard()
@@ -278,13 +422,15 @@ void tst_RecorderFormats::hardwareEncodingWithoutACard()
     const QString log = m_dir.filePath("hardware.log");
     scSetVideoEncoderType(2);
     SetLogfile(log.toLocal8Bit().constData());
-    const bool bRecorded = recordWithoutSound(file, MediaFormat_Mp4, screenArea(0, 0, 320, 240, VideoCodec_Hevc), 600);
+    const bool bRecorded
+        = recordWithoutSound(file, MediaFormat_Mp4, screenArea(0, 0, 320, 240, VideoCodec_Hevc), 600);
     SetLogfile("");
     scSetVideoEncoderType(1);
     QVERIFY(bRecorded);
     QFile f(log);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n').filter("video encoder libx265 (software)");
+    const QStringList lines
+        = QString::fromUtf8(f.readAll()).split('\n').filter("video encoder libx265 (software)");
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.first().endsWith("no VA-API render node in /dev/dri"), qPrintable(lines.first()));
     const MediaProbeResult probe = MediaProbe::probe(file);
@@ -391,7 +537,8 @@ void tst_RecorderFormats::microphoneAndSystemSoundMixed()
     QStringList tenths;
     for (double dPeak : d.audioPeaks)
         tenths << QString::number(dPeak, 'f', 2);
-    QVERIFY2(d.audioPeak > 0.45, qPrintable(QString("%1; tenths: %2").arg(d.audioPeak).arg(tenths.join(' '))));
+    QVERIFY2(
+        d.audioPeak > 0.45, qPrintable(QString("%1; tenths: %2").arg(d.audioPeak).arg(tenths.join(' '))));
 }
 
 void tst_RecorderFormats::soundSegments()

@@ -8,9 +8,10 @@
 #include "MediaClock.h"
 #include "SoundTimeline.h"
 
-#include <QTest>
 #include <QObject>
 #include <QString>
+#include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -66,6 +67,9 @@ struct Result
     float fLargestStep = 0;
     int64_t nLongestSilence = 0;
     int64_t nGapSamples = 0, nCutSamples = 0; // what the timeline says it did
+    // The tone's pitch in each second of the track, against what the card
+    // played (440 Hz of its own clock): the largest share it was off by.
+    double dWorstPitch = 0;
 
     void take(const float *pInterleaved, int64_t nCount)
     {
@@ -75,15 +79,56 @@ struct Result
                 fLargestStep = std::max(fLargestStep, std::fabs(s - m_fLast));
                 m_nSilence = s == 0.0f ? m_nSilence + 1 : 0;
                 nLongestSilence = std::max(nLongestSilence, m_nSilence);
+                if (m_fLast < 0 && s >= 0)
+                    crossing(double(nTaken - 1) + m_fLast / (m_fLast - s));
             }
             m_fLast = s;
         }
     }
 
+    // The pitch of each second's periods, leaving out the few a gap breaks.
+    void measurePitch(double dTone)
+    {
+        for (const std::vector<double> &periods : m_vecSeconds) {
+            if (periods.size() < 100)
+                continue;
+            std::vector<double> sorted = periods;
+            std::sort(sorted.begin(), sorted.end());
+            const double dMedian = sorted[sorted.size() / 2];
+            double dSum = 0;
+            int n = 0;
+            for (double p : periods) {
+                if (std::fabs(p / dMedian - 1) < 0.02) {
+                    dSum += p;
+                    ++n;
+                }
+            }
+            dWorstPitch = std::max(dWorstPitch, std::fabs(kOutRate * n / dSum / dTone - 1));
+        }
+    }
+
 private:
+    void crossing(double dAt)
+    {
+        if (m_dLastCrossing >= 0) {
+            const size_t nSecond = size_t(dAt / kOutRate);
+            if (nSecond >= m_vecSeconds.size())
+                m_vecSeconds.resize(nSecond + 1);
+            m_vecSeconds[nSecond].push_back(dAt - m_dLastCrossing);
+        }
+        m_dLastCrossing = dAt;
+    }
+
     float m_fLast = 0;
     int64_t m_nSilence = 0;
+    double m_dLastCrossing = -1;
+    std::vector<std::vector<double>> m_vecSeconds;
 };
+
+// The steering moves the pitch by half a percent at most.
+const double kMostPitchChange = 0.005;
+// What the pitch of a second is measured to within.
+const double kPitchAccuracy = 0.0003;
 
 // Plays fSeconds of a 440 Hz tone through the card into a timeline whose
 // clock started while the card was already running.
@@ -141,6 +186,7 @@ Result play(const Card &card, double fSeconds)
             nMixed = nReady;
         }
     }
+    result.measurePitch(440.0 * card.fDrift);
     result.nEnd = timeline.endPos();
     result.nGapSamples = timeline.gapSamples();
     result.nCutSamples = timeline.cutSamples();
@@ -209,33 +255,36 @@ void tst_SoundTimeline::trackFollowsTheClockWithoutGaps_data()
     QTest::newRow("reads stall, the card keeps the sound") << card << 20.0;
 
     // A monitor that reported 460 ms drops to 5 ms within half a second when
-    // a player starts; the step is steered out (in about twelve seconds)
-    // without a gap or a cut.
+    // a player starts; the step is steered out without a gap or a cut, and
+    // without moving the pitch by more than half a percent: it takes a
+    // minute and a half.
     card = Card();
     card.nJitterMs = 4;
     card.nLatencyMs = 460;
     card.fStepAt = 3.0;
     card.fStepSec = 0.5;
     card.nStepToMs = 5;
-    QTest::newRow("latency report falls 460 -> 5 ms") << card << 30.0;
+    QTest::newRow("latency report falls 460 -> 5 ms") << card << 150.0;
     card.fStepAt = 0.05;
-    QTest::newRow("latency report falls 460 -> 5 ms at the start") << card << 30.0;
+    QTest::newRow("latency report falls 460 -> 5 ms at the start") << card << 150.0;
     card.fStepAt = 3.0;
     card.fStepSec = 0;
-    QTest::newRow("latency report falls 460 -> 5 ms at once") << card << 30.0;
+    QTest::newRow("latency report falls 460 -> 5 ms at once") << card << 150.0;
     card.nLatencyMs = 5;
     card.nStepToMs = 460;
     card.fStepSec = 0.5;
-    QTest::newRow("latency report rises 5 -> 460 ms") << card << 30.0;
+    QTest::newRow("latency report rises 5 -> 460 ms") << card << 150.0;
     card.nLatencyMs = 135;
     card.nStepToMs = 3;
     card.fStepAt = 0.3;
-    QTest::newRow("first recording after the server starts, 135 -> 3 ms") << card << 20.0;
+    QTest::newRow("first recording after the server starts, 135 -> 3 ms") << card << 60.0;
     card.nLatencyMs = 460;
     card.nStepToMs = 5;
     card.fStepAt = 3.0;
     card.fDrift = 0.997;
-    QTest::newRow("latency report falls on a card 0.3 % slow") << card << 30.0;
+    // With the card's drift to take out as well, less of the half percent is
+    // left for the step.
+    QTest::newRow("latency report falls on a card 0.3 % slow") << card << 240.0;
 }
 
 void tst_SoundTimeline::trackFollowsTheClockWithoutGaps()
@@ -249,6 +298,8 @@ void tst_SoundTimeline::trackFollowsTheClockWithoutGaps()
     QVERIFY2(r.fLargestStep < 0.06f, qPrintable(QString("the tone jumps by %1").arg(r.fLargestStep)));
     QCOMPARE(r.nGapSamples, int64_t(0));
     QCOMPARE(r.nCutSamples, int64_t(0));
+    QVERIFY2(r.dWorstPitch <= kMostPitchChange + kPitchAccuracy,
+        qPrintable(QString("the pitch was off by %1 %").arg(r.dWorstPitch * 100)));
 }
 
 void tst_SoundTimeline::lostSoundStaysAGap_data()
@@ -272,7 +323,7 @@ void tst_SoundTimeline::lostSoundStaysAGap_data()
     card.nStepToMs = 5;
     card.fGapAt = 5.0;
     card.fGapSec = 0.5;
-    QTest::newRow("half a second lost while a latency step is steered") << card << 30.0;
+    QTest::newRow("half a second lost while a latency step is steered") << card << 150.0;
 }
 
 void tst_SoundTimeline::lostSoundStaysAGap()
@@ -284,6 +335,8 @@ void tst_SoundTimeline::lostSoundStaysAGap()
         qPrintable(QString("track ends at %1, belongs at %2").arg(r.nEnd).arg(r.nExpectedEnd)));
     QVERIFY2(std::llabs(r.nLongestSilence - kOutRate / 2) <= kFramesPerVideoFrame,
         qPrintable(QString("silence of %1 samples").arg(r.nLongestSilence)));
+    QVERIFY2(r.dWorstPitch <= kMostPitchChange + kPitchAccuracy,
+        qPrintable(QString("the pitch was off by %1 %").arg(r.dWorstPitch * 100)));
 }
 
 void tst_SoundTimeline::firstSoundAfterSilenceGoesWhereItBelongs_data()

@@ -1,0 +1,369 @@
+// What the recorders make of a steady tone: the test server's microphone (a
+// sine source that hands its sound over in blocks of two seconds) and a tone
+// played into the system sound (a null sink's monitor) come out at their own
+// pitch, from the file's first moments to its end, with no hole, also around
+// a pause, in sound-only, screen and webcam recordings.
+
+#include "MovingContent.h"
+#include "RecordingFixture.h"
+
+#include "engine/EngineString.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+using namespace recording;
+
+namespace {
+
+enum Path { SoundOnly, Screen, Webcam };
+
+QString pactl(const QStringList &args)
+{
+    QProcess p;
+    p.start("pactl", args);
+    p.waitForFinished(5000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+// The first channel of a file's sound track.
+struct Track
+{
+    int nRate = 0;
+    double dStart = -1; // seconds
+    std::vector<float> vecSamples;
+    double seconds() const { return nRate ? double(vecSamples.size()) / nRate : 0; }
+};
+
+float sampleAt(const AVFrame *frame, int i)
+{
+    const bool bPlanar = av_sample_fmt_is_planar(AVSampleFormat(frame->format));
+    const int n = bPlanar ? i : i * frame->ch_layout.nb_channels;
+    const uint8_t *p = frame->extended_data[0];
+    switch (av_get_packed_sample_fmt(AVSampleFormat(frame->format))) {
+    case AV_SAMPLE_FMT_FLT:
+        return reinterpret_cast<const float *>(p)[n];
+    case AV_SAMPLE_FMT_S16:
+        return reinterpret_cast<const int16_t *>(p)[n] / 32768.0f;
+    case AV_SAMPLE_FMT_S32:
+        return float(reinterpret_cast<const int32_t *>(p)[n] / 2147483648.0);
+    default:
+        return 0;
+    }
+}
+
+Track readTrack(const QString &file)
+{
+    Track track;
+    AVFormatContext *fmt = nullptr;
+    if (avformat_open_input(&fmt, file.toLocal8Bit().constData(), nullptr, nullptr) < 0)
+        return track;
+    const int nStream = avformat_find_stream_info(fmt, nullptr) < 0
+        ? -1
+        : av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    AVCodecContext *ctx = nullptr;
+    if (nStream >= 0) {
+        const AVCodecParameters *par = fmt->streams[nStream]->codecpar;
+        const AVCodec *codec = avcodec_find_decoder(par->codec_id);
+        ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
+        if (ctx && (avcodec_parameters_to_context(ctx, par) < 0 || avcodec_open2(ctx, codec, nullptr) < 0))
+            avcodec_free_context(&ctx);
+    }
+    AVPacket *pkt = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    auto take = [&] {
+        while (avcodec_receive_frame(ctx, frame) >= 0) {
+            if (track.dStart < 0 && frame->best_effort_timestamp != AV_NOPTS_VALUE)
+                track.dStart = frame->best_effort_timestamp * av_q2d(fmt->streams[nStream]->time_base);
+            track.nRate = frame->sample_rate;
+            for (int i = 0; i < frame->nb_samples; ++i)
+                track.vecSamples.push_back(sampleAt(frame, i));
+        }
+    };
+    while (ctx && av_read_frame(fmt, pkt) >= 0) {
+        if (pkt->stream_index == nStream && avcodec_send_packet(ctx, pkt) >= 0)
+            take();
+        av_packet_unref(pkt);
+    }
+    if (ctx) {
+        avcodec_send_packet(ctx, nullptr);
+        take();
+    }
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avcodec_free_context(&ctx);
+    avformat_close_input(&fmt);
+    return track;
+}
+
+// Where the tone is first louder than dLevel, in seconds from the file's
+// start; -1 when never.
+double firstSound(const Track &t, double dLevel)
+{
+    for (size_t i = 0; i < t.vecSamples.size(); ++i)
+        if (std::fabs(t.vecSamples[i]) > dLevel)
+            return std::max(0.0, t.dStart) + double(i) / t.nRate;
+    return -1;
+}
+
+// The longest stretch quieter than dLevel from nFrom on, and where it
+// starts (seconds from the file's start).
+struct Hole
+{
+    double dSeconds = 0;
+    double dAt = -1;
+};
+
+Hole longestHole(const Track &t, size_t nFrom, double dLevel)
+{
+    Hole hole;
+    size_t nRun = 0;
+    for (size_t i = nFrom; i < t.vecSamples.size(); ++i) {
+        nRun = std::fabs(t.vecSamples[i]) < dLevel ? nRun + 1 : 0;
+        if (double(nRun) / t.nRate > hole.dSeconds) {
+            hole.dSeconds = double(nRun) / t.nRate;
+            hole.dAt = std::max(0.0, t.dStart) + double(i + 1 - nRun) / t.nRate;
+        }
+    }
+    return hole;
+}
+
+// The tone's frequency in each whole second from nFrom on: the mean of its
+// periods (between rising zero crossings, placed between samples), leaving
+// out the few that a splice (a resume) breaks.
+QVector<double> pitchPerSecond(const Track &t, size_t nFrom)
+{
+    QVector<double> result;
+    std::vector<double> periods;
+    double dLast = -1;
+    size_t nWindowEnd = nFrom + size_t(t.nRate);
+    auto close = [&] {
+        if (periods.size() < 50)
+            return;
+        std::vector<double> sorted = periods;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        const double dMedian = sorted[sorted.size() / 2];
+        double dSum = 0;
+        int n = 0;
+        for (double p : periods) {
+            if (std::fabs(p - dMedian) < dMedian * 0.02) {
+                dSum += p;
+                ++n;
+            }
+        }
+        result << double(t.nRate) * n / dSum;
+    };
+    for (size_t i = nFrom + 1; i < t.vecSamples.size(); ++i) {
+        if (i >= nWindowEnd) {
+            close();
+            periods.clear();
+            nWindowEnd += size_t(t.nRate);
+        }
+        const float a = t.vecSamples[i - 1], b = t.vecSamples[i];
+        if (a < 0 && b >= 0 && b - a > 0.01f) {
+            const double dAt = double(i - 1) + a / (a - b);
+            if (dLast >= 0)
+                periods.push_back(dAt - dLast);
+            dLast = dAt;
+        } else if (a == 0 && b == 0) {
+            dLast = -1; // silence: no period across it
+        }
+    }
+    return result;
+}
+
+// The webcam window the webcam recordings take their picture from.
+class CameraReports : public CCameraCallback
+{
+public:
+    void OnCanvasEvent(ScBool, ScBool) override { }
+    void OnNumberChanged(int) override { }
+    void OnShapeSelected(CCanvasShapeObject *) override { }
+    void OnTextEditBegin() override { }
+    void OnTextEditEnd() override { }
+    void OnOpenResult(ScHResult hr) override { nOpen = hr == 0 ? 1 : 2; }
+    void OnErrorOccurred(ScHResult) override { }
+    void OnResolutionChanged(int, int) override { }
+    void OnContextMenu(ScPoint) override { }
+    void OnPosChanged(ScRect) override { }
+    void OnPropertyPageClose() override { }
+    void OnClosed() override { }
+    void OnDisconnected() override { }
+    std::atomic<int> nOpen{0};
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Path)
+
+class tst_SoundFidelity : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void toneComesOutAsItWent_data();
+    void toneComesOutAsItWent();
+
+private:
+    // Records for the seconds given (a pause of a second between each two
+    // parts); the file's path, empty when the recording failed.
+    QString record(Path path, bool bMic, const QList<int> &parts);
+    bool openCamera();
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<MovingContent> m_pContent;
+    std::unique_ptr<CameraReports> m_pCameraReports;
+    EngineObjectPtr<CCameraWindow> m_pCamera;
+};
+
+void tst_SoundFidelity::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("DELMORRA_TEST_CAMERA", "on");
+    m_pContent = showMovingContent(QRect(0, 0, 320, 240));
+}
+
+void tst_SoundFidelity::cleanupTestCase()
+{
+    m_pCamera.reset();
+    m_pCameraReports.reset();
+    m_pContent.reset();
+}
+
+bool tst_SoundFidelity::openCamera()
+{
+    if (m_pCamera)
+        return true;
+    m_pCameraReports = std::make_unique<CameraReports>();
+    EngineString<kScNameLen> id(QStringLiteral("test-pattern-camera"));
+    char16_t product[kScNameLen] = {};
+    const ScRect r{400, 300, 720, 540};
+    m_pCamera = scCreateCameraWindow(m_pCameraReports.get(), id.data(), 640, 480, 0, &r, product, 0);
+    return m_pCamera && waitUntil([this] { return m_pCameraReports->nOpen != 0; }, 10000)
+        && m_pCameraReports->nOpen == 1;
+}
+
+QString tst_SoundFidelity::record(Path path, bool bMic, const QList<int> &parts)
+{
+    const QString file = m_dir.filePath(QString("%1.%2")
+                                            .arg(QString(QTest::currentDataTag()).replace(' ', '_'))
+                                            .arg(path == SoundOnly ? "m4a" : "mp4"));
+    RecorderSpy spy;
+    EngineObjectPtr<CVideoRecorder> video;
+    EngineObjectPtr<CAudioRecorder> audio;
+    const AudioOption a = sound(!bMic, bMic);
+    if (path == SoundOnly) {
+        audio = scCreateAudioRecorder(&spy, MediaFormat_M4a, recording::path(file).get(), a);
+    } else {
+        VideoOption v = screenArea(0, 0, 320, 240);
+        if (path == Webcam) {
+            if (!openCamera())
+                return QString();
+            v.source = CaptureSource_Camera;
+            v.width = 640;
+            v.height = 480;
+        }
+        video = scCreateVideoRecorder(
+            &spy, 0, MediaFormat_Mp4, recording::path(file).get(), v, a, withCursor(), 0, false);
+    }
+    if (!(video || audio) || (video ? startRecording(video) : startRecording(audio)) != 0)
+        return QString();
+    for (int i = 0; i < parts.size(); ++i) {
+        if (i > 0) {
+            video ? video->Pause() : audio->Pause();
+            runFor(1000);
+            video ? video->Resume() : audio->Resume();
+        }
+        runFor(parts[i] * 1000);
+    }
+    // Stopped as the program stops: a pause first.
+    video ? video->Pause() : audio->Pause();
+    if (video) {
+        video->Stop();
+        if (!waitUntil([&spy] { return spy.nQuit > 0; }, 20000))
+            return QString();
+        video.reset();
+    }
+    audio.reset(); // a sound recording ends in Release
+    return spy.errors().isEmpty() ? file : QString();
+}
+
+void tst_SoundFidelity::toneComesOutAsItWent_data()
+{
+    QTest::addColumn<bool>("mic");
+    QTest::addColumn<Path>("path");
+    QTest::addColumn<QList<int>>("parts"); // seconds recorded, a pause between each two
+
+    QTest::newRow("microphone, sound only") << true << SoundOnly << QList<int>{6};
+    QTest::newRow("microphone, screen") << true << Screen << QList<int>{6};
+    QTest::newRow("microphone, webcam") << true << Webcam << QList<int>{6};
+    QTest::newRow("microphone, sound only, paused") << true << SoundOnly << QList<int>{2, 3};
+    QTest::newRow("microphone, screen, paused") << true << Screen << QList<int>{2, 3};
+    QTest::newRow("system sound, sound only") << false << SoundOnly << QList<int>{6};
+    QTest::newRow("system sound, screen, paused") << false << Screen << QList<int>{2, 3};
+}
+
+void tst_SoundFidelity::toneComesOutAsItWent()
+{
+    QFETCH(bool, mic);
+    QFETCH(Path, path);
+    QFETCH(QList<int>, parts);
+    // The microphone's 880 Hz; the system sound's 440 Hz, played by the
+    // sound server itself (a player's stream may run short of sound on a
+    // busy machine, and that silence would be the player's).
+    const double dTone = mic ? 880.0 : 440.0;
+    QString strModule;
+    if (!mic) {
+        strModule = pactl({"load-module", "module-sine", "sink=rec_sink", "frequency=440"});
+        QVERIFY(!strModule.isEmpty());
+    }
+    const QString file = record(path, mic, parts);
+    if (!strModule.isEmpty())
+        pactl({"unload-module", strModule});
+    QVERIFY(!file.isEmpty());
+    const Track t = readTrack(file);
+    QVERIFY(t.nRate > 0);
+
+    // As long as the recording ran, pauses left out.
+    int nLength = 0;
+    for (int n : parts)
+        nLength += n;
+    QVERIFY2(t.seconds() >= nLength - 0.2, qPrintable(QString("%1 s of sound").arg(t.seconds())));
+
+    // In the file from its first moments.
+    const double dFirst = firstSound(t, 0.1);
+    QVERIFY2(dFirst >= 0 && dFirst < 0.1, qPrintable(QString("the tone starts at %1 s").arg(dFirst)));
+
+    // No hole anywhere, the end and the resume included.
+    const size_t nFirst = size_t((dFirst - std::max(0.0, t.dStart)) * t.nRate);
+    const Hole hole = longestHole(t, nFirst, 0.02);
+    QVERIFY2(hole.dSeconds <= 0.02,
+        qPrintable(
+            QString("%1 s of silence at %2 s of %3 s").arg(hole.dSeconds).arg(hole.dAt).arg(t.seconds())));
+
+    // Its own pitch, every second.
+    const QVector<double> pitch = pitchPerSecond(t, nFirst);
+    QVERIFY(pitch.size() >= 4);
+    QStringList texts;
+    double dWorst = 0;
+    for (double f : pitch) {
+        texts << QString::number(f, 'f', 2);
+        dWorst = std::max(dWorst, std::fabs(f / dTone - 1));
+    }
+    qInfo("%s: pitch per second %s Hz", QTest::currentDataTag(), qPrintable(texts.join(' ')));
+    QVERIFY2(dWorst <= 0.001, qPrintable(QString("%1 Hz expected, %2").arg(dTone).arg(texts.join(' '))));
+}
+
+QTEST_MAIN(tst_SoundFidelity)
+#include "tst_SoundFidelity.moc"
