@@ -256,8 +256,9 @@ void TestShellWindow::closeWhileRecordingRefuses()
 }
 
 // The tray's start entry starts a recording of the home window; the
-// start/stop hotkey, through the shell's dispatcher, stops it only after the
-// first 2 s, and the window after the recording follows.
+// start/stop hotkey, through the shell's dispatcher, pressed in the first
+// 2 s is kept and carried out once they have passed, and the window after
+// the recording follows.
 void TestShellWindow::trayAndHotkeysDriveRecording()
 {
     ParameterInfo::instance()->setCountdown(false);
@@ -275,8 +276,6 @@ void TestShellWindow::trayAndHotkeysDriveRecording()
     QVERIFY(RecordControl::instance()->isStarted());
     info.seconds = 3;
     FakeEngine::instance().setRecordResult(info);
-    QTRY_VERIFY(RecordControl::instance()->hasRecordedTwoSeconds());
-    emit HotkeyManage::instance()->hotkeyPressEvent(HotKeyStop);
     QTRY_VERIFY(!RecordControl::instance()->isStarted());
     QTRY_VERIFY(!m_pShell->mainWindow()->isRecording());
     QTRY_VERIFY(QApplication::activeWindow() && QApplication::activeWindow()->objectName() == "EndRecord");
