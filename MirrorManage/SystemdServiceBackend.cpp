@@ -1,6 +1,7 @@
 #include "MirrorManage/SystemdServiceBackend.h"
 
 #include "Utility/Log.h"
+#include "os/DebianPackages.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -117,10 +118,7 @@ void SystemdServiceBackend::install(const QString &strPackage)
 {
     // The desktop's software installer asks the user and installs; the
     // wizard polls the service until it appears.
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.PackageKit"),
-        QStringLiteral("/org/freedesktop/PackageKit"), QStringLiteral("org.freedesktop.PackageKit.Modify"),
-        QStringLiteral("InstallPackageNames"));
-    call << uint(0) << QStringList{strPackage} << QStringLiteral("hide-finished");
-    if (!QDBusConnection::sessionBus().send(call))
+    const QDBusPendingCall call = DebianPackages::askToInstall({strPackage});
+    if (call.isFinished() && call.isError())
         Log("ServiceController", 1, "the package installer could not be asked for %s", qUtf8Printable(strPackage));
 }

@@ -46,6 +46,7 @@
 #include "devices/DeviceNotifies.h"
 #include "history/editwrapper.h"
 #include "os/DesktopComposition.h"
+#include "os/DesktopLinkRouter.h"
 #include "outreach/FeedBackDialog.h"
 #include "outreach/DownloadInstallThread.h"
 #include "outreach/UpdataXmlThread.h"
@@ -94,6 +95,32 @@ void prepareShotWhenQuiet(MainWindowBase *pShell, int nQuietMs)
             },
             quiet);
     });
+}
+
+// Said when the desktop has no program for a help page, a link or a folder:
+// otherwise the click would do nothing at all.
+void tellNoProgram(const QUrl &url)
+{
+    QString strText;
+    if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir()) {
+        strText = QCoreApplication::translate("AppStartup",
+            "The folder could not be opened: no file manager was found to show it.\n\nThe folder is:\n%1")
+                      .arg(QDir::toNativeSeparators(url.toLocalFile()));
+    } else if (url.isLocalFile()) {
+        strText = QCoreApplication::translate("AppStartup",
+            "The file could not be opened: no program was found to show it.\n\nThe file is:\n%1")
+                      .arg(QDir::toNativeSeparators(url.toLocalFile()));
+    } else if (url.scheme().toLower() == "mailto") {
+        strText = QCoreApplication::translate("AppStartup",
+            "No mail program was found to write the mail.\n\nThe address is:\n%1")
+                      .arg(url.path());
+    } else {
+        strText = QCoreApplication::translate("AppStartup",
+            "The page could not be opened: no web browser was found to show it.\n\nThe address is:\n%1")
+                      .arg(url.toString());
+    }
+    Log("MAIN", 1, "no program opened %s; the user is told", qUtf8Printable(url.toString()));
+    YkMessageBox::warning(QApplication::activeWindow(), YkProductInfo::instance()->productName(), strText);
 }
 
 void frameworkLogCallback(const char *text)
@@ -258,6 +285,7 @@ void AppStartup::connectServiceHooks()
     places.strTaskLog = getTaskLogFile();
     places.strFeedbackProgram = QCoreApplication::applicationDirPath() + "/Feedback";
     FeedbackPlaces::set(places);
+    DesktopLinkRouter::install(&tellNoProgram);
 }
 
 // The product's identity names the folders of the user's presets and files:
@@ -486,6 +514,7 @@ void AppStartup::teardown()
     // The windows are gone: a start from now on opens the program anew
     // rather than asking this one, which is on its way out, to come forward.
     YkSingleInstance::release();
+    DesktopLinkRouter::uninstall();
     YKGA::instance()->stopService();
     PersetRecord::setEventSender(nullptr);
     PersetRecord::setViewFactory(nullptr);

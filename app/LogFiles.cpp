@@ -6,6 +6,8 @@
 #include "history/editwrapper.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 // A numbered family of logs in the logs folder: name0.log up to name9.log.
@@ -13,6 +15,17 @@ void appendNumberedLogs(YkSettings *pSettings, const QString &strLogs, const cha
 {
     for (int i = 0; i < 10; ++i)
         pSettings->appendLogPath(strLogs + QString("/%1%2.log").arg(pszName).arg(i));
+}
+
+
+// Earlier versions passed the picture of a pinned screenshot through this
+// file in the logs folder and left it there.
+void removeLeftPinPicture(const QString &strLogs)
+{
+    const QString strPicture = strLogs + "/paintToScreen.png";
+    const QFileInfo info(strPicture);
+    if ((info.isFile() || info.isSymLink()) && QFile::remove(strPicture))
+        Log("MAIN", 1, "removed %s, a copy of a pinned screenshot", qUtf8Printable(strPicture));
 }
 } // namespace
 
@@ -31,4 +44,5 @@ void setupLogFiles()
     appendNumberedLogs(settings, logs, "Screencast");
     if (editwrapper::hasEdit())
         appendNumberedLogs(settings, logs, "Editorcore");
+    removeLeftPinPicture(getLogFolder());
 }

@@ -168,7 +168,9 @@ EngineObjectPtr<CVideoRecorder> scCreateVideoRecorder(CRecoderCallback *callback
 EngineObjectPtr<CAudioRecorder> scCreateAudioRecorder(
     CRecoderCallback *callback, int mediaFormat, const char16_t path[kScMediaPathLen], AudioOption audio);
 
-// Returns the duration in seconds (also in info); 0 when unreadable.
+// Returns the duration in seconds (also in info), to the nearest second; 0
+// when unreadable or holding nothing to play, 1 for anything playable shorter
+// than that.
 std::int64_t scGetMediaFileInfo(const char16_t path[kScNameLen], MediaFileInfo *info);
 
 // Options that apply to recordings started afterwards.

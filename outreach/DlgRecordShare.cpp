@@ -3,6 +3,7 @@
 #include "Framework/YkProductInfo.h"
 #include "Utility/Log.h"
 #include "os/DesktopOpener.h"
+#include "os/DesktopLinkRouter.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -126,9 +127,11 @@ void DlgRecordShare::onShareClicked()
     // Only web pages: an address in the product file must not start a local
     // program or open a file.
     const QString strScheme = url.scheme().toLower();
-    if (strScheme == "http" || strScheme == "https")
-        DesktopOpener::instance()->openUrl(url);
-    else
+    if (strScheme == "http" || strScheme == "https") {
+        if (!DesktopOpener::instance()->openUrl(url) && DesktopOpener::isOpenable(url))
+            DesktopLinkRouter::tellNoProgram(url);
+    } else {
         Log("DlgRecordShare", 1, "share address of %s is not a web address", qUtf8Printable(strKey));
+    }
     close();
 }

@@ -1,13 +1,13 @@
 #include "outreach/DownloadInstallThread.h"
 
-#include "Framework/YkInstallInfo.h"
 #include "Framework/YkProductInfo.h"
-#include "Framework/YkResourceMgr.h"
 #include "Utility/Log.h"
 #include "outreach/CurlDownloader.h"
 #include "outreach/OutreachHost.h"
+#include "os/DebianPackages.h"
 
-#include <QCoreApplication>
+#include <QDBusError>
+#include <QDBusPendingCall>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -45,14 +45,17 @@ QString sha256Of(const QString &strPath)
 }
 } // namespace
 
-DownloadInstallThread *DownloadInstallThread::createThread(
-    int nId, const QString &strProductId, const QString &strProductName, const QString &strDownloadUrl)
+DownloadInstallThread *DownloadInstallThread::createThread(int nId, const QString &strProductId,
+    const QString &strProductName, const QString &strDownloadUrl, const QString &strPinnedSha256,
+    const QString &strPackage)
 {
     auto *pWorker = new DownloadInstallThread;
     pWorker->m_nId = nId;
     pWorker->m_strProductId = strProductId;
     pWorker->m_strProductName = strProductName;
     pWorker->m_strDownloadUrl = strDownloadUrl;
+    pWorker->m_strPinnedSha256 = strPinnedSha256.trimmed();
+    pWorker->m_strPackage = strPackage;
     connect(pWorker, &QThread::finished, pWorker, &QObject::deleteLater);
     QMutexLocker lock(&s_registryLock);
     registry().append(pWorker);
@@ -136,23 +139,20 @@ QString DownloadInstallThread::safeName(const QString &strName)
     return strSafe.left(100);
 }
 
-QStringList DownloadInstallThread::installerArguments(const QString &strParentFolder, const QString &strName,
-    const QString &strProductId, const QString &strLanguage)
-{
-    QStringList lstArguments{"/VERYSILENT"};
-    if (!strParentFolder.isEmpty())
-        lstArguments << QString("/DIR=%1").arg(strParentFolder + "/" + (strName.isEmpty() ? strProductId : strName));
-    lstArguments << "/SUPPRESSMSGBOXES";
-    if (strLanguage != "en")
-        lstArguments << QString("/LANG=%1").arg(strLanguage);
-    return lstArguments;
-}
-
 void DownloadInstallThread::run()
 {
     Log(kTag, 1, "start download and install prodcut %s", qUtf8Printable(m_strProductId));
     emit startDownload(m_nId, m_strProductId);
-    const QString strInstaller = OutreachHost::instance()->logFolder() + "/" + safeName(m_strProductName) + ".exe";
+    if (!m_strPackage.isEmpty()) {
+        const int nCode = installPackage();
+        emit installProductFinished(m_nId, m_strProductId, nCode);
+        removeThread(m_strProductId);
+        return;
+    }
+    // A Linux program: no ".exe" to its name.
+    const QString strName = safeName(m_strProductName);
+    const QString strInstaller
+        = OutreachHost::instance()->logFolder() + "/" + (strName.isEmpty() ? "product-" + safeName(m_strProductId) : strName);
     const int nDownloaded = downloadInstaller(strInstaller);
     if (nDownloaded != 0) {
         finish(strInstaller, 1, false);
@@ -161,11 +161,40 @@ void DownloadInstallThread::run()
     bool bKeepFile = false;
     const int nCode = install(strInstaller, &bKeepFile);
     if (nCode < 0) {
-        // The start was refused: the installer stays for another click.
+        // The start was refused: the program stays for another click.
         removeThread(m_strProductId);
         return;
     }
     finish(strInstaller, nCode, bKeepFile);
+}
+
+// 0 when the package is installed, 1 when stopped, 2 when the installer
+// refused, failed or is missing, or the package did not appear.
+int DownloadInstallThread::installPackage()
+{
+    emit startInstall(m_nId, m_strProductId);
+    emit installProgress(m_nId, m_strProductId, 0, 1);
+    const QDBusPendingCall call = DebianPackages::askToInstall({m_strPackage});
+    // The installer answers once it is done (the user may take a while to
+    // agree); a stop ends the wait, not the install.
+    while (!call.isFinished()) {
+        if (!pause(kStepMs))
+            return 1;
+    }
+    if (call.isError()) {
+        Log(kTag, 1, "package %s of product %s not installed: %s", qUtf8Printable(m_strPackage),
+            qUtf8Printable(m_strProductId), qUtf8Printable(call.error().name()));
+        emit installError(m_nId, m_strProductId, QString());
+        return 2;
+    }
+    if (waitForPackage()) {
+        emit installProgress(m_nId, m_strProductId, 1, 1);
+        return 0;
+    }
+    if (m_bStopped)
+        return 1;
+    emit installError(m_nId, m_strProductId, QString());
+    return 2;
 }
 
 // 0 when the installer is complete, else 1 (stopped, no space, given up).
@@ -202,48 +231,42 @@ int DownloadInstallThread::downloadInstaller(const QString &strInstaller)
     return 1;
 }
 
-// 0 installed, 2 not (or not run); -1 when the start was refused.
+// 0 when the program ran, 2 when it was not run; -1 when its start was
+// refused. It runs as the user, with no arguments, and is waited for.
 int DownloadInstallThread::install(const QString &strInstaller, bool *pKeepFile)
 {
     if (!isPinnedInstaller(strInstaller)) {
-        Log(kTag, 1, "installer of product %s has no matching pinned SHA-256: kept, not run",
+        Log(kTag, 1, "program of product %s has no matching pinned SHA-256: kept, not run",
             qUtf8Printable(m_strProductId));
         *pKeepFile = true;
         emit installError(m_nId, m_strProductId, strInstaller);
         return 2;
     }
     emit startInstall(m_nId, m_strProductId);
-    QDir appParent(QCoreApplication::applicationDirPath());
-    const QString strParent = appParent.cdUp() ? QDir::fromNativeSeparators(appParent.path()) : QString();
-    const QStringList lstArguments = installerArguments(
-        strParent, safeName(m_strProductName), m_strProductId, YkResourceMgr::instance()->currentLanguage());
     QFile::setPermissions(strInstaller, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!OutreachHost::instance()->startProgram(strInstaller, lstArguments, true, true)) {
+    if (!OutreachHost::instance()->startProgram(strInstaller, {}, true, false)) {
         emit installError(m_nId, m_strProductId, strInstaller);
         return -1;
     }
-    if (waitForInstall())
-        return 0;
-    emit installError(m_nId, m_strProductId, strInstaller);
-    return 2;
+    return 0;
 }
 
+// The product file's pin wins over the feed's: the feed is not signed.
 bool DownloadInstallThread::isPinnedInstaller(const QString &strInstaller) const
 {
-    const QString strPinned
+    QString strPinned
         = YkProductInfo::instance()->extendParam("RecommendSha256_" + m_strProductId, QString()).trimmed();
+    if (strPinned.isEmpty())
+        strPinned = m_strPinnedSha256;
     return !strPinned.isEmpty() && sha256Of(strInstaller).compare(strPinned, Qt::CaseInsensitive) == 0;
 }
 
-bool DownloadInstallThread::waitForInstall()
+bool DownloadInstallThread::waitForPackage()
 {
-    QString strPath;
-    QString strVersion;
     for (int nCheck = 0; nCheck <= s_nMoreChecks; ++nCheck) {
         if (nCheck > 0 && !pause(s_nCheckIntervalMs))
             return false;
-        YkInstallInfo::latestPathAndVersin(m_strProductId, strPath, strVersion);
-        if (!strPath.isEmpty())
+        if (DebianPackages::isInstalled(m_strPackage))
             return true;
     }
     return false;

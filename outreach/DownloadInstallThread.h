@@ -7,24 +7,27 @@
 #include <QThread>
 #include <atomic>
 
-// Downloads one recommended product's installer into the logs folder,
-// resuming after a failure, checks it, runs it silently and waits for the
-// product to appear in the install register. Each stage is reported by a
-// signal. A process-wide registry lists the running workers, so that a panel
-// finds the worker of its product and all of them can be stopped together.
-//
-// An installer runs only when its SHA-256 equals the value pinned for its
-// product id in the product file (parameter "RecommendSha256_<id>"): the feed
-// naming it is not signed. Without a pin, or on a mismatch, it is kept in the
-// logs folder and not run.
+// Installs one recommended product and reports each stage by a signal. A
+// product that names a Debian package is installed by the desktop's
+// software installer (PackageKit, which asks the user), and counts as
+// installed once dpkg lists the package. Otherwise its program is
+// downloaded into the logs folder, resuming after a failure, and run only
+// when its SHA-256 equals the value pinned for it: in the product file
+// (parameter "RecommendSha256_<id>"), which wins, or else in the feed.
+// Without a pin, or on a mismatch, the download is kept and not run. A
+// process-wide registry lists the running workers, so that a panel finds
+// the worker of its product and all of them can be stopped together.
 class DownloadInstallThread : public QThread
 {
     Q_OBJECT
 public:
     // Creates and registers a worker (not started; the caller connects its
     // signals first). It deletes itself once its thread has finished.
-    static DownloadInstallThread *createThread(
-        int nId, const QString &strProductId, const QString &strProductName, const QString &strDownloadUrl);
+    // strPinnedSha256: the feed's pin for the download; strPackage: the
+    // Debian package, which, when set, is installed instead.
+    static DownloadInstallThread *createThread(int nId, const QString &strProductId, const QString &strProductName,
+        const QString &strDownloadUrl, const QString &strPinnedSha256 = QString(),
+        const QString &strPackage = QString());
     static DownloadInstallThread *findThread(const QString &strProductId);
     // Asks every worker to stop and waits for them at most nWaitMs in all;
     // those still busy (an installer running) end on their own later.
@@ -39,11 +42,8 @@ public:
 
     // The product name made safe as a file and folder name ("" stays "").
     static QString safeName(const QString &strName);
-    // The installer's switches for an install below strParentFolder.
-    static QStringList installerArguments(const QString &strParentFolder, const QString &strName,
-        const QString &strProductId, const QString &strLanguage);
-    // How often and how long the install register is looked at after the
-    // installer ended (tests shorten it).
+    // How often and how long the package is looked for once the installer
+    // answered (tests shorten it).
     static void setInstallCheck(int nIntervalMs, int nMoreChecks);
 
 signals:
@@ -60,10 +60,11 @@ protected:
 
 private:
     DownloadInstallThread() = default;
+    int installPackage();
     int downloadInstaller(const QString &strInstaller);
     int install(const QString &strInstaller, bool *pKeepFile);
     bool isPinnedInstaller(const QString &strInstaller) const;
-    bool waitForInstall();
+    bool waitForPackage();
     // Sleeps up to nMs, in short steps; false when a stop was asked for.
     bool pause(int nMs) const;
     void finish(const QString &strInstaller, int nCode, bool bKeepFile);
@@ -73,4 +74,6 @@ private:
     QString m_strProductId;
     QString m_strProductName;
     QString m_strDownloadUrl;
+    QString m_strPinnedSha256;
+    QString m_strPackage;
 };

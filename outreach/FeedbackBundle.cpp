@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -54,27 +55,36 @@ FeedbackBundle::FeedbackBundle(const FeedbackPlaces &places, const QStringList &
 }
 
 // The program's logs and their copies, in the order the archive lists them.
+// The copies keep the logs' own names (the archive lists "mg_log.log"), in
+// a folder of their own that only the user may enter.
 // The built-in speaker is a PulseAudio sink with no install logs of its own,
 // and the engine writes no crash dumps on this system (a crash leaves a
 // core file), so neither is copied.
-QVector<FeedbackBundle::CopyPair> FeedbackBundle::logCopies() const
+QVector<FeedbackBundle::CopyPair> FeedbackBundle::logCopies(const QString &strCopyFolder) const
 {
     QVector<CopyPair> vecCopies;
-    vecCopies.append({m_places.strMainLog, m_places.strMainLog + "copy.log"});
+    const auto add = [&vecCopies, &strCopyFolder](const QString &strLog) {
+        vecCopies.append({strLog, strCopyFolder + "/" + QFileInfo(strLog).fileName()});
+    };
+    add(m_places.strMainLog);
     const QString strFolder = QFileInfo(m_places.strMainLog).path();
     for (const char *pszFamily : {"Screencast", "Editorcore"}) {
-        for (int i = 0; i < 10; ++i) {
-            const QString strLog = QString("%1/%2%3.log").arg(strFolder, pszFamily).arg(i);
-            vecCopies.append({strLog, strLog + "copy.log"});
-        }
+        for (int i = 0; i < 10; ++i)
+            add(QString("%1/%2%3.log").arg(strFolder, pszFamily).arg(i));
     }
-    vecCopies.append({m_places.strTaskLog, m_places.strTaskLog + "copy.log"});
+    add(m_places.strTaskLog);
     return vecCopies;
 }
 
 void FeedbackBundle::makeCopies()
 {
-    for (const CopyPair &pair : logCopies()) {
+    m_pCopyFolder = std::make_unique<QTemporaryDir>(QFileInfo(m_places.strMainLog).path() + "/feedback-logs-XXXXXX");
+    if (!m_pCopyFolder->isValid()) {
+        Log("FeedBack", 1, "no folder for the copies of the logs: the archive goes without them");
+        m_pCopyFolder.reset();
+        return;
+    }
+    for (const CopyPair &pair : logCopies(m_pCopyFolder->path())) {
         if (copyPrivately(pair.first, pair.second))
             m_lstMadeCopies << pair.second;
     }
@@ -82,9 +92,8 @@ void FeedbackBundle::makeCopies()
 
 void FeedbackBundle::removeCopies()
 {
-    for (const QString &strCopy : m_lstMadeCopies)
-        QFile::remove(strCopy);
     m_lstMadeCopies.clear();
+    m_pCopyFolder.reset();
 }
 
 void FeedbackBundle::removeOldArchive()

@@ -5,12 +5,16 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVector>
+
+#include <memory>
 
 // The 7-Zip archive that goes with a feedback record: copies of the
 // program's logs (when asked for) and the user's attachments. The logs are
-// copied first, so the archiver reads files nobody writes to any more; the
-// copies are removed once the archiver has ended. Runs on any thread; one
+// copied first, under their own names into a private folder beside them, so
+// the archiver reads files nobody writes to any more; the copies are removed
+// once the archiver has ended. Runs on any thread; one
 // bundle at a time, since the copies and the archive have fixed names.
 class FeedbackBundle
 {
@@ -25,7 +29,7 @@ public:
 
 private:
     using CopyPair = QPair<QString, QString>; // source, copy
-    QVector<CopyPair> logCopies() const;
+    QVector<CopyPair> logCopies(const QString &strCopyFolder) const;
     void makeCopies();
     void removeCopies();
     void removeOldArchive();
@@ -37,4 +41,5 @@ private:
     QStringList m_lstAttachments;
     bool m_bIncludeLogs;
     QStringList m_lstMadeCopies;
+    std::unique_ptr<QTemporaryDir> m_pCopyFolder;
 };

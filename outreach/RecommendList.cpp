@@ -50,12 +50,15 @@ RecommendItem *readProduct(const QDomElement &element, const QStringList &lstLan
     auto *pItem = new RecommendItem;
     pItem->icon = decodeIcon(firstChildText(element, "ProductIcon"));
     pItem->productId = firstChildText(element, "ProductID");
-    const QString strDownload = b64Bit ? "x64_downloadUrl" : "x86_downloadUrl";
+    pItem->debianPackage = firstChildText(element, "DebianPackage").trimmed();
+    pItem->debianCommand = firstChildText(element, "DebianCommand").trimmed();
+    const QString strBitness = b64Bit ? "x64_" : "x86_";
     for (const QString &strLanguage : lstLanguages) {
         pItem->names << firstChildText(element, "ProductName" + strLanguage);
         pItem->descriptions << firstChildText(element, "Description" + strLanguage);
         pItem->productUrls << firstChildText(element, "ProductUrl" + strLanguage);
-        pItem->downloadUrls << firstChildText(element, strDownload + strLanguage);
+        pItem->downloadUrls << firstChildText(element, strBitness + "downloadUrl" + strLanguage);
+        pItem->downloadSha256s << firstChildText(element, strBitness + "downloadSha256" + strLanguage).trimmed();
     }
     return pItem;
 }

@@ -1,10 +1,12 @@
 #include "outreach/gwRecommend.h"
 
-#include "Framework/YkInstallInfo.h"
 #include "Framework/YkResourceMgr.h"
 #include "Utility/Log.h"
 #include "outreach/DownloadInstallThread.h"
 #include "outreach/OutreachHost.h"
+#include "os/DebianPackages.h"
+#include "os/DesktopLinkRouter.h"
+#include "os/DesktopOpener.h"
 #include "uikit/UiKitZoom.h"
 
 #include <QBitmap>
@@ -13,6 +15,8 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -119,10 +123,39 @@ void gwRecommend::setRecommendItem(RecommendItem item)
     }
 }
 
+// A product is installed when the Debian package it names is; one that
+// names none is never counted as installed.
 void gwRecommend::refreshInstalled()
 {
-    YkInstallInfo::latestPathAndVersin(m_item.productId, m_strInstallPath, m_strInstallVersion);
-    m_bInstalled = !m_strInstallPath.isEmpty() && QFileInfo::exists(m_strInstallPath);
+    m_bInstalled = !m_item.debianPackage.isEmpty() && DebianPackages::isInstalled(m_item.debianPackage);
+}
+
+// The product's page, when the feed gives a web address for it.
+void gwRecommend::openProductPage()
+{
+    const QUrl page(pickLocalized(m_item.productUrls).trimmed());
+    if (!DesktopOpener::isOpenable(page) || page.isLocalFile()) {
+        Log(kTag, 2, "product %s has no page to open", qUtf8Printable(m_item.productId));
+        return;
+    }
+    if (!DesktopOpener::instance()->openUrl(page))
+        DesktopLinkRouter::tellNoProgram(page);
+}
+
+// The installed package's program, when the feed names one (a plain program
+// name, found on PATH, started without arguments); else the page.
+void gwRecommend::startInstalledProduct()
+{
+    const QString strCommand = m_item.debianCommand;
+    const bool bPlainName = !strCommand.isEmpty() && DebianPackages::isValidName(strCommand.toLower())
+        && !strCommand.contains('/');
+    const QString strProgram = bPlainName ? QStandardPaths::findExecutable(strCommand) : QString();
+    if (strProgram.isEmpty()) {
+        openProductPage();
+        return;
+    }
+    const bool bStarted = OutreachHost::instance()->startProgram(strProgram, {}, false, false);
+    Log(kTag, 2, "checkInstall start result = %d", int(bStarted));
 }
 
 QString gwRecommend::statisticsLabel(const QString &strProductId)
@@ -146,7 +179,13 @@ void gwRecommend::checkInstall()
     if (!m_bInstalled && !m_pWorker) {
         const QString strUrl = pickLocalized(m_item.downloadUrls);
         const QString strName = pickLocalized(m_item.names);
-        m_pWorker = DownloadInstallThread::createThread(m_item.productId.toInt(), m_item.productId, strName, strUrl);
+        // Nothing to install: the product's page says where to get it.
+        if (m_item.debianPackage.isEmpty() && strUrl.trimmed().isEmpty()) {
+            openProductPage();
+            return;
+        }
+        m_pWorker = DownloadInstallThread::createThread(m_item.productId.toInt(), m_item.productId, strName, strUrl,
+            pickLocalized(m_item.downloadSha256s), m_item.debianPackage);
         Log(kTag, 2, "checkInstall  ProductID = %s , strName = %s, downLoadUrl = %s",
             qUtf8Printable(m_item.productId), qUtf8Printable(strName), qUtf8Printable(strUrl));
         connectWorker();
@@ -158,11 +197,7 @@ void gwRecommend::checkInstall()
     }
     if (m_bInstalled) {
         Log(kTag, 2, "checkInstall start exe");
-        refreshInstalled();
-        if (!m_strInstallPath.isEmpty()) {
-            const bool bStarted = OutreachHost::instance()->startProgram(m_strInstallPath, {}, false, true);
-            Log(kTag, 2, "checkInstall start result = %d", int(bStarted));
-        }
+        startInstalledProduct();
     }
     m_pLblIcon->update();
 }

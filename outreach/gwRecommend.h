@@ -13,8 +13,10 @@ class QPainter;
 
 // One recommended product in the popup: its icon and description, with its
 // state drawn over the icon (a download badge, the progress while its
-// installer downloads and installs, or a failure badge). A click starts the
-// download and install, or starts the installed product. The skin gives the
+// product installs, or a failure badge). A click installs the product (its
+// Debian package through the desktop's installer, or its pinned program),
+// starts the installed product, or opens the product's page when there is
+// nothing to install. The skin gives the
 // badge and progress pictures through the properties below.
 class gwRecommend : public QFrame
 {
@@ -92,6 +94,8 @@ private:
     void buildWidgets();
     void connectWorker();
     void refreshInstalled();
+    void openProductPage();
+    void startInstalledProduct();
     void paintIcon();
     QRect badgeRect(const QSize &szShown) const;
     void drawProgress(QPainter &painter, const QRect &rcArea, int nPercent);
@@ -103,8 +107,6 @@ private:
     QPixmap m_pixIcon;
     QPointer<DownloadInstallThread> m_pWorker;
     int m_nPercent = 0;
-    QString m_strInstallPath;
-    QString m_strInstallVersion;
 
     QLabel *m_pLblIcon = nullptr;
     QLabel *m_pLblDescription = nullptr;

@@ -8,6 +8,7 @@
 #include "Framework/ui/YkMessageBox.h"
 #include "engine/EngineApi.h"
 #include "os/DesktopOpener.h"
+#include "os/DesktopLinkRouter.h"
 #include "preferences/OptionCombo.h"
 #include "preferences/core/OptionRules.h"
 #include "screenshot/FrmTipMenu.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QStyle>
 #include <QTimer>
+#include <QUrl>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -282,7 +284,8 @@ void OptionDialog::onOutputSnapShotBrowseClicked()
 
 void OptionDialog::openFolderInExplorer(const QString &strPath)
 {
-    DesktopOpener::instance()->openPath(QDir::toNativeSeparators(strPath));
+    if (!DesktopOpener::instance()->openPath(QDir::toNativeSeparators(strPath)) && QFileInfo::exists(strPath))
+        DesktopLinkRouter::tellNoProgram(QUrl::fromLocalFile(QFileInfo(strPath).absoluteFilePath()));
 }
 
 void OptionDialog::onBtnOutputFileOpenClicked()

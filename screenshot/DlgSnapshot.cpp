@@ -15,6 +15,7 @@
 #include "hotkeys/HotkeyManage.h"
 #include "hotkeys/HotkeyType.h"
 #include "os/DesktopOpener.h"
+#include "os/DesktopLinkRouter.h"
 #include "os/PrivateFolder.h"
 #include "screenshot/DlgLongShotPaint.h"
 #include "screenshot/DlgTopForSnapShot.h"
@@ -43,10 +44,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QUrl>
 #include <QWindow>
 
 #include <algorithm>
@@ -735,9 +738,13 @@ void DlgSnapshot::onFullScreen()
 
 void DlgSnapshot::onPaintToScreen()
 {
-    const QString strPath = YkFileUtils::makeOSLikePath(YkResourceMgr::instance()->logsDir() + "/paintToScreen.png");
-    if (holdsCapture() && saveThroughCapture(ImageFormat_Png, strPath) == 0) {
+    // The picture passes through a file of the user's own that goes once it
+    // is read: nothing of it is left behind.
+    QTemporaryDir dirPicture;
+    const QString strPath = dirPicture.filePath("paintToScreen.png");
+    if (dirPicture.isValid() && holdsCapture() && saveThroughCapture(ImageFormat_Png, strPath) == 0) {
         const QImage image(strPath);
+        QFile::remove(strPath);
         if (!image.isNull())
             emit paintToScreen(image);
     }
@@ -751,8 +758,11 @@ void DlgSnapshot::onOpenMSpaint()
     onSave();
     if (m_strSavedPath.isEmpty())
         return;
-    if (!DesktopOpener::instance()->openPath(QDir::toNativeSeparators(m_strSavedPath)))
-        Log("DlgSnapshot", 1, "no program opened the screenshot");
+    if (DesktopOpener::instance()->openPath(QDir::toNativeSeparators(m_strSavedPath)))
+        return;
+    Log("DlgSnapshot", 1, "no program opened the screenshot");
+    if (QFileInfo::exists(m_strSavedPath))
+        DesktopLinkRouter::tellNoProgram(QUrl::fromLocalFile(QFileInfo(m_strSavedPath).absoluteFilePath()));
 }
 
 // ---- Saving ----

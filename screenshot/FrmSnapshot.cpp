@@ -1,11 +1,13 @@
 #include "FrmSnapshot.h"
 
 #include "os/DesktopOpener.h"
+#include "os/DesktopLinkRouter.h"
 #include "recording/core/RecordHost.h"
 #include "Utility/Log.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -58,6 +60,10 @@ void FrmSnapshot::getSnapshotOptions(int *count, bool *openFolder) const
 
 void FrmSnapshot::openFolder()
 {
-    if (!DesktopOpener::instance()->openPath(RecordHost::instance()->screenshotsFolder()))
-        Log("FrmSnapshot", 1, "the screenshots folder could not be opened");
+    const QString strFolder = RecordHost::instance()->screenshotsFolder();
+    if (DesktopOpener::instance()->openPath(strFolder))
+        return;
+    Log("FrmSnapshot", 1, "the screenshots folder could not be opened");
+    if (QFileInfo::exists(strFolder))
+        DesktopLinkRouter::tellNoProgram(QUrl::fromLocalFile(QFileInfo(strFolder).absoluteFilePath()));
 }

@@ -10,6 +10,8 @@
 #include "RecorderSetup.h"
 #include "VideoRecorder.h"
 
+#include <algorithm>
+
 using namespace delmorra;
 
 EngineObjectPtr<CVideoRecorder> scCreateVideoRecorder(CRecoderCallback *callback, ScWindow hostWindow,
@@ -52,7 +54,11 @@ std::int64_t scGetMediaFileInfo(const char16_t path[kScNameLen], MediaFileInfo *
 {
     const std::string strPath = engineUtf8(path, kScNameLen);
     const std::int64_t nUs = capture::MediaInfoReader::durationUs(strPath);
-    const std::int64_t nSeconds = nUs > 0 ? (nUs + 500000) / 1000000 : 0;
+    // Rounded to the nearest second, but a file that holds anything to play
+    // is never called empty: the program removes a file of length 0 as one
+    // that never held a picture, and a recording cut after a tenth of a
+    // second is still one the user may want.
+    const std::int64_t nSeconds = nUs > 0 ? std::max<std::int64_t>(1, (nUs + 500000) / 1000000) : 0;
     if (nUs < 0)
         engineLog("scGetMediaFileInfo \"%s\": cannot be read", strPath.c_str());
     if (info)

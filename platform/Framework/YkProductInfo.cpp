@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QRegularExpression>
+#include <QUrlQuery>
 
 #include "Framework/Framework.h"
 #include "Framework/YkResourceMgr.h"
@@ -143,18 +145,49 @@ QUrl YkProductInfo::pageUrl(const QString &value) const
         return QUrl();
     const QUrl url(strValue);
     const QString strScheme = url.scheme().toLower();
-    if (strScheme == "http" || strScheme == "https" || strScheme == "mailto")
-        return url;
+    if (strScheme == "http" || strScheme == "https")
+        return isPlainWebAddress(url) ? url : QUrl();
+    if (strScheme == "mailto")
+        return isPlainMailAddress(url) ? url : QUrl();
     if (!url.isRelative() || url.path().isEmpty())
         return QUrl();
-    const QDir folder = QFileInfo(m_strFilePath).absoluteDir();
-    const QString strRoot = folder.canonicalPath();
-    const QString strPage = QFileInfo(folder.filePath(url.path())).canonicalFilePath();
-    if (strRoot.isEmpty() || strPage.isEmpty() || !strPage.startsWith(strRoot + "/") || !QFileInfo(strPage).isFile())
+    // Only the help pages: never another file shipped beside them (the
+    // product file itself, skins, sounds).
+    const QDir helpFolder(QFileInfo(m_strFilePath).absoluteDir().filePath("help"));
+    const QString strRoot = helpFolder.canonicalPath();
+    const QString strPage
+        = QFileInfo(QFileInfo(m_strFilePath).absoluteDir().filePath(url.path())).canonicalFilePath();
+    const QString strSuffix = QFileInfo(strPage).suffix().toLower();
+    if (strRoot.isEmpty() || strPage.isEmpty() || !strPage.startsWith(strRoot + "/") || !QFileInfo(strPage).isFile()
+        || (strSuffix != "html" && strSuffix != "htm"))
         return QUrl();
     QUrl page = QUrl::fromLocalFile(strPage);
     page.setFragment(url.fragment());
     return page;
+}
+
+bool YkProductInfo::isPlainWebAddress(const QUrl &url)
+{
+    const QString strScheme = url.scheme().toLower();
+    return url.isValid() && (strScheme == "http" || strScheme == "https") && !url.host().isEmpty()
+        && url.userInfo().isEmpty();
+}
+
+// One address, with at most a subject and a text: a mail program must not be
+// asked to attach a file, copy others in or take any other instruction.
+bool YkProductInfo::isPlainMailAddress(const QUrl &url)
+{
+    if (!url.isValid() || url.scheme().toLower() != "mailto" || url.hasFragment())
+        return false;
+    static const QRegularExpression address("^[^@\\s,;:<>\"/?&=%]+@[A-Za-z0-9.-]+$");
+    if (!address.match(url.path(QUrl::FullyDecoded)).hasMatch())
+        return false;
+    for (const auto &item : QUrlQuery(url).queryItems()) {
+        const QString strKey = item.first.toLower();
+        if (strKey != "subject" && strKey != "body")
+            return false;
+    }
+    return true;
 }
 
 QUrl YkProductInfo::pageUrlOf(const QString &key, const QString &language) const

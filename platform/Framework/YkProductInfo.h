@@ -34,14 +34,20 @@ public:
     // A product parameter by key and language; empty when unset.
     QString extendParam(const QString &key, const QString &language = QString()) const;
 
-    // Where a page the product file names is: a web address as it is, or a
-    // page shipped with the program, given by its path under the product
-    // file's folder ("help/privacy.html#part"). Invalid when the value is
-    // empty, names a missing page, or leads out of that folder, so that a
-    // link to it is not offered.
+    // Where a page the product file names is: a plain web or mail address as
+    // it is, or a help page shipped with the program, given by its path under
+    // the product file's folder ("help/privacy.html#part"). Invalid when the
+    // value is empty, names a missing page, a file that is no page of the
+    // help folder, or an address that asks for more than showing a page or
+    // writing a mail (a mail with an attachment, for one), so that a link to
+    // it is not offered.
     QUrl pageUrl(const QString &value) const;
     // The same for a product parameter by key and language.
     QUrl pageUrlOf(const QString &key, const QString &language = QString()) const;
+    // An http(s) address with a host and no user name in it.
+    static bool isPlainWebAddress(const QUrl &url);
+    // A mailto address of one recipient, with at most a subject and a body.
+    static bool isPlainMailAddress(const QUrl &url);
 
     // Loads another product file (tests, or a resource folder set late).
     bool load(const QString &filePath);

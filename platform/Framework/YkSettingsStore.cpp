@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,25 +72,34 @@ YkSettingsStore::~YkSettingsStore()
 }
 
 // A write killed between making its whole new file and renaming it leaves
-// that file (as large as the store) beside the store. Such files of this
-// user, older than any write takes, are removed: a write of another
-// program that shares the store is never in the way.
+// that file (as large as the store) beside the store. Each write holds a
+// lock on its file while it lives: a copy of this user's that nobody holds
+// is such a leftover and goes at once, while a write of another program
+// sharing the store (which holds its lock) is never in the way. The store
+// itself is never touched here.
 void YkSettingsStore::removeStaleTemps()
 {
     const QFileInfo store(m_strPath);
     const QDir folder = store.absoluteDir();
     const QRegularExpression tempName(
         "^" + QRegularExpression::escape(store.fileName()) + "\\.[A-Za-z0-9]{6}$");
-    const QDateTime oldest = QDateTime::currentDateTime().addSecs(-kStaleTempSeconds);
     const QStringList lstNames = folder.entryList({store.fileName() + ".??????"}, QDir::Files | QDir::Hidden);
     for (const QString &strName : lstNames.mid(0, 1000)) {
-        const QByteArray path = QFile::encodeName(folder.filePath(strName));
-        struct stat st;
-        if (!tempName.match(strName).hasMatch() || ::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)
-            || st.st_uid != ::geteuid() || QDateTime::fromSecsSinceEpoch(st.st_mtime) > oldest)
+        if (!tempName.match(strName).hasMatch())
             continue;
-        if (::unlink(path.constData()) == 0)
+        const QByteArray path = QFile::encodeName(folder.filePath(strName));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        struct stat now;
+        // Removed only while it is still the file looked at: a regular file
+        // of this user's that no live write holds.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &now) == 0
+            && now.st_dev == st.st_dev && now.st_ino == st.st_ino && ::unlink(path.constData()) == 0)
             Log(kTag, 1, "removed %s, left by a write that was cut off", path.constData());
+        ::close(fd);
     }
 }
 
@@ -363,12 +373,15 @@ void YkSettingsStore::writerLoop()
 
         Map encoded;
         QByteArray temp;
-        bool bWritten = writeTemp(snapshot, &encoded, &temp);
+        int fdTemp = -1;
+        bool bWritten = writeTemp(snapshot, &encoded, &temp, &fdTemp);
         lock.lock();
         // Put in place under the lock, with the new file's stamp taken at
         // once: a reader never takes this process's own write for another's.
         if (bWritten)
             bWritten = putInPlace(temp);
+        if (fdTemp >= 0)
+            ::close(fdTemp);
         if (bWritten) {
             m_nWritten = nUpTo;
             // Values unchanged since keep their text: the next write does
@@ -398,7 +411,7 @@ void YkSettingsStore::writerLoop()
 
 // A whole new file beside the store, then renamed over it: readers see the
 // old file or the new one, never a part, and the new one is the owner's only.
-bool YkSettingsStore::writeTemp(const Map &snapshot, Map *pEncoded, QByteArray *pTemp)
+bool YkSettingsStore::writeTemp(const Map &snapshot, Map *pEncoded, QByteArray *pTemp, int *pFd)
 {
     QByteArray out;
     out.reserve(int(qMin<qint64>(kMaxBytes, 4096 + qint64(snapshot.size()) * 64)));
@@ -427,15 +440,21 @@ bool YkSettingsStore::writeTemp(const Map &snapshot, Map *pEncoded, QByteArray *
         Log(kTag, 2, "cannot write the settings beside %s: %s", qUtf8Printable(m_strPath), strerror(errno));
         return false;
     }
+    // Held until the file is in place or gone, so that a start of the
+    // program meanwhile does not take it for a leftover (removeStaleTemps);
+    // the caller closes the file once it is in place, and the end of the
+    // process lets it go too.
+    ::flock(fd, LOCK_EX);
     const bool bOk = writeAll(fd, out) && ::fdatasync(fd) == 0;
     const int nError = errno;
-    ::close(fd);
     if (!bOk) {
         Log(kTag, 2, "cannot write the settings beside %s: %s", qUtf8Printable(m_strPath), strerror(nError));
         ::unlink(temp.constData());
+        ::close(fd);
         return false;
     }
     *pTemp = temp;
+    *pFd = fd;
     return true;
 }
 

@@ -31,8 +31,6 @@ public:
     // About 250,000 history records of usual paths; reading that many takes
     // seconds, so a larger file is not read.
     static const qint64 kMaxBytes = 32 * 1024 * 1024;
-    // A temporary copy older than this is left from a write cut off.
-    static const int kStaleTempSeconds = 60;
     static const int kMaxKeys = 100000;
 
     explicit YkSettingsStore(const QString &strPath);
@@ -89,8 +87,9 @@ private:
     void refreshIfChanged();
     void moveAside(const QString &strWhy);
     void writerLoop();
-    // The store's text in a new file beside it (its name in *pTemp).
-    bool writeTemp(const Map &snapshot, Map *pEncoded, QByteArray *pTemp);
+    // The store's text in a new file beside it (its name in *pTemp), held
+    // locked through *pFd, which the caller closes once it is in place.
+    bool writeTemp(const Map &snapshot, Map *pEncoded, QByteArray *pTemp, int *pFd);
     // Renames it over the store and notes the new file's stamp; under the lock.
     bool putInPlace(const QByteArray &temp);
 

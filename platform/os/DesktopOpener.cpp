@@ -1,6 +1,8 @@
 #include "os/DesktopOpener.h"
 
+#include "Framework/YkProductInfo.h"
 #include "Utility/Log.h"
+#include "os/DesktopLinkRouter.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -50,11 +52,23 @@ bool DesktopOpener::openPath(const QString &strPath)
     return openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
 }
 
-bool DesktopOpener::openUrl(const QUrl &url)
+bool DesktopOpener::isOpenable(const QUrl &url)
 {
     if (!url.isValid() || url.isEmpty())
         return false;
-    const bool bOpened = QDesktopServices::openUrl(url);
+    if (url.isLocalFile())
+        return !url.toLocalFile().isEmpty() && QFileInfo::exists(url.toLocalFile());
+    return YkProductInfo::isPlainWebAddress(url) || YkProductInfo::isPlainMailAddress(url);
+}
+
+bool DesktopOpener::openUrl(const QUrl &url)
+{
+    if (!isOpenable(url)) {
+        Log("DesktopOpener", 1, "not opened: %s is no plain web or mail address nor a file",
+            qUtf8Printable(url.toDisplayString(QUrl::RemoveQuery)));
+        return false;
+    }
+    const bool bOpened = DesktopLinkRouter::openQuietly(url);
     if (!bOpened)
         Log("DesktopOpener", 1, "no program opened %s", qUtf8Printable(url.toString()));
     return bOpened;

@@ -2,7 +2,10 @@
 // test's own, the desktop entry checked by desktop-file-validate, the
 // installed command started on a fresh home, a short recording made with the
 // start/stop hotkey and probed, the quit; the terminal stays quiet all the
-// while. tools/uninstall.sh then leaves nothing behind.
+// while. tools/uninstall.sh then leaves nothing behind. Into a prefix that
+// holds files of the user's where the program's go, installed twice: the
+// user's are kept aside (and said so), and the uninstall leaves the prefix
+// exactly as it was.
 #include "Framework/YkSettings.h"
 #include "MediaProbe.h"
 #include "support/ProgramLog.h"
@@ -62,6 +65,37 @@ QString entryValue(const QString &strText, const QString &strKey)
     const QRegularExpression line("^" + QRegularExpression::escape(strKey) + "=(.*)$",
         QRegularExpression::MultilineOption);
     return line.match(strText).captured(1);
+}
+
+// Every entry under the folder with what it is: a link's target, a file's
+// bytes, or a folder.
+QStringList describeTree(const QString &strFolder)
+{
+    QStringList lstTree;
+    QDirIterator it(strFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString strName = info.filePath().mid(strFolder.size());
+        if (info.isSymLink()) {
+            lstTree << strName + " -> " + info.symLinkTarget();
+        } else if (info.isDir()) {
+            lstTree << strName + "/";
+        } else {
+            QFile file(info.filePath());
+            file.open(QIODevice::ReadOnly);
+            lstTree << strName + ": " + QString::fromUtf8(file.readAll().left(200));
+        }
+    }
+    lstTree.sort();
+    return lstTree;
+}
+
+bool writeText(const QString &strPath, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(strPath).absolutePath());
+    QFile file(strPath);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
 QStringList filesUnder(const QString &strFolder)
@@ -193,6 +227,44 @@ private slots:
         QVERIFY2(left.isEmpty(), qPrintable(left.join('\n')));
         // A second uninstall finds nothing to remove and says so.
         QVERIFY(runTool(sourceDir() + "/tools/uninstall.sh", {prefix()}).nExit != 0);
+    }
+
+    void reinstallKeepsTheUsersFiles()
+    {
+        QTemporaryDir dirUser;
+        const QString strPrefix = dirUser.path();
+        // The user's own command of that name, a desktop entry of that name
+        // that links to the user's own, a folder the install also uses, and
+        // files beside them.
+        QVERIFY(writeText(strPrefix + "/bin/tessaryn", "#!/bin/sh\necho mine\n"));
+        QVERIFY(writeText(strPrefix + "/bin/other-tool", "other"));
+        QVERIFY(writeText(strPrefix + "/share/my-entries/tessaryn.desktop", "[Desktop Entry]\n"));
+        QVERIFY(QDir().mkpath(strPrefix + "/share/applications"));
+        QVERIFY(QFile::link(strPrefix + "/share/my-entries/tessaryn.desktop",
+            strPrefix + "/share/applications/tessaryn.desktop"));
+        QVERIFY(QDir().mkpath(strPrefix + "/share/icons"));
+        const QStringList lstBefore = describeTree(strPrefix);
+
+        for (int nInstall = 1; nInstall <= 2; ++nInstall) {
+            const Run install = runTool(sourceDir() + "/tools/install.sh", {strPrefix}, 600000);
+            QVERIFY2(install.nExit == 0, qPrintable(install.strOut));
+            QCOMPARE(QFileInfo(strPrefix + "/bin/tessaryn").canonicalFilePath(),
+                QFileInfo(strPrefix + "/lib/tessaryn/loader").canonicalFilePath());
+            QVERIFY(QFileInfo(strPrefix + "/share/applications/tessaryn.desktop").isFile());
+            QVERIFY(!QFileInfo(strPrefix + "/share/applications/tessaryn.desktop").isSymLink());
+            // The user's are kept aside, and the first install says so.
+            QCOMPARE(QFileInfo(strPrefix + "/bin/tessaryn.before-tessaryn").size(), qint64(20));
+            QCOMPARE(QFileInfo(strPrefix + "/share/applications/tessaryn.desktop.before-tessaryn").symLinkTarget(),
+                strPrefix + "/share/my-entries/tessaryn.desktop");
+            if (nInstall == 1) {
+                QVERIFY2(install.strOut.contains(strPrefix + "/bin/tessaryn was not installed by this program"),
+                    qPrintable(install.strOut));
+            }
+        }
+
+        const Run uninstall = runTool(sourceDir() + "/tools/uninstall.sh", {strPrefix});
+        QVERIFY2(uninstall.nExit == 0, qPrintable(uninstall.strOut));
+        QCOMPARE(describeTree(strPrefix), lstBefore);
     }
 };
 

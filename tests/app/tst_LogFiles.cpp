@@ -25,6 +25,7 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void registersEachLogOnceInOrder();
     void qtWarningsGoToTheLog();
+    void leftPinPictureIsRemoved();
 };
 
 void tst_LogFiles::registersEachLogOnceInOrder()
@@ -59,6 +60,21 @@ void tst_LogFiles::qtWarningsGoToTheLog()
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QByteArray baLog = log.readAll();
     QVERIFY(baLog.contains("[Qt] [1] default: QXcbConnection: XCB error: 3 (BadWindow) as Qt words it"));
+}
+
+// A pinned screenshot's picture that an earlier version left in the logs
+// folder goes at the next start; the logs stay.
+void tst_LogFiles::leftPinPictureIsRemoved()
+{
+    setupLogFiles();
+    const QString strPicture = getLogFolder() + "/paintToScreen.png";
+    QFile picture(strPicture);
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    picture.write(QByteArray(4096, 'p'));
+    picture.close();
+    setupLogFiles();
+    QVERIFY(!QFile::exists(strPicture));
+    QVERIFY(QFile::exists(getLogFolder() + "/mg_log.log"));
 }
 
 QTEST_GUILESS_MAIN(tst_LogFiles)

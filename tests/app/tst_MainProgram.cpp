@@ -467,6 +467,42 @@ private slots:
         YkSettings::instance()->removeApplicationParam("Path/SavefilesHistroy");
     }
 
+    // A link the program opens when the desktop has no program for it (no
+    // xdg-open, no browser): the user is told, in a message that names the
+    // address, rather than nothing happening. The product file's preview
+    // page is such a link, opened at the start.
+    void linkWithoutAProgramIsReported()
+    {
+        QVERIFY(install(FAKE_MAIN_PATH));
+        const QString resource = m_pDirInstall->path() + "/Resource";
+        const QString source = qEnvironmentVariable("RECORDER_SOURCE_DIR") + "/Resource";
+        QVERIFY(QFile::remove(resource));
+        QVERIFY(QDir().mkpath(resource));
+        for (const QString &entry : QDir(source).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            QVERIFY(QFile::link(source + "/" + entry, resource + "/" + entry));
+        QFile shipped(source + "/product.json");
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QJsonObject product = QJsonDocument::fromJson(shipped.readAll()).object();
+        QJsonObject params = product.value("extendParams").toObject();
+        params.insert("previewPostUrl", "https://example.org/preview");
+        product.insert("extendParams", params);
+        QFile withPreview(resource + "/product.json");
+        QVERIFY(withPreview.open(QIODevice::WriteOnly));
+        withPreview.write(QJsonDocument(product).toJson());
+        withPreview.close();
+
+        QTemporaryDir noPrograms;
+        QProcessEnvironment desktop;
+        desktop.insert("PATH", noPrograms.path());
+        for (const char *pszName : {"BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION"})
+            desktop.insert(pszName, "");
+        QProcess *program = start({}, desktop);
+        QVERIFY(waitFor([] { return logHas("no program opened https://example.org/preview; the user is told"); },
+            30000));
+        // The message stands over the home window.
+        QVERIFY(waitFor([&] { return windowsOf(program->processId(), true).size() >= 2; }, 10000));
+    }
+
     void startsPastHostileFiles_data()
     {
         QTest::addColumn<QString>("where");

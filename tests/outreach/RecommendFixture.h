@@ -1,9 +1,8 @@
 #pragma once
 
 // What the recommendation tests share: feeds built from a few fields, an
-// icon, the product file with its parameters, and the stand-in installer of
+// icon, the product file with its parameters, and the stand-in program of
 // tests/support with the environment it reads.
-#include "Framework/YkInstallInfo.h"
 #include "Framework/YkProductInfo.h"
 #include "outreach/LocalHttpServer.h"
 
@@ -21,9 +20,11 @@ struct FeedProduct
 {
     QString strId;
     QString strName; // the "en" name; "de" gets "<name> DE"
-    QString strUrl; // 64-bit "en" installer
+    QString strUrl; // 64-bit "en" program
     QString strDescription;
     int nIconPixels = 96; // the feed icon's width and height
+    QString strSha256; // the 64-bit "en" program's pin; "" none
+    QString strPackage; // a Debian package; "" none
 };
 
 // A square PNG in base64, 96 px by default (shown at 48: the skins' pictures
@@ -46,9 +47,11 @@ inline QByteArray productXml(const FeedProduct &product)
                    "<Descriptionen>%4</Descriptionen><Descriptionde></Descriptionde>"
                    "<ProductUrlen>https://example.invalid/%2</ProductUrlen>"
                    "<x64_downloadUrlen>%5</x64_downloadUrlen>"
-                   "<x86_downloadUrlen>%5.x86</x86_downloadUrlen></Recommend>")
+                   "<x86_downloadUrlen>%5.x86</x86_downloadUrlen>%6%7</Recommend>")
         .arg(QString::fromLatin1(iconBase64(QColor(232, 140, 48), product.nIconPixels)), product.strId, product.strName.toHtmlEscaped(),
-            product.strDescription.toHtmlEscaped(), product.strUrl.toHtmlEscaped())
+            product.strDescription.toHtmlEscaped(), product.strUrl.toHtmlEscaped(),
+            product.strSha256.isEmpty() ? QString() : "<x64_downloadSha256en>" + product.strSha256 + "</x64_downloadSha256en>",
+            product.strPackage.isEmpty() ? QString() : "<DebianPackage>" + product.strPackage.toHtmlEscaped() + "</DebianPackage>")
         .toUtf8();
 }
 
@@ -96,19 +99,10 @@ inline QString sha256Hex(const QByteArray &data)
     return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
 }
 
-// The stand-in installer logs to <folder>/installer.log and registers
-// product id with the program <folder>/product-<id>.sh, which logs each
-// start to <folder>/started.log.
-inline void prepareFakeInstall(const QString &strFolder, const QString &strId)
+// The stand-in program logs its runs to <folder>/installer.log.
+inline void prepareFakeInstall(const QString &strFolder)
 {
     qputenv("FAKE_INSTALLER_LOG", QFile::encodeName(strFolder + "/installer.log"));
-    qputenv("FAKE_INSTALLER_REGISTER", QFile::encodeName(YkInstallInfo::registerFilePath()));
-    qputenv("FAKE_INSTALLER_ID", strId.toUtf8());
-    const QString strProduct = strFolder + "/product-" + strId + ".sh";
-    qputenv("FAKE_INSTALLER_PRODUCT", QFile::encodeName(strProduct));
-    writeBytes(strProduct, QString("#!/bin/sh\necho started >> '%1/started.log'\n").arg(strFolder).toUtf8());
-    QFile::setPermissions(strProduct, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile::remove(YkInstallInfo::registerFilePath());
     QFile::remove(strFolder + "/installer.log");
 }
 

@@ -501,8 +501,7 @@ void TstFeedBackDialog::submitSendsRecordAndArchive()
     QStringList lstListed = archiveNames(m_places.strMainLog + ".7z");
     lstListed.sort();
     QCOMPARE(lstListed,
-        QStringList({"Screencast0.logcopy.log", "first.txt", "mg_log.logcopy.log", "mytask.logcopy.log",
-            "second.log"}));
+        QStringList({"Screencast0.log", "first.txt", "mg_log.log", "mytask.log", "second.log"}));
 
     const QString strProgramLog = m_pDir->path() + "/feedback.log";
     QTRY_COMPARE(fileLines(strProgramLog), QStringList({"count 1", "arg " + strRecord}));

@@ -350,25 +350,32 @@ void TstFeedbackCore::bundleArguments()
 
     QStringList lstExpected{"a", "-spd", "--", strArchive};
     QStringList lstNames;
+    const QString strLog = m_pDir->path() + "/7z.log";
+    QStringList lstArgs = linesOf(strLog, "arg");
     if (includeLogs) {
-        for (const QString &strLog : {m_places.strMainLog, logs() + "/Screencast0.log", m_places.strTaskLog})
-            lstExpected << strLog + "copy.log";
-        lstNames << "mg_log.logcopy.log" << "Screencast0.logcopy.log" << "mytask.logcopy.log";
+        // The copies, in a private folder of their own beside the logs, keep
+        // the logs' own names.
+        const QString strCopies = QFileInfo(lstArgs.value(4)).path();
+        QVERIFY2(QFileInfo(strCopies).fileName().startsWith("feedback-logs-"), qPrintable(strCopies));
+        QCOMPARE(QFileInfo(strCopies).path(), logs());
+        for (const char *pszName : {"mg_log.log", "Screencast0.log", "mytask.log"})
+            lstExpected << strCopies + "/" + pszName;
+        lstNames << "mg_log.log" << "Screencast0.log" << "mytask.log";
     }
     lstExpected << lstAttachments.mid(0, repeatFirst ? 1 : attachments);
     for (const QString &strPath : lstAttachments.mid(0, repeatFirst ? 1 : attachments))
         lstNames << QFileInfo(strPath).fileName();
-    const QString strLog = m_pDir->path() + "/7z.log";
-    QCOMPARE(linesOf(strLog, "arg"), lstExpected);
+    QCOMPARE(lstArgs, lstExpected);
     for (const QString &strMode : linesOf(strLog, "mode"))
         QVERIFY2(strMode.startsWith("600 "), qPrintable(strMode));
     QCOMPARE(linesOf(strLog, "mode").size(), includeLogs ? 3 : 0);
+    QCOMPARE(linesOf(strLog, "folder"), includeLogs ? QStringList{"700"} : QStringList());
     QStringList lstListed = archiveNames(strArchive);
     lstListed.sort();
     lstNames.sort();
     QCOMPARE(lstListed, lstNames);
     QCOMPARE(modeOf(strArchive), 0600);
-    QCOMPARE(QDir(logs()).entryList({"*copy*"}, QDir::Files), QStringList());
+    QCOMPARE(QDir(logs()).entryList({"*copy*", "feedback-logs-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 // Only the regular files chosen are packed, by their names as they are: a
@@ -418,7 +425,7 @@ void TstFeedbackCore::archiverFailures()
     clock.start();
     QCOMPARE(FeedbackBundle(m_places, {}, true).pack(), QString());
     QVERIFY(clock.elapsed() < 10000);
-    QCOMPARE(QDir(logs()).entryList({"*copy*"}, QDir::Files), QStringList());
+    QCOMPARE(QDir(logs()).entryList({"*copy*", "feedback-logs-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
     QVERIFY(!QFile::exists(m_places.strMainLog + ".7z"));
     const QStringList lstRuns = linesOf(m_pDir->path() + "/7z.log", "run");
     QCOMPARE(lstRuns.size(), mode == "missing" ? 0 : 1);
@@ -488,7 +495,7 @@ void TstFeedbackCore::errorReport()
     QCOMPARE(children.value(11).first, QString("url"));
     QStringList lstListed = archiveNames(m_places.strMainLog + ".7z");
     lstListed.sort();
-    QCOMPARE(lstListed, QStringList({"Screencast0.logcopy.log", "mg_log.logcopy.log", "mytask.logcopy.log"}));
+    QCOMPARE(lstListed, QStringList({"Screencast0.log", "mg_log.log", "mytask.log"}));
 }
 
 QTEST_MAIN(TstFeedbackCore)

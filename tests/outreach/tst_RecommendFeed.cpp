@@ -126,6 +126,27 @@ private slots:
         qDeleteAll(lstItems);
     }
 
+    // The optional fields of the Linux form: a Debian package (with the
+    // program it brings) and the pin of each download; a feed without them
+    // reads as before.
+    void linuxFields()
+    {
+        FeedProduct package{"3001", "Editor", "", "Edit"};
+        package.strPackage = "video-editor";
+        FeedProduct pinned{"3002", "Converter", "http://h/c", "Convert"};
+        pinned.strSha256 = QString(64, 'a');
+        QByteArray feed = feedXml({package, pinned, {"3003", "Other", "http://h/o", "Other"}});
+        feed.replace("</DebianPackage>", "</DebianPackage><DebianCommand>video-editor</DebianCommand>");
+        const QList<RecommendItem *> lstItems = RecommendList::parseFeed(feed, kEnDe, true);
+        QCOMPARE(lstItems.size(), 3);
+        QCOMPARE(lstItems[0]->debianPackage, QString("video-editor"));
+        QCOMPARE(lstItems[0]->debianCommand, QString("video-editor"));
+        QCOMPARE(lstItems[1]->debianPackage, QString());
+        QCOMPARE(lstItems[1]->downloadSha256s, QStringList({QString(64, 'a'), QString()}));
+        QCOMPARE(lstItems[2]->downloadSha256s, QStringList({QString(), QString()}));
+        qDeleteAll(lstItems);
+    }
+
     void icon_data()
     {
         QTest::addColumn<QByteArray>("base64");

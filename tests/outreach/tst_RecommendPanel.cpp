@@ -109,8 +109,7 @@ private slots:
     {
         m_host.bRefuse = false;
         m_opener.lstOpened.clear();
-        prepareFakeInstall(m_dir.path(), kEditor);
-        QFile::remove(m_dir.path() + "/started.log");
+        prepareFakeInstall(m_dir.path());
         QFile::remove(YKGA::instance()->logFilePath());
         QVERIFY(loadProductParams(m_dir.path(), {{"RecommendSha256_" + kEditor, sha256Hex(m_installer)}}));
         QVERIFY(YkResourceMgr::instance()->setCurrentSkin("light"));
@@ -180,8 +179,9 @@ private slots:
         QVERIFY(timer.elapsed() < 3000);
     }
 
-    // A click sends its statistics event and downloads; the pinned
-    // installer runs, the product appears, and the next click starts it.
+    // A click sends its statistics event and downloads; the pinned program
+    // runs, the product shows as installed, and the next click opens the
+    // product's page (no package names a program to start).
     void clickInstallsThenStarts()
     {
         openPopup();
@@ -196,9 +196,25 @@ private slots:
         // The plain icon now: no badge over it.
         QVERIFY(!near(badgePixel(pPanel), kDownloadBlue) && !near(badgePixel(pPanel), kFailedRed));
         QVERIFY(clickOn(pPanel));
-        QTRY_COMPARE_WITH_TIMEOUT(lines(m_dir.path() + "/started.log"), QStringList{"started"}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_opener.lstOpened, QStringList{"https://example.invalid/" + kEditor}, 10000);
         QCOMPARE(recommendLabels(), QStringList({"click_editor", "click_editor"}));
         QCOMPARE(lines(m_dir.path() + "/installer.log").count("run"), 1);
+    }
+
+    // A product with neither a package nor a program to download: a click
+    // opens its page, and nothing is downloaded or run.
+    void pageOnlyProductOpensItsPage()
+    {
+        setFeed({{kEditor, "Editor", "", "Cut and join your recordings."}});
+        m_server.clearRequests();
+        openPopup();
+        gwRecommend *pPanel = panels().first();
+        QVERIFY(clickOn(pPanel));
+        QTRY_COMPARE_WITH_TIMEOUT(m_opener.lstOpened, QStringList{"https://example.invalid/" + kEditor}, 10000);
+        QCOMPARE(recommendLabels(), QStringList{"click_editor"});
+        QVERIFY(!pPanel->hasWorker() && !pPanel->isDownloading() && !pPanel->isFailed());
+        QVERIFY(m_server.requests().isEmpty());
+        QCOMPARE(lines(m_dir.path() + "/installer.log"), QStringList());
     }
 
     // A failed download or an installer without a pinned checksum shows

@@ -132,8 +132,9 @@ void TstYkProductInfo::resourcesBesideTheProgramAreACopy()
     QVERIFY(QFileInfo(resource + "/wav/Click.wav").isFile());
 }
 
-// Pages named by the product file: web addresses as they are, shipped pages
-// under the product file's folder; nothing else is offered as a link.
+// Pages named by the product file: plain web and mail addresses as they
+// are, the help pages shipped in the help folder; nothing else is offered as
+// a link (no other shipped file, no mail that asks for an attachment).
 void TstYkProductInfo::pageAddresses_data()
 {
     QTest::addColumn<QString>("value");
@@ -153,6 +154,18 @@ void TstYkProductInfo::pageAddresses_data()
     QTest::newRow("absolute file") << "file:///etc/passwd" << "";
     QTest::newRow("other scheme") << "javascript:alert(1)" << "";
     QTest::newRow("part alone") << "#screen-capture-modes" << "";
+    QTest::newRow("the product file") << "product.json" << "";
+    QTest::newRow("the product file from help") << "help/../product.json" << "";
+    QTest::newRow("a shipped file that is no page") << "help/help.css" << "";
+    QTest::newRow("mail with subject and text") << "mailto:help@example.org?subject=Hi&body=Text"
+                                                << "mailto:help@example.org?subject=Hi&body=Text";
+    QTest::newRow("mail with an attachment") << "mailto:help@example.org?attach=/home/u/.ssh/id_rsa" << "";
+    QTest::newRow("mail with an attachment, any case") << "mailto:help@example.org?subject=a&ATTACH=/etc/passwd"
+                                                       << "";
+    QTest::newRow("mail copied to others") << "mailto:help@example.org?bcc=other@example.org" << "";
+    QTest::newRow("mail to two") << "mailto:help@example.org,other@example.org" << "";
+    QTest::newRow("web address with a user") << "https://user:pw@example.org/" << "";
+    QTest::newRow("web address without a host") << "https:///etc/passwd" << "";
 }
 
 void TstYkProductInfo::pageAddresses()
@@ -165,6 +178,9 @@ void TstYkProductInfo::pageAddresses()
     QVERIFY(page.open(QIODevice::WriteOnly));
     page.write("<html></html>");
     page.close();
+    QFile style(dir.filePath("help/help.css"));
+    QVERIFY(style.open(QIODevice::WriteOnly));
+    style.close();
     QFile outside(QFileInfo(m_dir.path()).absolutePath() + "/outside.html");
     QVERIFY(outside.open(QIODevice::WriteOnly));
     outside.close();

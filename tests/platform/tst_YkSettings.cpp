@@ -24,7 +24,10 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -454,34 +457,48 @@ void TstYkSettings::readerFollowsAWriteThatCameDuringItsRead()
 }
 
 // A write killed before its rename leaves a full copy beside the store; the
-// next start removes such copies of this user's, once no write can still be
-// at work on them, and nothing else.
+// next start removes such copies of this user's, also one left a moment
+// ago, but never one a live write holds, nor anything else, and the store
+// itself is left as it is.
 void TstYkSettings::copiesOfCutWritesAreRemoved()
 {
     QTemporaryDir dir;
     const QString strStore = dir.filePath("s.conf");
-    const auto make = [&dir](const QString &strName, int nAgeSeconds) {
+    const auto make = [&dir](const QString &strName, int nAgeSeconds, qint64 nBytes) {
         QFile file(dir.filePath(strName));
-        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(4096, 'k')) != 4096 || !file.flush())
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(int(nBytes), 'k')) != nBytes || !file.flush())
             return false;
         const QDateTime when = QDateTime::currentDateTime().addSecs(-nAgeSeconds);
         return file.setFileTime(when, QFileDevice::FileModificationTime);
     };
-    QVERIFY(make("s.conf.Ab12Cd", 3600));
-    QVERIFY(make("s.conf.Zz99Yy", 0)); // a write at work now
-    QVERIFY(make("s.conf.set-aside-20300101-000000", 3600));
-    QVERIFY(make("s.conf.abc", 3600));
-    QVERIFY(make("other.Ab12Cd", 3600));
-    QVERIFY(make("elsewhere", 3600));
+    const QByteArray store = QByteArray(kPlainHeader) + "Kept=here\n";
+    QFile storeFile(strStore);
+    QVERIFY(storeFile.open(QIODevice::WriteOnly) && storeFile.write(store) == store.size());
+    storeFile.close();
+    QVERIFY(make("s.conf.Ab12Cd", 3600, 4096));
+    QVERIFY(make("s.conf.Zz99Yy", 0, 4 << 20)); // killed a moment ago
+    QVERIFY(make("s.conf.Hh22Jj", 0, 4096)); // a write at work now
+    QVERIFY(make("s.conf.set-aside-20300101-000000", 3600, 4096));
+    QVERIFY(make("s.conf.abc", 3600, 4096));
+    QVERIFY(make("other.Ab12Cd", 3600, 4096));
+    QVERIFY(make("elsewhere", 3600, 4096));
     QVERIFY(QFile::link(dir.filePath("elsewhere"), dir.filePath("s.conf.Qq11Ww")));
+    // The live write holds its file as the store's writer does.
+    const int fdLive = ::open(QFile::encodeName(dir.filePath("s.conf.Hh22Jj")).constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(fdLive >= 0);
+    QCOMPARE(::flock(fdLive, LOCK_EX), 0);
     {
         YkSettingsStore store(strStore);
+        QCOMPARE(store.value("Kept").toString(), QString("here"));
     }
+    ::close(fdLive);
     QStringList lstLeft = QDir(dir.path()).entryList(QDir::Files | QDir::System);
     lstLeft.removeAll("s.conf");
     lstLeft.sort();
-    QCOMPARE(lstLeft, QStringList({"elsewhere", "other.Ab12Cd", "s.conf.Qq11Ww", "s.conf.Zz99Yy", "s.conf.abc",
+    QCOMPARE(lstLeft, QStringList({"elsewhere", "other.Ab12Cd", "s.conf.Hh22Jj", "s.conf.Qq11Ww", "s.conf.abc",
                           "s.conf.set-aside-20300101-000000"}));
+    QVERIFY(storeFile.open(QIODevice::ReadOnly));
+    QCOMPARE(storeFile.readAll(), store);
 }
 
 int main(int argc, char **argv)

@@ -1044,6 +1044,8 @@ void tst_SnapshotRoad::pinShowsThePicture()
     QVERIFY(QTest::qWaitForWindowExposed(pPin.get()));
     QCOMPARE(pPin->size(), QSize(658, 498));
     QCOMPARE(pPin->image().size(), QSize(640, 480));
+    // The picture passed through no file that stays (none in the logs).
+    QVERIFY(!QFile::exists(YkResourceMgr::instance()->logsDir() + "/paintToScreen.png"));
     QTRY_VERIFY(!overlay());
     auto *pClose = pPin->findChild<QToolButton *>("btnClose");
     QVERIFY(!pClose->isVisible());

@@ -4,8 +4,9 @@
 #   hang  - runs until it is killed
 #   (unset) - runs the real 7z
 # When FAKE_7Z_LOG is set, every argument is appended to it, one a line,
-# after a line "run <pid>"; files whose names end in "copy.log" are listed
-# with their permissions as "mode <octal> <name>".
+# after a line "run <pid>"; the copies of the logs (files in a folder named
+# "feedback-logs-...") are listed with their permissions as
+# "mode <octal> <name>", and so is that folder, once, as "folder <octal>".
 if [ -n "${FAKE_7Z_LOG:-}" ]; then
   echo "run $$" >> "$FAKE_7Z_LOG"
   for arg in "$@"; do
@@ -13,9 +14,11 @@ if [ -n "${FAKE_7Z_LOG:-}" ]; then
   done
   for arg in "$@"; do
     case "$arg" in
-      *copy.log) echo "mode $(stat -c %a "$arg") $arg" >> "$FAKE_7Z_LOG" ;;
+      */feedback-logs-*/*) echo "mode $(stat -c %a "$arg") $arg" >> "$FAKE_7Z_LOG"
+        folder_mode="folder $(stat -c %a "$(dirname "$arg")")" ;;
     esac
   done
+  if [ -n "${folder_mode:-}" ]; then echo "$folder_mode" >> "$FAKE_7Z_LOG"; fi
 fi
 case "${FAKE_7Z_MODE:-}" in
   fail) exit 2 ;;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -148,6 +149,8 @@ private slots:
     void reportsMonitorChanges();
     void notYetRealFunctionsSaySo_data();
     void notYetRealFunctionsSaySo();
+    void lengthOfShortFiles_data();
+    void lengthOfShortFiles();
     void receiverMayCallBackIntoTheEngine();
     void stopsNotifyingAfterUninit();
     void roundPictureShowsTheScreenAroundIt();
@@ -172,6 +175,39 @@ void TstDelmorra::initTestCase()
 {
     QVERIFY(m_logDir.isValid());
     initEngine();
+}
+
+// A file's length in seconds: a recording cut after a tenth of a second
+// holds pictures and is never called empty (the program removes files of
+// length 0 at its next start as ones that never held a picture); a file
+// with a header and nothing to play is.
+void TstDelmorra::lengthOfShortFiles_data()
+{
+    QTest::addColumn<QStringList>("ffmpegOutput"); // the file's options; none: a header only
+    QTest::addColumn<qint64>("seconds");
+    QTest::newRow("0.08 s of picture") << QStringList{"-t", "0.08"} << qint64(1);
+    QTest::newRow("0.24 s of picture") << QStringList{"-t", "0.24"} << qint64(1);
+    QTest::newRow("0.6 s of picture") << QStringList{"-t", "0.6"} << qint64(1);
+    QTest::newRow("1.6 s of picture") << QStringList{"-t", "1.6"} << qint64(2);
+    QTest::newRow("a header only") << QStringList{"-frames:v", "0"} << qint64(0);
+}
+
+void TstDelmorra::lengthOfShortFiles()
+{
+    QFETCH(QStringList, ffmpegOutput);
+    QFETCH(qint64, seconds);
+    QTemporaryDir dir;
+    const QString strFile = dir.filePath("Video_Segment(2).mp4");
+    // Written as the recorder writes: fragments, the header first.
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", QStringList{"-y", "-v", "error", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25"}
+            + ffmpegOutput + QStringList{"-c:v", "libx264", "-movflags", "frag_keyframe+empty_moov", strFile});
+    QVERIFY(ffmpeg.waitForFinished(30000));
+    QVERIFY(QFileInfo(strFile).size() > 0);
+    const EngineString<kScNameLen> path(strFile);
+    MediaFileInfo info;
+    QCOMPARE(qint64(scGetMediaFileInfo(path.data(), &info)), seconds);
+    QCOMPARE(qint64(info.duration), seconds);
 }
 
 void TstDelmorra::cleanupTestCase()
