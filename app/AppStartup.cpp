@@ -11,6 +11,7 @@
 #include "Framework/ui/YkSingleInstance.h"
 #include "Utility/Log.h"
 #include "app/CEIPWrapper.h"
+#include "app/DataFolderMove.h"
 #include "app/LogFiles.h"
 #include "app/QtMessageRoute.h"
 #include "app/AppCameraHost.h"
@@ -225,6 +226,7 @@ int AppStartup::run()
         return 0;
     }
     editwrapper::initLib();
+    DataFolderMove::moveOldProductFolder();
     setupLogFiles();
     if (m_bRelaunchFailed)
         Log("MAIN", 1, "relaunch for the task failed; it runs in this process");

@@ -112,6 +112,7 @@ private:
     int m_nSavedType = 1;
     int m_nSavedDayMask = 0;
     QDateTime m_dtSavedStart;
+    QDateTime m_dtShownStart; // the start the end times were last moved with
     QString m_strSavedName;
     SegmentSetting m_savedSegment;
     QString m_strSavedPresetUuid;

@@ -425,10 +425,18 @@ void dlgFerrowen::setRepeatDays(int nMask)
         m_pDays[i]->setChecked((nMask >> i) & 1);
 }
 
+// The end times keep their distance to the start: a start moved by an hour
+// moves them by an hour, and none is ever before the start.
 void dlgFerrowen::onStartTimeChanged(const QDateTime &dt)
 {
-    for (QDateTimeEdit *pEdit : {m_pDtStopTime, m_pDtStopTime2, m_pDtStopTime3})
+    const qint64 nMoved = m_dtShownStart.isValid() ? m_dtShownStart.secsTo(dt) : 0;
+    m_dtShownStart = dt;
+    for (QDateTimeEdit *pEdit : {m_pDtStopTime, m_pDtStopTime2, m_pDtStopTime3}) {
+        const QDateTime moved = pEdit->dateTime().addSecs(nMoved);
+        const QSignalBlocker blocker(pEdit);
         pEdit->setMinimumDateTime(dt.addSecs(kMinStopGap));
+        pEdit->setDateTime(moved);
+    }
 }
 
 void dlgFerrowen::loadSegmentSetting(const SegmentSetting &s)

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QFileInfo>
 #include <QHostInfo>
 #include <QSysInfo>
 #include <cstdarg>
@@ -26,11 +25,11 @@ bool Framework::init(int flags, int argc, char **argv)
 {
     Q_UNUSED(argc);
     Q_UNUSED(argv);
-    // The product's folders follow the application name; a program that did
-    // not name itself gets the product's name.
-    const QString exeName = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
-    if (QCoreApplication::applicationName().isEmpty() || QCoreApplication::applicationName() == exeName)
-        QCoreApplication::setApplicationName(YkProductInfo::instance()->productNativeName());
+    // The product's folders follow the application name, which is the
+    // product's name however the program was started: through a link of
+    // another name Qt's own name would be the link's, and the logs and the
+    // watermark library would go to a second folder.
+    QCoreApplication::setApplicationName(YkProductInfo::instance()->productNativeName());
     YkResourceMgr *mgr = YkResourceMgr::instance();
     mgr->productDataDir();
     mgr->logsDir();

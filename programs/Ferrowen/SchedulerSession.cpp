@@ -1,5 +1,7 @@
 #include "SchedulerSession.h"
 
+#include <QDateTime>
+
 #include "TaskFirer.h"
 #include "TaskStore.h"
 #include "Utility/Log.h"
@@ -71,8 +73,27 @@ void SchedulerSession::onReplyTimer()
     m_replyTimer.start();
 }
 
+// A one-time task whose time has come has run (or can no longer run): it is
+// off from then on, in the list and in the store. Its timer is left alone:
+// one that runs a little late still starts the task.
+void SchedulerSession::switchOffPassedOnce()
+{
+    const QDateTime dtNow = QDateTime::currentDateTime();
+    bool bChanged = false;
+    for (ScheduledTask &task : m_pStore->tasks()) {
+        if (task.type != 1 || !task.enabled || !task.trigger.isValid() || task.trigger > dtNow)
+            continue;
+        task.enabled = false;
+        bChanged = true;
+        Log(kTag, 1, "one-time task %s has passed its time: switched off", qUtf8Printable(task.uuid));
+    }
+    if (bChanged && !m_pStore->save())
+        Log(kTag, 1, "the switched-off tasks could not be saved");
+}
+
 void SchedulerSession::sendList()
 {
+    switchOffPassedOnce();
     QString strList = "taskInfo*";
     if (!m_pStore->tasks().isEmpty()) {
         strList.clear();

@@ -38,6 +38,7 @@ private:
     void reply(const QString &strReply);
     void onReplyTimer();
     void sendList();
+    void switchOffPassedOnce();
     ScheduledTask *draftOf(const QString &strUuid);
     void onGreeting(const QStringList &f);
     void onNewTask(const QStringList &f);

@@ -80,10 +80,18 @@ void DlgSegmentSetting::loadSetting()
     m_pUi->edtPreDuration->setDisplayFormat("hh:mm:ss");
     m_pUi->edtPreDuration->setTime(timeOfDay(s.SliceLength));
     const QDateTime latest = QDateTime::fromString("12-31-7999 23:59:59", kDateTimeFormat);
+    // No end time chosen yet: one recording length from now, not the
+    // editor's own first date.
+    // The editors show whole seconds: so is the time kept to compare with.
+    const QDateTime now = QDateTime::currentDateTime();
+    m_dtUnsetEndTime = s.DataTime.isValid()
+        ? QDateTime()
+        : now.addMSecs(-now.time().msec()).addSecs(qBound<qint64>(3, s.SliceLength, 99 * 3600));
+    const QDateTime shown = s.DataTime.isValid() ? s.DataTime : m_dtUnsetEndTime;
     for (QDateTimeEdit *pEdit : {m_pUi->dtEdtStopTime, m_pUi->dtEdtStopTime_2}) {
         pEdit->setDisplayFormat(kDateTimeFormat);
         pEdit->setMaximumDateTime(latest);
-        pEdit->setDateTime(s.DataTime);
+        pEdit->setDateTime(shown);
     }
     m_pUi->spbPieces->setValue(qBound(1, s.SliceCount, 99999));
     m_pUi->edtTotalTime->setDisplayFormat("hh:mm:ss");
@@ -248,7 +256,10 @@ void DlgSegmentSetting::collectSetting()
 bool DlgSegmentSetting::isChangedFromManager()
 {
     collectSetting();
-    return !SegmentRecordManage::instance()->isSameSegmentSetting(m_setting);
+    SegmentSetting compared = m_setting;
+    if (m_dtUnsetEndTime.isValid() && compared.DataTime == m_dtUnsetEndTime)
+        compared.DataTime = QDateTime();
+    return !SegmentRecordManage::instance()->isSameSegmentSetting(compared);
 }
 
 void DlgSegmentSetting::onSave()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+
 #include "Framework/ui/YkDialogBase.h"
 #include "settings/SegmentSetting.h"
 
@@ -50,4 +52,6 @@ private:
     Ui::DlgSegmentSetting *m_pUi;
     SegmentSetting m_setting;
     QButtonGroup *m_pStopGroup;
+    // The end time shown while none was chosen; not a change by itself.
+    QDateTime m_dtUnsetEndTime;
 };

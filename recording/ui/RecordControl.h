@@ -4,8 +4,10 @@
 #include "engine/EngineObjects.h"
 #include "engine/EngineTypes.h"
 #include "history/HistoryFileUtils.h"
+#include "recording/core/SizeForecast.h"
 #include "recording/core/ToolUsage.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QStringList>
 #include <QString>
@@ -190,6 +192,7 @@ private:
     bool useSegmentNames() const;
     // Running and stopping
     void startTimer500();
+    qint64 cutMarginMs() const;
     void stopRecorders();
     void releaseAudioRecorder();
     void waitForEngineQuit();
@@ -233,6 +236,10 @@ private:
     qint64 m_nSecond = 0;
     qint64 m_nEarlierSeconds = 0;
     qint64 m_nSize = 0;
+    // What the size checks see: the size the file will have when a cut
+    // asked for now has happened.
+    SizeForecast m_sizeForecast;
+    QElapsedTimer m_forecastClock;
     QWidget *m_pMsgParent = nullptr;
     int m_nRecordKind = 0;
     QString m_strCurPath;

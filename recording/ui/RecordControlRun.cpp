@@ -113,6 +113,8 @@ bool RecordControl::isRecording() const
 
 void RecordControl::startTimer500()
 {
+    // A start, a resume or a new file: the size is measured afresh.
+    m_sizeForecast.restartSamples();
     m_pUpdateTimer->start(kTickMs);
 }
 
@@ -124,6 +126,8 @@ void RecordControl::onStartRecord(bool bVideo)
     m_nSecond = 0;
     m_nEarlierSeconds = 0;
     m_nSize = 0;
+    m_sizeForecast.restart();
+    m_forecastClock.start();
     markUnfinished(m_strCurPath);
     m_lstFinishing.clear();
     if (bVideo && m_pVideoRecorder)
@@ -134,6 +138,15 @@ void RecordControl::onStartRecord(bool bVideo)
     emit sigUpdateInfo("00:00:00", "0kb");
     Log("RecordControl", 1, "onStartRecord--------------------- ");
     startTimer500();
+}
+
+// How far ahead the size checks look: the next tick, by which a cut asked
+// for now has happened, and what the engine has encoded but not yet written
+// (up to one key-frame interval; a second for sound alone).
+qint64 RecordControl::cutMarginMs() const
+{
+    const int nKeySeconds = m_pVideoRecorder ? qBound(1, ParameterInfo::instance()->getVideoKeyFrame(), 10) : 1;
+    return kTickMs + nKeySeconds * 1000LL;
 }
 
 void RecordControl::pauseRecord()
@@ -173,7 +186,8 @@ void RecordControl::onUpdateTimer()
     m_nSize = info.bytes;
     m_nSecond = info.seconds;
     const QString strPath = m_strCurPath;
-    emit sigCheckStop(m_nSecond, m_nSize / 1048576);
+    m_sizeForecast.add(m_forecastClock.elapsed(), m_nSize);
+    emit sigCheckStop(m_nSecond, m_sizeForecast.bytesAhead(cutMarginMs()) / 1048576);
     if (!m_pUpdateTimer->isActive() || strPath != m_strCurPath)
         return; // the stop decision ended the recording or began the next segment
     quint64 nFree = 0;

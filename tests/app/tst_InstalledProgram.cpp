@@ -2,10 +2,12 @@
 // test's own, the desktop entry checked by desktop-file-validate, the
 // installed command started on a fresh home, a short recording made with the
 // start/stop hotkey and probed, the quit; the terminal stays quiet all the
-// while. tools/uninstall.sh then leaves nothing behind. Into a prefix that
-// holds files of the user's where the program's go, installed twice: the
-// user's are kept aside (and said so), and the uninstall leaves the prefix
-// exactly as it was.
+// while. Started as the command, the program keeps its data in the same
+// folder as when the desktop entry starts it, and takes over what an earlier
+// start left in a folder of the command's name. tools/uninstall.sh then
+// leaves nothing behind. Into a prefix that holds files of the user's where
+// the program's go, installed twice: the user's are kept aside (and said
+// so), and the uninstall leaves the prefix exactly as it was.
 #include "Framework/YkSettings.h"
 #include "MediaProbe.h"
 #include "support/ProgramLog.h"
@@ -96,6 +98,24 @@ bool writeText(const QString &strPath, const QByteArray &text)
     QDir().mkpath(QFileInfo(strPath).absolutePath());
     QFile file(strPath);
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+bool writeFile(const QString &strPath, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(strPath).absolutePath());
+    QFile file(strPath);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QByteArray fileBytes(const QString &strPath)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int countIn(const QString &strPath, const QString &strText)
+{
+    return QString::fromUtf8(fileBytes(strPath)).count(strText);
 }
 
 QStringList filesUnder(const QString &strFolder)
@@ -217,6 +237,46 @@ private slots:
         QVERIFY2(strErrors.isEmpty(), qPrintable("on the terminal:\n" + strErrors));
         // What the program said before it knew its log file is in the log.
         QVERIFY(logCount("Framework init") > 0);
+    }
+
+    void commandAndDesktopEntryShareOneDataFolder()
+    {
+        const QString strData = qEnvironmentVariable("XDG_DATA_HOME");
+        const QString strOne = strData + "/Tessaryn";
+        const QString strOld = strData + "/tessaryn";
+        // An earlier start as the command wrote to a folder of its own name.
+        QVERIFY(writeFile(strOld + "/WaterMark/Mine.png", "my picture"));
+        QVERIFY(writeFile(strOld + "/logs/Earlier.log", "an earlier recording"));
+        QVERIFY(writeFile(strOld + "/logs/mg_log.log", "an earlier start's line\n"));
+        const QString strLog = strOne + "/logs/mg_log.log";
+        const int nStartsBefore = countIn(strLog, "registered");
+        QVERIFY(nStartsBefore > 0); // the desktop-like start before wrote here
+
+        QProcess program;
+        program.setWorkingDirectory(QDir::homePath());
+        program.setStandardOutputFile(QProcess::nullDevice());
+        program.setStandardErrorFile(QProcess::nullDevice());
+        program.start(prefix() + "/bin/tessaryn", QStringList());
+        QVERIFY(program.waitForStarted(5000));
+        const bool bStarted
+            = QTest::qWaitFor([&] { return countIn(strLog, "registered") > nStartsBefore; }, 30000);
+        program.terminate();
+        QVERIFY(program.waitForFinished(20000));
+        QVERIFY2(bStarted, "the command's start did not log in the product's folder");
+
+        QCOMPARE(fileBytes(strOne + "/WaterMark/Mine.png"), QByteArray("my picture"));
+        QCOMPARE(fileBytes(strOne + "/logs/Earlier.log"), QByteArray("an earlier recording"));
+        QVERIFY(!QFileInfo::exists(strOld + "/WaterMark"));
+        QVERIFY(countIn(strLog, "moved WaterMark/Mine.png") == 1);
+        // Nothing in the product's folder is replaced: the earlier log of the
+        // same name stays where it was, and the start says so.
+        QCOMPARE(fileBytes(strOld + "/logs/mg_log.log"), QByteArray("an earlier start's line\n"));
+        QCOMPARE(countIn(strLog, "an earlier start's line"), 0);
+        QVERIFY(countIn(strLog, "left logs/mg_log.log") == 1);
+        QCOMPARE(QDir(strOld).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+            QStringList({"logs"}));
+        QCOMPARE(QDir(strOld + "/logs").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList({"mg_log.log"}));
     }
 
     void uninstallLeavesNothing()

@@ -293,7 +293,9 @@ void tst_dlgFerrowen::addThenSave()
     QVERIFY(click(pOk));
     const QString strSave = sent();
     auto *pItem = static_cast<TaskWidgetItem *>(pList->item(0));
-    const QString strOptions = "segmentOpt,1,0,100,180,0,1,180,3,05-08-2030 12:06:00,0;earlystart,1;Uuid,"
+    // The end time, three minutes after the new task's start, moved a minute
+    // earlier with the start.
+    const QString strOptions = "segmentOpt,1,0,100,180,0,1,180,3,05-08-2030 12:05:00,0;earlystart,1;Uuid,"
         + TaskWidgetItem::kVideoPreset;
     QCOMPARE(strSave,
         ProcessServer::frame("setTaskType", {strUuid, QString::number(type), QString::number(mask)})
@@ -365,13 +367,20 @@ void tst_dlgFerrowen::endTimeRules()
     auto *pStop = find<QDateTimeEdit>("dtEdtStopTime");
     auto *pStop2 = find<QDateTimeEdit>("dtEdtStopTime2");
     auto *pStop3 = find<QDateTimeEdit>("dtEdtStopTime3");
-    // A later start raises the end times to the start + 3 s.
+    // A moved start moves the end times with it, later or earlier: they keep
+    // their distance, and none can be set before the start + 3 s.
     pStart->setDateTime(kNow);
     pStop->setDateTime(kNow.addSecs(100));
     pStop2->setDateTime(kNow.addSecs(100));
     pStart->setDateTime(kNow.addSecs(3600));
-    QCOMPARE(pStop->dateTime(), kNow.addSecs(3603));
-    QCOMPARE(pStop2->dateTime(), kNow.addSecs(3603));
+    QCOMPARE(pStop->dateTime(), kNow.addSecs(3700));
+    QCOMPARE(pStop2->dateTime(), kNow.addSecs(3700));
+    QCOMPARE(pStop3->dateTime(), pStop2->dateTime());
+    pStart->setDateTime(kNow.addSecs(60));
+    QCOMPARE(pStop->dateTime(), kNow.addSecs(160));
+    QCOMPARE(pStop2->dateTime(), kNow.addSecs(160));
+    pStop->setDateTime(kNow);
+    QCOMPARE(pStop->dateTime(), kNow.addSecs(63));
     // "Ending time" with an end in the past: both move to now + 180 s.
     pStart->setDateTime(kNow.addSecs(-7200));
     pStop3->setMinimumDateTime(kNow.addSecs(-7200));

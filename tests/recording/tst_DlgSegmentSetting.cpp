@@ -113,6 +113,8 @@ private slots:
     void pages_data();
     void pages();
     void pastEndTimeReplaced();
+    void unsetEndTimeIsOneLengthAhead_data();
+    void unsetEndTimeIsOneLengthAhead();
     void endTimeEditorsEcho();
     void unknownEndActionShowsTheFirst();
     void secondOpenTurnsTheOpenDialog();
@@ -332,6 +334,52 @@ void tst_DlgSegmentSetting::pastEndTimeReplaced()
         QVERIFY2(pEdit->dateTime() >= before.addSecs(179) && pEdit->dateTime() <= after.addSecs(181), pszEdit);
         QVERIFY2(pEdit->minimumDateTime() >= before.addSecs(2) && pEdit->minimumDateTime() <= after.addSecs(4), pszEdit);
     }
+}
+
+void tst_DlgSegmentSetting::unsetEndTimeIsOneLengthAhead_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("segments");
+    // With an end time in use, the manager itself turns a missing one into
+    // auto-stop off, which the dialog then shows as a change.
+    QTest::addColumn<bool>("endTimeInUse");
+    QTest::newRow("length page") << 0 << false << false;
+    QTest::newRow("size page") << 1 << false << false;
+    QTest::newRow("length page, segments ending at a time") << 0 << true << true;
+    QTest::newRow("end time page") << 2 << false << true;
+}
+
+// A first use has no end time yet: the editors show now plus the recording
+// length, and that shown time alone is no change to ask about on closing.
+void tst_DlgSegmentSetting::unsetEndTimeIsOneLengthAhead()
+{
+    QFETCH(int, page);
+    QFETCH(bool, segments);
+    QFETCH(bool, endTimeInUse);
+    SegmentSetting s;
+    s.UseAutoStop = true;
+    s.CellStop = page;
+    s.SliceLength = 600;
+    s.UseSegments = segments;
+    s.SegmentsStop = segments ? 3 : 0;
+    SegmentRecordManage::instance()->setSegmentSetting(s);
+    const QDateTime before = QDateTime::currentDateTime();
+    DlgSegmentSetting *pDialog = open(page);
+    const QDateTime after = QDateTime::currentDateTime();
+    for (const char *pszEdit : {"dtEdtStopTime", "dtEdtStopTime_2"}) {
+        const QDateTime shown = child<QDateTimeEdit>(pDialog, pszEdit)->dateTime();
+        QVERIFY2(shown >= before.addSecs(599) && shown <= after.addSecs(601),
+            qPrintable(QString("%1 %2").arg(pszEdit, shown.toString(Qt::ISODate))));
+    }
+    if (endTimeInUse)
+        return;
+    QSignalSpy spyFinished(pDialog, &QDialog::finished);
+    QTimer timer;
+    QString strAsked;
+    answerNextQuestion(timer, QMessageBox::Cancel, &strAsked);
+    QTest::mouseClick(child<QToolButton>(pDialog, "btnCancel"), Qt::LeftButton);
+    QCOMPARE(strAsked, QString());
+    QCOMPARE(spyFinished.count(), 1);
 }
 
 void tst_DlgSegmentSetting::endTimeEditorsEcho()

@@ -195,11 +195,12 @@ void tst_RecordControlE2E::threeSegmentsOfOneMegabyte()
     RecordControl *control = RecordControl::instance();
     VideoOption setup = area640();
     setup.cbr = 1;
-    setup.bitRate = 6000000;
+    setup.bitRate = 1500000;
     QVERIFY(control->initVideoRecord(nullptr, "Video", setup, recording::sound(true, false)));
 
     // The segment panel's decision, as the panel makes it: the next segment
-    // at 1 MB, the user's stop after the third.
+    // once the size the controller reports reaches 1 MB, the user's stop
+    // after the third.
     QStringList written{control->getCurrentPath()};
     QSignalSpy completed(control, &RecordControl::sigRecCompleted);
     connect(control, &RecordControl::sigCheckStop, this, [&](qlonglong, qlonglong megabytes) {
@@ -221,7 +222,13 @@ void tst_RecordControlE2E::threeSegmentsOfOneMegabyte()
         const MediaProbeResult probe = MediaProbe::probe(written[n - 1]);
         QVERIFY2(probe.ok, qPrintable(written[n - 1] + ": " + probe.error));
         QVERIFY(probe.first("video"));
-        QVERIFY2(probe.fileSize >= 1048576, qPrintable(QString::number(probe.fileSize)));
+        // A size limit is a limit: each piece ends below 1 MB, by no more
+        // than what the recording writes in a key-frame interval (2 s) and
+        // a tick (0.5 s) at its own rate.
+        const double dRate = probe.fileSize / qMax(0.1, probe.durationSeconds());
+        const QString strSize = QString("%1 bytes in %2 s").arg(probe.fileSize).arg(probe.durationSeconds());
+        QVERIFY2(probe.fileSize <= 1048576, qPrintable(strSize));
+        QVERIFY2(probe.fileSize >= 1048576 - dRate * 2.5, qPrintable(strSize));
     }
     QVERIFY(!SegmentRecordManage::instance()->isUseAutoStop()); // "only for this time"
 }

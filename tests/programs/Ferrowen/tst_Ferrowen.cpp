@@ -2,7 +2,8 @@
 // commands (cut, glued, garbage, huge), its task store (crafted, truncated,
 // huge, repeated, private and replaced whole), when tasks fire and what the
 // systemd units say, and its session with the main program as the main
-// program sees it on the socket.
+// program sees it on the socket (a one-time task whose time has passed is
+// listed and kept as off).
 #include "CommandReader.h"
 #include "LocalTimers.h"
 #include "SchedulerSession.h"
@@ -88,6 +89,8 @@ private slots:
     void localTimers();
     void session();
     void sessionRefusesWhatItCannotDo();
+    void passedOneTimeTaskIsSwitchedOff_data();
+    void passedOneTimeTaskIsSwitchedOff();
 };
 
 void TestFerrowen::commandReader_data()
@@ -468,6 +471,79 @@ void TestFerrowen::sessionRefusesWhatItCannotDo()
     QCOMPARE(exchange(frame("newTask", {kU1, "a", kT})), QString("TaskAdded"));
     firer.bSucceed = false;
     QVERIFY(exchange(frame("registTask", {kU1, "x"})).startsWith("registTaskFailed*"));
+}
+
+void TestFerrowen::passedOneTimeTaskIsSwitchedOff_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("dayMask");
+    QTest::addColumn<int>("triggerFromNowSecs");
+    QTest::addColumn<bool>("enabledBefore");
+    QTest::addColumn<bool>("enabledAfter");
+    QTest::newRow("once, passed") << 1 << 0 << -3600 << true << false;
+    QTest::newRow("once, passed a moment ago") << 1 << 0 << -1 << true << false;
+    QTest::newRow("once, still ahead") << 1 << 0 << 3600 << true << true;
+    QTest::newRow("once, passed and off") << 1 << 0 << -3600 << false << false;
+    QTest::newRow("daily, passed today") << 2 << 127 << -3600 << true << true;
+    QTest::newRow("weekly, passed") << 3 << 65 << -86400 * 3 << true << true;
+}
+
+// The main program asks for the list at every start and when the task
+// window opens: a one-time task that has had its time comes back off, and
+// so does the store, so the home window shows the schedule off.
+void TestFerrowen::passedOneTimeTaskIsSwitchedOff()
+{
+    QFETCH(int, type);
+    QFETCH(int, dayMask);
+    QFETCH(int, triggerFromNowSecs);
+    QFETCH(bool, enabledBefore);
+    QFETCH(bool, enabledAfter);
+    QTemporaryDir dir;
+    const QString strStore = dir.filePath("tasks.json");
+    const QString strTrigger
+        = QDateTime::currentDateTime().addSecs(triggerFromNowSecs).toString(ScheduledTask::kTimeFormat);
+    {
+        TaskStore seed(strStore);
+        ScheduledTask task;
+        task.uuid = kU1;
+        task.name = "Evening";
+        task.options = "x";
+        task.trigger = QDateTime::fromString(strTrigger, ScheduledTask::kTimeFormat);
+        task.type = type;
+        task.enabled = enabledBefore;
+        task.dayMask = dayMask;
+        seed.tasks() << task;
+        QVERIFY(seed.save());
+    }
+    QLocalServer program;
+    QVERIFY(program.listen(dir.filePath("sock")));
+    TaskStore store(strStore);
+    QVERIFY(store.load());
+    FakeFirer firer;
+    SchedulerSession session(&store, &firer);
+    QVERIFY(session.connectTo(program.fullServerName()));
+    QVERIFY(program.waitForNewConnection(3000));
+    QLocalSocket *pSocket = program.nextPendingConnection();
+    pSocket->write(frame("ProductInfo", {"Company", "42", QCoreApplication::applicationFilePath()}).toUtf8());
+    pSocket->flush();
+    QString strList;
+    QElapsedTimer clock;
+    clock.start();
+    while (strList.isEmpty() && clock.elapsed() < 3000) {
+        pSocket->waitForReadyRead(10);
+        QCoreApplication::processEvents();
+        strList += QString::fromUtf8(pSocket->readAll());
+    }
+    QCOMPARE(strList, QString("taskInfo*%1*Evening*x*%2*%3*%4*%5")
+                          .arg(kU1, strTrigger)
+                          .arg(type)
+                          .arg(enabledAfter ? 1 : 0)
+                          .arg(dayMask));
+    TaskStore saved(strStore);
+    QVERIFY(saved.load());
+    QCOMPARE(saved.tasks().size(), 1);
+    QCOMPARE(saved.tasks()[0].enabled, enabledAfter);
+    delete pSocket;
 }
 
 QTEST_GUILESS_MAIN(TestFerrowen)
