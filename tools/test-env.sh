@@ -4,6 +4,9 @@
 #                       start_x_server 1920x1080: one monitor of that size;
 #                       start_x_server stacked: two 1920x1080 monitors, one
 #                       above the other
+#                       start_x_server xinerama: two 1920x1080 monitors side
+#                       by side that Qt sees as two screens (Xephyr with
+#                       Xinerama, no RandR)
 #   start_sound_server  PulseAudio with a null sink "rec_sink" (system sound)
 #                       and a sine source "fake_mic" (microphone)
 ENV_WORK=$(mktemp -d "${TMPDIR:-/tmp}/recorder-env.XXXXXX")
@@ -16,7 +19,19 @@ stop_servers() {
 }
 trap stop_servers EXIT
 
+# Waits until the server that writes its display number into $1 answers,
+# and makes it the display.
+take_display() {
+  for _ in $(seq 200); do [ -s "$1" ] && break; sleep 0.05; done
+  export DISPLAY=":$(head -n 1 "$1")"
+  for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+}
+
 start_x_server() {
+  if [ "${1:-}" = xinerama ]; then
+    start_xinerama_server
+    return
+  fi
   # The server takes a free display itself and tells its number once it
   # listens: servers started at the same moment (test runs side by side, or
   # tests with a server of their own) never pick the same one.
@@ -24,9 +39,7 @@ start_x_server() {
   [ "$size" = stacked ] && size=1920x2160
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$ENV_WORK/display" >"$ENV_WORK/xvfb.log" 2>&1 &
   ENV_PIDS+=($!)
-  for _ in $(seq 200); do [ -s "$ENV_WORK/display" ] && break; sleep 0.05; done
-  export DISPLAY=":$(head -n 1 "$ENV_WORK/display")"
-  for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+  take_display "$ENV_WORK/display"
   # Two monitors side by side, as RandR reports them to the program.
   if [ -z "${1:-}" ]; then
     xrandr --setmonitor left 1920/508x1080/286+0+0 screen >/dev/null 2>&1 || true
@@ -35,6 +48,26 @@ start_x_server() {
     xrandr --setmonitor top 1920/508x1080/286+0+0 screen >/dev/null 2>&1 || true
     xrandr --setmonitor bottom 1920/508x1080/286+0+1080 none >/dev/null 2>&1 || true
   fi
+  start_window_manager
+}
+
+# Two 1920x1080 monitors side by side as Qt itself sees them (two screens),
+# where RandR's monitors above are seen by the program's own X code only: Qt
+# 5 takes its screens from RandR's outputs, of which Xvfb has one. Xephyr
+# joins two screens with Xinerama and leaves RandR out, so Qt takes
+# Xinerama's; it runs in a hidden Xvfb that holds its window.
+start_xinerama_server() {
+  Xvfb -displayfd 3 -screen 0 3840x1080x24 -nolisten tcp -noreset 3>"$ENV_WORK/host" >"$ENV_WORK/xvfb.log" 2>&1 &
+  ENV_PIDS+=($!)
+  take_display "$ENV_WORK/host"
+  Xephyr -displayfd 3 +xinerama -extension RANDR -screen 1920x1080 -origin 1920,0 -screen 1920x1080 \
+    -nolisten tcp -noreset 3>"$ENV_WORK/display" >"$ENV_WORK/xephyr.log" 2>&1 &
+  ENV_PIDS+=($!)
+  take_display "$ENV_WORK/display"
+  start_window_manager
+}
+
+start_window_manager() {
   openbox >"$ENV_WORK/openbox.log" 2>&1 &
   ENV_PIDS+=($!)
   # Ready once it has announced itself on the root window.

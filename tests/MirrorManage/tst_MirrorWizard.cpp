@@ -140,6 +140,7 @@ private slots:
     void transferHelpLayout_data();
     void transferHelpLayout();
     void helpFromTheUsbPage();
+    void helpOnTheSecondMonitor();
     void secondWizard();
 
 private:
@@ -1145,6 +1146,47 @@ void tst_MirrorWizard::helpFromTheUsbPage()
     QTRY_COMPARE_WITH_TIMEOUT(page(), QString("pageConnectAndroid"), 10000);
     QCOMPARE(pManager->getMirrorRecordType(), 2);
     QVERIFY(m_pWizard->findChild<QToolButton *>("btnWifi")->isChecked());
+}
+
+// The wizard on the second of two monitors: the help its link opens lies
+// on that monitor, beside the link, not pushed onto the first one. Runs on
+// an X server where Qt sees two screens (the test's "xinerama" run).
+void tst_MirrorWizard::helpOnTheSecondMonitor()
+{
+    if (QGuiApplication::screens().size() < 2)
+        QSKIP("needs an X server whose monitors Qt sees as screens");
+    const QRect second = QGuiApplication::screens().at(1)->geometry();
+    m_pWizard = std::make_unique<DlgMirrorRecorder>(nullptr);
+    m_pWizard->move(second.topLeft() + QPoint(100, 120));
+    m_pWizard->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pWizard.get()));
+    QTRY_VERIFY(second.contains(serverOrigin(m_pWizard.get())));
+    enterUsb();
+    emit MirrorManager::instance()->sgCurAndroidUsbDevOff();
+    QCOMPARE(page(), QString("pageUSBRemind"));
+    auto *pLink = m_pWizard->findChild<QLabel *>("labUSBRemind2");
+    QRect shown;
+    QPoint anchor;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *pHelp = qobject_cast<DlgMirrorHelp *>(QApplication::activePopupWidget());
+        if (!pHelp || !pHelp->isVisible())
+            return;
+        poll.stop();
+        shown = QRect(serverOrigin(pHelp), pHelp->size());
+        anchor = pLink->mapToGlobal(QPoint(pLink->width(), pLink->height() / 2));
+        pHelp->close();
+    });
+    poll.start(20);
+    for (int i = 0; i < 3 && shown.isNull(); ++i) {
+        QVERIFY(clickOn(pLink));
+        QTest::qWaitFor([&] { return !shown.isNull(); }, 3000);
+    }
+    QVERIFY(!shown.isNull());
+    QVERIFY2(second.contains(shown), qPrintable(QString("help at %1,%2 %3x%4 off the monitor at %5,%6")
+                                                    .arg(shown.x()).arg(shown.y()).arg(shown.width())
+                                                    .arg(shown.height()).arg(second.x()).arg(second.y())));
+    QVERIFY(qAbs(shown.left() - anchor.x()) < 40);
 }
 
 // A wizard opened after another one: its PIN is the one its pairing page
