@@ -1,5 +1,6 @@
 #include "MirrorManage/AdbScreenStream.h"
 
+#include "MirrorManage/LinkTimer.h"
 #include "MirrorManage/MirrorWireServer.h"
 
 #include "JdManager/JdAdb.h"
@@ -29,6 +30,8 @@ constexpr int kQuietMs = 300;
 constexpr qint64 kMaxBehind = 4 * 1024 * 1024;
 constexpr int kMinBitRate = 1500000;
 constexpr int kMaxBitRate = 16000000;
+// What is kept of a run's error output: adb's last words are what count.
+constexpr int kMaxErrorBytes = 2048;
 
 QSize turned(const QSize &size, int nRotation)
 {
@@ -65,11 +68,13 @@ AdbScreenStream::AdbScreenStream(const QString &strAdbProgram, const QString &st
     , m_pAudioServer(new QTcpServer(this))
     , m_pPoll(new QTimer(this))
     , m_pQuiet(new QTimer(this))
+    , m_pFirstPicture(new LinkTimer(this))
 {
     m_pAdb->setProgram(strAdbProgram);
     m_pQuiet->setSingleShot(true);
     m_pQuiet->setInterval(kQuietMs);
     connect(m_pQuiet, &QTimer::timeout, this, &AdbScreenStream::onQuiet);
+    connect(m_pFirstPicture, &LinkTimer::sgTimeout, this, &AdbScreenStream::onNoFirstPicture);
     connect(m_pPoll, &QTimer::timeout, this, &AdbScreenStream::pollRotation);
     connect(m_pVideoServer, &QTcpServer::newConnection, this, &AdbScreenStream::onVideoConnection);
     connect(m_pAudioServer, &QTcpServer::newConnection, this, &AdbScreenStream::onAudioConnection);
@@ -184,8 +189,13 @@ void AdbScreenStream::startRun()
         return;
     m_runSize = currentSize();
     m_splitter.reset();
+    m_runErrors.clear();
     m_nRunUnits = 0;
     ++m_nRuns;
+    // A phone whose stream never shows a picture (an encoder writing what
+    // is no picture, a stream that never begins) is given up in time.
+    if (!m_bShown)
+        m_pFirstPicture->start(kFirstPictureMs);
     m_pRun = m_pAdb->startScreenRecord(m_strSerial, m_runSize.width(), m_runSize.height(), bitRateFor(m_runSize));
     Log("AdbScreenStream", 1, "screenrecord %dx%d started (run %d)", m_runSize.width(), m_runSize.height(), m_nRuns);
     if (!m_pRun) {
@@ -193,6 +203,7 @@ void AdbScreenStream::startRun()
         return;
     }
     connect(m_pRun, &QProcess::readyReadStandardOutput, this, &AdbScreenStream::onRunOutput);
+    connect(m_pRun, &QProcess::readyReadStandardError, this, &AdbScreenStream::onRunErrors);
     connect(m_pRun, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
         &AdbScreenStream::onRunFinished);
 }
@@ -204,6 +215,41 @@ void AdbScreenStream::onRunOutput()
     for (const H264Splitter::AccessUnit &unit : m_splitter.feed(m_pRun->readAllStandardOutput()))
         sendUnit(unit);
     m_pQuiet->start();
+}
+
+void AdbScreenStream::onRunErrors()
+{
+    if (!m_pRun || (sender() && sender() != m_pRun))
+        return;
+    m_runErrors += m_pRun->readAllStandardError();
+    if (m_runErrors.size() > kMaxErrorBytes)
+        m_runErrors = m_runErrors.right(kMaxErrorBytes);
+}
+
+bool AdbScreenStream::saysDeviceGone(const QByteArray &output)
+{
+    // "adb: device 'R58M' not found", "error: device not found",
+    // "error: no devices/emulators found". screenrecord's own errors
+    // begin "ERROR:" and are not these.
+    for (const QByteArray &line : output.split('\n')) {
+        if (!line.startsWith("error: ") && !line.startsWith("adb: "))
+            continue;
+        if (line.contains("no devices/emulators found") || (line.contains("device") && line.contains("not found")))
+            return true;
+    }
+    return false;
+}
+
+void AdbScreenStream::onNoFirstPicture()
+{
+    if (!m_bShown)
+        endStream("no picture in the stream's first seconds");
+}
+
+void AdbScreenStream::deviceGone()
+{
+    m_bPhoneGone = true;
+    endStream("the phone left adb's device list");
 }
 
 void AdbScreenStream::onQuiet()
@@ -235,6 +281,7 @@ void AdbScreenStream::sendUnit(const H264Splitter::AccessUnit &unit)
         writePacket(mirrorwire::PacketStreamInfo, QByteArray(reinterpret_cast<const char *>(info), sizeof(info)));
         m_nFailedRuns = 0;
         m_bShown = true;
+        m_pFirstPicture->stop();
     }
     writePacket(mirrorwire::PacketMedia, unit.data);
 }
@@ -256,6 +303,7 @@ void AdbScreenStream::onRunFinished()
         const bool bWhole = pRun->exitStatus() == QProcess::NormalExit && pRun->exitCode() == 0;
         m_pRun = pRun;
         onRunOutput();
+        onRunErrors();
         m_pRun = nullptr;
         pRun->disconnect(this);
         pRun->deleteLater();
@@ -265,6 +313,11 @@ void AdbScreenStream::onRunFinished()
     }
     if (m_bStopping || !m_pVideo)
         return;
+    if (saysDeviceGone(m_runErrors)) {
+        // Unplugged, or off the network: no run can find it again.
+        m_bPhoneGone = true;
+        return endStream("adb no longer finds the phone");
+    }
     if (m_bRestartAsked) {
         m_bRestartAsked = false;
         startRun();
@@ -338,6 +391,7 @@ void AdbScreenStream::stop()
     m_bStopping = true;
     m_pPoll->stop();
     m_pQuiet->stop();
+    m_pFirstPicture->stop();
     for (QProcess **ppProcess : {&m_pRun, &m_pRotationQuery}) {
         QProcess *pProcess = *ppProcess;
         *ppProcess = nullptr;

@@ -9,6 +9,7 @@
 #include <QString>
 
 class JdAdb;
+class LinkTimer;
 class QProcess;
 class QTcpServer;
 class QTcpSocket;
@@ -22,7 +23,9 @@ class QTimer;
 // having sent pictures is started again at once, on the same connection,
 // so the window keeps its last picture meanwhile and a recording runs on.
 // The display's rotation is asked every kPollMs; a turn starts the stream
-// again at the turned size. The sound port takes its connection and closes
+// again at the turned size. A stream that gives no picture in its first
+// kFirstPictureMs, or whose phone adb no longer finds, ends at once (no
+// run is tried again). The sound port takes its connection and closes
 // it: this way carries no phone sound. Lives on one thread, with an event
 // loop; adb runs as child processes.
 class AdbScreenStream : public QObject
@@ -43,6 +46,13 @@ public:
     // The size the stream is asked for now (turned as the display is).
     QSize currentSize() const;
     void stop();
+    // The phone left adb's device list: the stream ends now, no run is
+    // tried again (a recording ends where the phone went).
+    void deviceGone();
+    // Whether the stream ended because the phone went.
+    bool phoneGone() const { return m_bPhoneGone; }
+    // adb's words for a phone it no longer has, in what a run wrote.
+    static bool saysDeviceGone(const QByteArray &output);
 
     // The size asked of screenrecord for a wanted size: within the wire's
     // limits, the sides rounded down to multiples of 8 (what encoders take).
@@ -52,6 +62,9 @@ public:
     // Runs that end without a picture before the stream gives up.
     static constexpr int kMaxFailedRuns = 3;
     static constexpr int kRetryMs = 500;
+    // How long a stream that never showed a picture waits for its first
+    // (each run starts the wait again); a phone starts in a second or two.
+    static constexpr int kFirstPictureMs = 8000;
     // The longest side first asked for; a phone's encoder may refuse more.
     static constexpr int kFirstLongSide = 1920;
     static constexpr int kFallbackLongSide = 1280;
@@ -66,6 +79,8 @@ private:
     void onAudioConnection();
     void startRun();
     void onRunOutput();
+    void onRunErrors();
+    void onNoFirstPicture();
     void onRunFinished();
     void onQuiet();
     void pollRotation();
@@ -85,6 +100,8 @@ private:
     QProcess *m_pRotationQuery = nullptr;
     QTimer *m_pPoll;
     QTimer *m_pQuiet;
+    LinkTimer *m_pFirstPicture;
+    QByteArray m_runErrors; // the end of what the run wrote to its errors
     H264Splitter m_splitter;
     QElapsedTimer m_clock;
     QSize m_natural; // the display in its natural orientation
@@ -99,4 +116,5 @@ private:
     bool m_bRestartAsked = false;
     bool m_bWaitKey = false;
     bool m_bStopping = false;
+    bool m_bPhoneGone = false;
 };

@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -164,6 +165,12 @@ void AndroidHelper::cbDevRemoved(const QString &strSerial)
     m_devices.remove(strSerial);
     m_devices.remove(strSerial.toUpper());
     m_devices.remove(strSerial.toLower());
+    if (!m_strStreamSerial.isEmpty() && m_strStreamSerial.compare(strSerial, Qt::CaseInsensitive) == 0) {
+        // The stream ends at once, on its own thread: a recording stops
+        // where the phone went, not after runs that cannot find it.
+        QMetaObject::invokeMethod(
+            this, [this, strSerial] { onStreamPhoneGone(strSerial); }, Qt::QueuedConnection);
+    }
     if (m_strCurrent.isEmpty() || m_strCurrent.compare(strSerial, Qt::CaseInsensitive) != 0)
         return;
     m_bClosing = true;
@@ -466,6 +473,10 @@ void AndroidHelper::prepareScreenStream(const QString &strSerial)
     emit sgAndroidUSBConnecting();
     closeScreenStream();
     m_pScreen = new AdbScreenStream(m_pAdb->program(), strSerial, this);
+    {
+        QMutexLocker lock(&m_mutex);
+        m_strStreamSerial = strSerial;
+    }
     const bool bOpen = m_pScreen->open();
     endPreparation();
     if (!bOpen || m_bClosing) {
@@ -475,9 +486,11 @@ void AndroidHelper::prepareScreenStream(const QString &strSerial)
         return;
     }
     connect(m_pScreen, &AdbScreenStream::sgEnded, this, [this](bool bShown) {
+        // A phone unplugged from the cable was reported as gone already.
+        const bool bUnplugged = m_pScreen->phoneGone() && m_nKind == 3;
         closeScreenStream();
         // A phone that never showed a picture: the wizard offers remedies.
-        if (!bShown)
+        if (!bShown && !bUnplugged)
             streamFailed();
     });
     emit sgPictureOnly(m_pScreen->sdkLevel());
@@ -541,13 +554,16 @@ void AndroidHelper::connectAndStream(const QString &strHost, int nPort)
 {
     int nOutcome = JdAdbWifi(*m_pAdb).connect(strHost, nPort);
     const QString strSerial = JdAdbWifi::serialOf(strHost, nPort);
-    if (nOutcome == JdAdbWifi::Ok) {
+    const bool bConnected = nOutcome == JdAdbWifi::Ok;
+    if (bConnected) {
         const QPointer<AndroidHelper> pSelf(this);
         nOutcome = waitForWifiDevice(strSerial);
         if (!pSelf)
             return;
     }
     endPreparation();
+    if (bConnected && (m_bClosing || nOutcome != JdAdbWifi::Ok))
+        disconnectWifiPhone(strSerial); // never became a mirror
     if (m_bClosing || nOutcome < 0)
         return;
     if (nOutcome != JdAdbWifi::Ok) {
@@ -643,14 +659,55 @@ int AndroidHelper::waitForWifiDevice(const QString &strSerial)
     return strState == QLatin1String("unauthorized") ? JdAdbWifi::NotAllowed : JdAdbWifi::NoDevice;
 }
 
+void AndroidHelper::onStreamPhoneGone(const QString &strSerial)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_strStreamSerial.compare(strSerial, Qt::CaseInsensitive) != 0)
+            return; // another stream since
+    }
+    if (!m_pScreen)
+        return;
+    m_pScreen->deviceGone();
+    // A stream that had no receiver (yet, or any more) told nobody: it
+    // goes all the same.
+    closeScreenStream();
+}
+
 void AndroidHelper::closeScreenStream()
 {
+    QString strSerial;
+    {
+        QMutexLocker lock(&m_mutex);
+        strSerial = m_strStreamSerial;
+        m_strStreamSerial.clear();
+    }
     if (!m_pScreen)
         return;
     m_pScreen->stop();
     m_pScreen->disconnect(this);
     m_pScreen->deleteLater();
     m_pScreen = nullptr;
+    disconnectWifiPhone(strSerial);
+}
+
+void AndroidHelper::disconnectWifiPhone(const QString &strSerial)
+{
+    // The phone this link connected over the network is let go with its
+    // mirror: the program's own adb server would otherwise hold it (and
+    // call it back) until the program ends. A server of the user's own
+    // keeps what the user connected. The run goes on in the background
+    // (the link's thread is not held up by it) and ends with the link.
+    QString strHost;
+    int nPort = 0;
+    if (m_bShuttingDown || !m_pAdb || !JdAdbWifi::parseAddress(strSerial, strHost, nPort)
+        || !JdAdbProcess::usesPrivateServer())
+        return;
+    QProcess *pRun = JdAdbWifi(*m_pAdb).startDisconnect(strHost, nPort);
+    if (!pRun)
+        return;
+    pRun->setParent(this);
+    connect(pRun, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), pRun, &QObject::deleteLater);
 }
 
 // ---- The agent ----

@@ -128,6 +128,8 @@ private:
     bool agentPresent();
     void prepareScreenStream(const QString &strSerial);
     void closeScreenStream();
+    void onStreamPhoneGone(const QString &strSerial);
+    void disconnectWifiPhone(const QString &strSerial);
     void streamFailed();
     void wifiAdbFailed(int nOutcome);
     int waitForWifiDevice(const QString &strSerial);
@@ -150,6 +152,8 @@ private:
     QString m_strPendingOff;
     ASocketClient *m_pClient = nullptr;
     AdbScreenStream *m_pScreen = nullptr;
+    // The phone m_pScreen streams; under m_mutex (the device callbacks read it).
+    QString m_strStreamSerial;
     std::atomic<bool> m_bClosing{false};
     std::atomic<bool> m_bShuttingDown{false};
     std::atomic<int> m_nKind{0};

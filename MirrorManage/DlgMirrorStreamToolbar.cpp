@@ -372,10 +372,9 @@ void DlgMirrorStreamToolbar::fillOutputResolutions(int nWidth, int nHeight)
     for (int nPreset = m_nCurrentPreset; nPreset <= 6; ++nPreset) {
         if (pManager->isAndroid() && pManager->isDeviceBelowPreset(nPreset))
             continue;
-        int nBoxW = 0;
-        int nBoxH = 0;
-        MirrorRules::presetSize(nPreset, pManager->deviceWidth(), pManager->deviceHeight(), nBoxW, nBoxH);
-        const QSize size = MirrorRules::fitToPreset(nBoxW, nBoxH, nWidth, nHeight);
+        // What the file will be: the first entry is the picture as it comes.
+        const QSize size = MirrorRules::outputSize(
+            nPreset, m_nCurrentPreset, pManager->deviceWidth(), pManager->deviceHeight(), QSize(nWidth, nHeight));
         m_pCmbOutRes->addItem(QStringLiteral("%1*%2").arg(size.width()).arg(size.height()), nPreset);
     }
 }

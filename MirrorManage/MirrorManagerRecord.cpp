@@ -170,16 +170,11 @@ void MirrorManager::takeSnapshot()
 
 void MirrorManager::setOutputResolution(int nPreset)
 {
-    int nWidth = 0;
-    int nHeight = 0;
-    MirrorRules::presetSize(nPreset, m_nDeviceWidth, m_nDeviceHeight, nWidth, nHeight);
-    if (m_pReceiver && m_nVideoWidth > 0 && m_nVideoHeight > 0) {
-        const QSize size = MirrorRules::fitToPreset(nWidth, nHeight, m_nVideoWidth, m_nVideoHeight);
-        nWidth = size.width();
-        nHeight = size.height();
-    }
-    m_nOutputWidth = nWidth;
-    m_nOutputHeight = nHeight;
+    const QSize picture = m_pReceiver ? QSize(m_nVideoWidth, m_nVideoHeight) : QSize();
+    const QSize size
+        = MirrorRules::outputSize(nPreset, getResolutionIndex(), m_nDeviceWidth, m_nDeviceHeight, picture);
+    m_nOutputWidth = size.width();
+    m_nOutputHeight = size.height();
 }
 
 void MirrorManager::onHotKeyStop()

@@ -125,6 +125,18 @@ QSize fitToPreset(int nPresetWidth, int nPresetHeight, int nWidth, int nHeight)
     return QSize(nW, nH);
 }
 
+QSize outputSize(int nPreset, int nStreamPreset, int nDeviceWidth, int nDeviceHeight, const QSize &picture)
+{
+    int nBoxW = 0;
+    int nBoxH = 0;
+    presetSize(nPreset, nDeviceWidth, nDeviceHeight, nBoxW, nBoxH);
+    if (picture.width() <= 0 || picture.height() <= 0)
+        return QSize(nBoxW, nBoxH);
+    if (nPreset == nStreamPreset)
+        return picture;
+    return fitToPreset(nBoxW, nBoxH, picture.width(), picture.height());
+}
+
 QString contentSummary(const ContentTexts &texts, int nContent, int nAudioSource, bool bAndroid, bool bPcHasSpeaker,
     bool bPcMicrophone, bool bWithScreen)
 {

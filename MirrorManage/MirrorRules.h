@@ -50,6 +50,12 @@ QString snapshotSizeText(qint64 nBytes);
 // the side that limits it); the computed side is raised to even.
 QSize fitToPreset(int nPresetWidth, int nPresetHeight, int nWidth, int nHeight);
 
+// The size a recording has at an output preset, for the phone's picture
+// (invalid: none yet): the picture's own at the preset the stream runs at
+// (the phone sized it for that preset: an iPhone sends its own size within
+// it), else the picture fitted into the preset's box.
+QSize outputSize(int nPreset, int nStreamPreset, int nDeviceWidth, int nDeviceHeight, const QSize &picture);
+
 // The sound choice shown on the record-content button: "Screen" unless
 // sound only, the sound source when the PC has a speaker and the content
 // is not screen only, "PC Microphone" when it is recorded; joined by ",".

@@ -290,8 +290,9 @@ QProcess *JdAdb::startProcess(const QStringList &args) const
     // Through the one launcher, so that the stream talks to this user's own
     // adb server and ends with the program.
     auto *pProcess = new JdAdbProcess;
+    // Errors apart from the output: the caller reads adb's words there
+    // (a phone it no longer finds) without them in the stream.
     pProcess->setProcessChannelMode(QProcess::SeparateChannels);
-    pProcess->setStandardErrorFile(QProcess::nullDevice());
     if (!pProcess->launch(m_strProgram, args, QIODevice::ReadOnly) || !pProcess->waitForStarted(kShortMs)) {
         Log("JdManager", 2, "adb did not start: %s", qPrintable(m_strProgram));
         delete pProcess;

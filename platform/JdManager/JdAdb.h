@@ -58,13 +58,15 @@ public:
     // The phone's screen as a raw H.264 stream on standard output, from
     // Android's own screenrecord (no app on the phone): started with the
     // same program and surroundings as every other run, and left running
-    // for the caller, who owns the process. screenrecord ends by itself
-    // at its time limit. Null when the serial is refused or adb did not
-    // start.
+    // for the caller, who owns the process and reads its standard error
+    // apart. screenrecord ends by itself at its time limit. Null when the
+    // serial is refused or adb did not start.
     QProcess *startScreenRecord(const QString &strSerial, int nWidth, int nHeight, int nBitRate) const;
     // One query run in the background (the caller owns the process and
     // reads it when it ends); null when refused or not started.
     QProcess *startQuery(const QString &strSerial, const QStringList &args) const;
+    // The same for a run that names no phone by serial.
+    QProcess *startCommand(const QStringList &args) const { return startProcess(args); }
     static QStringList screenRecordArgs(int nWidth, int nHeight, int nBitRate);
     // "wm size": the display's size in its natural orientation (an
     // override the user set wins over the physical size).

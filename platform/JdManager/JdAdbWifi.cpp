@@ -116,6 +116,15 @@ JdAdbWifi::Outcome JdAdbWifi::connect(const QString &strHost, int nPort) const
     return outcome;
 }
 
+QProcess *JdAdbWifi::startDisconnect(const QString &strHost, int nPort) const
+{
+    if (!isValidHost(strHost) || nPort < 1 || nPort > 65535)
+        return nullptr;
+    const QString strAddress = serialOf(strHost, nPort);
+    Log("JdManager", 1, "disconnect %s", qUtf8Printable(strAddress));
+    return m_adb.startCommand({QStringLiteral("disconnect"), strAddress});
+}
+
 QString JdAdbWifi::deviceState(const QString &strSerial) const
 {
     const JdAdb::Result result = m_adb.run({QStringLiteral("devices")}, JdAdb::kShortMs);

@@ -47,6 +47,10 @@ public:
     // for an adb without it, Failed when it did not run.
     Outcome mdnsServices(QByteArray &services) const;
     Outcome connect(const QString &strHost, int nPort) const;
+    // "adb disconnect HOST:PORT" in the background: adb stops holding (and
+    // calling back) the phone at that address. The caller owns the run;
+    // null when the address is not one or adb did not start.
+    QProcess *startDisconnect(const QString &strHost, int nPort) const;
     // The state "adb devices" lists for the serial ("device",
     // "unauthorized", "offline", ...); empty when it is not listed.
     QString deviceState(const QString &strSerial) const;

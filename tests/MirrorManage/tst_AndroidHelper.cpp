@@ -271,6 +271,10 @@ private slots:
     void screenRecordWithoutAgent();
     void screenPicturesArriveWhole();
     void screenRecordGivesNoPicture();
+    void screenEndsWithItsPhone_data();
+    void screenEndsWithItsPhone();
+    void screenWithoutPictureGivesUp_data();
+    void screenWithoutPictureGivesUp();
     void wirelessDebugging_data();
     void wirelessDebugging();
     void wirelessQrCode_data();
@@ -296,6 +300,7 @@ private:
     static int videoPort(const QStringList &args);
     void answerReadyPhone(const QString &strInstalled);
     void waitArmed();
+    void waitLinkTurned();
     void connectReady(const QString &strSerial);
     QStringList adbWords() const;
 
@@ -418,6 +423,15 @@ void tst_AndroidHelper::connectReady(const QString &strSerial)
 void tst_AndroidHelper::waitArmed()
 {
     QTRY_VERIFY_WITH_TIMEOUT(LinkClock::armedCount() > 0, 20000);
+}
+
+// Waits until the link's thread has done what was asked of it before; the
+// fake adb keeps answering meanwhile (a blocking call would starve a run).
+void tst_AndroidHelper::waitLinkTurned()
+{
+    auto pDone = std::make_shared<std::atomic<bool>>(false);
+    QMetaObject::invokeMethod(m_pLink, [pDone] { *pDone = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(*pDone, 30000);
 }
 
 // The first words that say what each adb run was, after "-s serial".
@@ -904,7 +918,9 @@ Q_DECLARE_METATYPE(JdAdbWifi::Outcome)
 // Wireless debugging with what the user typed and what adb answers: each
 // address and the code reach adb as arguments of their own (anything else
 // is refused before adb runs); adb's words, not its exit code, decide; a
-// phone that connects streams its screen over its network serial.
+// phone that connects streams its screen over its network serial. A phone
+// connected is let go (disconnected from the program's adb server) when it
+// never became usable, and when its mirror closes.
 void tst_AndroidHelper::wirelessDebugging_data()
 {
     QTest::addColumn<QString>("pairAddress");
@@ -920,6 +936,7 @@ void tst_AndroidHelper::wirelessDebugging_data()
     const QByteArray paired("Successfully paired to 192.168.1.20:37099 [guid=adb-R58M20-x9Qk2b]\n");
     const QByteArray connected("connected to 192.168.1.20:41234\n");
     const QStringList all{"pair 192.168.1.20:37099 482913", "connect 192.168.1.20:41234", "devices"};
+    const QString strLetGo("disconnect 192.168.1.20:41234");
     QTest::newRow("paired and connected")
         << strPair << "482913" << strAddress << paired << connected << QByteArray("device") << JdAdbWifi::Ok << all;
     QTest::newRow("paired before: no code")
@@ -943,9 +960,9 @@ void tst_AndroidHelper::wirelessDebugging_data()
                                             << QByteArray("connected to 192.168.1.21:41234\n") << QByteArray("device")
                                             << JdAdbWifi::Failed << QStringList(all.mid(0, 2));
     QTest::newRow("never allowed") << strPair << "482913" << strAddress << paired << connected
-                                   << QByteArray("unauthorized") << JdAdbWifi::NotAllowed << all;
+                                   << QByteArray("unauthorized") << JdAdbWifi::NotAllowed << all + QStringList{strLetGo};
     QTest::newRow("never listed") << strPair << "482913" << strAddress << paired << connected << QByteArray()
-                                  << JdAdbWifi::NoDevice << all;
+                                  << JdAdbWifi::NoDevice << all + QStringList{strLetGo};
     QTest::newRow("option as an address") << strPair << "482913" << "-L:5555" << paired << connected
                                           << QByteArray("device") << JdAdbWifi::BadInput << QStringList();
     QTest::newRow("shell words in the code") << strPair << "4829;reboot" << strAddress << paired << connected
@@ -980,16 +997,27 @@ void tst_AndroidHelper::wirelessDebugging()
         Q_ARG(QString, code), Q_ARG(QString, address));
     // The link polls adb on its stepped clock while the phone is not ready.
     stepClockUntilWifiAnswer(DC::AndroidHelper::kWifiPollMs, 30000, 10);
-    QStringList lines = m_pAdb->callLines();
-    lines.removeAll("devices");
+    // The runs but the polls of the device list.
+    const auto runsNow = [this] {
+        QStringList lines = m_pAdb->callLines();
+        lines.removeAll("devices");
+        return lines;
+    };
+    const QStringList lines = runsNow();
     QStringList expected = runs;
     const bool bPolled = runs.contains("devices");
     expected.removeAll("devices");
+    const QString strLetGo("disconnect 192.168.1.20:41234");
+    // A server of the user's own keeps what is connected to it.
+    const bool bPrivate = JdAdbProcess::usesPrivateServer();
+    if (!bPrivate)
+        expected.removeAll(strLetGo);
     if (bPolled)
         QVERIFY(m_pAdb->callLines().contains("devices"));
     if (outcome != JdAdbWifi::Ok) {
         QCOMPARE(m_pReports->wifiFailures, QList<int>{int(outcome)});
-        QCOMPARE(lines, expected);
+        // The phone is let go in the background.
+        QTRY_COMPARE_WITH_TIMEOUT(runsNow(), expected, 10000);
         QVERIFY(m_pReports->connects.isEmpty());
         QCOMPARE(m_pReports->steps, outcome == JdAdbWifi::BadInput ? QList<int>{} : (QList<int>{1, 0}));
         return;
@@ -1014,8 +1042,14 @@ void tst_AndroidHelper::wirelessDebugging()
     // Reports come in order: only the phone on the cable's.
     QTRY_VERIFY_WITH_TIMEOUT(m_pReports->nAdbOk > 0, 10000);
     QCOMPARE(m_pReports->nAdbOk, 1);
+    QVERIFY(!m_pAdb->callLines().contains(strLetGo));
     QMetaObject::invokeMethod(m_pLink, "slotClose", Qt::QueuedConnection);
     QTRY_COMPARE_WITH_TIMEOUT(reader.socket.state(), QAbstractSocket::UnconnectedState, 10000);
+    waitLinkTurned();
+    if (bPrivate)
+        QTRY_COMPARE_WITH_TIMEOUT(m_pAdb->callLines().count(strLetGo), 1, 10000);
+    else
+        QCOMPARE(m_pAdb->callLines().count(strLetGo), 0);
 }
 
 // The QR code's way as the network and adb answer it: "adb mdns services"
@@ -1185,6 +1219,124 @@ void tst_AndroidHelper::screenRecordGivesNoPicture()
     QCOMPARE(runs.size(), AdbScreenStream::kMaxFailedRuns);
     QVERIFY2(runs.first().contains("--size 864x1920"), qPrintable(runs.first()));
     QVERIFY2(runs.last().contains("--size 576x1280"), qPrintable(runs.last()));
+}
+
+// A phone unplugged while its screen streams: once adb's device list no
+// longer has it, or a run finds no such phone, the receiver's connection
+// closes at once (a recording ends where the phone went), and no run is
+// tried again. A phone that had shown its picture is not reported as a
+// failed link; the wizard hears it was unplugged.
+void tst_AndroidHelper::screenEndsWithItsPhone_data()
+{
+    QTest::addColumn<bool>("listed"); // adb's device list tells of the unplug
+    QTest::addColumn<QByteArray>("errors"); // what the next runs write to standard error
+    const QByteArray notFound("adb: device 'R58M' not found\n");
+    QTest::newRow("left the device list") << true << notFound;
+    QTest::newRow("adb finds no such phone") << false << notFound;
+    QTest::newRow("older adb's words") << false << QByteArray("error: device 'R58M' not found\n");
+    // Lines of other words, bytes that are no text among them.
+    const QByteArray other("* daemon not running; starting now at tcp:5037 \xff\x00 *\n", 52);
+    QByteArray flood;
+    while (flood.size() < 256 * 1024)
+        flood += other;
+    QTest::newRow("after a flood of other words") << false << flood + notFound;
+}
+
+void tst_AndroidHelper::screenEndsWithItsPhone()
+{
+    QFETCH(bool, listed);
+    QFETCH(QByteArray, errors);
+    QVERIFY(QFile::remove(m_pAgentDir->filePath("adagent.apk")));
+    // Without the list, the run ends as the phone goes (its time limit here).
+    if (!listed)
+        qputenv("FAKE_ADB_SCREENRECORD_SECONDS", "2");
+    std::atomic<bool> bGone{false};
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> nNotFoundAtMs{-1};
+    m_pAdb->on("track-devices", FakeAdb::Reply{FakeAdb::trackList({{"R58M", "device"}}), 0, true});
+    m_pAdb->on("wm size", FakeAdb::Reply{"Physical size: 720x1280\n"});
+    m_pAdb->on("exec-out screenrecord", [&](const QStringList &) {
+        FakeAdb::Reply reply;
+        reply.bScreen = !bGone;
+        if (bGone) {
+            nNotFoundAtMs = clock.elapsed();
+            reply.nExit = 1;
+            reply.err = errors;
+        }
+        return reply;
+    });
+    startLink(listed);
+    if (listed) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_pReports->nAdbOk, 1, 20000);
+        QMetaObject::invokeMethod(m_pLink, "slotUSBConnectAndroid", Qt::QueuedConnection);
+    } else {
+        connectReady("R58M");
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->connects.size(), 1, 20000);
+    FramedReader reader(quint16(m_pReports->connects.first().first));
+    QTRY_VERIFY_WITH_TIMEOUT(reader.nMedia > 5, 20000);
+    const int nRuns = m_pAdb->callLines().filter("screenrecord").size();
+    QCOMPARE(nRuns, 1);
+
+    bGone = true;
+    qint64 nGoneAtMs = clock.elapsed();
+    if (listed)
+        m_pAdb->push(FakeAdb::trackList({}));
+    QTRY_COMPARE_WITH_TIMEOUT(reader.socket.state(), QAbstractSocket::UnconnectedState, 20000);
+    if (!listed) {
+        QVERIFY(nNotFoundAtMs >= 0);
+        nGoneAtMs = nNotFoundAtMs;
+    }
+    const qint64 nClosedAfterMs = clock.elapsed() - nGoneAtMs;
+    qInfo("the receiver's connection closed %lld ms after the phone went", nClosedAfterMs);
+    // Runs tried again would take at least two pauses between them.
+    QVERIFY2(nClosedAfterMs < 2 * AdbScreenStream::kRetryMs - 100, qPrintable(QString::number(nClosedAfterMs)));
+    waitLinkTurned();
+    QCOMPARE(m_pAdb->callLines().filter("screenrecord").size(), listed ? nRuns : nRuns + 1);
+    QVERIFY2(!m_pReports->events.contains(25), "reported as a failed link");
+    if (listed)
+        QTRY_COMPARE_WITH_TIMEOUT(m_pReports->nDevOff, 1, 10000);
+}
+
+// A phone whose stream gives no picture (what it writes is no H.264, or
+// pictures that never begin with a key picture) and stays open: the stream
+// gives up after its first seconds and the wizard hears the link failed,
+// as after runs that ended without a picture.
+void tst_AndroidHelper::screenWithoutPictureGivesUp_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QByteArray noise;
+    for (int i = 0; i < 4000; ++i)
+        noise += "screen noise " + QByteArray::number(i * 7919 % 65521) + '\n';
+    QTest::newRow("not H.264") << noise;
+    QByteArray unkeyed;
+    for (int i = 0; i < 200; ++i)
+        unkeyed += QByteArray("\0\0\0\1\x41\x9a", 6) + QByteArray(500, char(0x5a + i % 7));
+    QTest::newRow("no key picture") << unkeyed;
+}
+
+void tst_AndroidHelper::screenWithoutPictureGivesUp()
+{
+    QFETCH(QByteArray, stream);
+    QVERIFY(QFile::remove(m_pAgentDir->filePath("adagent.apk")));
+    m_pAdb->on("wm size", FakeAdb::Reply{"Physical size: 720x1280\n"});
+    m_pAdb->on("exec-out screenrecord", FakeAdb::Reply{stream, 0, true});
+    startLink();
+    connectReady("R58M");
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->connects.size(), 1, 20000);
+    FramedReader reader(quint16(m_pReports->connects.first().first));
+    QTRY_COMPARE_WITH_TIMEOUT(m_pAdb->callLines().filter("screenrecord").size(), 1, 20000);
+    waitArmed();
+    LinkClock::advance(AdbScreenStream::kFirstPictureMs - 1);
+    waitLinkTurned();
+    QCOMPARE(reader.socket.state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(m_pReports->events, QList<int>{});
+    LinkClock::advance(1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pReports->events, QList<int>{25}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(reader.socket.state(), QAbstractSocket::UnconnectedState, 10000);
+    QCOMPARE(reader.nMedia, 0);
+    QCOMPARE(m_pAdb->callLines().filter("screenrecord").size(), 1);
 }
 
 void tst_AndroidHelper::adbOnlyForAnAndroidPhone()

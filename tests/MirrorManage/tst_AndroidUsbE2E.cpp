@@ -6,11 +6,13 @@
 // screenrecord (the fake adb streams what ffmpeg makes of a moving test
 // picture, cut at two seconds as a phone cuts it at three minutes); a
 // phone over wireless debugging, paired and connected through the wizard's
-// PIN tab by typing what the phone shows.
+// PIN tab by typing what the phone shows; a phone unplugged while it is
+// recorded, and one whose stream holds no picture.
 
 #include "RecordTestHost.h"
 
 #include "FakePhone.h"
+#include "MirrorManage/AdbScreenStream.h"
 #include "MirrorManage/DlgMirrorRecorder.h"
 #include "MirrorManage/DlgMirrorStreamToolbar.h"
 #include "MirrorManage/FrmAdbWifiPair.h"
@@ -65,7 +67,12 @@
 #include <QVariant>
 #include <QVector>
 
+#include <atomic>
+#include <csignal>
 #include <memory>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,6 +112,36 @@ bool lengthMatches(double fWall, double fEngine, double fFile, double fFrame)
     return fEngine >= fWall - 0.002 && fEngine - fWall < 0.6 && qAbs(fFile - fEngine) <= fFrame;
 }
 
+// The parent of a process; 0 when it is gone.
+qint64 parentOf(qint64 nPid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(nPid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+}
+
+// Ends the phone's screen runs this process started (the fake adb's
+// ffmpeg), as a cable pulled ends adb's: how many were ended.
+int breakScreenRuns()
+{
+    int nEnded = 0;
+    for (const QString &strPid : QDir("/proc").entryList(QDir::Dirs)) {
+        const qint64 nPid = strPid.toLongLong();
+        QFile cmdline("/proc/" + strPid + "/cmdline");
+        if (nPid <= 0 || !cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().contains("testsrc2"))
+            continue;
+        for (qint64 nUp = parentOf(nPid); nUp > 1; nUp = parentOf(nUp)) {
+            if (nUp == ::getpid()) {
+                nEnded += ::kill(pid_t(nPid), SIGKILL) == 0;
+                break;
+            }
+        }
+    }
+    return nEnded;
+}
+
 } // namespace
 
 class tst_AndroidUsbE2E : public QObject
@@ -114,6 +151,8 @@ private slots:
     void readyPhoneShows();
     void wizardLeadsToThePhone();
     void screenRecordMirrorsAndRecords();
+    void unplugEndsTheRecording();
+    void streamWithoutPictureShowsFailure();
     // Before the code way's test: that one leaves a smaller picture chosen,
     // and a size change at the start of a recording begins a new file.
     void wirelessQrCodeMirrorsAndRecords();
@@ -440,6 +479,140 @@ void tst_AndroidUsbE2E::screenRecordMirrorsAndRecords()
     RecordHost::setInstance(nullptr);
     qunsetenv("FAKE_ADB_SCREENRECORD_SECONDS");
     qunsetenv("RECORDER_TEST_AGENT_DIR");
+}
+
+// A phone unplugged while it is recorded: its screen's run breaks off,
+// adb's device list loses it and adb finds it no more. The recording ends
+// by itself where the phone went (not after runs tried again on a phone
+// that is gone), its file as long as the wall clock from the recording's
+// start to the unplug.
+void tst_AndroidUsbE2E::unplugEndsTheRecording()
+{
+    QTemporaryDir logDir;
+    SetLogfile(QFile::encodeName(logDir.filePath("log.txt")).constData());
+    QTemporaryDir emptyDir;
+    qputenv("RECORDER_TEST_AGENT_DIR", emptyDir.path().toLocal8Bit());
+    std::atomic<bool> bGone{false};
+    std::atomic<int> nRunsAfter{0};
+    FakeAdb adb;
+    adb.on("track-devices", FakeAdb::Reply{FakeAdb::trackList({{"R58M", "device"}}), 0, true});
+    adb.on("wm size", FakeAdb::Reply{"Physical size: 720x1280\n"});
+    adb.on("exec-out screenrecord", [&](const QStringList &) {
+        FakeAdb::Reply reply;
+        reply.bScreen = !bGone;
+        if (bGone) {
+            ++nRunsAfter;
+            reply.nExit = 1;
+            reply.err = "adb: device 'R58M' not found\n";
+        }
+        return reply;
+    });
+    RecordTestHost host;
+    RecordHost::setInstance(&host);
+    TestMemoryInfo memory;
+    MemoryInfo::setInstance(&memory);
+    ParameterInfo::instance()->setAutoSave(true);
+    MirrorManager *pManager = MirrorManager::instance();
+    auto tidy = qScopeGuard([pManager] {
+        SetLogfile(nullptr);
+        if (RecordControl::instance()->isStarted())
+            RecordControl::instance()->onStopRecord(false, true);
+        pManager->closeMirror();
+        MirrorManager::release();
+        MemoryInfo::setInstance(nullptr);
+        RecordHost::setInstance(nullptr);
+        qunsetenv("RECORDER_TEST_AGENT_DIR");
+    });
+    pManager->setMirrorRecordType(MirrorManager::RecordTypeAndroidUSB);
+    pManager->setAndroid(true);
+    QTRY_COMPARE_WITH_TIMEOUT(pManager->getAndroidDeviceCount(), 1, 20000);
+    QSignalSpy connected(pManager, &MirrorManager::connected);
+    emit pManager->sgUSBConnectAndroid();
+    QVERIFY(connected.wait(30000));
+    DlgMirrorStreamToolbar *pToolbar = pManager->toolbar();
+    QVERIFY(QTest::qWaitForWindowExposed(pToolbar));
+    QVERIFY(QTest::qWaitFor([&] { return showsPicture(pToolbar->getRenderRect()); }, 10000));
+
+    QTest::mouseClick(pToolbar->findChild<QPushButton *>("btnStart"), Qt::LeftButton);
+    QVERIFY(RecordControl::instance()->isStarted());
+    QString strFile;
+    QDateTime started;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QStringList files = QDir(host.m_strVideo).entryList({"Phone_*.mp4"}, QDir::Files);
+            if (!files.isEmpty() && !started.isValid()) {
+                strFile = files.first();
+                started = logStamp(logDir.filePath("log.txt"), strFile + " started");
+            }
+            return started.isValid() && started.msecsTo(QDateTime::currentDateTime()) >= 1500;
+        },
+        20000));
+
+    bGone = true;
+    const QDateTime unplugged = QDateTime::currentDateTime();
+    QCOMPARE(breakScreenRuns(), 1);
+    adb.push(FakeAdb::trackList({}));
+    QTRY_VERIFY_WITH_TIMEOUT(!RecordControl::instance()->isStarted(), 20000);
+    const double fToUnplug = started.msecsTo(unplugged) / 1000.0;
+    const MediaProbeResult probe = MediaProbe::probe(host.m_strVideo + "/" + strFile, true);
+    QVERIFY2(probe.ok, qPrintable(probe.error));
+    const MediaStreamInfo *pVideo = probe.first("video");
+    QVERIFY(pVideo);
+    const double fFrame = 1.0 / pVideo->frameRate;
+    qInfo("%.3f s recorded before the unplug, %.3f s in the file; %d runs after it", fToUnplug,
+        probe.durationSeconds(), nRunsAfter.load());
+    // The stop crosses threads (half a second on two loaded processors);
+    // runs tried again would add two pauses of their own and more.
+    QVERIFY2(probe.durationSeconds() >= fToUnplug - fFrame
+            && probe.durationSeconds() - fToUnplug < 2 * AdbScreenStream::kRetryMs / 1000.0,
+        qPrintable(QString("file %1 s, unplugged at %2 s").arg(probe.durationSeconds()).arg(fToUnplug)));
+    // At most the run that raced the device list.
+    QVERIFY(nRunsAfter <= 1);
+}
+
+// A phone whose stream holds no picture (what it writes is no H.264) and
+// stays open: the wizard leaves "connecting" for the failure page after
+// the stream's first seconds, as after runs that ended without a picture.
+void tst_AndroidUsbE2E::streamWithoutPictureShowsFailure()
+{
+    QTemporaryDir emptyDir;
+    qputenv("RECORDER_TEST_AGENT_DIR", emptyDir.path().toLocal8Bit());
+    LinkClock::hold(true);
+    FakeAdb adb;
+    QByteArray noise;
+    for (int i = 0; i < 2000; ++i)
+        noise += "screen noise " + QByteArray::number(i * 7919 % 65521) + '\n';
+    adb.on("track-devices", FakeAdb::Reply{FakeAdb::trackList({{"R58M", "device"}}), 0, true});
+    adb.on("wm size", FakeAdb::Reply{"Physical size: 720x1280\n"});
+    adb.on("exec-out screenrecord", FakeAdb::Reply{noise, 0, true});
+    RecordTestHost host;
+    RecordHost::setInstance(&host);
+    MirrorManager *pManager = MirrorManager::instance();
+    QPointer<DlgMirrorRecorder> pWizard = new DlgMirrorRecorder(nullptr);
+    auto tidy = qScopeGuard([&] {
+        delete pWizard.data();
+        pManager->closeMirror();
+        MirrorManager::release();
+        RecordHost::setInstance(nullptr);
+        LinkClock::hold(false);
+        qunsetenv("RECORDER_TEST_AGENT_DIR");
+    });
+    pWizard->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pWizard.data()));
+    auto *pStack = pWizard->findChild<QStackedWidget *>("stackedWifi");
+    QStringList pages;
+    connect(pStack, &QStackedWidget::currentChanged, this,
+        [&](int) { pages << pStack->currentWidget()->objectName(); });
+    QVERIFY(clickHeard(pWizard->findChild<QToolButton *>("btnAndroidSelect")));
+    QTRY_VERIFY_WITH_TIMEOUT(pages.contains("pageUSBConnecting"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(adb.callLines().filter("screenrecord").size(), 1, 20000);
+    // The stream's wait for its first picture, on the link's stepped clock.
+    QTRY_VERIFY_WITH_TIMEOUT(LinkClock::armedCount() > 0, 20000);
+    LinkClock::advance(AdbScreenStream::kFirstPictureMs);
+    QTRY_COMPARE_WITH_TIMEOUT(pStack->currentWidget()->objectName(), QString("pageCGAndroidFailed"), 20000);
+    QVERIFY(pWizard->isVisible());
+    QVERIFY(!pManager->isConnected());
+    QCOMPARE(adb.callLines().filter("screenrecord").size(), 1);
 }
 
 namespace {

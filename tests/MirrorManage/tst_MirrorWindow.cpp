@@ -575,33 +575,50 @@ void tst_MirrorWindow::snapshotRefused()
 
 void tst_MirrorWindow::outputList_data()
 {
+    QTest::addColumn<bool>("android");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     QTest::addColumn<QStringList>("entries");
     // Android: the device's own size first, presets above it left out.
     // 4K and 2K are not above a 1080x2340 phone: it is taller than both.
-    QTest::newRow("portrait 1080x2340") << 1080 << 2340
+    QTest::newRow("portrait 1080x2340") << true << 1080 << 2340
                                         << QStringList{"1080*2340", "996*2160", "664*1440", "498*1080", "332*720",
                                                "296*640", "166*360"};
-    QTest::newRow("landscape 2340x1080") << 2340 << 1080
+    QTest::newRow("landscape 2340x1080") << true << 2340 << 1080
                                          << QStringList{"2340*1080", "1920*886", "1280*590", "960*444", "480*222"};
+    // An iPhone sends its own size within the 1080p it was offered: that
+    // is the file's, and the first entry says so; smaller presets follow.
+    QTest::newRow("iPhone 720x1280 at 1080p") << false << 720 << 1280
+                                              << QStringList{"720*1280", "406*720", "360*640", "202*360"};
 }
 
 void tst_MirrorWindow::outputList()
 {
+    QFETCH(bool, android);
     QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(QStringList, entries);
-    MirrorManager *pManager = startPhone(true, width, height);
+    MirrorManager *pManager = startPhone(android, width, height);
     QVERIFY(pManager);
     QComboBox *pList = pManager->toolbar()->findChild<QComboBox *>("cmbOutRes");
     QStringList texts;
     for (int i = 0; i < pList->count(); ++i)
         texts << pList->itemText(i);
     QCOMPARE(texts, entries);
+    // Each entry shown is the size recorded: the first before any choice,
+    // and again when chosen back.
+    const auto sizeOf = [](const QString &strEntry) {
+        const QStringList parts = strEntry.split('*');
+        return QSize(parts.value(0).toInt(), parts.value(1).toInt());
+    };
+    const auto output = [pManager] { return QSize(pManager->outputWidth(), pManager->outputHeight()); };
+    QCOMPARE(pList->currentIndex(), 0);
+    QCOMPARE(output(), sizeOf(entries[0]));
     pList->setCurrentIndex(1);
-    const QStringList size = entries[1].split('*');
-    QCOMPARE(QSize(pManager->outputWidth(), pManager->outputHeight()), QSize(size[0].toInt(), size[1].toInt()));
+    QCOMPARE(output(), sizeOf(entries[1]));
+    pList->setCurrentIndex(0);
+    QCOMPARE(output(), sizeOf(entries[0]));
+    pList->setCurrentIndex(1);
     // The next recording is of that size.
     pManager->toolbar()->onStart();
     QVERIFY2(FakeEngine::instance().callsStartingWith("scCreateVideoRecorder").value(0).contains(entries[1].replace('*', "x")),

@@ -35,6 +35,8 @@ public:
         // The run streams the phone's screen as screenrecord does (made by
         // ffmpeg, see fake_adb.cpp).
         bool bScreen = false;
+        // Standard error bytes, written before the output.
+        QByteArray err{};
     };
     using Handler = std::function<Reply(const QStringList &args)>;
 
@@ -164,6 +166,12 @@ public:
             push(trackList({{pPhone->serial(), QStringLiteral("device")}}));
             return Reply{(bAgain ? "already connected to " : "connected to ") + address + "\n"};
         });
+        on("disconnect", [pPhone](const QStringList &args) {
+            if (args.value(1) != pPhone->serial() || !pPhone->bConnected)
+                return Reply{"error: no such device '" + args.value(1).toUtf8() + "'\n", 1};
+            pPhone->bConnected = false;
+            return Reply{"disconnected " + args.value(1).toUtf8() + "\n"};
+        });
         on("mdns services", [pPhone](const QStringList &) {
             QByteArray out = "List of discovered mdns services\n"
                              "adb-OTHER1-aa11bb\t_adb-tls-connect._tcp\t192.168.1.77:40001\n"
@@ -192,7 +200,9 @@ public:
         Reply screen;
         screen.bScreen = true;
         on(strSerial + "exec-out screenrecord", [pPhone, screen](const QStringList &) {
-            return pPhone->bConnected ? screen : Reply{"error: device '" + pPhone->serial().toUtf8() + "' not found\n", 1};
+            Reply gone{QByteArray(), 1};
+            gone.err = "error: device '" + pPhone->serial().toUtf8() + "' not found\n";
+            return pPhone->bConnected ? screen : gone;
         });
         return pPhone;
     }
@@ -227,6 +237,8 @@ private:
             send(pSocket, QJsonObject{{QStringLiteral("screen"), true}});
             return;
         }
+        if (!reply.err.isEmpty())
+            send(pSocket, QJsonObject{{QStringLiteral("err"), QString::fromLatin1(reply.err.toBase64())}});
         if (!reply.out.isEmpty())
             send(pSocket, QJsonObject{{QStringLiteral("out"), QString::fromLatin1(reply.out.toBase64())}});
         if (reply.bHold) {

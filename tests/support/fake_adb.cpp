@@ -1,11 +1,12 @@
 // The adb program for tests: hands its arguments to the test that runs it
 // (a local socket named by FAKE_ADB_SOCKET, see FakeAdb.h) and answers as
-// the test says: standard output bytes, then an exit code. Without a test
-// to ask it behaves as adb with no phone attached. A reply may instead ask
-// for a phone's screen ("exec-out screenrecord --output-format=h264"):
-// then this program becomes ffmpeg writing a raw H.264 stream of a moving
-// test picture at the "--size" asked (720x1280 without one), paced in real
-// time, which ends as screenrecord does at its time limit:
+// the test says: standard error and output bytes, then an exit code.
+// Without a test to ask it behaves as adb with no phone attached. A reply
+// may instead ask for a phone's screen ("exec-out screenrecord
+// --output-format=h264"): then this program becomes ffmpeg writing a raw
+// H.264 stream of a moving test picture at the "--size" asked (720x1280
+// without one), paced in real time, which ends as screenrecord does at
+// its time limit:
 // FAKE_ADB_SCREENRECORD_SECONDS (180 without it). With
 // FAKE_ADB_SCREEN_PAUSE_MS set, the pictures are written by fake_pictures
 // (beside the tests) as screenrecord writes them, flushed per picture, with
@@ -95,6 +96,11 @@ int main(int argc, char **argv)
             const QByteArray out = QByteArray::fromBase64(reply.value(QStringLiteral("out")).toString().toLatin1());
             std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
             std::fflush(stdout);
+        }
+        if (reply.contains(QStringLiteral("err"))) {
+            const QByteArray err = QByteArray::fromBase64(reply.value(QStringLiteral("err")).toString().toLatin1());
+            std::fwrite(err.constData(), 1, size_t(err.size()), stderr);
+            std::fflush(stderr);
         }
         if (reply.value(QStringLiteral("screen")).toBool()) {
             socket.disconnectFromServer();
