@@ -123,11 +123,11 @@ struct Hole
     double dAt = -1;
 };
 
-Hole longestHole(const Track &t, size_t nFrom, double dLevel)
+Hole longestHole(const Track &t, size_t nFrom, size_t nTo, double dLevel)
 {
     Hole hole;
     size_t nRun = 0;
-    for (size_t i = nFrom; i < t.vecSamples.size(); ++i) {
+    for (size_t i = nFrom; i < std::min(nTo, t.vecSamples.size()); ++i) {
         nRun = std::fabs(t.vecSamples[i]) < dLevel ? nRun + 1 : 0;
         if (double(nRun) / t.nRate > hole.dSeconds) {
             hole.dSeconds = double(nRun) / t.nRate;
@@ -345,9 +345,12 @@ void tst_SoundFidelity::toneComesOutAsItWent()
     const double dFirst = firstSound(t, 0.1);
     QVERIFY2(dFirst >= 0 && dFirst < 0.1, qPrintable(QString("the tone starts at %1 s").arg(dFirst)));
 
-    // No hole anywhere, the end and the resume included.
+    // No hole anywhere, the end and the resume included. The end is the
+    // length recorded: the last coded block of sound may reach a few
+    // milliseconds past it, silent, and that is no hole.
     const size_t nFirst = size_t((dFirst - std::max(0.0, t.dStart)) * t.nRate);
-    const Hole hole = longestHole(t, nFirst, 0.02);
+    const size_t nEnd = size_t((nLength - std::max(0.0, t.dStart)) * t.nRate);
+    const Hole hole = longestHole(t, nFirst, nEnd, 0.02);
     QVERIFY2(hole.dSeconds <= 0.02,
         qPrintable(
             QString("%1 s of silence at %2 s of %3 s").arg(hole.dSeconds).arg(hole.dAt).arg(t.seconds())));
