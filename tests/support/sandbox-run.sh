@@ -4,7 +4,8 @@
 # Usage: sandbox-run.sh <label,label,...> <program> [args...]
 # Tests labelled x11 or e2e run on an X server started for them alone (two
 # 1920x1080 monitors side by side with openbox, as tools/test-env.sh sets up;
-# one above the other when the labels also hold "stacked"):
+# one above the other when the labels also hold "stacked", one alone, as a
+# laptop's, when they hold "onescreen"):
 # on a shared one, the pointer moves, key presses, focus changes, full-screen
 # windows and pictures of the tests running beside it would reach it.
 # With RECORDER_OWN_SERVERS=1 (tests run side by side), x11, e2e and audio
@@ -27,6 +28,7 @@ case ",$labels," in
     trap 'stop_servers; rm -rf "$box"' EXIT
     case ",$labels," in
       *",stacked,"*) start_x_server stacked ;;
+      *",onescreen,"*) start_x_server 1920x1080 ;;
       *",x11,"*|*",e2e,"*) start_x_server ;;
       *) [ "$own" = 1 ] && start_x_server ;;                 # else keep the test X server
     esac
