@@ -120,9 +120,21 @@ void CameraManager::startCamera(int nMode)
         ParameterInfo::instance()->setCameraEnable(false);
         return;
     }
+    const int nOldMode = m_nMode;
     m_nMode = nMode;
     ParameterInfo *pModel = ParameterInfo::instance();
     const QString strId = pModel->getCameraOption().deviceId;
+    if (m_pWindow && m_bOpened && m_strOpenDeviceId == strId && needsWiderWindow()) {
+        // The window keeps the size it was made at: one made over the screen
+        // is made again as wide as the recorder bar. Its place over the
+        // screen is kept for later, as a close there keeps it.
+        if (nOldMode == ModeOverlay) {
+            m_option.windowRect = currentWindowRect();
+            pModel->setCameraWindowRect(m_option.windowRect);
+        }
+        Log("CameraManager", 1, "camera window made again beside the recorder bar");
+        closeCamera();
+    }
     if (m_pWindow && m_bOpened && m_strOpenDeviceId == strId) {
         m_bReusedOpen = true;
         if (nMode == ModeSettings)
@@ -153,6 +165,14 @@ void CameraManager::startCamera(int nMode)
         m_option.height = 0;
     }
     openCamera(m_option.deviceId);
+}
+
+bool CameraManager::needsWiderWindow()
+{
+    if (m_nMode != ModeRecorder)
+        return false;
+    const int nWidth = besidePanelSize(panelSize(), m_option.width, m_option.height).width();
+    return renderWindowRect().width() != nWidth;
 }
 
 void CameraManager::openCamera(const QString &strId)

@@ -118,6 +118,12 @@ public:
     // (ModeSettings) is made at: the skin's width for the camera window at
     // this zoom, so the two line up; never narrower than the panel's own.
     static int panelWidth(int nMode);
+    // Where a window of the given size first stands beside the home window
+    // (rcHome, its frame) within the work area: on the side with the most
+    // room, made smaller in its proportions where no side holds it whole,
+    // never over the home window. In the middle of the area when the home
+    // window is not on it.
+    static QRect besideHomeRect(const QSize &size, const QRect &rcHome, const QRect &rcArea);
     // Puts the window's bottom-right corner at (x, y); a circle in a window
     // taller than wide puts its inscribed square there when compensating.
     void onMove2RightBottom(int x, int y, bool bCompensate);
@@ -222,6 +228,12 @@ private:
     // Where the engine makes the overlay window: the stored rectangle with
     // the camera's proportions, else the default size in the middle.
     QRect overlayCreateRect() const;
+    // The first place of the overlay window (none stored) for a window of
+    // that size: beside the home window on the recorded display.
+    QRect firstOverlayRect(const QSize &size) const;
+    // In the recorder mode: the open window is not as wide as the window
+    // made beside the recorder bar (it was made over the screen).
+    bool needsWiderWindow();
     // The panel the camera window is made beside in this mode.
     QSize panelSize() const;
     void setCameraOffset(const QPoint &offset);

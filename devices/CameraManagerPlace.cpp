@@ -18,8 +18,10 @@
 #include "settings/RecordType.h"
 #include "uikit/TopMostHintDlg.h"
 
+#include <QGuiApplication>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <QWidgetAction>
 
@@ -40,6 +42,24 @@ QRect centredRect(const QSize &size, const QRect &rcDisplay)
     QRect rc(QPoint(0, 0), size);
     rc.moveCenter(rcDisplay.center());
     return rc;
+}
+
+// The work area of the display (the display less the desktop's bars).
+QRect workArea(const QRect &rcDisplay)
+{
+    const QScreen *pScreen = QGuiApplication::screenAt(rcDisplay.center());
+    const QRect rc = pScreen ? pScreen->availableGeometry().intersected(rcDisplay) : QRect();
+    return rc.isEmpty() ? rcDisplay : rc;
+}
+
+// size made smaller in its proportions until it fits room; never larger.
+QSize fitInto(const QSize &size, const QSize &room)
+{
+    if (room.width() <= 0 || room.height() <= 0)
+        return QSize();
+    if (size.width() <= room.width() && size.height() <= room.height())
+        return size;
+    return size.scaled(room, Qt::KeepAspectRatio);
 }
 
 // The top edge of a panel of that height laid out below the camera window.
@@ -139,8 +159,9 @@ void CameraManager::placeOverlay()
         return;
     QRect rc = renderWindowRect();
     if (!m_option.windowRect.isValid()) {
-        // The engine made the window at its default size in the middle.
-        rc = centredRect(rc.size(), DeviceManager::instance()->getCurDisplayRect());
+        // The engine made the window in the camera's proportions: it stands
+        // beside the home window by that size.
+        rc.moveTopLeft(firstOverlayRect(rc.size()).topLeft());
     }
     if (followsRecordBox())
         rc.moveTopLeft(recordRect().topLeft() + ParameterInfo::instance()->getCameraOffset());
@@ -155,12 +176,61 @@ void CameraManager::placeOverlay()
     });
 }
 
-QRect CameraManager::overlayCreateRect() const
+QRect CameraManager::besideHomeRect(const QSize &size, const QRect &rcHome, const QRect &rcArea)
+{
+    if (!rcHome.isValid() || !rcHome.intersects(rcArea))
+        return centredRect(size, rcArea);
+    // The room on each side of the home window, a margin away from it.
+    const QRect rooms[] = {
+        QRect(QPoint(rcHome.right() + 1 + kMargin, rcArea.top()), rcArea.bottomRight()),
+        QRect(rcArea.topLeft(), QPoint(rcHome.left() - 1 - kMargin, rcArea.bottom())),
+        QRect(QPoint(rcArea.left(), rcHome.bottom() + 1 + kMargin), rcArea.bottomRight()),
+        QRect(rcArea.topLeft(), QPoint(rcArea.right(), rcHome.top() - 1 - kMargin)),
+    };
+    QRect rcBest;
+    for (int n = 0; n < 4; ++n) {
+        const QRect &room = rooms[n];
+        const QSize s = fitInto(size, room.size());
+        if (s.isEmpty() || (rcBest.isValid() && s.width() * s.height() <= rcBest.width() * rcBest.height()))
+            continue;
+        QRect rc(QPoint(), s);
+        rc.moveCenter(rcHome.center());
+        // Next to the home window, along it as far as the room lets.
+        if (n == 0)
+            rc.moveLeft(room.left());
+        else if (n == 1)
+            rc.moveRight(room.right());
+        else if (n == 2)
+            rc.moveTop(room.top());
+        else
+            rc.moveBottom(room.bottom());
+        rc.moveLeft(qBound(room.left(), rc.left(), room.right() - rc.width() + 1));
+        rc.moveTop(qBound(room.top(), rc.top(), room.bottom() - rc.height() + 1));
+        rcBest = rc;
+    }
+    return rcBest.isValid() ? rcBest : centredRect(size, rcArea);
+}
+
+QRect CameraManager::firstOverlayRect(const QSize &size) const
 {
     const QRect rcDisplay = DeviceManager::instance()->getCurDisplayRect();
+    QWidget *pHome = m_pParent ? m_pParent->window() : ParameterInfo::instance()->getMainWindow();
+    const QRect rcHome = pHome && pHome->isVisible() ? pHome->frameGeometry() : QRect();
+    return besideHomeRect(size, rcHome, workArea(rcDisplay));
+}
+
+QRect CameraManager::overlayCreateRect() const
+{
     const QRect &rcStored = m_option.windowRect;
-    if (!rcStored.isValid())
-        return centredRect(QSize(kDefaultWidth, kDefaultHeight), rcDisplay);
+    if (!rcStored.isValid()) {
+        // Made in the camera's proportions when known, else as 4:3 (the
+        // tallest usual shape): the engine gives it the camera's height at
+        // this width.
+        const bool bKnown = m_option.width > 0 && m_option.height > 0;
+        const QSize s(kDefaultWidth, int(qint64(kDefaultWidth) * (bKnown ? m_option.height : 3)
+                                              / (bKnown ? m_option.width : 4)));
+        return firstOverlayRect(s);
+    }
     QRect rc = rcStored;
     // No resolution known yet (0x0, or nonsense from the settings file): the
     // default size at the stored place.

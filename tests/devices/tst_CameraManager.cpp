@@ -103,9 +103,11 @@ void TestCameraManager::openShowsTipThenWindow()
     QVERIFY(tip);
     QCOMPARE(tip->objectName(), QString("CameraOpeningTip"));
     QVERIFY(tip->findChild<QLabel *>()->text().contains("Camera opening..."));
-    // No stored place: the default size in the middle of the display.
+    // No stored place and no home window shown: 608 wide in the tallest
+    // usual proportions (4:3, the camera's not known yet) in the middle of
+    // the display.
     QVERIFY(fake().calls().contains(QString(
-        "scCreateCameraWindow(ptr, \"cam-a\", 0, 0, 0, (656,369,1264,711), \"%1\", 0)")
+        "scCreateCameraWindow(ptr, \"cam-a\", 0, 0, 0, (656,312,1264,768), \"%1\", 0)")
                                         .arg(YkProductInfo::instance()->productNativeName())));
     fireCamera([](CCameraCallback *c) { c->OnOpenResult(kHrOk); });
     QVERIFY(states.wait());
@@ -113,16 +115,16 @@ void TestCameraManager::openShowsTipThenWindow()
     QVERIFY(!pCamera->isCameraOn());
     QVERIFY(!tip || !tip->isVisible());
     const QStringList window = fake().callsStartingWith("CCameraWindow::");
-    QVERIFY2(window.contains("CCameraWindow::MoveRenderWindow(656, 369)"), qPrintable(window.join('\n')));
+    QVERIFY2(window.contains("CCameraWindow::MoveRenderWindow(656, 312)"), qPrintable(window.join('\n')));
     QVERIFY(window.contains("CCameraWindow::Show(true, true)"));
 
     pCamera->closeCamera();
-    QCOMPARE(ParameterInfo::instance()->getCameraOption().windowRect, QRect(656, 369, 608, 342));
+    QCOMPARE(ParameterInfo::instance()->getCameraOption().windowRect, QRect(656, 312, 608, 456));
     QCOMPARE(states.last().first().toInt(), 1);
     QCOMPARE(fake().callCount("CCameraWindow::Release"), 1);
     // The next open starts where the window was.
     pCamera->startCamera(0);
-    QVERIFY(fake().callsStartingWith("scCreateCameraWindow(").last().contains("(656,369,1264,711)"));
+    QVERIFY(fake().callsStartingWith("scCreateCameraWindow(").last().contains("(656,312,1264,654)"));
 }
 
 void TestCameraManager::startOnOpenDeviceOnlySwitchesMode()

@@ -226,6 +226,9 @@ void TestCameraPlacement::positions()
     QFETCH(QPoint, expected);
     CameraOption option = ParameterInfo::instance()->getCameraOption();
     option.shape = shape;
+    // A 16:9 camera: the window is made 608x342.
+    option.width = 1280;
+    option.height = 720;
     ParameterInfo::instance()->setCameraOption(option);
     openOverlay();
     QMenu *pMenu = openContextMenu();
@@ -286,7 +289,7 @@ void TestCameraPlacement::moveToCorner()
     CameraManager::instance()->onMove2RightBottom(corner.x(), corner.y(), false);
     QCOMPARE(!fake().callsStartingWith("CCameraWindow::MoveRenderWindow(").isEmpty(), moves);
     if (moves)
-        QCOMPARE(lastMove(), corner - QPoint(607, 341));
+        QCOMPARE(lastMove(), corner - QPoint(607, 455)); // made 608x456: 4:3 until the camera is known
 }
 
 void TestCameraPlacement::storedSettingsOutOfRange_data()
@@ -295,8 +298,9 @@ void TestCameraPlacement::storedSettingsOutOfRange_data()
     QTest::addColumn<QSize>("resolution");
     QTest::addColumn<int>("opacity");
     QTest::addColumn<QString>("created");
-    // A null rectangle: the default size in the middle of the display.
-    const QString strMiddle = "(656,369,1264,711)";
+    // A null rectangle: 608 wide in the camera's 4:3 in the middle of the
+    // display (no home window beside it).
+    const QString strMiddle = "(656,312,1264,768)";
     QTest::newRow("a place but no resolution") << QRect(10, 20, 400, 300) << QSize(0, 0) << 9
                                                << "(10,20,618,362)";
     QTest::newRow("a place and a resolution") << QRect(10, 20, 400, 300) << QSize(640, 480) << 9

@@ -5,7 +5,8 @@
 # Tests labelled x11 or e2e run on an X server started for them alone (two
 # 1920x1080 monitors side by side with openbox, as tools/test-env.sh sets up;
 # one above the other when the labels also hold "stacked"; two that Qt sees
-# as two screens with "xinerama"):
+# as two screens with "xinerama"; one alone, as a laptop's, with
+# "onescreen"):
 # on a shared one, the pointer moves, key presses, focus changes, full-screen
 # windows and pictures of the tests running beside it would reach it.
 # With RECORDER_OWN_SERVERS=1 (tests run side by side), x11, e2e and audio
@@ -29,6 +30,7 @@ case ",$labels," in
     case ",$labels," in
       *",stacked,"*) start_x_server stacked ;;
       *",xinerama,"*) start_x_server xinerama ;;
+      *",onescreen,"*) start_x_server 1920x1080 ;;
       *",x11,"*|*",e2e,"*) start_x_server ;;
       *) [ "$own" = 1 ] && start_x_server ;;                 # else keep the test X server
     esac

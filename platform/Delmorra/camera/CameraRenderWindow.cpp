@@ -127,6 +127,16 @@ void CameraRenderWindow::paintEvent(QPaintEvent *)
         painter.drawImage(0, 0, m_picture);
     else
         painter.drawImage(rect(), m_picture);
+    if (!m_bOnScreen && windowHandle() && windowHandle()->isExposed()) {
+        // On the screen once this paint has been handed to the X server,
+        // which follows the paint event in the same turn.
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_bShown && !m_bOnScreen) {
+                m_bOnScreen = true;
+                placeChanged();
+            }
+        }, Qt::QueuedConnection);
+    }
     if (m_nBorder > 0) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(m_borderColor, m_nBorder));
@@ -160,6 +170,7 @@ void CameraRenderWindow::showEvent(QShowEvent *)
 void CameraRenderWindow::hideEvent(QHideEvent *)
 {
     m_bShown = false;
+    m_bOnScreen = false;
     placeChanged();
 }
 

@@ -34,6 +34,10 @@ public:
     QSize pictureSize() const;
     // Whether the window is shown: a hidden one needs no pictures.
     bool isShown() const { return m_bShown.load(); }
+    // Whether the shown window is on the screen with a picture painted: a
+    // window just shown is mapped, and then painted, a little later (a
+    // screen grabbed meanwhile does not hold it).
+    bool isOnScreen() const { return m_bOnScreen.load(); }
     void offerPicture(const QImage &picture, std::int64_t captureUs);
 
     void setShape(int shape);
@@ -87,6 +91,7 @@ private:
     std::atomic<int> m_nPictureWidth{0};
     std::atomic<int> m_nPictureHeight{0};
     std::atomic<bool> m_bShown{false};
+    std::atomic<bool> m_bOnScreen{false};
 
     std::mutex m_mutex; // guards the offered picture
     QImage m_offered;

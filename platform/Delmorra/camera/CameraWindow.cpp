@@ -348,7 +348,9 @@ void CameraWindow::updateStandIn()
 {
     if (!m_bRecordedSet)
         return;
-    const bool bStandIn = m_pWindow && m_bRecorded && !m_pWindow->isShown();
+    // A window shown but not yet on the screen is stood in for too: the
+    // first pictures of a recording started as it is shown hold it.
+    const bool bStandIn = m_pWindow && m_bRecorded && !m_pWindow->isOnScreen();
     const QRect rc = bStandIn ? m_pWindow->geometry() : QRect();
     if (rc != CameraScreenLayer::standIn())
         engineLog("camera window: %s", bStandIn ? "its picture stands in for it in screen recordings" : "no stand-in");
