@@ -32,7 +32,7 @@ DlgWaterMarkHelp::DlgWaterMarkHelp(QWidget *parent)
     clientLayout->addWidget(contents);
     auto *contentsLayout = new QVBoxLayout(contents);
     contentsLayout->setObjectName("verticalLayout_2");
-    contentsLayout->setSpacing(0);
+    contentsLayout->setSpacing(10);
     contentsLayout->setContentsMargins(0, 0, 0, 0);
     auto *hintRow = new QHBoxLayout;
     hintRow->setObjectName("horizontalLayout_2");
@@ -82,7 +82,22 @@ bool DlgWaterMarkHelp::shouldShow()
 void DlgWaterMarkHelp::setShowPos(const QPoint &pos)
 {
     m_ptAnchor = pos;
+    fitOwner();
     place();
+}
+
+// No wider than the window it belongs to (the hint's lines wrap instead),
+// and as tall as its lines need at that width and the display's zoom.
+void DlgWaterMarkHelp::fitOwner()
+{
+    // Measured with the skin's paddings.
+    ensurePolished();
+    int nWidth = width();
+    if (QWidget *pOwner = parentWidget() ? parentWidget()->window() : nullptr)
+        nWidth = qMin(nWidth, pOwner->width());
+    nWidth = qMax(nWidth, minimumSizeHint().width());
+    const int nHeight = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(nWidth) : sizeHint().height();
+    resize(nWidth, qMax(nHeight, minimumSizeHint().height()));
 }
 
 void DlgWaterMarkHelp::resizeEvent(QResizeEvent *event)

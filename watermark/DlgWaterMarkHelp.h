@@ -17,7 +17,7 @@ public:
     ~DlgWaterMarkHelp() override;
 
     // The hint opens above this global point, centred on it and held
-    // inside the window it belongs to.
+    // inside the window it belongs to (narrowed to its width when wider).
     void setShowPos(const QPoint &pos);
     // Whether the hint is to be shown at all.
     static bool shouldShow();
@@ -27,6 +27,7 @@ protected:
 
 private:
     void place();
+    void fitOwner();
 
     QPoint m_ptAnchor;
     bool m_bNotRemind = false;

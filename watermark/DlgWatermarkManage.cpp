@@ -18,6 +18,7 @@
 #include "uikit/ShadowSetDlg.h"
 #include "uikit/WindowDragger.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
@@ -27,6 +28,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -711,6 +714,13 @@ void DlgWatermarkManage::initFontNames()
 {
     const QStringList families = QFontDatabase().families();
     ui->cbFontName->addItems(families);
+    // The field shares its row with the sizes; its list opens as wide as
+    // the longest name, each name whole.
+    QAbstractItemView *pView = ui->cbFontName->view();
+    pView->ensurePolished();
+    pView->setTextElideMode(Qt::ElideRight);
+    pView->setMinimumWidth(pView->sizeHintForColumn(0) + pView->verticalScrollBar()->sizeHint().width()
+        + 2 * pView->frameWidth());
     const int nTahoma = ui->cbFontName->findText(QStringLiteral("Tahoma"), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (nTahoma >= 0)
         ui->cbFontName->setCurrentIndex(nTahoma);
@@ -750,10 +760,28 @@ void DlgWatermarkManage::updateTextImage(bool bResetSize)
 {
     if (bResetSize)
         m_textInfo.m_ItemSize = QSize(-1, -1);
+    showTextBackdrop();
     WaterMarkDataManage::instance()->generateTextMarkFile(m_textInfo);
     ui->frmShow2->loadItemImage(m_textInfo.m_strWaterMarkPath, &m_textInfo);
     if (!m_bLoading)
         onApplyImgEditParam(false, false);
+}
+
+// The text's preview lies on a backdrop it stands out from: the skin
+// gives one for dark text and one for light text.
+void DlgWatermarkManage::showTextBackdrop()
+{
+    const QColor clrText = m_textInfo.m_clrTextWatermark.isValid() ? m_textInfo.m_clrTextWatermark : QColor(Qt::black);
+    const bool bLight = qGray(clrText.rgb()) >= 128;
+    if (ui->scrollArea2->property("lightText").isValid() && ui->scrollArea2->property("lightText").toBool() == bLight)
+        return;
+    ui->scrollArea2->setProperty("lightText", bLight);
+    for (QWidget *pPart : {static_cast<QWidget *>(ui->scrollArea2), ui->scrollArea2->viewport(),
+             static_cast<QWidget *>(ui->frmShow2)}) {
+        pPart->style()->unpolish(pPart);
+        pPart->style()->polish(pPart);
+        pPart->update();
+    }
 }
 
 bool DlgWatermarkManage::restoreEmptyText()

@@ -112,6 +112,7 @@ private:
     bool choosePicture(const QString &strFilter, const QString &strKey, const QString &strDefault);
     void showSelectTip();
     void updateTextImage(bool bResetSize);
+    void showTextBackdrop();
     bool restoreEmptyText();
     void initFontNames();
     void initFontSizes();

@@ -3,6 +3,8 @@
 #include "MediaCopy.h"
 #include "RecodeJob.h"
 
+#include "Framework/YkResourceMgr.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -84,19 +86,28 @@ QString DlgEditTool::outputPath(int nTool, const EditDlgParam &param, const QStr
 }
 
 DlgEditTool::DlgEditTool(int nTool, const EditDlgParam &param, const EditCommonInfo &info)
-    : QDialog(param.parent)
+    : YkDialogBase(param.parent)
     , m_nTool(nTool)
     , m_param(param)
     , m_info(info)
 {
     setObjectName("DlgEditTool");
+    setWindowFlags(Qt::WindowCloseButtonHint);
     setWindowTitle(toolName(nTool));
     setModal(true);
     const QStringList lstInputs = inputsOf(nTool, param);
     m_nDurationUs = capture::MediaRecoder::probe(QFile::encodeName(lstInputs.value(0)).toStdString()).nDurationUs;
-    auto *pLayout = new QVBoxLayout(this);
-    auto *pLblFiles = new QLabel(tr("File: %1").arg(lstInputs.join("\n")), this);
+    auto *pLayout = new QVBoxLayout(clientFrame());
+    QStringList lstNames;
+    QStringList lstPaths;
+    for (const QString &strInput : lstInputs) {
+        lstNames << QFileInfo(strInput).fileName();
+        lstPaths << QDir::toNativeSeparators(strInput);
+    }
+    const QString strFiles = lstNames.size() > 1 ? tr("Files: %1") : tr("File: %1");
+    auto *pLblFiles = new QLabel(strFiles.arg(lstNames.join("\n")), this);
     pLblFiles->setObjectName("lblFiles");
+    pLblFiles->setToolTip(lstPaths.join("\n"));
     pLayout->addWidget(pLblFiles);
     buildChoices(pLayout);
     m_pLblStatus = new QLabel(this);
@@ -123,7 +134,11 @@ DlgEditTool::DlgEditTool(int nTool, const EditDlgParam &param, const EditCommonI
     connect(m_pBtnRun, &QPushButton::clicked, this, recodes(nTool) ? &DlgEditTool::onRun : &DlgEditTool::onCopyRun);
     connect(m_pBtnCancel, &QPushButton::clicked, this, &DlgEditTool::reject);
     showOutput();
-    resize(460, sizeHint().height());
+    postCreateDerivedDialog(true, false, nullptr);
+    // Sized with the skin's paddings, which polishing brings, and wide
+    // enough that the choices' drop-downs show their longest entries whole.
+    ensurePolished();
+    resize(qMax(YkResourceMgr::zoomedPixels(520), sizeHint().width()), sizeHint().height());
 }
 
 DlgEditTool::~DlgEditTool()
@@ -263,7 +278,7 @@ bool DlgEditTool::makePlan(EditPlan *pPlan)
             if (nEnd >= m_nDurationUs - 1000)
                 nEnd = 0; // to the end of the file
             if (nStart < 0 || nEnd < 0 || (nEnd > 0 && nEnd <= nStart) || nStart >= m_nDurationUs) {
-                m_pLblStatus->setText(tr("Part %1 is not a time range within the file.").arg(nRow + 1));
+                showStatus(tr("Part %1 is not a time range within the file.").arg(nRow + 1));
                 return false;
             }
             ranges << qMakePair(nStart, nEnd);
@@ -278,7 +293,7 @@ bool DlgEditTool::makePlan(EditPlan *pPlan)
     } else if (m_nTool == 6) {
         *pPlan = EditPlan::boost(m_param.file, m_pSpnVolume->value());
         if (pPlan->parts.empty())
-            m_pLblStatus->setText(tr("The file could not be written.") + "\n" + tr("It holds no sound to make louder."));
+            showStatus(tr("The file could not be written.") + "\n" + tr("It holds no sound to make louder."));
     } else {
         *pPlan = EditPlan::convert(m_param.file, m_pCmbFormat->currentIndex(), m_pCmbCodec->currentIndex());
     }
@@ -300,8 +315,16 @@ void DlgEditTool::showOutput()
     }
     m_strOutput = outputPath(m_nTool, m_param, strExtension);
     m_pBtnRun->setEnabled(!m_strOutput.isEmpty());
-    m_pLblStatus->setText(m_strOutput.isEmpty() ? tr("This file cannot be edited with this tool.")
-                                                : tr("Output: %1").arg(QDir::toNativeSeparators(m_strOutput)));
+    if (m_strOutput.isEmpty())
+        showStatus(tr("This file cannot be edited with this tool."));
+    else
+        showStatus(tr("Output: %1"), true);
+}
+
+void DlgEditTool::showStatus(const QString &strText, bool bNamesOutput)
+{
+    m_pLblStatus->setText(bNamesOutput ? strText.arg(QFileInfo(m_strOutput).fileName()) : strText);
+    m_pLblStatus->setToolTip(bNamesOutput ? QDir::toNativeSeparators(m_strOutput) : QString());
 }
 
 void DlgEditTool::setRunning(bool bRunning)
@@ -326,7 +349,7 @@ void DlgEditTool::onRun()
         return;
     setRunning(true);
     m_pProgress->setValue(0);
-    m_pLblStatus->setText(tr("Writing %1 ...").arg(QDir::toNativeSeparators(m_strOutput)));
+    showStatus(tr("Writing %1 ..."), true);
     m_plan = plan;
     m_nSizeRuns = 0;
     m_pJob->start(plan.parts, m_strOutput, plan.options);
@@ -343,7 +366,7 @@ bool DlgEditTool::runAgainForSize()
     m_plan = m_plan.correctedFor(nMade);
     setRunning(true);
     m_pProgress->setValue(0);
-    m_pLblStatus->setText(tr("Writing %1 again to come closer to the size ...").arg(QDir::toNativeSeparators(m_strOutput)));
+    showStatus(tr("Writing %1 again to come closer to the size ..."), true);
     m_pJob->start(m_plan.parts, m_strOutput, m_plan.options);
     return true;
 }
@@ -353,11 +376,11 @@ void DlgEditTool::onFinished(int nResult, const QString &strError, const capture
     setRunning(false);
     if (nResult == capture::MediaRecoder::Aborted) {
         m_pProgress->setValue(0);
-        m_pLblStatus->setText(tr("Cancelled: no file was written."));
+        showStatus(tr("Cancelled: no file was written."));
         return;
     }
     if (nResult != capture::MediaRecoder::Done) {
-        m_pLblStatus->setText(tr("The file could not be written.") + "\n" + strError);
+        showStatus(tr("The file could not be written.") + "\n" + strError);
         return;
     }
     if (runAgainForSize())
@@ -371,7 +394,7 @@ void DlgEditTool::onCopyRun()
     m_pBtnRun->setEnabled(false);
     const MediaCopy::Result result = MediaCopy::copy(inputsOf(m_nTool, m_param), m_strOutput, true);
     if (!result.bOk) {
-        m_pLblStatus->setText(result.strError);
+        showStatus(result.strError);
         m_pBtnRun->setEnabled(true);
         return;
     }
@@ -399,7 +422,7 @@ void DlgEditTool::reject()
 {
     if (m_pJob->isRunning()) {
         m_pJob->cancel();
-        m_pLblStatus->setText(tr("Cancelling ..."));
+        showStatus(tr("Cancelling ..."));
         return;
     }
     done(0);

@@ -4,7 +4,7 @@
 
 #include "EditPlan.h"
 
-#include <QDialog>
+#include "Framework/ui/YkDialogBase.h"
 
 class QComboBox;
 class QLabel;
@@ -19,8 +19,10 @@ class RecodeJob;
 // Run codes the file on a thread of its own; when it is written the dialog
 // hands it to the program through the results slot and closes with 1.
 // Cancel stops a run (which leaves no file) or closes the dialog with 0; a
-// failure is shown in the dialog, which stays open.
-class DlgEditTool : public QDialog
+// failure is shown in the dialog, which stays open. Like the program's other
+// dialogs it is frameless, with the framework's title bar, in the skin's
+// colours; files are named by their names, each whole path in the tip.
+class DlgEditTool : public YkDialogBase
 {
     Q_OBJECT
 public:
@@ -50,6 +52,9 @@ private:
     bool runAgainForSize();
     void report(const QString &strPath, int nWidth, int nHeight, qint64 nDurationUs, bool bHasVideo);
     void setRunning(bool bRunning);
+    // The status line; with bNamesOutput, %1 in the text stands for the
+    // output file's name and the tip holds its whole path.
+    void showStatus(const QString &strText, bool bNamesOutput = false);
 
     int m_nTool;
     EditDlgParam m_param;

@@ -10,7 +10,10 @@
 // sound alone; a tool killed mid-run leaves nothing under the result's name
 // and its half-written part goes at the next start; the coded files are
 // sized as FFmpeg's at the same settings, the compressor's as it names; no
-// tool prints on the terminal.
+// tool prints on the terminal. Each tool's dialog looks like the program's
+// other dialogs in both skins: its own title bar and no window manager's
+// frame, the skin's colours, no text cut, files named by their names.
+#include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
 #include "Utility/Log.h"
 #include "app/MainWindowBase.h"
@@ -129,6 +132,8 @@ private slots:
     void runToolUntilKilled();
     void picturesFollowTheirSource_data();
     void picturesFollowTheirSource();
+    void dialogsLookLikeTheProgram_data();
+    void dialogsLookLikeTheProgram();
 
 private:
     // Loads the library and makes the shell that hands it its callbacks.
@@ -687,6 +692,96 @@ void TstEditorLibrary::picturesFollowTheirSource()
             qPrintable(QString("the tone at %1 us, not %2 us").arg(nOutputOnsetUs).arg(nOnsetUs)));
     }
     QFile::remove(strOutput);
+}
+
+// The dialog of each tool that shows choices, in each shipped skin, as the
+// user opens it and looks at it; Cancel, clicked, closes it.
+void TstEditorLibrary::dialogsLookLikeTheProgram_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QStringList>("files"); // in the test's folder
+    for (const char *pszSkin : {"dark", "light"}) {
+        const QString strSkin = pszSkin;
+        QTest::newRow(qPrintable(strSkin + ": Advanced Trimmer")) << strSkin << 1 << QStringList{"clip.mp4"};
+        QTest::newRow(qPrintable(strSkin + ": Video Compressor")) << strSkin << 2 << QStringList{"clip.mp4"};
+        QTest::newRow(qPrintable(strSkin + ": Media Converter")) << strSkin << 4 << QStringList{"clip.mp4"};
+        QTest::newRow(qPrintable(strSkin + ": File Merger")) << strSkin << 3 << QStringList{"coded.mp4", "wide.mp4"};
+    }
+}
+
+void TstEditorLibrary::dialogsLookLikeTheProgram()
+{
+    QFETCH(QString, skin);
+    QFETCH(int, tool);
+    QFETCH(QStringList, files);
+    bindLibrary();
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin(skin));
+    EditDlgParam param;
+    QStringList lstPaths;
+    for (const QString &strName : files)
+        lstPaths << m_dir.filePath(strName);
+    if (tool == 3)
+        param.files = lstPaths;
+    else
+        param.file = lstPaths.first();
+    param.outDir = m_dir.path();
+    QStringList lstProblems;
+    bool bCancelled = false;
+    QTimer poll;
+    poll.setInterval(50);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWidget *pWindow = QApplication::activeModalWidget();
+        if (bCancelled || !pWindow || pWindow->objectName() != "DlgEditTool")
+            return;
+        bCancelled = true;
+        poll.stop();
+        if (!WindowLook::waitPlaced(pWindow))
+            lstProblems << "the X server does not show the dialog";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QImage shot = pWindow->grab().toImage();
+        lstProblems << WindowLook::framedByTheWindowManager(pWindow) << WindowLook::cutOrOverlappedText(pWindow)
+                    << WindowLook::elidedText(pWindow) << WindowLook::lowContrastText(pWindow, shot)
+                    << WindowLook::unsetSkinColours(pWindow);
+        if (skin == "dark")
+            lstProblems << WindowLook::systemButtonsOnDarkSkin(pWindow, shot)
+                        << WindowLook::lightPartsOnDarkSkin(pWindow, shot);
+        // Its own title bar names the tool.
+        QWidget *pTitleBar = nullptr;
+        for (QWidget *pPart : pWindow->findChildren<QWidget *>()) {
+            if (pPart->inherits("YkFrameTitleBar") && pPart->isVisible())
+                pTitleBar = pPart;
+        }
+        auto *pTitle = pTitleBar ? pTitleBar->findChild<QLabel *>("lblAppTitle") : nullptr;
+        if (!pTitle || pTitle->text() != pWindow->windowTitle() || pTitle->text().isEmpty())
+            lstProblems << "no title bar of its own naming the tool";
+        // The files by their names, each whole path in the tip.
+        for (const char *pszLabel : {"lblFiles", "lblStatus"}) {
+            auto *pLabel = pWindow->findChild<QLabel *>(pszLabel);
+            if (!pLabel || pLabel->text().contains(m_dir.path()))
+                lstProblems << QString("%1 shows whole paths: %2").arg(pszLabel, pLabel ? pLabel->text() : "none");
+        }
+        auto *pFiles = pWindow->findChild<QLabel *>("lblFiles");
+        for (const QString &strPath : lstPaths) {
+            if (pFiles && (!pFiles->text().contains(QFileInfo(strPath).fileName()) || !pFiles->toolTip().contains(strPath)))
+                lstProblems << QString("the file's name \"%1\" or its whole path in the tip (\"%2\") is missing")
+                                   .arg(pFiles->text(), pFiles->toolTip());
+        }
+        auto *pStatus = pWindow->findChild<QLabel *>("lblStatus");
+        if (pStatus && !pStatus->toolTip().startsWith(m_dir.path() + "/"))
+            lstProblems << QString("the output's whole path is not in the tip: \"%1\"").arg(pStatus->toolTip());
+        saveShot(pWindow, QString("edittool_%1_%2").arg(skin).arg(tool));
+        auto *pCancel = pWindow->findChild<QPushButton *>("btnCancel");
+        QVERIFY(pCancel);
+        const QPoint pt = WindowLook::serverPoint(pCancel, pCancel->rect().center());
+        QProcess::execute(m_strXdotool, {"mousemove", QString::number(pt.x()), QString::number(pt.y())});
+        QTest::qWaitFor([pCancel] { return pCancel->underMouse(); }, 5000);
+        QProcess::execute(m_strXdotool, {"click", "1"});
+    });
+    poll.start();
+    QCOMPARE(editwrapper::getDlgByType(tool, param), 0);
+    QVERIFY2(bCancelled, "the dialog did not show");
+    QVERIFY2(lstProblems.isEmpty(), qPrintable(lstProblems.join("\n")));
 }
 
 QTEST_MAIN(TstEditorLibrary)

@@ -59,6 +59,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QStyleOptionToolButton>
 #include <QTextDocument>
 #include <QTimer>
@@ -782,6 +783,81 @@ QStringList readableList(QWidget *pWindow, const QImage &)
     return lstProblems;
 }
 
+// An open drop-down list shows every row it scrolls into view whole: the
+// row's text fits beside the row's margins (a list narrower than its
+// entries cuts them or elides them in the middle), and on the dark skin the
+// list is drawn in the skin's dark colours.
+QStringList wholeReadableList(QWidget *pWindow, const QImage &shot)
+{
+    QStringList lstProblems = readableList(pWindow, shot);
+    auto *pView = pWindow->findChild<QAbstractItemView *>();
+    if (!pView || !pView->model())
+        return lstProblems;
+    const int nMargins = 2 * (pView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, pView) + 1);
+    const int nVisible = pView->viewport()->width();
+    for (int nRow = 0; nRow < pView->model()->rowCount(); ++nRow) {
+        const QModelIndex index = pView->model()->index(nRow, 0);
+        const QRect rcRow = pView->visualRect(index);
+        if (!pView->viewport()->rect().intersects(rcRow))
+            continue;
+        const QString strText = index.data().toString();
+        const int nText = pView->fontMetrics().horizontalAdvance(strText);
+        const int nRoom = qMin(rcRow.right() + 1, nVisible) - rcRow.left() - nMargins;
+        if (nText > nRoom)
+            lstProblems << QString("row \"%1\" needs %2 px, has %3").arg(strText).arg(nText).arg(nRoom);
+    }
+    // As the screen shows it.
+    const QPoint origin = serverPoint(pWindow, QPoint(0, 0));
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, origin.x(), origin.y(), pWindow->width(), pWindow->height())
+                             .toImage();
+    if (YkResourceMgr::instance()->currentSkin() == "dark")
+        lstProblems << lightPartsOnDarkSkin(pWindow, shown);
+    return lstProblems;
+}
+
+// The text watermark's preview can be read: its text stands out from the
+// preview's background by 3:1 at least.
+QStringList readableTextPreview(QWidget *pWindow, const QImage &shot)
+{
+    auto *pPreview = pWindow->findChild<QWidget *>("frmShow2");
+    if (!pPreview || !pPreview->isVisible())
+        return {"no text preview shown"};
+    const QRect rc = rectInWindow(pPreview) & rectInWindow(pPreview->parentWidget());
+    QRgb background = 0;
+    const double dRatio = textContrast(shot, rc, &background);
+    if (dRatio < 3.0)
+        return {QString("the previewed text stands out from %1 by %2:1 only")
+                    .arg(QColor(background).name())
+                    .arg(dRatio, 0, 'f', 1)};
+    return {};
+}
+
+// The hint lies wholly inside the window it came from (the manager).
+QStringList insideTheManager(QWidget *pWindow, const QImage &)
+{
+    QWidget *pManager = findWindow("DlgWatermarkManage");
+    if (!pManager)
+        return {"no watermark manager"};
+    const QRect rcHint = shownRect(pWindow);
+    const QRect rcManager = shownRect(pManager);
+    if (rcManager.contains(rcHint))
+        return {};
+    return {QString("the hint at %1 passes the manager at %2").arg(rectText(rcHint), rectText(rcManager))};
+}
+
+// A picture in the user's picture folder, where the manager's file dialog
+// opens.
+void preparePicture()
+{
+    const QString strFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QDir().mkpath(strFolder);
+    QImage picture(160, 90, QImage::Format_ARGB32);
+    picture.fill(QColor("#2060a0"));
+    if (!picture.save(strFolder + "/logo.png"))
+        qWarning("the picture could not be written");
+}
+
 // The recording area's toolbar, kept above other windows, does not cover
 // the dialog's title bar or its row of buttons: it lies elsewhere, or the
 // dialog is above it.
@@ -999,7 +1075,19 @@ QList<Row> rows()
             "DlgWatermarkManage", "MainWindowBase", "ykDialogExClient", {}, {}, {}, prepareOwnWatermark},
         {"watermark manager, font sizes", {"click:btnWatermarkOff|btnWatermark", "click:btnAMWaterMark",
              "click:btnUseText", "shown:cbFontSize", "click:cbFontSize"},
-            "QComboBoxPrivateContainer", "", "", {}, {}, readableList},
+            "QComboBoxPrivateContainer", "", "", {}, {}, wholeReadableList},
+        // The text page with the default text watermark in its preview.
+        {"watermark manager, text page", {"click:btnWatermarkOff|btnWatermark", "click:btnAMWaterMark",
+             "click:btnUseText", "shown:frmShow2"},
+            "DlgWatermarkManage", "MainWindowBase", "ykDialogExClient", {}, {}, readableTextPreview},
+        {"watermark manager, font names", {"click:btnWatermarkOff|btnWatermark", "click:btnAMWaterMark",
+             "click:btnUseText", "shown:cbFontName", "click:cbFontName"},
+            "QComboBoxPrivateContainer", "", "", {}, {}, wholeReadableList},
+        // A picture chosen: the hint on placing it points at the button
+        // that places it.
+        {"watermark manager, picture hint", {"click:btnWatermarkOff|btnWatermark", "click:btnAMWaterMark",
+             "click:btnUsePng", "click:btnPicBrowse", "shown:fileNameEdit", "key:l o g o period p n g Return"},
+            "DlgWaterMarkHelp", "DlgWatermarkManage", "", {}, {}, insideTheManager, preparePicture},
         {"exclusions", {"arrow:btnVideo", "entry:Add exclusions"}, "DlgExcludeWindow", "MainWindowBase"},
         {"exclusions, other programs' windows", {"arrow:btnVideo", "entry:Add exclusions", "shown:listWidgetGame"},
             "DlgExcludeWindow", "MainWindowBase", "", {}, {}, tilesApart, prepareOtherWindows},

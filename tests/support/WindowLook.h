@@ -10,10 +10,12 @@
 #include "support/WidgetLook.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
@@ -25,6 +27,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QPainter>
+#include <QProgressBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolButton>
@@ -674,6 +677,53 @@ inline QStringList systemButtonsOnDarkSkin(QWidget *pWindow, const QImage &shot)
             lstProblems << QString("%1 is a light system button (luminance %2)").arg(describe(pButton)).arg(dMean, 0, 'f', 2);
     }
     return lstProblems;
+}
+
+// On a dark skin the fields and lists a user reads or types into (item
+// views with their headers, spin boxes, drop-downs, line edits, progress
+// bars) are drawn by the skin: one light on the whole was left in the
+// platform's own light colours.
+inline QStringList lightPartsOnDarkSkin(QWidget *pWindow, const QImage &shot)
+{
+    QStringList lstProblems;
+    QList<QWidget *> lstParts;
+    for (QWidget *pWidget : pWindow->findChildren<QWidget *>()) {
+        if (auto *pView = qobject_cast<QAbstractItemView *>(pWidget))
+            lstParts << pView->viewport();
+        else if (qobject_cast<QHeaderView *>(pWidget->parentWidget()) == nullptr
+            && (qobject_cast<QAbstractSpinBox *>(pWidget) || qobject_cast<QComboBox *>(pWidget)
+                || qobject_cast<QProgressBar *>(pWidget)
+                || (qobject_cast<QLineEdit *>(pWidget) && !qobject_cast<QAbstractSpinBox *>(pWidget->parentWidget())
+                    && !qobject_cast<QComboBox *>(pWidget->parentWidget()))))
+            lstParts << pWidget;
+    }
+    for (QWidget *pPart : lstParts) {
+        if (!pPart->isVisible() || pPart->window() != pWindow || isParkedAway(pPart)
+            || shownPart(pPart) != pPart->rect())
+            continue;
+        const QRect rc = rectInWindow(pPart).adjusted(2, 2, -2, -2) & shot.rect();
+        double dSum = 0;
+        for (int y = rc.top(); y <= rc.bottom(); ++y) {
+            for (int x = rc.left(); x <= rc.right(); ++x)
+                dSum += luminance(shot.pixel(x, y));
+        }
+        const double dMean = rc.isEmpty() ? 0 : dSum / (rc.width() * rc.height());
+        if (dMean > 0.5)
+            lstProblems << QString("%1 is drawn light (luminance %2)").arg(describe(pPart)).arg(dMean, 0, 'f', 2);
+    }
+    return lstProblems;
+}
+
+// The window draws its own frame: the window manager put none around it
+// (the outermost window the server shows is the window's own area).
+inline QStringList framedByTheWindowManager(QWidget *pWindow)
+{
+    const WId nWindow = liveWindow(pWindow);
+    const QRect rcOwn(serverOrigin(nWindow), serverSize(nWindow));
+    const QRect rcOuter = serverOuterRect(nWindow);
+    if (rcOuter == rcOwn)
+        return {};
+    return {QString("the window manager frames it: %1 around its own %2").arg(rectText(rcOuter), rectText(rcOwn))};
 }
 
 } // namespace WindowLook

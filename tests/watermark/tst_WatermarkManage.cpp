@@ -23,6 +23,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
+#include <QScreen>
+#include <QScrollArea>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +42,8 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
+
+#include <cmath>
 
 #include <unistd.h>
 
@@ -64,6 +71,43 @@ QStringList rowNames(WMCustomListWidget *pList)
     return names;
 }
 
+// The contrast ratio of two colours (relative luminance, sRGB): 1 to 21.
+double contrastRatio(QRgb a, QRgb b)
+{
+    auto luminance = [](QRgb rgb) {
+        auto channel = [](int n) {
+            const double d = n / 255.0;
+            return d <= 0.03928 ? d / 12.92 : std::pow((d + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// The strongest contrast a pixel of the picture has against its most
+// frequent colour (what lies behind the text).
+double strongestContrast(const QImage &image)
+{
+    QHash<QRgb, int> hashCount;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ++hashCount[image.pixel(x, y) | 0xff000000];
+    }
+    QRgb background = 0;
+    int nBest = -1;
+    for (auto it = hashCount.cbegin(); it != hashCount.cend(); ++it) {
+        if (it.value() > nBest) {
+            nBest = it.value();
+            background = it.key();
+        }
+    }
+    double dBest = 1.0;
+    for (auto it = hashCount.cbegin(); it != hashCount.cend(); ++it)
+        dBest = qMax(dBest, contrastRatio(it.key(), background));
+    return dBest;
+}
+
 bool clickRow(WMCustomListWidget *pList, int n)
 {
     WhaterMarkMenuListItem *pRow = pList->rowAt(n);
@@ -88,6 +132,8 @@ private slots:
     void editsRowsResetSaveAndClose();
     void deletingRowsKeepsTheCurrentWatermark();
     void textPage();
+    void textPreviewStandsOut_data();
+    void textPreviewStandsOut();
     void applyChoosesTheRow();
     void customizeOverACapturedArea_data();
     void customizeOverACapturedArea();
@@ -134,6 +180,9 @@ void tst_WatermarkManage::init()
 void tst_WatermarkManage::cleanup()
 {
     delete m_pManager;
+    // The other cases run in the light skin.
+    if (YkResourceMgr::instance()->currentSkin() != "light")
+        QVERIFY(YkResourceMgr::instance()->setCurrentSkin(QStringLiteral("light")));
 }
 
 DlgWatermarkManage *tst_WatermarkManage::open()
@@ -522,6 +571,46 @@ void tst_WatermarkManage::textPage()
     QTRY_COMPARE(ui->textEdit->toPlainText(), QString("ABCDEFGH"));
     if (QWidget *pPopup = QApplication::activePopupWidget())
         pPopup->close();
+}
+
+// The text watermark's preview, as the screen shows it, lets its text stand
+// out by 3:1 at least in each skin, for the default black text and a white
+// one alike.
+void tst_WatermarkManage::textPreviewStandsOut_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<QColor>("colour"); // invalid: the default
+    for (const char *pszSkin : {"dark", "light"}) {
+        QTest::newRow(qPrintable(QString("%1, default text").arg(pszSkin))) << QString(pszSkin) << QColor();
+        QTest::newRow(qPrintable(QString("%1, white text").arg(pszSkin))) << QString(pszSkin) << QColor(Qt::white);
+    }
+}
+
+void tst_WatermarkManage::textPreviewStandsOut()
+{
+    QFETCH(QString, skin);
+    QFETCH(QColor, colour);
+    QVERIFY(YkResourceMgr::instance()->setCurrentSkin(skin));
+    QList<WaterMarkInfo> list = m_lstStart;
+    if (colour.isValid())
+        list[1].m_clrTextWatermark = colour;
+    WaterMarkDataManage::instance()->setWaterMarkList(list, 1);
+    DlgWatermarkManage *pManager = open();
+    QVERIFY(pManager);
+    WatermarkManageForm *ui = pManager->form();
+    QTRY_VERIFY(!ui->frmShow2->getItemImage().isNull());
+    QTRY_VERIFY(!pManager->isRendering());
+    QWidget *pView = ui->scrollArea2->viewport();
+    const QRect rcShown = QRect(ui->frmShow2->mapTo(pView, QPoint(0, 0)), ui->frmShow2->size()) & pView->rect();
+    const QPoint origin = pView->mapToGlobal(rcShown.topLeft());
+    double dRatio = 1.0;
+    // As the screen shows it once painted.
+    QTRY_VERIFY2_WITH_TIMEOUT((dRatio = strongestContrast(QGuiApplication::primaryScreen()
+                                                                ->grabWindow(0, origin.x(), origin.y(), rcShown.width(),
+                                                                    rcShown.height())
+                                                                .toImage()))
+            >= 3.0,
+        qPrintable(QString("the text stands out by %1:1 only").arg(dRatio, 0, 'f', 1)), 2000);
 }
 
 void tst_WatermarkManage::applyChoosesTheRow()
