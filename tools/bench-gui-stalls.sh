@@ -75,7 +75,7 @@ measure_rest() { # program
 # The longest answer among those sent between two wall-clock times (ms).
 worst() {
   awk -v a="$2" -v b="$3" '$1 >= a && $1 <= b && $3 == "" && $2 > m { m = $2 }
-    $1 >= a && $1 <= b && $3 != "" { lost++ } END { printf "%.1f%s", m + 0, lost ? "(" lost " lost)" : "" }' "$1"
+    $1 >= a && $1 <= b && $3 != "" { lost++ } END { printf "%.1f%s", m + 0, lost ? "(" lost "-lost)" : "" }' "$1"
 }
 
 results="$ENV_WORK/results"
