@@ -23,6 +23,10 @@
 namespace {
 
 const int kMicRetryMs = 2500;
+// The level bars are read this often while they move, and at the slower
+// pace while they stand still (silence, a steady tone) or cannot be seen.
+const int kMeterMs = 100;
+const int kStillMeterMs = 300;
 const int kGuideRaiseMs = 10;
 
 // A switch changed by the program, not by its user: no clicked signal.
@@ -137,20 +141,26 @@ void MainWindow::setSoundControls(bool bMic, bool bOn)
 }
 
 // The level bars show the peaks of the volume control's meters, the same
-// ones every other window reads.
+// ones every other window reads. Bars that stand still are read less often,
+// so the program at rest wakes a few times a second rather than ten; the
+// first change brings the full pace back.
 void MainWindow::updateLevelBars()
 {
     VolumeControl *pVolume = VolumeControl::instance();
+    bool bMoved = false;
     if (ui->frmMicrophoneMeasure->isEnabled()) {
         float fLevel = 0.0f;
         pVolume->getEndpointVolume(1, &fLevel);
-        ui->frmMicrophoneMeasure->setVolumeMeasure(fLevel);
+        bMoved = ui->frmMicrophoneMeasure->setVolumeMeasure(fLevel) || bMoved;
     }
     if (ui->frmAudioMeasure->isEnabled()) {
         float fLevel = 0.0f;
         pVolume->getEndpointVolume(0, &fLevel);
-        ui->frmAudioMeasure->setVolumeMeasure(fLevel);
+        bMoved = ui->frmAudioMeasure->setVolumeMeasure(fLevel) || bMoved;
     }
+    const int nInterval = bMoved && isVisible() ? kMeterMs : kStillMeterMs;
+    if (m_pMeterTimer->interval() != nInterval)
+        m_pMeterTimer->setInterval(nInterval);
 }
 
 // ---- Switches ------------------------------------------------------------------------

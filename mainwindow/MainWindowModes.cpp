@@ -322,7 +322,7 @@ void MainWindow::onskinChanged()
 void MainWindow::onInited()
 {
     if (!m_pMeterTimer->isActive())
-        m_pMeterTimer->start(100);
+        m_pMeterTimer->start(100); // slower once the bars stand still
     const bool bMini = m_pShell && m_pShell->isMiniMode();
     ParameterInfo::instance()->setEntryMenuIndex(bMini ? 2 : 1);
     ui->frmContent->setCurrentWidget(ui->frmContentVideo);

@@ -55,6 +55,15 @@ bool waitForWindowManager(const std::function<bool()> &done, int nTimeoutMs)
     return true;
 }
 
+// The start's steps run in one call; between them the window system's
+// waiting messages (the window manager's pings, exposes) are answered, so no
+// stretch holds the GUI thread for the whole start. The user's keys and
+// clicks wait until the start is through.
+void answerPending()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 // Wall-clock milliseconds in the log lines of the start, so the time from
 // the request to the countdown and to the recording can be read off.
 long long nowMs()
@@ -203,7 +212,9 @@ void MainWindow::onStartRec(bool)
         m_bRecording = false;
         return;
     }
+    answerPending();
     applyStartOptions();
+    answerPending();
     startWithPanel(type);
 }
 
@@ -222,6 +233,7 @@ void MainWindow::startWithPanel(RecordType type)
     Log("Rec", 1, "hide mainwindowsbase and mini mainwindows !!!");
     connectPanel(pPanel);
     pPanel->ensurePolished();
+    answerPending();
 
     bool bPrepared = false;
     const bool bWebcamOnly = !pModel->isVideoStream() && pModel->isCameraEnable() && type != RecordType_LockWindow;
@@ -280,6 +292,7 @@ void MainWindow::runCountdownAndStart(RecordType type)
         if (m_pShell)
             m_pShell->shellWidget()->hide();
         CountDown::instance()->setHotkeyTips(HotkeyManage::instance()->getOccupiedHotkeys());
+        answerPending();
         Log("Rec", 1, "Count Down");
         Log("Rec", 1, "countdown begins at %lld ms", nowMs());
         CountDown::instance()->start();

@@ -13,16 +13,24 @@
 # pinger's 5 ms beat): a stall is the longest answer. Pings lost (unanswered
 # for a second: the window hidden or remade) are counted apart.
 #
-#   tools/bench-gui-stalls.sh [-r runs] [-n cpus]
+#   tools/bench-gui-stalls.sh [-r runs] [-n cpus] [-c] [-w] [-i seconds] [-x]
 # -n 2,3 pins the program, the X server and the sound server to the CPUs
 #    named (a taskset list); the machine's load is printed beside the figures.
+# -c starts with the countdown (off by default), -w with the webcam on and
+#    its window up (the engine's test pattern camera).
+# -i 30 first measures the program at rest for that long, the home window
+#    shown and the system sound playing (nothing pings it then): its CPU and
+#    the X server's in percent of one core (from the threads' run time, not
+#    the clock ticks), how often its threads woke per second, and the
+#    median and spread over the runs. -x stops there (no recording).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=5 cpus=""
-while getopts "r:n:" opt; do
+runs=5 cpus="" rest=0 record=1 countdown=false webcam=false
+while getopts "r:n:i:xcw" opt; do
   case $opt in
-    r) runs=$OPTARG ;; n) cpus=$OPTARG ;;
-    *) sed -n '2,17p' "$0"; exit 2 ;;
+    r) runs=$OPTARG ;; n) cpus=$OPTARG ;; i) rest=$OPTARG ;; x) record=0 ;;
+    c) countdown=true ;; w) webcam=true ;;
+    *) sed -n '2,25p' "$0"; exit 2 ;;
   esac
 done
 bin=${BUILD_DIR:-$root/build}/bin
@@ -50,10 +58,24 @@ wait_log() { # text count timeout_s
     sleep 0.05
   done
 }
+# Run time (ns) and wake-ups (context switches) of all of a process's threads.
+run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f", n }'; }
+wakes() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(non)?voluntary_ctxt_switches/ { n += $2 } END { print n + 0 }'; }
+# CPU in percent of one core and wake-ups per second of the program and the
+# X server over $rest seconds.
+measure_rest() { # program
+  local x=${ENV_PIDS[0]} p0 x0 w0 t0 p1 x1 w1 t1
+  p0=$(run_ns "$1") x0=$(run_ns "$x") w0=$(wakes "$1") t0=$(date +%s%N)
+  sleep "$rest"
+  p1=$(run_ns "$1") x1=$(run_ns "$x") w1=$(wakes "$1") t1=$(date +%s%N)
+  awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v w=$((w1 - w0)) -v t=$((t1 - t0)) \
+    'BEGIN { printf "%.2f %.2f %.1f", 100 * p / t, 100 * x / t, w * 1e9 / t }'
+}
+
 # The longest answer among those sent between two wall-clock times (ms).
 worst() {
   awk -v a="$2" -v b="$3" '$1 >= a && $1 <= b && $3 == "" && $2 > m { m = $2 }
-    $1 >= a && $1 <= b && $3 != "" { lost++ } END { printf "%.1f%s", m + 0, lost ? "(" lost " lost)" : "" }' "$1"
+    $1 >= a && $1 <= b && $3 != "" { lost++ } END { printf "%.1f%s", m + 0, lost ? "(" lost "-lost)" : "" }' "$1"
 }
 
 results="$ENV_WORK/results"
@@ -62,14 +84,26 @@ echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)${cpus:+; pinned to C
 for run in $(seq "$runs"); do
   home="$ENV_WORK/home$run"
   mkdir -p "$home/config/Tessaryn" "$home/data" "$home/videos"
-  # No questions at the start, no countdown before the recording.
-  printf '# Tessaryn settings: key=value, plain text\nSkinChoose=true\nCountdown=false\nRecToolBar=false\nRemind/DWMClose=false\nPath/VideoFolder=%s\n' \
-    "$home/videos" >"$home/config/Tessaryn/Tessaryn.conf"
+  # No questions at the start; the countdown and the webcam as asked.
+  printf '# Tessaryn settings: key=value, plain text\nSkinChoose=true\nCountdown=%s\nCameraEnable=%s\nRecToolBar=false\nRemind/DWMClose=false\nPath/VideoFolder=%s\n' \
+    "$countdown" "$webcam" "$home/videos" >"$home/config/Tessaryn/Tessaryn.conf"
   export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
+  [ "$webcam" = true ] && export DELMORRA_TEST_CAMERA=1
   "${pin[@]}" "$bin/loader" >"$home/out.log" 2>&1 &
   program=$!
   wait_log "endTime" 0 60 || { echo "run $run: the program did not start" >&2; kill "$program"; continue; }
   sleep 1
+  if [ "$rest" != 0 ]; then
+    sleep 4 # the start's own work (windows made ahead, the first peaks) settles
+    read -r rp rx rw <<<"$(measure_rest "$program")"
+    echo "$rp $rx $rw" >>"$ENV_WORK/rest"
+    echo "run $run: at rest over $rest s: program $rp %, X server $rx % of a core; program woke $rw times a second (load $(cut -d' ' -f1 /proc/loadavg))"
+  fi
+  if [ "$record" = 0 ]; then
+    kill "$program" 2>/dev/null || true
+    wait "$program" 2>/dev/null || true
+    continue
+  fi
   "$ENV_WORK/gui-ping" "$program" 60 >"$home/answers" &
   pinger=$!
   sleep 0.5
@@ -93,6 +127,11 @@ for run in $(seq "$runs"); do
   echo "run $run: start $s ms, recording $r ms, stop $p ms (longest answers; load $(cut -d' ' -f1 /proc/loadavg))"
 done
 stat() { sed 's/(.*//' | sort -n | awk '{ v[NR] = $1 } END { if (NR) printf "median %.1f ms, worst %.1f ms", v[int((NR + 1) / 2)], v[NR] }'; }
+spread() { sort -n | awk '{ v[NR] = $1 } END { if (NR) printf "median %.2f (%.2f-%.2f)", v[int((NR + 1) / 2)], v[1], v[NR] }'; }
+if [ "$rest" != 0 ]; then
+  echo "at rest:   program $(cut -d' ' -f1 "$ENV_WORK/rest" | spread) %, X server $(cut -d' ' -f2 "$ENV_WORK/rest" | spread) %, wake-ups $(cut -d' ' -f3 "$ENV_WORK/rest" | spread) /s"
+fi
+[ "$record" = 0 ] && { echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"; exit 0; }
 echo "start:     $(cut -d' ' -f1 "$results" | stat)"
 echo "recording: $(cut -d' ' -f2 "$results" | stat)"
 echo "stop:      $(cut -d' ' -f3 "$results" | stat)"

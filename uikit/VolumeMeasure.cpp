@@ -15,12 +15,28 @@ VolumeMeasure::VolumeMeasure(QWidget *parent)
 {
 }
 
-void VolumeMeasure::setVolumeMeasure(float f)
+// The meter is fed ten times a second whether or not anything changed: it is
+// painted again only when a column lights a different number of cells, so a
+// steady or silent source costs no drawing (and no X server work). Tells
+// whether it changed.
+bool VolumeMeasure::setVolumeMeasure(float f)
 {
+    const QList<float> lstBefore = m_lstLevels;
     m_lstLevels.prepend(f);
     while (m_lstLevels.size() > kColumns)
         m_lstLevels.removeLast();
-    update();
+    for (int c = 0; c < m_lstLevels.size(); ++c) {
+        if (c >= lstBefore.size() || litCells(lstBefore.at(c)) != litCells(m_lstLevels.at(c))) {
+            update();
+            return true;
+        }
+    }
+    return false;
+}
+
+int VolumeMeasure::litCells(float fLevel)
+{
+    return int(fLevel * kCells);
 }
 
 void VolumeMeasure::paintEvent(QPaintEvent *)
@@ -33,7 +49,7 @@ void VolumeMeasure::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     for (int c = 0; c < kColumns; ++c) {
-        const int lit = int(m_lstLevels.at(c) * kCells);
+        const int lit = litCells(m_lstLevels.at(c));
         const int x = int(zoom * 2 * c + m_nInterval * c);
         for (int k = 0; k < kCells; ++k) {
             const int y = int(h - zoom * 2 * (k + 1) - m_nInterval * k);

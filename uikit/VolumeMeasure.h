@@ -24,13 +24,15 @@ public:
     void setInterval(int interval) { m_nInterval = interval; }
 
 public slots:
-    // 0 is silence, 1 full scale.
-    void setVolumeMeasure(float f);
+    // 0 is silence, 1 full scale. True when the meter shows something else.
+    bool setVolumeMeasure(float f);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    static int litCells(float fLevel);
+
     QColor m_clrBack;
     QColor m_clrFore;
     int m_nInterval = 2;

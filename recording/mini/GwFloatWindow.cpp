@@ -54,10 +54,12 @@ GwFloatWindow::GwFloatWindow(QWidget *parent)
     m_pUi->frmPersetMenu->show();
     for (QWidget *pButton : {m_pUi->btnMoniter, m_pUi->btnCamera, m_pUi->btnGame, m_pUi->btnWindow})
         pButton->installEventFilter(this);
-    auto *pHover = new QTimer(this);
-    pHover->setTimerType(Qt::CoarseTimer);
-    connect(pHover, &QTimer::timeout, this, &GwFloatWindow::onHoverTick);
-    pHover->start(kHoverMs);
+    // The pointer is watched only while the bar is shown: a hidden bar (the
+    // home window up) must not wake the program twenty times a second.
+    m_pHoverTimer = new QTimer(this);
+    m_pHoverTimer->setTimerType(Qt::CoarseTimer);
+    m_pHoverTimer->setInterval(kHoverMs);
+    connect(m_pHoverTimer, &QTimer::timeout, this, &GwFloatWindow::onHoverTick);
     postCreateDerivedWidget(false);
 }
 
@@ -123,6 +125,7 @@ void GwFloatWindow::onTrayIconActivated(QSystemTrayIcon::ActivationReason reason
 void GwFloatWindow::showEvent(QShowEvent *pEvent)
 {
     QWidget::showEvent(pEvent);
+    m_pHoverTimer->start();
     QTimer::singleShot(0, this, &GwFloatWindow::fitContents);
     if (!m_bFirstShowDone) {
         m_bFirstShowDone = true;
@@ -158,6 +161,7 @@ QPoint GwFloatWindow::firstPlace() const
 void GwFloatWindow::hideEvent(QHideEvent *pEvent)
 {
     QWidget::hideEvent(pEvent);
+    m_pHoverTimer->stop();
     if (m_pHalfPicture) {
         m_pHalfPicture->close();
         m_pHalfPicture->deleteLater();

@@ -171,6 +171,7 @@ private:
     DlgPaintToScreen *m_pHalfPicture = nullptr;
     QList<QPropertyAnimation *> m_lstSlides;
     QTimer *m_pKeepOutTimer = nullptr;
+    QTimer *m_pHoverTimer = nullptr;
 
     QImage m_imgHalfPic;
     QImage m_imgHalfPic1;

@@ -8,6 +8,7 @@
 #include "hotkeys/DlgCountdownHotkeysTips.h"
 #include "uikit/UiKitZoom.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -88,6 +89,9 @@ void CountDown::start()
         for (const QString &strPath : lstFrames) {
             QPixmap picture(strPath);
             const QSize size = picture.isNull() ? QSize() : UiKitZoom::zoomedSize(picture.size());
+            // Loading the picture and showing it are two stretches of the
+            // GUI thread, not one: what waits in between is answered.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             if (m_bCancelled)
                 break;
             if (!picture.isNull())
@@ -124,6 +128,9 @@ void CountDown::showFrame(const QString &strPath, const QSize &size)
     rect.bottom = rect.top + size.height();
     m_pTips->move(ptOrigin.x() + ptCentre.x() - m_pTips->width() / 2, ptOrigin.y() + rect.bottom);
     m_pTips->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (m_bCancelled || !m_pTips)
+        return;
     const int nTipsLeftMs = int(qMax<qint64>(0, kTipsShownMs - m_clock.elapsed()));
     QTimer::singleShot(nTipsLeftMs, Qt::PreciseTimer, m_pTips.data(), &QWidget::hide);
     m_pOverlay = scCreateOverlayImage(path.data(), &rect);

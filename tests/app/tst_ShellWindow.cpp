@@ -34,7 +34,9 @@
 #include <QDialog>
 #include <QEvent>
 #include <QIODevice>
+#include <QElapsedTimer>
 #include <QList>
+#include <QMap>
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
@@ -101,6 +103,31 @@ void clickButton(QWidget *pDialog, const char *pszName)
     pDialog->findChild<QAbstractButton *>(pszName)->click();
 }
 
+// Counts the timer events the GUI thread delivers, by the receiver's class
+// (a QTimer by its parent's).
+class TimerTally : public QObject
+{
+public:
+    int m_nTimers = 0;
+    QMap<QString, int> m_mapByOwner;
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override
+    {
+        if (pEvent->type() == QEvent::Timer) {
+            ++m_nTimers;
+            const QObject *pOwner = qobject_cast<QTimer *>(pWatched) && pWatched->parent() ? pWatched->parent() : pWatched;
+            ++m_mapByOwner[QString::fromLatin1(pOwner->metaObject()->className())];
+        }
+        return false;
+    }
+    QString text() const
+    {
+        QStringList lst;
+        for (auto it = m_mapByOwner.cbegin(); it != m_mapByOwner.cend(); ++it)
+            lst << QString("%1 %2").arg(it.key()).arg(it.value());
+        return lst.join(", ");
+    }
+};
+
 } // namespace
 
 // Takes the pages the program asks the desktop to open.
@@ -142,6 +169,7 @@ private slots:
     void socialLinks_data();
     void socialLinks();
     void feedbackOpensTheFormWithAnAddressSet();
+    void wakesSeldomAtRest();
 
 private:
     std::unique_ptr<MainWindowBase> m_pShell;
@@ -500,6 +528,24 @@ void TestShellWindow::feedbackOpensTheFormWithAnAddressSet()
     m_pShell->titleToolForm()->btnFeedback->click();
     QVERIFY(pProduct->load(strShipped));
     QVERIFY(bSeen);
+}
+
+// The home window shown and nothing happening: the program wakes a few times
+// a second at most (the level bars standing still), not for windows that
+// are hidden.
+void TestShellWindow::wakesSeldomAtRest()
+{
+    // The start's own one-off work is done first.
+    QCOMPARE(runLoop(1000), -1);
+    TimerTally tally;
+    qApp->installEventFilter(&tally);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(runLoop(3000), -1);
+    const double dPerSecond = tally.m_nTimers * 1000.0 / clock.elapsed();
+    qApp->removeEventFilter(&tally);
+    qInfo("%.1f timer wake-ups a second at rest: %s", dPerSecond, qPrintable(tally.text()));
+    QVERIFY2(dPerSecond < 6, qPrintable(tally.text()));
 }
 
 QTEST_MAIN(TestShellWindow)

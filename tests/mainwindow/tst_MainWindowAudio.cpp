@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QAction>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QMenu>
@@ -117,6 +118,7 @@ private slots:
     void microphoneHelpPrompt();
     void levelBarsFollowTheMeters_data();
     void levelBarsFollowTheMeters();
+    void stillLevelBarsAreReadSeldom();
 };
 
 void TestMainWindowAudio::init()
@@ -348,6 +350,33 @@ void TestMainWindowAudio::levelBarsFollowTheMeters()
     m_pWindow->ledShow();
     QCOMPARE(fake.callCount("scCreateWaveletMeterSource") > 0, highPerformance == 1);
     m_pWindow->ledHide();
+}
+
+// A bar standing still (silence, a steady tone) is read a few times a second
+// rather than ten, so the program at rest seldom wakes; it still follows the
+// sound once it changes.
+void TestMainWindowAudio::stillLevelBarsAreReadSeldom()
+{
+    FakeEngine &fake = FakeEngine::instance();
+    Ui::MainWindow *ui = m_pWindow->form();
+    m_pShell->resize(900, 600);
+    m_pShell->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pShell.get()));
+    emit m_pWindow->inited();
+    ui->frmAudio->setEnabled(true);
+    m_pWindow->onSystemSoundSwitch(true);
+    ui->frmAudioMeasure->setMeasureForeColor(QColor(0x12, 0xe4, 0x56));
+    fake.setResult("CPeakMeter::GetPeak", 50);
+    QTRY_VERIFY(litPixels(ui->frmAudioMeasure) > 0);
+    // Four reads of a steady level take most of a second (at ten a second
+    // they would take under half of one).
+    const int nBefore = fake.callCount("CPeakMeter::GetPeak");
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(fake.callCount("CPeakMeter::GetPeak") - nBefore >= 4, 10000);
+    QVERIFY2(clock.elapsed() >= 600, qPrintable(QString("4 reads in %1 ms").arg(clock.elapsed())));
+    fake.setResult("CPeakMeter::GetPeak", 0);
+    QTRY_COMPARE(litPixels(ui->frmAudioMeasure), 0);
 }
 
 QTEST_MAIN(TestMainWindowAudio)

@@ -113,10 +113,16 @@ void tst_CountDown::threeFramesOfOneSecondCentred()
         if (tipsHiddenAt < 0)
             tipsHiddenAt = clock.elapsed();
     });
-    QTimer::singleShot(0, [&watch] {
-        if (DlgCountdownHotkeysTips *tips = tipsWindow())
+    // Watched from the first turn of the event loop that finds it made (the
+    // countdown lets waiting events through while it makes its windows).
+    QTimer finder;
+    QObject::connect(&finder, &QTimer::timeout, [&finder, &watch] {
+        if (DlgCountdownHotkeysTips *tips = tipsWindow()) {
             tips->installEventFilter(&watch);
+            finder.stop();
+        }
     });
+    finder.start(0);
     clock.start();
     countdown->start();
     const qint64 total = clock.elapsed();

@@ -1,6 +1,7 @@
 #include <QTest>
 #include <QApplication>
 #include <QColor>
+#include <QEvent>
 #include <QImage>
 #include <QObject>
 #include <QPoint>
@@ -22,6 +23,8 @@ private slots:
     void cellsLitForLevel_data();
     void cellsLitForLevel();
     void newestLevelOnTheLeft();
+    void paintedOnlyWhenCellsChange_data();
+    void paintedOnlyWhenCellsChange();
     void sliderBarFollowsLevelAndPosition();
     void sliderMarginText();
     void sliderWheelDisabled();
@@ -89,6 +92,59 @@ void TestLevelMeters::newestLevelOnTheLeft()
     QCOMPARE(litCells(image, 0), 10);
     QCOMPARE(litCells(image, 1), 6);
     QCOMPARE(litCells(image, 2), 2);
+}
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    int m_nPaints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_nPaints;
+        return false;
+    }
+};
+
+// The meter is fed ten times a second even when nothing moves: a shown meter
+// is painted again only when a column lights another number of cells.
+void TestLevelMeters::paintedOnlyWhenCellsChange_data()
+{
+    QTest::addColumn<float>("steady");
+    QTest::addColumn<float>("next");
+    QTest::addColumn<bool>("painted");
+    QTest::newRow("silence stays silent") << 0.0f << 0.0f << false;
+    QTest::newRow("steady tone") << 0.5f << 0.5f << false;
+    QTest::newRow("moves within a cell") << 0.5f << 0.52f << false;
+    QTest::newRow("one cell more") << 0.5f << 0.6f << true;
+    QTest::newRow("sound stops") << 0.5f << 0.0f << true;
+}
+
+void TestLevelMeters::paintedOnlyWhenCellsChange()
+{
+    QFETCH(float, steady);
+    QFETCH(float, next);
+    QFETCH(bool, painted);
+    VolumeMeasure meter(nullptr);
+    meter.setMeasureForeColor(Qt::green);
+    meter.setMeasureBackColor(Qt::darkGray);
+    meter.resize(20, 60);
+    meter.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&meter));
+    // Every column holds the steady level, and the screen shows it.
+    for (int i = 0; i < 3; ++i)
+        meter.setVolumeMeasure(steady);
+    PaintCounter counter;
+    meter.installEventFilter(&counter);
+    meter.repaint();
+    QCOMPARE(counter.m_nPaints, 1);
+    meter.setVolumeMeasure(next);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.m_nPaints > 1, painted);
+    if (painted && YkResourceMgr::getZoomDPI() == 1.0)
+        QCOMPARE(litCells(meter.grab().toImage(), 0), int(next * 12));
 }
 
 void TestLevelMeters::sliderBarFollowsLevelAndPosition()
