@@ -18,13 +18,15 @@ function(recorder_add_subsystem name)
   set_property(GLOBAL APPEND PROPERTY RECORDER_SUBSYSTEMS ${name})
 endfunction()
 
-# recorder_add_test(<name> LABELS unit|x11|audio|e2e SOURCES ... LIBS ... [TIMEOUT s] [ALONE])
+# recorder_add_test(<name> LABELS unit|x11|audio|e2e SOURCES ... LIBS ... [TIMEOUT s] [ALONE] [ARGS ...])
+# ARGS: what the test program is run with (for example the test functions
+# this entry runs, where one program's functions are run as several tests).
 # Every test runs through the sandbox wrapper: its own HOME, XDG folders and
 # settings store in a temporary folder that is removed afterwards. ALONE: the
 # test runs with no other beside it (it bounds a recording's length or a
 # step's time, which another test's load would stretch).
 function(recorder_add_test name)
-  cmake_parse_arguments(ARG "ALONE" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "ALONE" "TIMEOUT" "SOURCES;LIBS;LABELS;ARGS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
@@ -49,7 +51,7 @@ function(recorder_add_test name)
   # The wrapper takes the labels as one comma-separated word.
   string(REPLACE ";" "," label_word "${ARG_LABELS}")
   add_test(NAME ${name}
-           COMMAND ${CMAKE_SOURCE_DIR}/tests/support/sandbox-run.sh ${label_word} $<TARGET_FILE:${name}>)
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/support/sandbox-run.sh ${label_word} $<TARGET_FILE:${name}> ${ARG_ARGS})
   # Tests running side by side start the longest first (a fresh build has no
   # times of its own yet; a test's time limit is the nearest guess), so that
   # no long test is left running alone at the end.

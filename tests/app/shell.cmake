@@ -13,10 +13,18 @@ if(TARGET FakeEngine)
                     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ShellWindow.cpp LIBS ${shell_test_links})
   recorder_add_test(tst_EditCallbacks LABELS unit
                     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_EditCallbacks.cpp LIBS ${shell_test_links})
-  # Our editing-tools library bound and run as the program does.
-  recorder_add_test(tst_EditorLibrary LABELS x11 TIMEOUT 240
-                    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_EditorLibrary.cpp LIBS ${shell_test_links} MediaProbe)
+  # Our editing-tools library bound and run as the program does. Its parts
+  # code many files each: they run as tests of their own, side by side.
+  recorder_add_test(tst_EditorLibrary LABELS x11 TIMEOUT 400
+                    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_EditorLibrary.cpp LIBS ${shell_test_links} MediaProbe
+                    ARGS withoutTheLibraryNothingRuns toolsWriteFilesIntoTheHistory killedMidRunLeavesNoResult)
   add_dependencies(tst_EditorLibrary Editor)
+  foreach(part sizesFollowTheSettings picturesFollowTheirSource dialogsLookLikeTheProgram)
+    add_test(NAME tst_EditorLibrary_${part}
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/support/sandbox-run.sh x11 $<TARGET_FILE:tst_EditorLibrary> ${part})
+    set_tests_properties(tst_EditorLibrary_${part} PROPERTIES LABELS x11 TIMEOUT 400 COST 400
+                         ENVIRONMENT "RECORDER_BIN_DIR=${RECORDER_BIN_DIR};RECORDER_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  endforeach()
   recorder_add_test(tst_ShellPlacement LABELS x11
                     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ShellPlacement.cpp LIBS ${shell_test_links})
   recorder_add_test(tst_WinTitleBar LABELS unit

@@ -34,6 +34,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QTest>
 #include <QTime>
@@ -291,6 +292,7 @@ int TstEditorLibrary::runTool(
                                                    : m_dir.path();
     bool bClicked = false;
     bool bCancelled = false;
+    QElapsedTimer sinceCancel;
     QTimer poll;
     poll.setInterval(50);
     auto clickButton = [this](QPushButton *pButton) {
@@ -305,11 +307,14 @@ int TstEditorLibrary::runTool(
             if (pWindow->objectName() != "DlgEditTool" || !pWindow->isVisible() || !pButton)
                 continue;
             auto *pStatusLabel = pWindow->findChild<QLabel *>("lblStatus");
-            if (bClicked && !bCancelled && pStatusLabel->text().contains("could not")) {
-                // A failed run: the dialog says why and stays; Cancel closes it.
+            // A failed run: the dialog says why and stays; Cancel closes it.
+            // A click lost on a busy machine is sent again a second later.
+            const bool bAgain = bCancelled && sinceCancel.elapsed() > 1000;
+            if (bClicked && (!bCancelled || bAgain) && pStatusLabel->text().contains("could not")) {
                 *pStatus = pStatusLabel->text();
                 bCancelled = true;
                 clickButton(pWindow->findChild<QPushButton *>("btnCancel"));
+                sinceCancel.start();
             }
             if (bClicked || !QTest::qWaitForWindowExposed(pWindow))
                 continue;
@@ -728,6 +733,7 @@ void TstEditorLibrary::dialogsLookLikeTheProgram()
     param.outDir = m_dir.path();
     QStringList lstProblems;
     bool bCancelled = false;
+    QElapsedTimer sinceCancel;
     QTimer poll;
     poll.setInterval(50);
     connect(&poll, &QTimer::timeout, this, [&] {
