@@ -365,7 +365,12 @@ void tst_SoundFidelity::toneComesOutAsItWent()
         dWorst = std::max(dWorst, std::fabs(f / dTone - 1));
     }
     qInfo("%s: pitch per second %s Hz", QTest::currentDataTag(), qPrintable(texts.join(' ')));
-    QVERIFY2(dWorst <= 0.001, qPrintable(QString("%1 Hz expected, %2").arg(dTone).arg(texts.join(' '))));
+    // The microphone's within a thousandth. The system sound's reads come
+    // late on a loaded machine (the monitor's), and the steering that takes
+    // the offset out may move it by up to its bound, half a percent (seen:
+    // 0.13 % in a second on two loaded CPUs, none unloaded).
+    const double dBound = mic ? 0.001 : 0.005;
+    QVERIFY2(dWorst <= dBound, qPrintable(QString("%1 Hz expected, %2").arg(dTone).arg(texts.join(' '))));
 }
 
 QTEST_MAIN(tst_SoundFidelity)
