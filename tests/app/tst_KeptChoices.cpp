@@ -121,21 +121,15 @@ private slots:
 
     void cleanup()
     {
-        if (QTest::currentTestFailed()) {
-            const QStringList lines = mainLog();
-            for (const QString &line : lines.mid(qMax(0, lines.size() - 40)))
-                qInfo("log: %s", qPrintable(line));
-        }
+        if (QTest::currentTestFailed())
+            showLogTail();
         if (m_pProgram && m_pProgram->state() != QProcess::NotRunning) {
             m_pProgram->kill();
             m_pProgram->waitForFinished(5000);
         }
         m_pProgram.reset();
         xdotool({"keyup", "alt", "s"});
-        QDirIterator it(qEnvironmentVariable("XDG_DATA_HOME"), {"mg_log.log"}, QDir::Files,
-            QDirIterator::Subdirectories);
-        while (it.hasNext())
-            QFile::remove(it.next());
+        removeMainLog();
         YkSettings *settings = YkSettings::instance();
         settings->setApplicationParam("Segment/UseAutoStop", false);
         settings->setApplicationParam("Segment/UseSegments", false);

@@ -5,6 +5,7 @@
 #include "support/TimeBounds.h"
 
 #include <QDir>
+#include <functional>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -165,6 +166,29 @@ private:
             && QFile::link(
                 qEnvironmentVariable("RECORDER_SOURCE_DIR") + "/Resource", dir.filePath("Resource"));
         return ok;
+    }
+
+    // Installed on the fake engine with a product file of its own: the
+    // shipped one as fnChange leaves it (the other resources linked).
+    bool installWithProduct(const std::function<void(QJsonObject &)> &fnChange)
+    {
+        if (!install(FAKE_MAIN_PATH))
+            return false;
+        const QString resource = m_pDirInstall->path() + "/Resource";
+        const QString source = qEnvironmentVariable("RECORDER_SOURCE_DIR") + "/Resource";
+        if (!QFile::remove(resource) || !QDir().mkpath(resource))
+            return false;
+        for (const QString &entry : QDir(source).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (!QFile::link(source + "/" + entry, resource + "/" + entry))
+                return false;
+        }
+        QFile shipped(source + "/product.json");
+        if (!shipped.open(QIODevice::ReadOnly))
+            return false;
+        QJsonObject product = QJsonDocument::fromJson(shipped.readAll()).object();
+        fnChange(product);
+        QFile changed(resource + "/product.json");
+        return changed.open(QIODevice::WriteOnly) && changed.write(QJsonDocument(product).toJson()) > 0;
     }
 
     QString realMain() const
@@ -404,21 +428,7 @@ private slots:
     // in another folder: it says so and stops instead.
     void productWithoutIdentityStopsTheStart()
     {
-        QVERIFY(install(FAKE_MAIN_PATH));
-        const QString resource = m_pDirInstall->path() + "/Resource";
-        const QString source = qEnvironmentVariable("RECORDER_SOURCE_DIR") + "/Resource";
-        QVERIFY(QFile::remove(resource));
-        QVERIFY(QDir().mkpath(resource));
-        for (const QString &entry : QDir(source).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            QVERIFY(QFile::link(source + "/" + entry, resource + "/" + entry));
-        QFile shipped(source + "/product.json");
-        QVERIFY(shipped.open(QIODevice::ReadOnly));
-        QJsonObject product = QJsonDocument::fromJson(shipped.readAll()).object();
-        product.remove("GUID");
-        QFile broken(resource + "/product.json");
-        QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write(QJsonDocument(product).toJson());
-        broken.close();
+        QVERIFY(installWithProduct([](QJsonObject &product) { product.remove("GUID"); }));
 
         QProcess *program = start({});
         QVERIFY(waitFor([&] { return !windowsOf(program->processId(), true).isEmpty(); }, 20000));
@@ -473,23 +483,11 @@ private slots:
     // page is such a link, opened at the start.
     void linkWithoutAProgramIsReported()
     {
-        QVERIFY(install(FAKE_MAIN_PATH));
-        const QString resource = m_pDirInstall->path() + "/Resource";
-        const QString source = qEnvironmentVariable("RECORDER_SOURCE_DIR") + "/Resource";
-        QVERIFY(QFile::remove(resource));
-        QVERIFY(QDir().mkpath(resource));
-        for (const QString &entry : QDir(source).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            QVERIFY(QFile::link(source + "/" + entry, resource + "/" + entry));
-        QFile shipped(source + "/product.json");
-        QVERIFY(shipped.open(QIODevice::ReadOnly));
-        QJsonObject product = QJsonDocument::fromJson(shipped.readAll()).object();
-        QJsonObject params = product.value("extendParams").toObject();
-        params.insert("previewPostUrl", "https://example.org/preview");
-        product.insert("extendParams", params);
-        QFile withPreview(resource + "/product.json");
-        QVERIFY(withPreview.open(QIODevice::WriteOnly));
-        withPreview.write(QJsonDocument(product).toJson());
-        withPreview.close();
+        QVERIFY(installWithProduct([](QJsonObject &product) {
+            QJsonObject params = product.value("extendParams").toObject();
+            params.insert("previewPostUrl", "https://example.org/preview");
+            product.insert("extendParams", params);
+        }));
 
         QTemporaryDir noPrograms;
         QProcessEnvironment desktop;

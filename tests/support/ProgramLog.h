@@ -23,6 +23,23 @@ inline QStringList mainLog()
     return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
 }
 
+// After a failed test, the log's last lines in the test's output.
+inline void showLogTail(int nLines = 40)
+{
+    const QStringList lines = mainLog();
+    for (const QString &line : lines.mid(qMax(0, lines.size() - nLines)))
+        qInfo("log: %s", qPrintable(line));
+}
+
+// The program's log removed, so that the next start's lines stand alone.
+inline void removeMainLog()
+{
+    QDirIterator it(
+        qEnvironmentVariable("XDG_DATA_HOME"), {"mg_log.log"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QFile::remove(it.next());
+}
+
 inline int logCount(const QString &text)
 {
     int count = 0;
