@@ -3,6 +3,7 @@
 
 #include "MovingContent.h"
 #include "RecordingFixture.h"
+#include "support/DecodeFrames.h"
 #include "Utility/Log.h"
 
 #include "MediaProbe.h"
@@ -96,60 +97,30 @@ struct ColourProbe
 ColourProbe probeColour(const QString &file, int x, int y)
 {
     ColourProbe probe;
-    AVFormatContext *fmt = nullptr;
-    if (avformat_open_input(&fmt, file.toLocal8Bit().constData(), nullptr, nullptr) < 0)
-        return probe;
-    const int nStream = avformat_find_stream_info(fmt, nullptr) < 0
-        ? -1
-        : av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    AVCodecContext *ctx = nullptr;
-    if (nStream >= 0) {
-        const AVCodecParameters *par = fmt->streams[nStream]->codecpar;
+    decodeframes::eachFrame(file, AVMEDIA_TYPE_VIDEO, [&](const AVFrame *frame, const AVStream *stream) {
+        const AVCodecParameters *par = stream->codecpar;
         probe.space = av_color_space_name(par->color_space);
         probe.primaries = av_color_primaries_name(par->color_primaries);
         probe.transfer = av_color_transfer_name(par->color_trc);
         probe.range = av_color_range_name(par->color_range);
-        const AVCodec *codec = avcodec_find_decoder(par->codec_id);
-        ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
-        if (ctx && (avcodec_parameters_to_context(ctx, par) < 0 || avcodec_open2(ctx, codec, nullptr) < 0))
-            avcodec_free_context(&ctx);
-    }
-    AVPacket *pkt = av_packet_alloc();
-    AVFrame *frame = av_frame_alloc();
-    auto take = [&] {
-        while (avcodec_receive_frame(ctx, frame) >= 0) {
-            const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
-            const bool bWide = desc && desc->comp[0].depth > 8;
-            auto at = [&](int plane, int px, int py) {
-                const uint8_t *row = frame->data[plane] + py * frame->linesize[plane];
-                return bWide ? reinterpret_cast<const uint16_t *>(row)[px] / 4.0 : double(row[px]);
-            };
-            double sum[3] = {0, 0, 0};
-            for (int dy = -4; dy < 4; ++dy)
-                for (int dx = -4; dx < 4; ++dx) {
-                    sum[0] += at(0, x + dx, y + dy);
-                    sum[1] += at(1, (x + dx) / 2, (y + dy) / 2);
-                    sum[2] += at(2, (x + dx) / 2, (y + dy) / 2);
-                }
-            probe.y = sum[0] / 64;
-            probe.u = sum[1] / 64;
-            probe.v = sum[2] / 64;
-            probe.ok = desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB) && desc->nb_components == 3;
-        }
-    };
-    while (ctx && av_read_frame(fmt, pkt) >= 0) {
-        if (pkt->stream_index == nStream && avcodec_send_packet(ctx, pkt) >= 0)
-            take();
-        av_packet_unref(pkt);
-    }
-    if (ctx) {
-        avcodec_send_packet(ctx, nullptr);
-        take();
-    }
-    av_frame_free(&frame);
-    av_packet_free(&pkt);
-    avcodec_free_context(&ctx);
-    avformat_close_input(&fmt);
+        const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
+        const bool bWide = desc && desc->comp[0].depth > 8;
+        auto at = [&](int plane, int px, int py) {
+            const uint8_t *row = frame->data[plane] + py * frame->linesize[plane];
+            return bWide ? reinterpret_cast<const uint16_t *>(row)[px] / 4.0 : double(row[px]);
+        };
+        double sum[3] = {0, 0, 0};
+        for (int dy = -4; dy < 4; ++dy)
+            for (int dx = -4; dx < 4; ++dx) {
+                sum[0] += at(0, x + dx, y + dy);
+                sum[1] += at(1, (x + dx) / 2, (y + dy) / 2);
+                sum[2] += at(2, (x + dx) / 2, (y + dy) / 2);
+            }
+        probe.y = sum[0] / 64;
+        probe.u = sum[1] / 64;
+        probe.v = sum[2] / 64;
+        probe.ok = desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB) && desc->nb_components == 3;
+    });
     return probe;
 }
 

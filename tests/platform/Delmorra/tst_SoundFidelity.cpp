@@ -6,6 +6,7 @@
 
 #include "MovingContent.h"
 #include "RecordingFixture.h"
+#include "support/DecodeFrames.h"
 
 #include "engine/EngineString.h"
 
@@ -64,44 +65,13 @@ float sampleAt(const AVFrame *frame, int i)
 Track readTrack(const QString &file)
 {
     Track track;
-    AVFormatContext *fmt = nullptr;
-    if (avformat_open_input(&fmt, file.toLocal8Bit().constData(), nullptr, nullptr) < 0)
-        return track;
-    const int nStream = avformat_find_stream_info(fmt, nullptr) < 0
-        ? -1
-        : av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    AVCodecContext *ctx = nullptr;
-    if (nStream >= 0) {
-        const AVCodecParameters *par = fmt->streams[nStream]->codecpar;
-        const AVCodec *codec = avcodec_find_decoder(par->codec_id);
-        ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
-        if (ctx && (avcodec_parameters_to_context(ctx, par) < 0 || avcodec_open2(ctx, codec, nullptr) < 0))
-            avcodec_free_context(&ctx);
-    }
-    AVPacket *pkt = av_packet_alloc();
-    AVFrame *frame = av_frame_alloc();
-    auto take = [&] {
-        while (avcodec_receive_frame(ctx, frame) >= 0) {
-            if (track.dStart < 0 && frame->best_effort_timestamp != AV_NOPTS_VALUE)
-                track.dStart = frame->best_effort_timestamp * av_q2d(fmt->streams[nStream]->time_base);
-            track.nRate = frame->sample_rate;
-            for (int i = 0; i < frame->nb_samples; ++i)
-                track.vecSamples.push_back(sampleAt(frame, i));
-        }
-    };
-    while (ctx && av_read_frame(fmt, pkt) >= 0) {
-        if (pkt->stream_index == nStream && avcodec_send_packet(ctx, pkt) >= 0)
-            take();
-        av_packet_unref(pkt);
-    }
-    if (ctx) {
-        avcodec_send_packet(ctx, nullptr);
-        take();
-    }
-    av_frame_free(&frame);
-    av_packet_free(&pkt);
-    avcodec_free_context(&ctx);
-    avformat_close_input(&fmt);
+    decodeframes::eachFrame(file, AVMEDIA_TYPE_AUDIO, [&track](const AVFrame *frame, const AVStream *stream) {
+        if (track.dStart < 0 && frame->best_effort_timestamp != AV_NOPTS_VALUE)
+            track.dStart = frame->best_effort_timestamp * av_q2d(stream->time_base);
+        track.nRate = frame->sample_rate;
+        for (int i = 0; i < frame->nb_samples; ++i)
+            track.vecSamples.push_back(sampleAt(frame, i));
+    });
     return track;
 }
 
