@@ -650,6 +650,19 @@ inline QStringList blankButtons(QWidget *pWindow, const QImage &shot)
     return lstProblems;
 }
 
+// The mean luminance of a widget's inside (two pixels in from its edges)
+// on the window's picture; 0 for nothing shown.
+inline double meanInsideLuminance(QWidget *pWidget, const QImage &shot)
+{
+    const QRect rc = rectInWindow(pWidget).adjusted(2, 2, -2, -2) & shot.rect();
+    double dSum = 0;
+    for (int y = rc.top(); y <= rc.bottom(); ++y) {
+        for (int x = rc.left(); x <= rc.right(); ++x)
+            dSum += luminance(shot.pixel(x, y));
+    }
+    return rc.isEmpty() ? 0 : dSum / (rc.width() * rc.height());
+}
+
 // On a dark skin every push or tool button with text is drawn by the skin:
 // one light on the whole (the platform's own light button) was left
 // unstyled. Check boxes and radio buttons draw their text
@@ -666,13 +679,7 @@ inline QStringList systemButtonsOnDarkSkin(QWidget *pWindow, const QImage &shot)
             continue;
         // The mean over its inside: a system button is filled with a
         // gradient, whose most frequent colour is its border.
-        const QRect rc = rectInWindow(pButton).adjusted(2, 2, -2, -2) & shot.rect();
-        double dSum = 0;
-        for (int y = rc.top(); y <= rc.bottom(); ++y) {
-            for (int x = rc.left(); x <= rc.right(); ++x)
-                dSum += luminance(shot.pixel(x, y));
-        }
-        const double dMean = rc.isEmpty() ? 0 : dSum / (rc.width() * rc.height());
+        const double dMean = meanInsideLuminance(pButton, shot);
         if (dMean > 0.5)
             lstProblems << QString("%1 is a light system button (luminance %2)").arg(describe(pButton)).arg(dMean, 0, 'f', 2);
     }
@@ -701,13 +708,7 @@ inline QStringList lightPartsOnDarkSkin(QWidget *pWindow, const QImage &shot)
         if (!pPart->isVisible() || pPart->window() != pWindow || isParkedAway(pPart)
             || shownPart(pPart) != pPart->rect())
             continue;
-        const QRect rc = rectInWindow(pPart).adjusted(2, 2, -2, -2) & shot.rect();
-        double dSum = 0;
-        for (int y = rc.top(); y <= rc.bottom(); ++y) {
-            for (int x = rc.left(); x <= rc.right(); ++x)
-                dSum += luminance(shot.pixel(x, y));
-        }
-        const double dMean = rc.isEmpty() ? 0 : dSum / (rc.width() * rc.height());
+        const double dMean = meanInsideLuminance(pPart, shot);
         if (dMean > 0.5)
             lstProblems << QString("%1 is drawn light (luminance %2)").arg(describe(pPart)).arg(dMean, 0, 'f', 2);
     }
