@@ -59,18 +59,25 @@
 
 namespace {
 
+// Waiters set up by whenModal that have not yet answered their window. A
+// waiter left at the end of a test would answer the next test's window and
+// write into the finished test's variables: cleanup() fails the test instead.
+int g_nWaiting = 0;
+
 // Runs answer on the next modal window of the kind W, as soon as it is
 // shown.
 template <class W> void whenModal(std::function<void(W *)> answer)
 {
     auto *timer = new QTimer;
     timer->setInterval(20);
+    ++g_nWaiting;
     QObject::connect(timer, &QTimer::timeout, [timer, answer] {
         W *modal = qobject_cast<W *>(QApplication::activeModalWidget());
         if (!modal || !modal->isVisible())
             return;
         timer->stop();
         timer->deleteLater();
+        --g_nWaiting;
         // A check that fails inside answer leaves the window open: it is
         // closed later, so the test fails instead of waiting for ever.
         QPointer<W> guard(modal);
@@ -327,6 +334,7 @@ void TstFeedBackDialog::cleanup()
 {
     delete m_pForm;
     m_pForm = nullptr;
+    QCOMPARE(g_nWaiting, 0);
 }
 
 void TstFeedBackDialog::openForm()
@@ -543,6 +551,7 @@ void TstFeedBackDialog::hangingArchiverLeavesTheFormAlive()
     QVERIFY(xdo({"key", "Escape"}));
     QTRY_VERIFY_WITH_TIMEOUT(!m_pForm->isVisible(), 20000);
     QCOMPARE(m_pForm->result(), int(QDialog::Accepted));
+    QTRY_VERIFY_WITH_TIMEOUT(!strAnswer.isEmpty(), 10000);
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(!namesOf(childrenOf(readFile(logs() + "/feedback/fb.cnf"))).contains("log_file"));
     QCOMPARE(QDir(logs()).entryList({"*copy*"}, QDir::Files), QStringList());
@@ -634,6 +643,7 @@ void TstFeedBackDialog::largeLogsBench()
           "the click (idle form: %lld ms); around the click %lld ms, around the hand-off %lld ms",
         nHandOff, bArchived ? "with the archive" : "archiver stopped at its limit, no archive", meter.longest(),
         meter.longestEnd(), nIdle, meter.longestEndingIn(0, 1000), meter.longestEndingIn(nHandOff - 1000, nHandOff + 50));
+    QTRY_VERIFY_WITH_TIMEOUT(!strAnswer.isEmpty(), 10000);
 }
 
 QTEST_MAIN(TstFeedBackDialog)
