@@ -19,12 +19,43 @@ stop_servers() {
 }
 trap stop_servers EXIT
 
-# Waits until the server that writes its display number into $1 answers,
-# and makes it the display.
+# Waits until the server (process $2) that writes its display number into
+# $1 answers, and makes it the display. Fails when the server ends first or
+# has not answered within a minute (a loaded machine can take seconds).
 take_display() {
-  for _ in $(seq 200); do [ -s "$1" ] && break; sleep 0.05; done
-  export DISPLAY=":$(head -n 1 "$1")"
-  for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+  local file=$1 pid=$2
+  for _ in $(seq 1200); do
+    [ -s "$file" ] && break
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  [ -s "$file" ] || return 1
+  export DISPLAY=":$(head -n 1 "$file")"
+  for _ in $(seq 1200); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
+
+# Runs the command given (an X server writing its display number to fd 3)
+# until one answers, at most three times; its log goes to $1.
+start_display() {
+  local log=$1; shift
+  for attempt in 1 2 3; do
+    "$@" 3>"$ENV_WORK/display.$attempt" >"$log" 2>&1 &
+    local pid=$!
+    if take_display "$ENV_WORK/display.$attempt" "$pid"; then
+      ENV_PIDS+=("$pid")
+      return 0
+    fi
+    echo "test-env: X server $* did not answer (attempt $attempt):" >&2
+    cat "$log" >&2
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  return 1
 }
 
 start_x_server() {
@@ -37,9 +68,7 @@ start_x_server() {
   # tests with a server of their own) never pick the same one.
   local size=${1:-3840x1080}
   [ "$size" = stacked ] && size=1920x2160
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$ENV_WORK/display" >"$ENV_WORK/xvfb.log" 2>&1 &
-  ENV_PIDS+=($!)
-  take_display "$ENV_WORK/display"
+  start_display "$ENV_WORK/xvfb.log" Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset || return 1
   # Two monitors side by side, as RandR reports them to the program.
   if [ -z "${1:-}" ]; then
     xrandr --setmonitor left 1920/508x1080/286+0+0 screen >/dev/null 2>&1 || true
@@ -57,13 +86,9 @@ start_x_server() {
 # joins two screens with Xinerama and leaves RandR out, so Qt takes
 # Xinerama's; it runs in a hidden Xvfb that holds its window.
 start_xinerama_server() {
-  Xvfb -displayfd 3 -screen 0 3840x1080x24 -nolisten tcp -noreset 3>"$ENV_WORK/host" >"$ENV_WORK/xvfb.log" 2>&1 &
-  ENV_PIDS+=($!)
-  take_display "$ENV_WORK/host"
-  Xephyr -displayfd 3 +xinerama -extension RANDR -screen 1920x1080 -origin 1920,0 -screen 1920x1080 \
-    -nolisten tcp -noreset 3>"$ENV_WORK/display" >"$ENV_WORK/xephyr.log" 2>&1 &
-  ENV_PIDS+=($!)
-  take_display "$ENV_WORK/display"
+  start_display "$ENV_WORK/xvfb.log" Xvfb -displayfd 3 -screen 0 3840x1080x24 -nolisten tcp -noreset || return 1
+  start_display "$ENV_WORK/xephyr.log" Xephyr -displayfd 3 +xinerama -extension RANDR -screen 1920x1080 \
+    -origin 1920,0 -screen 1920x1080 -nolisten tcp -noreset || return 1
   start_window_manager
 }
 
@@ -71,10 +96,13 @@ start_window_manager() {
   openbox >"$ENV_WORK/openbox.log" 2>&1 &
   ENV_PIDS+=($!)
   # Ready once it has announced itself on the root window.
-  for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  for _ in $(seq 1200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
     sleep 0.05
   done
+  echo "test-env: openbox did not start:" >&2
+  cat "$ENV_WORK/openbox.log" >&2
+  return 1
 }
 
 start_sound_server() {
@@ -94,5 +122,8 @@ PA
   # Low latency matters: at the default latency a player's first half second
   # never reaches the monitor source.
   export PULSE_SERVER="unix:$ENV_WORK/pulse.sock" PULSE_LATENCY_MSEC=20
-  for _ in $(seq 200); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
+  for _ in $(seq 1200); do pactl info >/dev/null 2>&1 && return 0; sleep 0.05; done
+  echo "test-env: the sound server did not start:" >&2
+  cat "$ENV_WORK/pa.log" >&2
+  return 1
 }

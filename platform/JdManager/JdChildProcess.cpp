@@ -1,10 +1,14 @@
 #include "JdManager/JdChildProcess.h"
 
+#include <csignal>
+#include <unistd.h>
+
 #include <sys/prctl.h>
 
 JdChildProcess::JdChildProcess(int nDeathSignal, QObject *parent)
     : QProcess(parent)
     , m_nDeathSignal(nDeathSignal)
+    , m_nParentPid(::getpid())
 {
 }
 
@@ -21,6 +25,14 @@ void JdChildProcess::stop(int nGraceMs)
 
 void JdChildProcess::setupChildProcess()
 {
-    // In the child, between fork and exec.
+    // In the child, between fork and exec: it is still a copy of the
+    // program holding every one of its sockets and files. A stop that comes
+    // now must end it at once, not run the program's own handlers (a crash
+    // reporter would keep those copies open for seconds).
+    for (int nSignal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGPIPE})
+        ::signal(nSignal, SIG_DFL);
     ::prctl(PR_SET_PDEATHSIG, m_nDeathSignal);
+    // The program may have ended before the line above took effect.
+    if (::getppid() != m_nParentPid)
+        ::_exit(127);
 }

@@ -17,4 +17,5 @@ protected:
 
 private:
     const int m_nDeathSignal;
+    const qint64 m_nParentPid;
 };

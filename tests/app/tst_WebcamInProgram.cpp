@@ -218,7 +218,7 @@ private slots:
     void cleanup()
     {
         if (QTest::currentTestFailed())
-            showLogTail();
+            showLogTail(150);
         if (m_pProgram && m_pProgram->state() != QProcess::NotRunning) {
             m_pProgram->kill();
             m_pProgram->waitForFinished(5000);

@@ -7,11 +7,27 @@
 #include "OwnWindows.h"
 
 #include <QMouseEvent>
+#include <QX11Info>
 #include <QWindow>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cstdlib>
+#include <xcb/xcb.h>
+
 namespace delmorra {
+
+namespace {
+
+void waitForServer()
+{
+    if (!QX11Info::isPlatformX11())
+        return;
+    xcb_connection_t *pConnection = QX11Info::connection();
+    std::free(xcb_get_input_focus_reply(pConnection, xcb_get_input_focus(pConnection), nullptr));
+}
+
+} // namespace
 
 CameraRenderWindow::CameraRenderWindow(CCameraCallback *callback, CallbackThread *pCallbacks)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool)
@@ -127,11 +143,15 @@ void CameraRenderWindow::paintEvent(QPaintEvent *)
         painter.drawImage(0, 0, m_picture);
     else
         painter.drawImage(rect(), m_picture);
-    if (!m_bOnScreen && windowHandle() && windowHandle()->isExposed()) {
-        // On the screen once this paint has been handed to the X server,
-        // which follows the paint event in the same turn.
+    if (!m_bOnScreen && !m_picture.isNull() && windowHandle() && windowHandle()->isExposed()) {
+        // On the screen once the X server has drawn this paint: it is handed
+        // over after the paint event in the same turn, and a round trip on
+        // the same connection waits until the server has done it (a screen
+        // grabbed through another connection sees it from then on). A black
+        // window with no picture yet is not the camera on the screen.
         QMetaObject::invokeMethod(this, [this] {
             if (m_bShown && !m_bOnScreen) {
+                waitForServer();
                 m_bOnScreen = true;
                 placeChanged();
             }
