@@ -7,6 +7,9 @@
 #                       start_x_server xinerama: two 1920x1080 monitors side
 #                       by side that Qt sees as two screens (Xephyr with
 #                       Xinerama, no RandR)
+#                       start_x_server noshm: one 1920x1080 monitor on a
+#                       server without the MIT-SHM extension (as a remote
+#                       or some virtual ones)
 #   start_sound_server  PulseAudio with a null sink "rec_sink" (system sound)
 #                       and a sine source "fake_mic" (microphone)
 ENV_WORK=$(mktemp -d "${TMPDIR:-/tmp}/recorder-env.XXXXXX")
@@ -35,9 +38,10 @@ start_x_server() {
   # The server takes a free display itself and tells its number once it
   # listens: servers started at the same moment (test runs side by side, or
   # tests with a server of their own) never pick the same one.
-  local size=${1:-3840x1080}
+  local size=${1:-3840x1080} extra=()
   [ "$size" = stacked ] && size=1920x2160
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$ENV_WORK/display" >"$ENV_WORK/xvfb.log" 2>&1 &
+  [ "$size" = noshm ] && size=1920x1080 && extra=(-extension MIT-SHM)
+  Xvfb -displayfd 3 -screen 0 "${size}x24" "${extra[@]}" -nolisten tcp -noreset 3>"$ENV_WORK/display" >"$ENV_WORK/xvfb.log" 2>&1 &
   ENV_PIDS+=($!)
   take_display "$ENV_WORK/display"
   # Two monitors side by side, as RandR reports them to the program.
