@@ -7,9 +7,9 @@
 #                       start_x_server xinerama: two 1920x1080 monitors side
 #                       by side that Qt sees as two screens (Xephyr with
 #                       Xinerama, no RandR)
-#                       start_x_server noshm: one 1920x1080 monitor on a
-#                       server without the MIT-SHM extension (as a remote
-#                       or some virtual ones)
+#                       start_x_server bare: one 1920x1080 monitor on a
+#                       server without the MIT-SHM and Composite extensions
+#                       (as a remote or some virtual ones)
 #   start_sound_server  PulseAudio with a null sink "rec_sink" (system sound)
 #                       and a sine source "fake_mic" (microphone)
 ENV_WORK=$(mktemp -d "${TMPDIR:-/tmp}/recorder-env.XXXXXX")
@@ -40,7 +40,7 @@ start_x_server() {
   # tests with a server of their own) never pick the same one.
   local size=${1:-3840x1080} extra=()
   [ "$size" = stacked ] && size=1920x2160
-  [ "$size" = noshm ] && size=1920x1080 && extra=(-extension MIT-SHM)
+  [ "$size" = bare ] && size=1920x1080 && extra=(-extension MIT-SHM -extension Composite)
   Xvfb -displayfd 3 -screen 0 "${size}x24" "${extra[@]}" -nolisten tcp -noreset 3>"$ENV_WORK/display" >"$ENV_WORK/xvfb.log" 2>&1 &
   ENV_PIDS+=($!)
   take_display "$ENV_WORK/display"

@@ -1,5 +1,6 @@
 // The Screen Capture Mode chosen in Preferences on an X server that cannot
-// serve every mode (no MIT-SHM, as a remote or some virtual displays): the
+// serve every mode (no MIT-SHM and no Composite, as a remote or some virtual
+// displays): the
 // real program records a screen in each mode, the recording is a playable
 // file, a mode the server cannot serve is fallen back from with a log line,
 // and the setting keeps the user's choice.
@@ -26,12 +27,12 @@ void xdotool(const QStringList &args)
     process.waitForFinished(10000);
 }
 
-bool serverHasShm()
+QByteArray serverExtensions()
 {
     QProcess process;
     process.start("xdpyinfo", {"-queryExtensions"});
     process.waitForFinished(10000);
-    return process.readAllStandardOutput().contains("MIT-SHM");
+    return process.readAllStandardOutput();
 }
 
 QStringList recordings(const QString &strFolder)
@@ -57,7 +58,10 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(!serverHasShm(), "the test's X server has MIT-SHM (the test needs the noshm server)");
+        const QByteArray extensions = serverExtensions();
+        QVERIFY(extensions.contains("XFIXES"));
+        QVERIFY2(!extensions.contains("MIT-SHM") && !extensions.contains("Composite"),
+            "the test's X server has MIT-SHM or Composite (the test needs the bare server)");
         YkSettings *settings = YkSettings::instance();
         settings->setApplicationParam("Remind/DWMClose", false);
         settings->setApplicationParam("SkinChoose", true);
@@ -82,8 +86,11 @@ private slots:
 
     // What each mode needs of the server: Auto and Mode 3 take shared
     // memory where there is some, Mode 1 never does, Mode 2 always wants
-    // it. Every one records here by image reads; only Mode 2 was asked for
-    // something the server lacks, and says so.
+    // it; Mode 3 reads a recorded window's own picture (Composite), a
+    // screen as Auto does. Whatever the mode, windows left out of a
+    // recording are covered from other windows' pictures (Composite), here
+    // filled instead. Every one records here by image reads; only Mode 2
+    // was asked for something the server lacks, and says so.
     void screenRecordingInEachMode_data()
     {
         QTest::addColumn<int>("mode");
