@@ -1,5 +1,7 @@
 #include "app/DataFolderMove.h"
 
+#include "app/WaterMarkMerge.h"
+
 #include "Framework/YkProductInfo.h"
 #include "Framework/YkResourceMgr.h"
 #include "Utility/Log.h"
@@ -20,6 +22,9 @@ DataFolderMove::Result DataFolderMove::move(const QString &strFrom, const QStrin
         return result;
     if (from.canonicalFilePath() == QFileInfo(strTo).canonicalFilePath())
         return result;
+    // The watermark library is a list, not a file to keep one of: its two
+    // copies are joined before the folders' files move.
+    WaterMarkMerge::merge(strFrom + "/WaterMark", strTo + "/WaterMark");
     moveEntries(strFrom, strTo, QString(), &result);
     QDir().rmdir(strFrom);
     return result;

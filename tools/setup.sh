@@ -17,7 +17,7 @@ PACKAGES=(
   libcurl4-openssl-dev ca-certificates libsqlite3-dev libudev-dev libtag1-dev libqrencode-dev
   p7zip-full adb
   uxplay avahi-daemon avahi-utils iproute2 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
-  xvfb xserver-xephyr openbox x11-utils x11-xserver-utils xdotool dbus-x11 ffmpeg sox
+  xvfb xserver-xephyr openbox xcompmgr x11-utils x11-xserver-utils xdotool dbus-x11 ffmpeg sox
   dbus-daemon libglib2.0-bin
   fonts-wqy-microhei desktop-file-utils
 )

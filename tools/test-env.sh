@@ -7,6 +7,9 @@
 #                       start_x_server xinerama: two 1920x1080 monitors side
 #                       by side that Qt sees as two screens (Xephyr with
 #                       Xinerama, no RandR)
+#                       start_x_server bare: one 1920x1080 monitor on a
+#                       server without the MIT-SHM and Composite extensions
+#                       (as a remote or some virtual ones)
 #   start_sound_server  PulseAudio with a null sink "rec_sink" (system sound)
 #                       and a sine source "fake_mic" (microphone)
 ENV_WORK=$(mktemp -d "${TMPDIR:-/tmp}/recorder-env.XXXXXX")
@@ -66,9 +69,11 @@ start_x_server() {
   # The server takes a free display itself and tells its number once it
   # listens: servers started at the same moment (test runs side by side, or
   # tests with a server of their own) never pick the same one.
-  local size=${1:-3840x1080}
+  local size=${1:-3840x1080} extra=()
   [ "$size" = stacked ] && size=1920x2160
-  start_display "$ENV_WORK/xvfb.log" Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset || return 1
+  [ "$size" = bare ] && size=1920x1080 && extra=(-extension MIT-SHM -extension Composite)
+  start_display "$ENV_WORK/xvfb.log" Xvfb -displayfd 3 -screen 0 "${size}x24" "${extra[@]}" -nolisten tcp -noreset \
+    || return 1
   # Two monitors side by side, as RandR reports them to the program.
   if [ -z "${1:-}" ]; then
     xrandr --setmonitor left 1920/508x1080/286+0+0 screen >/dev/null 2>&1 || true

@@ -130,8 +130,11 @@ void keepWindowPictures()
     xcb_connection_t *c = sharedXConnection();
     if (!c || s_pDone.exchange(c) == c)
         return;
-    xcb_composite_query_version_reply_t *version
-        = xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 4), nullptr);
+    // A request of a missing extension would close the shared connection.
+    const xcb_query_extension_reply_t *composite = xcb_get_extension_data(c, &xcb_composite_id);
+    xcb_composite_query_version_reply_t *version = composite && composite->present
+        ? xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 4), nullptr)
+        : nullptr;
     const bool bHas = version && (version->major_version > 0 || version->minor_version >= 2);
     free(version);
     if (!bHas) {

@@ -49,6 +49,18 @@ public:
     // its frame, seen, until the manager has let go of it. False when one
     // is still seen at the end. GUI thread only.
     static bool waitHiddenProgramWindowsGone(int nMaxMs);
+    // Notes from now on where the program's top-level windows were when
+    // they are hidden (for the wait below). GUI thread only; once is enough.
+    static void watchHiding();
+    // Where a compositing manager runs, a window gone from the X server can
+    // stay on the screen a while longer (a fade-out, or the next repaint
+    // of a busy compositor). Waits, at most nMaxMs and no longer than a
+    // second after the last hide, until the screen where the program's
+    // windows were hidden in that last second has stayed unchanged for a few
+    // of the compositor's frames. True at once without a compositor or a
+    // window hidden of late; false when the screen still changed at the end.
+    // GUI thread only.
+    static bool waitHiddenProgramWindowsSettled(int nMaxMs);
 
 private:
     // The program's visible top-level windows, not the engine's.

@@ -165,8 +165,12 @@ int ScrollShooter::open()
 bool ScrollShooter::canCompose()
 {
     xcb_connection_t *c = m_pGrabber->connection();
-    xcb_composite_query_version_reply_t *version = xcb_composite_query_version_reply(
-        c, xcb_composite_query_version(c, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION), nullptr);
+    // A request of a missing extension would close the grabber's connection.
+    const xcb_query_extension_reply_t *composite = xcb_get_extension_data(c, &xcb_composite_id);
+    xcb_composite_query_version_reply_t *version = composite && composite->present
+        ? xcb_composite_query_version_reply(
+            c, xcb_composite_query_version(c, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION), nullptr)
+        : nullptr;
     const bool bCan = version && (version->major_version > 0 || version->minor_version >= 2);
     free(version);
     if (!bCan)

@@ -90,6 +90,7 @@ SelectionWindow::SelectionWindow(const Reports &reports)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_reports(reports)
 {
+    OwnWindows::watchHiding();
     setObjectName(QStringLiteral("DelmorraSelection"));
     setWindowTitle(QStringLiteral("Selection"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -153,6 +154,8 @@ void SelectionWindow::releaseKept()
 
 void SelectionWindow::prepare()
 {
+    // From here on, the first shot too knows where the windows it hides were.
+    OwnWindows::watchHiding();
     if (g_pKept)
         return;
     for (QWidget *pWidget : QApplication::topLevelWidgets()) {
@@ -258,6 +261,10 @@ void SelectionWindow::start()
     // screen in its frames: the screen is frozen once they are gone.
     if (!OwnWindows::waitHiddenProgramWindowsGone(kHiddenGoneMs))
         engineLog("image capture: a hidden window of the program was still on the screen");
+    // A compositing manager may still show them (fading them out) after
+    // the X server has let them go.
+    if (!OwnWindows::waitHiddenProgramWindowsSettled(kHiddenGoneMs))
+        engineLog("image capture: the screen where the program's windows were had not settled");
     grabDesktop();
     setGeometry(desktop);
     show();

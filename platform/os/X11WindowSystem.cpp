@@ -222,8 +222,11 @@ void X11WindowSystem::redirectOnce() const
         return;
     m_bRedirectTried = true;
     xcb_connection_t *pConn = m_pX->connection();
-    xcb_composite_query_version_reply_t *pVersion = xcb_composite_query_version_reply(
-        pConn, xcb_composite_query_version(pConn, 0, 4), nullptr);
+    // A request of a missing extension would close the connection.
+    const xcb_query_extension_reply_t *pComposite = xcb_get_extension_data(pConn, &xcb_composite_id);
+    xcb_composite_query_version_reply_t *pVersion = pComposite && pComposite->present
+        ? xcb_composite_query_version_reply(pConn, xcb_composite_query_version(pConn, 0, 4), nullptr)
+        : nullptr;
     const bool bHas = pVersion && (pVersion->major_version > 0 || pVersion->minor_version >= 2);
     free(pVersion);
     if (!bHas)

@@ -6,7 +6,8 @@
 # 1920x1080 monitors side by side with openbox, as tools/test-env.sh sets up;
 # one above the other when the labels also hold "stacked"; two that Qt sees
 # as two screens with "xinerama"; one alone, as a laptop's, with
-# "onescreen"):
+# "onescreen"; one alone on a server without shared memory (MIT-SHM) and
+# Composite with "bare"):
 # on a shared one, the pointer moves, key presses, focus changes, full-screen
 # windows and pictures of the tests running beside it would reach it.
 # With RECORDER_OWN_SERVERS=1 (tests run side by side), x11, e2e and audio
@@ -31,6 +32,7 @@ case ",$labels," in
       *",stacked,"*) start_x_server stacked ;;
       *",xinerama,"*) start_x_server xinerama ;;
       *",onescreen,"*) start_x_server 1920x1080 ;;
+      *",bare,"*) start_x_server bare ;;
       *",x11,"*|*",e2e,"*) start_x_server ;;
       *) [ "$own" = 1 ] && start_x_server ;;                 # else keep the test X server
     esac

@@ -15,6 +15,14 @@
 
 namespace capture {
 
+namespace {
+bool hasExtension(xcb_connection_t *c, xcb_extension_t *pExtension)
+{
+    const xcb_query_extension_reply_t *pReply = xcb_get_extension_data(c, pExtension);
+    return pReply && pReply->present;
+}
+} // namespace
+
 ScreenGrabber::~ScreenGrabber()
 {
     close();
@@ -47,17 +55,21 @@ bool ScreenGrabber::connect(int nWidth, int nHeight, std::string &strError)
     m_nWidth = nWidth;
     m_nHeight = nHeight;
 
-    xcb_shm_query_version_reply_t *shm
-        = m_nMethod == CaptureGetImage ? nullptr : xcb_shm_query_version_reply(m_pConn, xcb_shm_query_version(m_pConn), nullptr);
+    // A request of an extension the server lacks closes the connection:
+    // each is asked for only once the server has named it.
+    xcb_shm_query_version_reply_t *shm = m_nMethod == CaptureGetImage || !hasExtension(m_pConn, &xcb_shm_id)
+        ? nullptr
+        : xcb_shm_query_version_reply(m_pConn, xcb_shm_query_version(m_pConn), nullptr);
     m_bShm = shm != nullptr;
     free(shm);
-    if (!m_bShm && m_nMethod == CaptureShm) {
-        strError = "the X server has no MIT-SHM";
-        close();
-        return false;
-    }
-    xcb_xfixes_query_version_reply_t *fixes = xcb_xfixes_query_version_reply(m_pConn,
-        xcb_xfixes_query_version(m_pConn, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr);
+    // The mode chosen stays the user's; a server that cannot serve it is
+    // read the way every server can, for this grabber only.
+    if (!m_bShm && m_nMethod == CaptureShm)
+        logShmFallback("the X server has no MIT-SHM");
+    xcb_xfixes_query_version_reply_t *fixes = !hasExtension(m_pConn, &xcb_xfixes_id)
+        ? nullptr
+        : xcb_xfixes_query_version_reply(m_pConn,
+            xcb_xfixes_query_version(m_pConn, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr);
     m_bXFixes = fixes != nullptr;
     free(fixes);
     return true;
@@ -99,27 +111,53 @@ bool ScreenGrabber::createBuffer(size_t nBytes, Buffer &buf, bool bTouch, std::s
             memset(buf.pData, 0, nBytes);
         return true;
     }
-    int id = shmget(IPC_PRIVATE, nBytes, IPC_CREAT | 0600);
-    if (id < 0) {
-        strError = "cannot create a shared-memory buffer";
-        return false;
-    }
-    void *p = shmat(id, nullptr, 0);
-    if (p != reinterpret_cast<void *>(-1)) {
-        buf.pData = static_cast<uint8_t *>(p);
-        buf.nSeg = xcb_generate_id(m_pConn);
-        xcb_shm_attach(m_pConn, buf.nSeg, id, 0);
-    }
-    // Marked for removal at once: it goes away with the last detach, even
-    // if the process dies.
-    shmctl(id, IPC_RMID, nullptr);
-    if (!buf.pData) {
-        strError = "cannot map a shared-memory buffer";
-        return false;
+    const char *szFailure = createShmBuffer(nBytes, buf);
+    if (szFailure) {
+        // Out of segments, or a server that cannot reach our memory (on
+        // another machine): this and later buffers are plain memory.
+        logShmFallback(szFailure);
+        m_bShm = false;
+        return createBuffer(nBytes, buf, bTouch, strError);
     }
     if (bTouch)
         memset(buf.pData, 0, nBytes);
     return true;
+}
+
+const char *ScreenGrabber::createShmBuffer(size_t nBytes, Buffer &buf)
+{
+    int id = shmget(IPC_PRIVATE, nBytes, IPC_CREAT | 0600);
+    if (id < 0)
+        return "no shared-memory segment can be made";
+    void *p = shmat(id, nullptr, 0);
+    const char *szFailure = nullptr;
+    if (p == reinterpret_cast<void *>(-1)) {
+        szFailure = "the shared-memory segment cannot be mapped";
+    } else {
+        const uint32_t nSeg = xcb_generate_id(m_pConn);
+        xcb_generic_error_t *err = xcb_request_check(m_pConn, xcb_shm_attach_checked(m_pConn, nSeg, id, 0));
+        if (err) {
+            szFailure = "the X server cannot attach our shared memory";
+            shmdt(p);
+        } else {
+            buf.pData = static_cast<uint8_t *>(p);
+            buf.nSeg = nSeg;
+        }
+        free(err);
+    }
+    // Marked for removal at once: it goes away with the last detach, even
+    // if the process dies.
+    shmctl(id, IPC_RMID, nullptr);
+    return szFailure;
+}
+
+void ScreenGrabber::logShmFallback(const char *szReason) const
+{
+    if (m_nMethod == CaptureShm)
+        Log("Delmorra", 1, "screen capture Mode 2 (shared memory) cannot be used: %s; this recording uses "
+                           "Mode 1 (image reads)", szReason);
+    else
+        Log("Delmorra", 1, "shared memory cannot be used: %s; the screen is read with image reads", szReason);
 }
 
 void ScreenGrabber::freeBuffer(Buffer &buf)
@@ -260,12 +298,14 @@ bool ScreenGrabber::readInto(xcb_drawable_t nDrawable, const AreaRect &area, con
 
 bool ScreenGrabber::setPictureWindow(uint64_t nWindow)
 {
-    xcb_composite_query_version_reply_t *version = xcb_composite_query_version_reply(
-        m_pConn, xcb_composite_query_version(m_pConn, 0, 2), nullptr);
+    xcb_composite_query_version_reply_t *version = !hasExtension(m_pConn, &xcb_composite_id)
+        ? nullptr
+        : xcb_composite_query_version_reply(m_pConn, xcb_composite_query_version(m_pConn, 0, 2), nullptr);
     const bool bComposite = version && (version->major_version > 0 || version->minor_version >= 2);
     free(version);
     if (!bComposite) {
-        Log("Delmorra", 1, "the X server has no Composite 0.2: the window is read from the screen");
+        Log("Delmorra", 1, "screen capture Mode 3 (window pictures) cannot be used: the X server has no "
+                           "Composite 0.2; this recording reads the window from the screen");
         return false;
     }
     m_nPictureWindow = xcb_window_t(nWindow);

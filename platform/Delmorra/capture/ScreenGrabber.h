@@ -98,6 +98,10 @@ private:
         uint8_t *pData = nullptr;
     };
     bool createBuffer(size_t nBytes, Buffer &buf, bool bTouch, std::string &strError);
+    // A buffer the server writes into; the reason when it cannot be had.
+    const char *createShmBuffer(size_t nBytes, Buffer &buf);
+    // Says that a grabber meant to use shared memory reads images instead.
+    void logShmFallback(const char *szReason) const;
     void freeBuffer(Buffer &buf);
     bool shmGrab(const Buffer &buf, const AreaRect &area);
     // A part of nDrawable into buf (rows packed), by the method's way.

@@ -62,8 +62,13 @@ void WindowHider::ensureRedirected(xcb_connection_t *c, xcb_window_t root)
     m_nClientListAtom = atom(c, "_NET_CLIENT_LIST");
     const xcb_query_extension_reply_t *shape = xcb_get_extension_data(c, &xcb_shape_id);
     m_bShape = shape && shape->present;
-    Reply<xcb_composite_query_version_reply_t> version(xcb_composite_query_version_reply(
-        c, xcb_composite_query_version(c, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION), nullptr));
+    // Asked only of a server that has it: a request of a missing extension
+    // closes the connection, and with it every grab of the recording.
+    const xcb_query_extension_reply_t *composite = xcb_get_extension_data(c, &xcb_composite_id);
+    Reply<xcb_composite_query_version_reply_t> version(composite && composite->present
+            ? xcb_composite_query_version_reply(
+                c, xcb_composite_query_version(c, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION), nullptr)
+            : nullptr);
     if (!version || (version->major_version == 0 && version->minor_version < 2)) {
         Log("Delmorra", 1, "hidden windows: no composition on this X server, they are filled");
         return;
