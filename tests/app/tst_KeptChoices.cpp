@@ -121,15 +121,8 @@ private slots:
 
     void cleanup()
     {
-        if (QTest::currentTestFailed())
-            showLogTail();
-        if (m_pProgram && m_pProgram->state() != QProcess::NotRunning) {
-            m_pProgram->kill();
-            m_pProgram->waitForFinished(5000);
-        }
-        m_pProgram.reset();
+        endProgramAfterTest(m_pProgram);
         xdotool({"keyup", "alt", "s"});
-        removeMainLog();
         YkSettings *settings = YkSettings::instance();
         settings->setApplicationParam("Segment/UseAutoStop", false);
         settings->setApplicationParam("Segment/UseSegments", false);

@@ -136,15 +136,8 @@ private slots:
 
     void cleanup()
     {
-        if (QTest::currentTestFailed())
-            showLogTail();
-        if (m_pProgram && m_pProgram->state() != QProcess::NotRunning) {
-            m_pProgram->kill();
-            m_pProgram->waitForFinished(5000);
-        }
-        m_pProgram.reset();
+        endProgramAfterTest(m_pProgram);
         run("xdotool", {"keyup", "alt", "c"});
-        removeMainLog();
         QFile::remove(qEnvironmentVariable("XDG_DATA_HOME") + "/Tessaryn/logs/Screencast0.log");
     }
 

@@ -217,14 +217,7 @@ private slots:
 
     void cleanup()
     {
-        if (QTest::currentTestFailed())
-            showLogTail(150);
-        if (m_pProgram && m_pProgram->state() != QProcess::NotRunning) {
-            m_pProgram->kill();
-            m_pProgram->waitForFinished(5000);
-        }
-        m_pProgram.reset();
-        removeMainLog();
+        endProgramAfterTest(m_pProgram, 150);
     }
 
     void skins_data()

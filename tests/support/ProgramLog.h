@@ -7,9 +7,13 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTest>
+
+#include <memory>
 
 inline QStringList mainLog()
 {
@@ -71,4 +75,19 @@ inline double engineLength(const QString &strLog, const QString &strFile)
     const QRegularExpression finished(QRegularExpression::escape(strFile) + R"( finished at ([0-9.]+) s)");
     const QRegularExpressionMatch match = finished.match(QString::fromUtf8(file.readAll()));
     return match.hasMatch() ? match.captured(1).toDouble() : -1;
+}
+
+// At the end of a test of the running program: the log's last lines when
+// the test failed, the program ended, and its log removed so that the next
+// start's lines stand alone.
+inline void endProgramAfterTest(std::unique_ptr<QProcess> &pProgram, int nLogLines = 40)
+{
+    if (QTest::currentTestFailed())
+        showLogTail(nLogLines);
+    if (pProgram && pProgram->state() != QProcess::NotRunning) {
+        pProgram->kill();
+        pProgram->waitForFinished(5000);
+    }
+    pProgram.reset();
+    removeMainLog();
 }
