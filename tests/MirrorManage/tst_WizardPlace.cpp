@@ -19,6 +19,7 @@
 #include "MirrorManage/MirrorManager.h"
 #include "MirrorManage/MirrorNetwork.h"
 #include "MirrorManage/ServiceController.h"
+#include "support/BusyWindowManager.h"
 #include "support/WindowLook.h"
 #include "support/XdoDrag.h"
 
@@ -26,7 +27,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QProcess>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStackedWidget>
@@ -35,11 +35,6 @@
 #include <QToolButton>
 
 #include <memory>
-
-#include <xcb/xcb.h>
-
-#include <signal.h>
-#include <unistd.h>
 
 namespace {
 
@@ -93,33 +88,6 @@ void waitIdle()
         loop.exec();
     }
 }
-
-// Holds the test's own window manager still while it lives (a busy one:
-// requests to move and map windows wait), as a loaded machine may. The
-// manager is the one the test's sandbox started beside it.
-class BusyWindowManager
-{
-public:
-    BusyWindowManager()
-    {
-        QProcess find;
-        find.start("pgrep", {"-P", QString::number(getppid()), "-x", "openbox"});
-        find.waitForFinished(5000);
-        const QList<QByteArray> pids = find.readAllStandardOutput().split('\n');
-        m_pid = pids.size() >= 1 ? pids.first().trimmed().toInt() : 0;
-        if (m_pid > 0 && kill(m_pid, SIGSTOP) != 0)
-            m_pid = 0;
-    }
-    ~BusyWindowManager()
-    {
-        if (m_pid > 0)
-            kill(m_pid, SIGCONT);
-    }
-    bool isHeld() const { return m_pid > 0; }
-
-private:
-    pid_t m_pid = 0;
-};
 
 } // namespace
 
@@ -200,25 +168,6 @@ bool tst_WizardPlace::chooseAgentTab()
     return clickWhereShown(pAgent) && QTest::qWaitFor([&] { return pAgent->isChecked(); }, 5000);
 }
 
-// The window manager's frame around a window (the window itself when not
-// framed).
-static xcb_window_t outerWindow(QWidget *pWindow)
-{
-    xcb_connection_t *pConn = WindowLook::serverConnection();
-    xcb_window_t nOuter = xcb_window_t(WindowLook::liveWindow(pWindow));
-    for (;;) {
-        xcb_query_tree_reply_t *pTree = xcb_query_tree_reply(pConn, xcb_query_tree(pConn, nOuter), nullptr);
-        if (!pTree)
-            return nOuter;
-        const bool bTop = pTree->parent == pTree->root;
-        const xcb_window_t nParent = pTree->parent;
-        free(pTree);
-        if (bTop)
-            return nOuter;
-        nOuter = nParent;
-    }
-}
-
 // A wizard just opened whose place the window manager changed without Qt
 // hearing of it yet, given the "Phone agent" tab, where it needs more room
 // than is left under it: it grows from where it is shown, up as far as it
@@ -244,18 +193,7 @@ void tst_WizardPlace::freshWizardGrowsInPlace()
         BusyWindowManager busy;
         if (!busy.isHeld())
             QSKIP("the test's own window manager is not known (run it through ctest)");
-        // The frame moved as its window manager moves it: straight on the
-        // server (its requests pass the held manager by), the window inside
-        // told nothing.
-        xcb_connection_t *pConn = WindowLook::serverConnection();
-        const xcb_window_t nFrame = outerWindow(m_pWizard.get());
-        const quint32 nOwn = 1;
-        xcb_change_window_attributes(pConn, nFrame, XCB_CW_OVERRIDE_REDIRECT, &nOwn);
-        const quint32 values[] = {quint32(placed.x()), quint32(placed.y())};
-        xcb_configure_window(pConn, nFrame, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-        const quint32 nManaged = 0;
-        xcb_change_window_attributes(pConn, nFrame, XCB_CW_OVERRIDE_REDIRECT, &nManaged);
-        xcb_flush(pConn);
+        BusyWindowManager::moveFrameUnheard(m_pWizard.get(), placed);
         QTRY_COMPARE(WindowLook::serverOuterRect(WindowLook::liveWindow(m_pWizard.get())).topLeft(), placed);
         QVERIFY(m_pWizard->frameGeometry().topLeft() != placed);
         QVERIFY(xdoKeys({"space"}));
