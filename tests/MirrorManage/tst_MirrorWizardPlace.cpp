@@ -91,7 +91,7 @@ void waitIdle()
 
 } // namespace
 
-class tst_WizardPlace : public QObject, public RecordTestFixture
+class tst_MirrorWizardPlace : public QObject, public RecordTestFixture
 {
     Q_OBJECT
 
@@ -111,7 +111,7 @@ private:
     std::unique_ptr<DlgMirrorRecorder> m_pWizard;
 };
 
-void tst_WizardPlace::initTestCase()
+void tst_MirrorWizardPlace::initTestCase()
 {
     QVERIFY(YkResourceMgr::instance()->setCurrentSkin("light"));
     QFile file(m_dir.filePath("product.json"));
@@ -122,7 +122,7 @@ void tst_WizardPlace::initTestCase()
     QVERIFY(YkProductInfo::instance()->load(file.fileName()));
 }
 
-void tst_WizardPlace::init()
+void tst_MirrorWizardPlace::init()
 {
     startRecordTest();
     m_service = FakeServiceBackend();
@@ -131,7 +131,7 @@ void tst_WizardPlace::init()
     MirrorNetwork::setSsidSource([] { return QString("Home"); });
 }
 
-void tst_WizardPlace::cleanup()
+void tst_MirrorWizardPlace::cleanup()
 {
     m_pWizard.reset();
     MirrorManager::release();
@@ -142,7 +142,7 @@ void tst_WizardPlace::cleanup()
 }
 
 // As the program opens it: made anew, placed by Qt and the window manager.
-DlgMirrorRecorder *tst_WizardPlace::openWizard()
+DlgMirrorRecorder *tst_MirrorWizardPlace::openWizard()
 {
     m_pWizard.reset();
     m_pWizard = std::make_unique<DlgMirrorRecorder>(nullptr);
@@ -153,7 +153,7 @@ DlgMirrorRecorder *tst_WizardPlace::openWizard()
 }
 
 // Android, then its "Phone agent" tab, each clicked as soon as it shows.
-bool tst_WizardPlace::chooseAgentTab()
+bool tst_MirrorWizardPlace::chooseAgentTab()
 {
     auto *pAndroid = m_pWizard->findChild<QToolButton *>("btnAndroidSelect");
     if (!pAndroid || !QTest::qWaitFor([&] { return WindowLook::serverShows(WindowLook::liveWindow(m_pWizard.get())); })
@@ -172,7 +172,7 @@ bool tst_WizardPlace::chooseAgentTab()
 // hearing of it yet, given the "Phone agent" tab, where it needs more room
 // than is left under it: it grows from where it is shown, up as far as it
 // must, and keeps its side.
-void tst_WizardPlace::freshWizardGrowsInPlace()
+void tst_MirrorWizardPlace::freshWizardGrowsInPlace()
 {
     QVERIFY(openWizard());
     QVERIFY(WindowLook::waitPlaced(m_pWizard.get()));
@@ -214,7 +214,7 @@ void tst_WizardPlace::freshWizardGrowsInPlace()
 // still: Qt has moved the window, the server not yet), then given another
 // tab: it ends where the drag put it. The server's place is not taken back
 // over the drag's.
-void tst_WizardPlace::draggedWizardKeepsItsPlace()
+void tst_MirrorWizardPlace::draggedWizardKeepsItsPlace()
 {
     QVERIFY(openWizard());
     QVERIFY(chooseAgentTab());
@@ -250,5 +250,5 @@ void tst_WizardPlace::draggedWizardKeepsItsPlace()
     QCOMPARE(rcNow.topLeft(), rcShown.topLeft() + distance);
 }
 
-QTEST_MAIN(tst_WizardPlace)
-#include "tst_WizardPlace.moc"
+QTEST_MAIN(tst_MirrorWizardPlace)
+#include "tst_MirrorWizardPlace.moc"
