@@ -251,6 +251,10 @@ void DlgMirrorRecorder::growToContents()
     // then takes Qt's unplaced position (the screen's corner) with it.
     if (!windowHandle() || !windowHandle()->isExposed() || isMaximized() || isFullScreen())
         return;
+    // Placed, but Qt may not have heard where yet: a wizard just opened grew
+    // from (and was moved up from) Qt's stale place. Not after a move of its
+    // own (a title-bar drag the server has not reached yet would be undone).
+    WindowPlace::syncWhileUnplaced(this, "DlgMirrorRecorder");
     QScreen *pScreen = QGuiApplication::screenAt(frameGeometry().center());
     if (!pScreen)
         pScreen = QGuiApplication::primaryScreen();

@@ -75,6 +75,15 @@ bool syncWithServer(QWidget *pWindow, const char *szLogTag)
     return true;
 }
 
+bool syncWhileUnplaced(QWidget *pWindow, const char *szLogTag)
+{
+    // Qt marks a window moved by the program (a dialog's own centring on
+    // show is not counted); the window manager's moves leave the mark off.
+    if (!pWindow || pWindow->testAttribute(Qt::WA_Moved))
+        return false;
+    return syncWithServer(pWindow, szLogTag);
+}
+
 void syncAfterShow(QWidget *pWindow, const char *szLogTag)
 {
     if (!pWindow)

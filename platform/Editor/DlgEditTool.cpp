@@ -401,6 +401,16 @@ void DlgEditTool::onCopyRun()
     report(m_strOutput, result.nWidth, result.nHeight, result.nDurationUs, result.bHasVideo);
 }
 
+// The length a player shows for the written file: its longest stream, as
+// the container says. The pictures of a still screen end well before its
+// sound (a picture is taken only when the screen changes), so the length
+// the tools counted from the pictures is short of the file's.
+qint64 DlgEditTool::writtenLengthUs(const QString &strPath, qint64 nCountedUs)
+{
+    const qint64 nFileUs = capture::MediaRecoder::probe(QFile::encodeName(strPath).toStdString()).nDurationUs;
+    return nFileUs > 0 ? nFileUs : nCountedUs;
+}
+
 void DlgEditTool::report(const QString &strPath, int nWidth, int nHeight, qint64 nDurationUs, bool bHasVideo)
 {
     m_pProgress->setValue(100);
@@ -408,7 +418,7 @@ void DlgEditTool::report(const QString &strPath, int nWidth, int nHeight, qint64
     made.strOutputPath = strPath;
     made.nWidth = nWidth;
     made.nHeight = nHeight;
-    made.llDuration = nDurationUs;
+    made.llDuration = writtenLengthUs(strPath, nDurationUs);
     made.bHasVideo = bHasVideo;
     made.nSourceMode = 1;
     if (m_info.m_cbConvertResults)

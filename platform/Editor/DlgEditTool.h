@@ -50,6 +50,7 @@ private:
     void onCopyRun();
     void onFinished(int nResult, const QString &strError, const capture::MediaRecoder::Info &info);
     bool runAgainForSize();
+    static qint64 writtenLengthUs(const QString &strPath, qint64 nCountedUs);
     void report(const QString &strPath, int nWidth, int nHeight, qint64 nDurationUs, bool bHasVideo);
     void setRunning(bool bRunning);
     // The status line; with bNamesOutput, %1 in the text stands for the

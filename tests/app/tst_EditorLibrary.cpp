@@ -190,6 +190,15 @@ void TstEditorLibrary::initTestCase()
     QVERIFY(QProcess::execute("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=1",
                                             "-c:v", "libx264", "-preset", "ultrafast", m_dir.filePath("silent.mp4")})
         == 0);
+    // A still screen as a recording has it: a picture only when the screen
+    // changed (a second of movement, then one picture at 2.2 s), the sound
+    // to the end (2.99 s).
+    QVERIFY(QProcess::execute("ffmpeg",
+                {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2.24", "-f", "lavfi",
+                    "-i", "sine=frequency=440:duration=2.99", "-vf", "select='lt(n,25)+eq(n,55)'",
+                    "-fps_mode", "vfr", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac",
+                    m_dir.filePath("still.mp4")})
+        == 0);
     QFile broken(m_dir.filePath("broken.mp4"));
     QVERIFY(broken.open(QIODevice::WriteOnly));
     broken.write("not a media file");
@@ -356,6 +365,9 @@ void TstEditorLibrary::toolsWriteFilesIntoTheHistory_data()
     QTest::newRow("Advanced Trimmer, two parts")
         << 1 << QStringList{"coded"} << "ranges:00:00:00.520-00:00:01.000,00:00:02.000-00:00:03.000" << "btnRun"
         << "coded_Trim.mp4" << 1 << "320*240" << 1.48 << "h264/aac";
+    // The file lasts as long as its sound, past its last picture.
+    QTest::newRow("Advanced Trimmer, a still screen")
+        << 1 << QStringList{"still"} << "" << "btnRun" << "still_Trim.mp4" << 1 << "320*240" << 2.99 << "h264/aac";
     QTest::newRow("File Merger, B-frame files of two sizes")
         << 3 << QStringList{"coded", "wide"} << "" << "btnRun" << "coded_Merge.mp4" << 1 << "320*240" << 6.0
         << "h264/aac";
@@ -451,6 +463,11 @@ void TstEditorLibrary::toolsWriteFilesIntoTheHistory()
     QCOMPARE(probe.first("video") ? probe.first("video")->codec : QString("-"), codecs.section('/', 0, 0));
     QCOMPARE(probe.first("audio")->codec, codecs.section('/', 1, 1));
     QVERIFY(qAbs(probe.first("audio")->lastPtsUs / 1e6 - seconds) < 0.15);
+    // The history lists the length a player shows: the file's own (the
+    // longest stream's), not the pictures' alone.
+    const double dListed = records[0].duration.toLongLong() / 1e6;
+    QVERIFY2(qAbs(dListed - probe.durationSeconds()) < 0.02,
+        qPrintable(QString("listed %1 s, the file lasts %2 s").arg(dListed).arg(probe.durationSeconds())));
     if (tool == 6) {
         const double dGainDb = 20 * std::log10(soundLevel(path) / soundLevel(lstPaths.first()));
         const double dChosenDb = 20 * std::log10(choice.section(':', 1).toInt() / 100.0);
@@ -461,14 +478,16 @@ void TstEditorLibrary::toolsWriteFilesIntoTheHistory()
     }
     if (type != 1)
         return;
-    QVERIFY(qAbs(probe.first("video")->lastPtsUs / 1e6 - seconds) < 0.1);
+    // A still screen's last picture stands until its sound ends.
+    const double dLastPicture = files == QStringList{"still"} ? 2.2 : seconds;
+    QVERIFY(qAbs(probe.first("video")->lastPtsUs / 1e6 - dLastPicture) < 0.1);
     const QVector<MediaFrame> frames = MediaProbe::videoFrames(path, 1000);
     QVERIFY(!frames.isEmpty());
     QCOMPARE(frames.first().image.size(), QSize(320, 240));
     if (tool == 2)
         QVERIFY2(probe.fileSize < QFileInfo(lstPaths.first()).size() * 6 / 10,
             qPrintable(QString("%1 of %2 bytes").arg(probe.fileSize).arg(QFileInfo(lstPaths.first()).size())));
-    if (tool == 1) {
+    if (tool == 1 && choice.startsWith("ranges:")) {
         QCOMPARE(frames.size(), 37);
         QCOMPARE(framecode::read(frames.first().image), 13);
         QCOMPARE(framecode::read(frames.at(11).image), 24);

@@ -1,6 +1,7 @@
 // The Auto Stop Settings dialog used on the X server as a user uses it: a
 // click on the hours, digits typed, and the field shows the typed time; a
-// click that shows more of the dialog grows it where it stands.
+// click that shows more of the dialog grows it where it stands, also when
+// the window manager has moved it and Qt has not heard of it yet.
 #include "Framework/YkResourceMgr.h"
 #include "Framework/YkSettings.h"
 #include "hotkeys/HotkeyManage.h"
@@ -10,6 +11,7 @@
 #include "recording/ui/SegmentRecordManage.h"
 #include "settings/ParameterInfo.h"
 #include "support/PointerReaches.h"
+#include "support/BusyWindowManager.h"
 #include "support/XdoDrag.h"
 
 #include <QApplication>
@@ -38,6 +40,9 @@ private slots:
     void typedTime();
     void grownDialogStaysInPlace_data();
     void grownDialogStaysInPlace();
+
+private:
+    void tickMovedUnheard(QCheckBox *pBox, QRect *pShown);
 };
 
 void tst_SegmentDialogInput::initTestCase()
@@ -111,9 +116,14 @@ void tst_SegmentDialogInput::grownDialogStaysInPlace_data()
 {
     QTest::addColumn<QString>("skin");
     QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("movedUnheard");
     for (const char *pszSkin : {"dark", "light"}) {
-        QTest::newRow(qPrintable(QString("%1, recording length").arg(pszSkin))) << pszSkin << 0;
-        QTest::newRow(qPrintable(QString("%1, file size").arg(pszSkin))) << pszSkin << 1;
+        QTest::newRow(qPrintable(QString("%1, recording length").arg(pszSkin))) << pszSkin << 0 << false;
+        QTest::newRow(qPrintable(QString("%1, file size").arg(pszSkin))) << pszSkin << 1 << false;
+        // The window manager has moved the dialog and Qt has not heard of
+        // it yet (a busy machine, a fresh start of the program): Qt's place
+        // is stale when the box is ticked.
+        QTest::newRow(qPrintable(QString("%1, moved unheard").arg(pszSkin))) << pszSkin << 0 << true;
     }
 }
 
@@ -123,6 +133,9 @@ void tst_SegmentDialogInput::grownDialogStaysInPlace()
 {
     QFETCH(QString, skin);
     QFETCH(int, page);
+    QFETCH(bool, movedUnheard);
+    if (movedUnheard && !BusyWindowManager::isKnown())
+        QSKIP("the test's own window manager is not known (run it through ctest)");
     QVERIFY(YkResourceMgr::instance()->setCurrentSkin(skin));
     SegmentSetting s;
     s.UseAutoStop = true;
@@ -158,7 +171,13 @@ void tst_SegmentDialogInput::grownDialogStaysInPlace()
     QVERIFY(xdo({"mousemove", "5", "1075"}));
     QVERIFY(pointerReaches(pBox, ptBox));
     rcShown = pWindows->frameGeometry(pDialog->winId());
-    QVERIFY(xdo({"click", "1"}));
+    if (movedUnheard) {
+        tickMovedUnheard(pBox, &rcShown);
+        if (QTest::currentTestFailed())
+            return;
+    } else {
+        QVERIFY(xdo({"click", "1"}));
+    }
     QTRY_VERIFY(pBox->isChecked());
     QWidget *pSegments = pDialog->findChild<QWidget *>("frmSegmentSetting");
     QVERIFY(pSegments);
@@ -171,6 +190,25 @@ void tst_SegmentDialogInput::grownDialogStaysInPlace()
     pDialog->reject();
     QTRY_VERIFY(pDialog.isNull() || !pDialog->isVisible());
     ParameterInfo::instance()->setMainWindow(nullptr);
+}
+
+// The dialog's frame moved to the left as its window manager moves it,
+// without the dialog hearing of it (pShown becomes that place), and the box
+// clicked there.
+void tst_SegmentDialogInput::tickMovedUnheard(QCheckBox *pBox, QRect *pShown)
+{
+    QWidget *pDialog = pBox->window();
+    const QPoint placed = pShown->topLeft() - QPoint(150, 0);
+    {
+        BusyWindowManager busy;
+        QVERIFY(busy.isHeld());
+        BusyWindowManager::moveFrameUnheard(pDialog, placed);
+        QTRY_COMPARE(WindowSystem::instance()->frameGeometry(pDialog->winId()).topLeft(), placed);
+    }
+    QVERIFY(pDialog->frameGeometry().topLeft() != placed);
+    *pShown = WindowSystem::instance()->frameGeometry(pDialog->winId());
+    const QPoint ptBox = placed + pBox->mapTo(pDialog, QPoint(pBox->width() / 4, pBox->height() / 2));
+    QVERIFY(xdo({"mousemove", QString::number(ptBox.x()), QString::number(ptBox.y()), "click", "1"}));
 }
 
 QTEST_MAIN(tst_SegmentDialogInput)
