@@ -300,6 +300,9 @@ private slots:
         QVERIFY(maps.open(QIODevice::ReadOnly));
         const QByteArray mapped = maps.readAll();
         QVERIFY2(!mapped.contains("_dri.so") && !mapped.contains("libGLX_mesa"), "an OpenGL driver is loaded");
+        // Nor the device inputs' library, which the first camera opened loads:
+        // with its own fifty libraries it lengthened every launch.
+        QVERIFY2(!mapped.contains("libavdevice"), "libavdevice is loaded at the start");
         QVERIFY(end(program));
         QCOMPARE(program->exitCode(), 0);
 
