@@ -386,6 +386,7 @@ void AppStartup::startSplash()
     m_pSplash = new QProcess;
     m_pSplash->start(QCoreApplication::applicationDirPath() + "/Lumvey", arguments, QIODevice::ReadWrite);
     m_timerSplash.start();
+    Log("MAIN", 1, "splash started");
 }
 
 void AppStartup::applyFont()
@@ -457,10 +458,13 @@ void AppStartup::waitForSplash()
 
 void AppStartup::showShell(MainWindowBase &shell)
 {
-    waitForSplash();
-    // Sized to the home window first, so that centring places the whole window.
+    // Sized to the home window first, so that centring places the whole
+    // window; sized, placed and given its X window while the splash's
+    // minimum time runs, so that only the showing is left after it.
     shell.adjustSize();
     shell.loadDefaultWindowPos(0, 0, true);
+    shell.winId();
+    waitForSplash();
     shell.show();
     Log("MAIN", 1, "shell window shown");
     CEIPWrapper::instance()->sendEvent(2, "main_entry", "main_window_show", QString(), 0);

@@ -51,11 +51,11 @@ DlgCountdownHotkeysTips::DlgCountdownHotkeysTips(const QList<int> &occupied, QWi
     addLabel(pGrid, 0, 1, QStringLiteral("lblTitle2"), tr("Hotkey"));
     addLabel(pGrid, 0, 2, QStringLiteral("lblTitle3"), tr("State"));
     addLabel(pGrid, 1, 0, QStringLiteral("lblStart"), tr("Start/Stop Recording:"));
-    QLabel *pStartKey = addLabel(pGrid, 1, 1, QStringLiteral("lblStartKey"), QString());
-    QLabel *pStartState = addLabel(pGrid, 1, 2, QStringLiteral("lblStartState"), QString());
+    m_pStartKey = addLabel(pGrid, 1, 1, QStringLiteral("lblStartKey"), QString());
+    m_pStartState = addLabel(pGrid, 1, 2, QStringLiteral("lblStartState"), QString());
     addLabel(pGrid, 2, 0, QStringLiteral("lblPause"), tr("Pause/Resume Recording:"));
-    QLabel *pPauseKey = addLabel(pGrid, 2, 1, QStringLiteral("lblPauseKey"), QString());
-    QLabel *pPauseState = addLabel(pGrid, 2, 2, QStringLiteral("lblPauseState"), QString());
+    m_pPauseKey = addLabel(pGrid, 2, 1, QStringLiteral("lblPauseKey"), QString());
+    m_pPauseState = addLabel(pGrid, 2, 2, QStringLiteral("lblPauseState"), QString());
     ensurePolished();
     // Frameless and on top; it never takes the focus or the mouse from the
     // window the user is about to record.
@@ -64,8 +64,19 @@ DlgCountdownHotkeysTips::DlgCountdownHotkeysTips(const QList<int> &occupied, QWi
     if (m_bBlended)
         setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    fillRow(HotKeyStop, pStartKey, pStartState);
-    fillRow(HotKeyPause, pPauseKey, pPauseState);
+    fillRows();
+}
+
+void DlgCountdownHotkeysTips::setOccupied(const QList<int> &occupied)
+{
+    m_lstOccupied = occupied;
+    fillRows();
+}
+
+void DlgCountdownHotkeysTips::fillRows()
+{
+    fillRow(HotKeyStop, m_pStartKey, m_pStartState);
+    fillRow(HotKeyPause, m_pPauseKey, m_pPauseState);
 }
 
 DlgCountdownHotkeysTips::~DlgCountdownHotkeysTips() = default;

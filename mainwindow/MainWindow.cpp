@@ -19,6 +19,7 @@
 #include "hotkeys/ProcessServer.h"
 #include "preferences/OptionMenuManage.h"
 #include "recording/panel/DlgVideoRecordContorl.h"
+#include "recording/panel/PanelAhead.h"
 #include "recording/ui/CountDown.h"
 #include "recording/ui/DlgRecToolbar.h"
 #include "recording/ui/RecToolbarHost.h"
@@ -95,9 +96,10 @@ MainWindow::MainWindow(QWidget *parent)
     initEntries();
     DecryptManager::instance();
     KeepClearPlacement::setSource([this]() { return partsKeptAbove(); });
-    // Once the events run: the first recording's panel then has the size
-    // of its drawing toolbar without making it.
-    QTimer::singleShot(0, this, [] { DlgVideoRecordContorl::measureEditBarAhead(); });
+    // The first recording's panel, made while the splash screen still shows
+    // (its minimum time is spent waiting anyway).
+    m_pPanelAhead = new PanelAhead([this] { return !m_bRecording && !m_pControlPanel; }, this);
+    m_pPanelAhead->makeNow();
     m_pHistoryAhead = new HistoryWindowAhead([this] { return activeWindowForBoxes(); },
         [this] { return !m_bRecording && !m_pHistoryWindow; }, this);
     m_pHistoryAhead->makeWhenQuiet();
@@ -114,6 +116,8 @@ MainWindow::~MainWindow()
         m_pHistoryWindow->deleteLater();
     delete m_pHistoryAhead;
     m_pHistoryAhead = nullptr;
+    delete m_pPanelAhead;
+    m_pPanelAhead = nullptr;
     if (m_pMirrorWizard) {
         m_pMirrorWizard->accept();
         delete m_pMirrorWizard;

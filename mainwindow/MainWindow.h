@@ -23,6 +23,7 @@ class DlgLockApplication;
 class DlgPaintToScreen;
 class DlgSnapshot;
 class DlgVideoRecordContorl;
+class PanelAhead;
 class EndRecord;
 class HistoryWindowAhead;
 class QLabel;
@@ -316,6 +317,7 @@ private:
     void runCountdownAndStart(RecordType type);
     void connectPanel(DlgVideoRecordContorl *pPanel);
     void releasePanel();
+    DlgVideoRecordContorl *takePanel();
     void showHistoryWindow(bool bFromHistoryCommand);
     // Hotkeys and screenshots.
     bool isWebcamRecorderMode() const;
@@ -395,6 +397,7 @@ private:
     QPointer<EndRecord> m_pHistoryWindow;
     // The next window after a recording, made while the program was quiet.
     HistoryWindowAhead *m_pHistoryAhead = nullptr;
+    PanelAhead *m_pPanelAhead = nullptr;
     bool m_bRecording = false;
     bool m_bStartPending = false;
     EngineObjectPtr<CScreenCropBox> m_pAdjustBox;

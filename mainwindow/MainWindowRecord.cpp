@@ -19,6 +19,7 @@
 #include "recording/ui/CountDown.h"
 #include "recording/windows/DlgLockApplication.h"
 #include "recording/panel/DlgVideoRecordContorl.h"
+#include "recording/panel/PanelAhead.h"
 #include "recording/ui/RecordControl.h"
 #include "recording/core/RecordHost.h"
 #include "settings/ParameterInfo.h"
@@ -165,6 +166,17 @@ void MainWindow::releasePanel()
     if (m_pControlPanel)
         m_pControlPanel->onRelease();
     m_pControlPanel = nullptr;
+    m_pPanelAhead->makeWhenQuiet();
+}
+
+// The panel made ahead when there is one, else a new one.
+DlgVideoRecordContorl *MainWindow::takePanel()
+{
+    DlgVideoRecordContorl *pPanel = m_pPanelAhead->take();
+    if (!pPanel)
+        return new DlgVideoRecordContorl(nullptr);
+    pPanel->takeOptions();
+    return pPanel;
 }
 
 void MainWindow::onStartRec(bool)
@@ -226,9 +238,9 @@ void MainWindow::startWithPanel(RecordType type)
         scExcludeOwnWindows(0);
         scExcludeOwnWindows(1);
     }
-    auto *pPanel = new DlgVideoRecordContorl(nullptr);
+    DlgVideoRecordContorl *pPanel = takePanel();
     m_pControlPanel = pPanel;
-    Log("Rec", 1, "create DlgVideoRecordContorl pointer is (%d)", 1);
+    Log("Rec", 1, "create DlgVideoRecordContorl pointer is (%d), made ahead %d", 1, int(pPanel->isMadeAhead()));
     hideMainForDialog(pPanel, false);
     Log("Rec", 1, "hide mainwindowsbase and mini mainwindows !!!");
     connectPanel(pPanel);
@@ -259,6 +271,7 @@ void MainWindow::startWithPanel(RecordType type)
         onRecordError();
         return;
     }
+    answerPending();
     if (m_pShell)
         m_pShell->hideTrayActions();
     runCountdownAndStart(type);
@@ -307,6 +320,11 @@ void MainWindow::runCountdownAndStart(RecordType type)
     pPanel->adjustSize();
     if (type == RecordType_Game)
         pPanel->hideForFullScreenApp();
+    // The panel's showing and the recording's start are two stretches.
+    answerPending();
+    pPanel = m_pControlPanel;
+    if (!pPanel || !m_bRecording)
+        return;
     if (bCountdown) {
         pPanel->startRecord();
         Log("Rec", 1, "panel started at %lld ms", nowMs());

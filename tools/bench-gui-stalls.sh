@@ -13,9 +13,11 @@
 # pinger's 5 ms beat): a stall is the longest answer. Pings lost (unanswered
 # for a second: the window hidden or remade) are counted apart.
 #
-#   tools/bench-gui-stalls.sh [-r runs] [-n cpus] [-c] [-w] [-i seconds] [-x]
+#   tools/bench-gui-stalls.sh [-r runs] [-n cpus] [-l busy_loops] [-c] [-w] [-i seconds] [-x]
 # -n 2,3 pins the program, the X server and the sound server to the CPUs
 #    named (a taskset list); the machine's load is printed beside the figures.
+# -l 2 keeps two busy loops running (on the CPUs of -n when given): a
+#    loaded machine, where the GUI thread shares its CPU with other work.
 # -c starts with the countdown (off by default), -w with the webcam on and
 #    its window up (the engine's test pattern camera).
 # -i 30 first measures the program at rest for that long, the home window
@@ -25,12 +27,12 @@
 #    median and spread over the runs. -x stops there (no recording).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=5 cpus="" rest=0 record=1 countdown=false webcam=false
-while getopts "r:n:i:xcw" opt; do
+runs=5 cpus="" loops=0 rest=0 record=1 countdown=false webcam=false
+while getopts "r:n:l:i:xcw" opt; do
   case $opt in
-    r) runs=$OPTARG ;; n) cpus=$OPTARG ;; i) rest=$OPTARG ;; x) record=0 ;;
+    r) runs=$OPTARG ;; n) cpus=$OPTARG ;; l) loops=$OPTARG ;; i) rest=$OPTARG ;; x) record=0 ;;
     c) countdown=true ;; w) webcam=true ;;
-    *) sed -n '2,25p' "$0"; exit 2 ;;
+    *) sed -n '2,27p' "$0"; exit 2 ;;
   esac
 done
 bin=${BUILD_DIR:-$root/build}/bin
@@ -43,6 +45,10 @@ if [ -n "$cpus" ]; then
   pin=(taskset -c "$cpus")
   for pid in "${ENV_PIDS[@]}"; do taskset -a -p -c "$cpus" "$pid" >/dev/null 2>&1 || true; done
 fi
+for _ in $(seq "$loops"); do
+  "${pin[@]}" sh -c 'while :; do :; done' &
+  ENV_PIDS+=($!)
+done
 cc -O2 -o "$ENV_WORK/gui-ping" "$root/tools/gui-ping.c" -lxcb
 ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=5:sample_rate=48000" -ac 2 "$ENV_WORK/tone.wav"
 sh -c "while :; do paplay --latency-msec=20 --device=rec_sink '$ENV_WORK/tone.wav'; done" &
@@ -80,7 +86,7 @@ worst() {
 
 results="$ENV_WORK/results"
 : >"$results"
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)${cpus:+; pinned to CPUs $cpus}"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)${cpus:+; pinned to CPUs $cpus}$([ "$loops" -gt 0 ] && echo ", $loops busy loops beside")"
 for run in $(seq "$runs"); do
   home="$ENV_WORK/home$run"
   mkdir -p "$home/config/Tessaryn" "$home/data" "$home/videos"

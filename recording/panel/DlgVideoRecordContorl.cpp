@@ -51,22 +51,26 @@ const char kTag[] = "DlgVideoRecordContorl";
 } // namespace
 
 DlgVideoRecordContorl::DlgVideoRecordContorl(QWidget *parent)
+    : DlgVideoRecordContorl(parent, WidgetsOnly{})
+{
+    takeOptions();
+}
+
+// The widgets and their own wiring: nothing here reads the recording's
+// options or listens to the program's shared objects, so that a panel made
+// this way can wait, hidden, for the start it is taken for.
+DlgVideoRecordContorl::DlgVideoRecordContorl(QWidget *parent, WidgetsOnly)
     : YkDialogBase(parent)
     , m_pUi(new Ui::DlgVideoRecordContorl)
 {
     qRegisterMetaType<CCanvasShapeObject *>("CCanvasShapeObject*");
     qRegisterMetaType<ScWindow>("ScWindow");
     m_pUi->setupUi(this);
-    s_bPanelReleased = false;
     m_strWarnColor = "yellow";
-
-    ParameterInfo *pParams = ParameterInfo::instance();
-    m_bFloatMode = m_bFloatAtStart = pParams->isRecShowFloat();
 
     m_pUi->btnResume->hide();
     setPanelFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(YkProductInfo::instance()->productName());
-    setWindowOpacity(pParams->getRecBarTrans() / 100.0);
     ensurePolished();
     for (QToolButton *pButton : {m_pUi->btnClock, m_pUi->btnEdit, m_pUi->btnOther})
         pButton->setCheckable(true);
@@ -77,18 +81,13 @@ DlgVideoRecordContorl::DlgVideoRecordContorl(QWidget *parent)
     m_pUi->btnCameraOff->hide();
     m_pUi->frmSpkFFT->hide();
     m_pUi->frmMicFFT->hide();
-    initSoundLevels();
-    connectSharedObjects();
-    initExcludeText();
+    connectPanelRows();
 
     m_pUi->btnStop->setEnabled(false);
     m_pUi->btnNext->setEnabled(false);
     m_pUi->btnNext->hide();
 
     connectToolTable();
-    initModeTexts();
-    m_nDisplayIndex = scGetCaptureDisplayIndex();
-    setMouseMode(pParams->isFixedRegion() ? RegionMode_AroundMouse : pParams->getMouseOption().regionMode, false);
     // The link only opens the help popup; its address is never visited.
     m_pUi->labHelp->setText(QString("<a href=\"#help\" style=\"color:#3a7bd5\">%1</a>").arg(tr("Help")));
 
@@ -113,6 +112,36 @@ DlgVideoRecordContorl::DlgVideoRecordContorl(QWidget *parent)
         return PanelPlacement::clampedToDisplay(DeviceManager::instance()->getCurDisplayRect(), rcWanted);
     });
     postCreateDerivedDialog(false, false, nullptr);
+}
+
+DlgVideoRecordContorl *DlgVideoRecordContorl::makeAhead()
+{
+    auto *pPanel = new DlgVideoRecordContorl(nullptr, WidgetsOnly{});
+    pPanel->m_bMadeAhead = true;
+    // Laid out and given its window now: the start then only places and
+    // shows it.
+    pPanel->adjustSize();
+    pPanel->winId();
+    return pPanel;
+}
+
+void DlgVideoRecordContorl::takeOptions()
+{
+    s_bPanelReleased = false;
+    ParameterInfo *pParams = ParameterInfo::instance();
+    m_bFloatMode = m_bFloatAtStart = pParams->isRecShowFloat();
+    setWindowOpacity(pParams->getRecBarTrans() / 100.0);
+    connectSharedTable();
+    initSoundLevels();
+    connectSharedObjects();
+    initExcludeText();
+    initModeTexts();
+    m_nDisplayIndex = scGetCaptureDisplayIndex();
+    setMouseMode(pParams->isFixedRegion() ? RegionMode_AroundMouse : pParams->getMouseOption().regionMode, false);
+    // The auto-stop page read the options when it was made; a panel made
+    // ahead reads them again for this recording.
+    if (m_bMadeAhead)
+        m_pUi->frmRecSegment->initSetting();
 }
 
 DlgVideoRecordContorl::~DlgVideoRecordContorl()
@@ -148,6 +177,20 @@ void DlgVideoRecordContorl::connectFirstTable()
     connect(ui->btnFloat, &QToolButton::clicked, this, &DlgVideoRecordContorl::onFloatClicked);
     connect(ui->btnStop, &QToolButton::clicked, this, &DlgVideoRecordContorl::onUserClickedStop);
 
+    for (QToolButton *pPage : {ui->btnClock, ui->btnEdit, ui->btnOther})
+        connect(pPage, &QToolButton::clicked, this, &DlgVideoRecordContorl::onPageButtonClicked);
+    connect(ui->btnCameraOn, &QToolButton::clicked, this, &DlgVideoRecordContorl::onCameraClicked);
+    connect(ui->btnCameraOff, &QToolButton::clicked, this, &DlgVideoRecordContorl::onCameraClicked);
+    connect(ui->btnSnapshot, &QToolButton::clicked, this, [] {
+        RecordControl::instance()->onSnapshot();
+        RecordHost::instance()->sendEventById(0x4204);
+    });
+}
+
+// The tray's, the hotkeys' and the recording controller's signals: joined
+// at the start the panel is for, and cut by onRelease.
+void DlgVideoRecordContorl::connectSharedTable()
+{
     RecordTray *pTray = RecordTray::instance();
     connect(pTray, &RecordTray::activated, this, &DlgVideoRecordContorl::onIconActivated);
     connect(pTray, &RecordTray::showFloatTriggered, this, &DlgVideoRecordContorl::showWindow);
@@ -157,15 +200,6 @@ void DlgVideoRecordContorl::connectFirstTable()
     connect(pTray, &RecordTray::stopTriggered, this, &DlgVideoRecordContorl::onUserClickedStop);
     connect(HotkeyManage::instance(), &HotkeyManage::hotkeyPressEvent, this,
         &DlgVideoRecordContorl::onHotkeyPressEvent, Qt::QueuedConnection);
-
-    for (QToolButton *pPage : {ui->btnClock, ui->btnEdit, ui->btnOther})
-        connect(pPage, &QToolButton::clicked, this, &DlgVideoRecordContorl::onPageButtonClicked);
-    connect(ui->btnCameraOn, &QToolButton::clicked, this, &DlgVideoRecordContorl::onCameraClicked);
-    connect(ui->btnCameraOff, &QToolButton::clicked, this, &DlgVideoRecordContorl::onCameraClicked);
-    connect(ui->btnSnapshot, &QToolButton::clicked, this, [] {
-        RecordControl::instance()->onSnapshot();
-        RecordHost::instance()->sendEventById(0x4204);
-    });
 
     RecordControl *pControl = RecordControl::instance();
     connect(pControl, &RecordControl::sigUpdateInfo, this, &DlgVideoRecordContorl::updateRecordInfo);
@@ -283,18 +317,23 @@ QWidget *DlgVideoRecordContorl::editPlace() const
 }
 
 // The sound, webcam and exclusion rows of the first table.
-void DlgVideoRecordContorl::connectSharedObjects()
+void DlgVideoRecordContorl::connectPanelRows()
 {
     Ui::DlgVideoRecordContorl *ui = m_pUi;
-    connect(VolumeControl::instance(), &VolumeControl::volume, this, &DlgVideoRecordContorl::onVolumeChanged);
     for (VolumeMeasureSlider *pSlider : {ui->sliderAudioVolume, ui->sliderMiroVolume})
         connect(pSlider, &QSlider::valueChanged, this, &DlgVideoRecordContorl::onVolumeSliderChanged,
             Qt::QueuedConnection);
     for (QToolButton *pMute : {ui->btnSpeaker, ui->btnSpeakerMute, ui->btnMicro, ui->btnMicroMute})
         connect(pMute, &QToolButton::clicked, this, &DlgVideoRecordContorl::onMuteClicked);
+    connect(ui->btnWindowList, &QToolButton::clicked, this, &DlgVideoRecordContorl::onWindowListClicked);
+}
+
+// What the sound and webcam rows follow.
+void DlgVideoRecordContorl::connectSharedObjects()
+{
+    connect(VolumeControl::instance(), &VolumeControl::volume, this, &DlgVideoRecordContorl::onVolumeChanged);
     connect(CameraManager::instance(), &CameraManager::canUseCamera, this, &DlgVideoRecordContorl::onCanUseCamera);
     connect(CameraManager::instance(), &CameraManager::sigCamDisconnect, this, &DlgVideoRecordContorl::onCameraLost);
-    connect(ui->btnWindowList, &QToolButton::clicked, this, &DlgVideoRecordContorl::onWindowListClicked);
 }
 
 void DlgVideoRecordContorl::connectToolTable()

@@ -31,7 +31,8 @@ struct DlgVideoRecordContorl;
 // the tray.
 //
 // One panel exists per recording. The start path creates it without a
-// parent, prepares the recording with one of createVideoRecord,
+// parent (or takes one made ahead, see makeAhead), prepares the recording
+// with one of createVideoRecord,
 // createGameRecord or createAudioRecord, runs the countdown, calls
 // showWindow and startRecord, and releases it with onRelease (deferred
 // deletion) afterwards; hold it only through a QPointer.
@@ -43,6 +44,19 @@ class DlgVideoRecordContorl : public YkDialogBase
 public:
     explicit DlgVideoRecordContorl(QWidget *parent = nullptr);
     ~DlgVideoRecordContorl() override;
+
+    // A panel made ahead, hidden, while the program is quiet: its widgets,
+    // laid out, with their window, but no options read and deaf to the
+    // tray, the hotkeys and the recording controller. Making a panel styles
+    // a large tree of widgets, which held the GUI thread 80-150 ms on a busy
+    // machine when it was made at the start. The start that takes it calls
+    // takeOptions first.
+    static DlgVideoRecordContorl *makeAhead();
+    // Reads the recording's options (floating panel, opacity, sound levels,
+    // excluded windows, mode keys, pointer mode, auto-stop) and joins the
+    // shared objects. The ordinary constructor does this itself.
+    void takeOptions();
+    bool isMadeAhead() const { return m_bMadeAhead; }
 
     // ---- Preparing and starting ----
     // The screen, a region or the chosen window ("Video" files).
@@ -181,6 +195,11 @@ private slots:
     void onShowRecBar();
 
 private:
+    struct WidgetsOnly
+    {
+    };
+    DlgVideoRecordContorl(QWidget *parent, WidgetsOnly);
+
     // Drawing toolbar
     static GwColor *makeEditBar(QWidget *pParent);
     void placeEditBar();
@@ -190,6 +209,8 @@ private:
     QWidget *editPlace() const;
     // Construction
     void connectFirstTable();
+    void connectSharedTable();
+    void connectPanelRows();
     void connectSharedObjects();
     void connectToolTable();
     void initSoundLevels();
@@ -273,4 +294,5 @@ private:
     QElapsedTimer m_placeHeld;
     bool m_bReleased = false;
     bool m_bRecordStarted = false;
+    bool m_bMadeAhead = false;
 };

@@ -18,12 +18,15 @@ public:
     // Keeps what a freshly made toolbar asks for, under the look in use.
     static void note(const QWidget *pToolbar);
 
+    // What a panel's layout follows (skin, fonts, resolution, language):
+    // a panel laid out under another look is not the one to show.
+    static QString currentLook();
+
     QSize sizeHint() const override { return m_size; }
     QSize minimumSizeHint() const override { return m_least; }
 
 private:
     EditBarStandIn(QWidget *pParent, const QSize &size, const QSize &least);
-    static QString currentLook();
 
     QSize m_size;
     QSize m_least;

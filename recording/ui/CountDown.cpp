@@ -39,6 +39,15 @@ CountDown::~CountDown()
 {
     m_bRunning = false;
     closeWindows();
+    delete m_pTips;
+}
+
+void CountDown::makeTipsAhead()
+{
+    if (m_pTips)
+        return;
+    m_pTips = new DlgCountdownHotkeysTips(m_lstHotkeyTips);
+    m_pTips->winId();
 }
 
 QString CountDown::framesFolder()
@@ -66,9 +75,9 @@ QStringList CountDown::framePaths(const QString &strFolder)
 void CountDown::closeWindows()
 {
     m_pOverlay.reset();
+    ++m_nRound;
     if (m_pTips)
-        m_pTips->deleteLater();
-    m_pTips = nullptr;
+        m_pTips->hide();
 }
 
 void CountDown::start()
@@ -119,21 +128,32 @@ void CountDown::showFrame(const QString &strPath, const QSize &size)
     const QRect rcDisplay = pDevices->getCurDisplaySizeRect();
     const QPoint ptCentre((rcDisplay.left() + rcDisplay.right()) / 2, (rcDisplay.top() + rcDisplay.bottom()) / 2);
     const QPoint ptOrigin = pDevices->getDisplayTopLeft(scGetCaptureDisplayIndex());
-    if (!m_pTips)
-        m_pTips = new DlgCountdownHotkeysTips(m_lstHotkeyTips);
+    makeTipsAhead();
+    m_pTips->setOccupied(m_lstHotkeyTips);
     ScRect rect;
     rect.left = ptCentre.x() - size.width() / 2;
     rect.right = ptCentre.x() + size.width() / 2;
     rect.top = ptCentre.y() - (m_pTips->height() + size.height()) / 2;
     rect.bottom = rect.top + size.height();
-    m_pTips->move(ptOrigin.x() + ptCentre.x() - m_pTips->width() / 2, ptOrigin.y() + rect.bottom);
+    showTips(QPoint(ptOrigin.x() + ptCentre.x() - m_pTips->width() / 2, ptOrigin.y() + rect.bottom));
+    if (m_bCancelled || !m_pTips)
+        return;
+    m_pOverlay = scCreateOverlayImage(path.data(), &rect);
+}
+
+void CountDown::showTips(const QPoint &ptAt)
+{
+    m_pTips->move(ptAt);
     m_pTips->show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (m_bCancelled || !m_pTips)
         return;
     const int nTipsLeftMs = int(qMax<qint64>(0, kTipsShownMs - m_clock.elapsed()));
-    QTimer::singleShot(nTipsLeftMs, Qt::PreciseTimer, m_pTips.data(), &QWidget::hide);
-    m_pOverlay = scCreateOverlayImage(path.data(), &rect);
+    const int nRound = m_nRound;
+    QTimer::singleShot(nTipsLeftMs, Qt::PreciseTimer, m_pTips.data(), [this, nRound] {
+        if (nRound == m_nRound && m_pTips)
+            m_pTips->hide();
+    });
 }
 
 void CountDown::cancel(bool bCancel)

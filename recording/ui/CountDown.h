@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,10 @@ public:
     static void release();
 
     void setHotkeyTips(const QList<int> &lstTips) { m_lstHotkeyTips = lstTips; }
+    // Makes the hotkey tips' window ahead, hidden, with its window-system
+    // window: made as the first picture showed, it held the GUI thread up to
+    // 100 ms on a busy machine. It is kept, hidden, between countdowns.
+    void makeTipsAhead();
     void start();
     bool isRunning() const { return m_bRunning; }
     // With true: ends the countdown within one frame time, removing the
@@ -40,11 +45,15 @@ private:
     ~CountDown();
     void showFrame(const QString &strPath, const QSize &size);
     void closeWindows();
+    void showTips(const QPoint &ptAt);
 
     bool m_bRunning = false;
     EngineObjectPtr<COverlayImage> m_pOverlay;
     QPointer<DlgCountdownHotkeysTips> m_pTips;
     QList<int> m_lstHotkeyTips;
     bool m_bCancelled = false;
+    // Counts the countdowns, so that a late hide of the tips from an earlier
+    // one leaves the tips of a new one alone.
+    int m_nRound = 0;
     QElapsedTimer m_clock; // since the countdown began; frames and tips end on it
 };

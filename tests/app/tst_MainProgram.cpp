@@ -300,6 +300,11 @@ private slots:
         QVERIFY(maps.open(QIODevice::ReadOnly));
         const QByteArray mapped = maps.readAll();
         QVERIFY2(!mapped.contains("_dri.so") && !mapped.contains("libGLX_mesa"), "an OpenGL driver is loaded");
+        // Nor the device inputs' and the filters' libraries, which the first
+        // camera opened or filter made loads: with their own libraries they
+        // lengthened every launch and held memory in every recording.
+        QVERIFY2(!mapped.contains("libavdevice"), "libavdevice is loaded at the start");
+        QVERIFY2(!mapped.contains("libavfilter"), "libavfilter is loaded at the start");
         QVERIFY(end(program));
         QCOMPARE(program->exitCode(), 0);
 

@@ -27,6 +27,8 @@
 #include "os/WindowSystem.h"
 #include "recording/windows/DlgLockApplication.h"
 #include "recording/panel/DlgVideoRecordContorl.h"
+#include "recording/panel/PanelAhead.h"
+#include "recording/ui/RecordTray.h"
 #include "recording/ui/RecordControl.h"
 #include "recording/core/RecordHost.h"
 #include "settings/ParameterInfo.h"
@@ -90,6 +92,7 @@ private slots:
     void endOfRecording();
     void stopHotkeyInTheFirstTwoSecondsFollowsThem();
     void historyWindowMadeAheadIsShownAtTheStop();
+    void panelMadeAheadIsTakenAtTheStart();
     void desktopOptionsUndone();
     void lockedWindowAtStart_data();
     void lockedWindowAtStart();
@@ -297,6 +300,39 @@ void TestMainWindow::historyWindowMadeAheadIsShownAtTheStop()
     QTRY_VERIFY(window()->m_pHistoryAhead->madeAhead());
     QVERIFY(!window()->m_pHistoryAhead->madeAhead()->isVisible());
     QVERIFY(!history());
+}
+
+// The recording panel is there, hidden, before the start is asked for: the
+// start takes it, with the options as they are then, and the next one is
+// made once the program is quiet again.
+void TestMainWindow::panelMadeAheadIsTakenAtTheStart()
+{
+    QPointer<DlgVideoRecordContorl> pAhead = window()->m_pPanelAhead->madeAhead();
+    QVERIFY(pAhead);
+    QVERIFY(!pAhead->isVisible());
+    // Waiting, it follows neither the tray nor the recording controller.
+    emit RecordTray::instance()->showFloatTriggered();
+    QCoreApplication::processEvents();
+    QVERIFY(!pAhead->isVisible());
+    ParameterInfo *pModel = ParameterInfo::instance();
+    const int nTransparency = pModel->getRecBarTrans();
+    pModel->setRecBarTrans(60);
+
+    window()->onBtnRecClicked();
+    QCOMPARE(panel(), pAhead.data());
+    QVERIFY(panel()->isVisible());
+    QVERIFY(!window()->m_pPanelAhead->madeAhead());
+    QCOMPARE(qRound(panel()->windowOpacity() * 100), 60);
+    // Taken, it follows the tray.
+    panel()->hide();
+    emit RecordTray::instance()->showFloatTriggered();
+    QVERIFY(panel()->isVisible());
+    pModel->setRecBarTrans(nTransparency);
+
+    emit panel()->recordDone();
+    QTRY_VERIFY(pAhead.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(window()->m_pPanelAhead->madeAhead(), PanelAhead::kQuietMs + 3000);
+    QVERIFY(!window()->m_pPanelAhead->madeAhead()->isVisible());
 }
 
 void TestMainWindow::desktopOptionsUndone()

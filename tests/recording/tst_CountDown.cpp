@@ -3,6 +3,7 @@
 #include "devices/DeviceManager.h"
 #include "hotkeys/DlgCountdownHotkeysTips.h"
 #include "hotkeys/HotkeyManage.h"
+#include "hotkeys/HotkeyType.h"
 #include "recording/ui/CountDown.h"
 #include "support/DigitReader.h"
 #include "support/FakeEngine.h"
@@ -10,6 +11,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -70,6 +73,7 @@ private slots:
     void threeFramesOfOneSecondCentred();
     void cancelEndsWithinOneFrame();
     void secondStartReturnsAtOnce();
+    void tipsMadeAheadServeEachCountdown();
 };
 
 namespace {
@@ -183,6 +187,37 @@ void tst_CountDown::secondStartReturnsAtOnce()
     });
     CountDown::instance()->start();
     QVERIFY(returned);
+}
+
+// The tips' window is made ahead with its window-system window, shown by
+// each countdown with the hotkeys' state then, and kept hidden in between.
+void tst_CountDown::tipsMadeAheadServeEachCountdown()
+{
+    CountDown *countdown = CountDown::instance();
+    countdown->makeTipsAhead();
+    QPointer<DlgCountdownHotkeysTips> tips = tipsWindow();
+    QVERIFY(tips);
+    QVERIFY(!tips->isVisible());
+    QVERIFY(tips->testAttribute(Qt::WA_WState_Created));
+    for (const QList<int> &occupied : {QList<int>{HotKeyStop}, QList<int>{}}) {
+        countdown->setHotkeyTips(occupied);
+        bool bShown = false;
+        QString strState;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (tips && tips->isVisible() && !bShown) {
+                bShown = true;
+                strState = tips->findChild<QLabel *>("lblStartState")->text();
+            }
+        });
+        watch.start(10);
+        countdown->start();
+        QVERIFY(bShown);
+        QCOMPARE(strState, occupied.isEmpty() ? QString("Normal") : QString("Occupied"));
+        QVERIFY(tips);
+        QVERIFY(!tips->isVisible());
+        QCOMPARE(tipsWindow(), tips.data());
+    }
 }
 
 QTEST_MAIN(tst_CountDown)

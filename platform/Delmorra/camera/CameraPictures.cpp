@@ -2,10 +2,9 @@
 
 #include "EngineLog.h"
 
+#include "LateFilters.h"
+
 extern "C" {
-#include <libavfilter/avfilter.h>
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
 #include <libavutil/frame.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
@@ -135,7 +134,8 @@ bool CameraPictures::toI420(const AVFrame *f, I420Picture &out)
 
 void CameraPictures::freeDenoiser()
 {
-    avfilter_graph_free(&m_pDenoiseGraph);
+    if (m_pDenoiseGraph)
+        LateFilters::get()->graph_free(&m_pDenoiseGraph);
     av_frame_free(&m_pDenoised);
     m_pDenoiseIn = m_pDenoiseOut = nullptr;
     m_nDenoiseLevel = 0;
@@ -146,24 +146,27 @@ bool CameraPictures::denoise(I420Picture &picture, int level)
     const QSize size(picture.width, picture.height);
     if (!m_pDenoiseGraph || level != m_nDenoiseLevel || size != m_denoiseSize) {
         freeDenoiser();
-        m_pDenoiseGraph = avfilter_graph_alloc();
+        const LateFilters *pAv = LateFilters::get();
+        if (!pAv)
+            return false;
+        m_pDenoiseGraph = pAv->graph_alloc();
         m_pDenoised = av_frame_alloc();
         const std::string in = "video_size=" + std::to_string(size.width()) + "x" + std::to_string(size.height())
             + ":pix_fmt=" + std::to_string(int(AV_PIX_FMT_YUV420P)) + ":time_base=1/30:pixel_aspect=1/1";
         // Level 1..4 from light to strong; hqdn3d's own default is 4.
         const std::string strength = "luma_spatial=" + std::to_string(2 * std::min(level, 5));
         AVFilterContext *filter = nullptr;
-        if (avfilter_graph_create_filter(
-                &m_pDenoiseIn, avfilter_get_by_name("buffer"), "in", in.c_str(), nullptr, m_pDenoiseGraph)
+        if (pAv->graph_create_filter(
+                &m_pDenoiseIn, pAv->get_by_name("buffer"), "in", in.c_str(), nullptr, m_pDenoiseGraph)
                 < 0
-            || avfilter_graph_create_filter(
-                   &filter, avfilter_get_by_name("hqdn3d"), "denoise", strength.c_str(), nullptr, m_pDenoiseGraph)
+            || pAv->graph_create_filter(
+                   &filter, pAv->get_by_name("hqdn3d"), "denoise", strength.c_str(), nullptr, m_pDenoiseGraph)
                 < 0
-            || avfilter_graph_create_filter(
-                   &m_pDenoiseOut, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, m_pDenoiseGraph)
+            || pAv->graph_create_filter(
+                   &m_pDenoiseOut, pAv->get_by_name("buffersink"), "out", nullptr, nullptr, m_pDenoiseGraph)
                 < 0
-            || avfilter_link(m_pDenoiseIn, 0, filter, 0) < 0 || avfilter_link(filter, 0, m_pDenoiseOut, 0) < 0
-            || avfilter_graph_config(m_pDenoiseGraph, nullptr) < 0) {
+            || pAv->link(m_pDenoiseIn, 0, filter, 0) < 0 || pAv->link(filter, 0, m_pDenoiseOut, 0) < 0
+            || pAv->graph_config(m_pDenoiseGraph, nullptr) < 0) {
             engineLog("camera: the denoiser cannot be made");
             freeDenoiser();
             return false;
@@ -180,8 +183,8 @@ bool CameraPictures::denoise(I420Picture &picture, int level)
         libyuv::I420Copy(picture.y.data(), picture.strideY(), picture.u.data(), picture.strideUV(), picture.v.data(),
             picture.strideUV(), frame->data[0], frame->linesize[0], frame->data[1], frame->linesize[1],
             frame->data[2], frame->linesize[2], picture.width, picture.height);
-        ok = av_buffersrc_add_frame(m_pDenoiseIn, frame) == 0
-            && av_buffersink_get_frame(m_pDenoiseOut, m_pDenoised) == 0;
+        ok = LateFilters::get()->buffersrc_add_frame(m_pDenoiseIn, frame) == 0
+            && LateFilters::get()->buffersink_get_frame(m_pDenoiseOut, m_pDenoised) == 0;
     }
     av_frame_free(&frame);
     if (!ok)

@@ -3,9 +3,9 @@
 #include "EngineLog.h"
 #include "TestPatternCamera.h"
 
+#include "LateFilters.h"
+
 extern "C" {
-#include <libavfilter/avfilter.h>
-#include <libavfilter/buffersink.h>
 #include <libavutil/frame.h>
 }
 
@@ -35,7 +35,8 @@ PatternSource::~PatternSource()
 
 void PatternSource::close()
 {
-    avfilter_graph_free(&m_pGraph);
+    if (m_pGraph)
+        LateFilters::get()->graph_free(&m_pGraph);
     m_pSink = nullptr;
 }
 
@@ -62,20 +63,23 @@ ScHResult PatternSource::open(ScSize size)
     const bool listed = std::any_of(
         offered.begin(), offered.end(), [&](const ScSize &s) { return s.cx == size.cx && s.cy == size.cy; });
     m_size = listed ? size : TestPatternCamera::defaultSize();
-    m_pGraph = avfilter_graph_alloc();
+    const LateFilters *pAv = LateFilters::get();
+    if (!pAv)
+        return kHrFail;
+    m_pGraph = pAv->graph_alloc();
     AVFilterContext *source = nullptr;
     AVFilterContext *format = nullptr;
     const std::string args = "size=" + std::to_string(m_size.cx) + "x" + std::to_string(m_size.cy)
         + ":rate=" + std::to_string(TestPatternCamera::kFrameRate);
-    if (avfilter_graph_create_filter(&source, avfilter_get_by_name("testsrc2"), "in", args.c_str(), nullptr, m_pGraph)
+    if (pAv->graph_create_filter(&source, pAv->get_by_name("testsrc2"), "in", args.c_str(), nullptr, m_pGraph)
             < 0
-        || avfilter_graph_create_filter(
-               &format, avfilter_get_by_name("format"), "format", "pix_fmts=yuv420p", nullptr, m_pGraph)
+        || pAv->graph_create_filter(
+               &format, pAv->get_by_name("format"), "format", "pix_fmts=yuv420p", nullptr, m_pGraph)
             < 0
-        || avfilter_graph_create_filter(&m_pSink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, m_pGraph)
+        || pAv->graph_create_filter(&m_pSink, pAv->get_by_name("buffersink"), "out", nullptr, nullptr, m_pGraph)
             < 0
-        || avfilter_link(source, 0, format, 0) < 0 || avfilter_link(format, 0, m_pSink, 0) < 0
-        || avfilter_graph_config(m_pGraph, nullptr) < 0) {
+        || pAv->link(source, 0, format, 0) < 0 || pAv->link(format, 0, m_pSink, 0) < 0
+        || pAv->graph_config(m_pGraph, nullptr) < 0) {
         engineLog("test pattern camera: the pattern cannot be made");
         close();
         return kHrFail;
@@ -109,7 +113,7 @@ ScHResult PatternSource::read(AVFrame *frame, std::int64_t *captureUs)
     }
     if (m_stop.load())
         return kHrFail;
-    if (av_buffersink_get_frame(m_pSink, frame) < 0)
+    if (LateFilters::get()->buffersink_get_frame(m_pSink, frame) < 0)
         return kHrFail;
     ++m_nFrames;
     *captureUs = due;

@@ -9,6 +9,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <dlfcn.h>
 #include <mutex>
 #include <unistd.h>
 
@@ -41,6 +42,23 @@ void V4l2Source::close()
     av_packet_free(&m_pPacket);
 }
 
+// The device inputs' library is loaded by the first camera opened, not
+// with the program: it brings some fifty libraries of its own (sound
+// servers, SDL, OpenAL ...) that every start of the program would load
+// before its splash screen shows. Without it, a camera does not open.
+void V4l2Source::registerDevices()
+{
+    const char *pszName = "libavdevice.so." AV_STRINGIFY(LIBAVDEVICE_VERSION_MAJOR);
+    void *pLibrary = dlopen(pszName, RTLD_NOW | RTLD_GLOBAL);
+    using RegisterFn = void (*)();
+    auto fnRegister = pLibrary ? reinterpret_cast<RegisterFn>(dlsym(pLibrary, "avdevice_register_all")) : nullptr;
+    if (!fnRegister) {
+        engineLog("camera: %s not loaded (%s); no camera opens", pszName, pLibrary ? "no register function" : dlerror());
+        return;
+    }
+    fnRegister();
+}
+
 ScHResult V4l2Source::failure(int averror) const
 {
     // A node that went away reads as some other error on the way out.
@@ -52,7 +70,7 @@ ScHResult V4l2Source::failure(int averror) const
 ScHResult V4l2Source::open(ScSize size)
 {
     static std::once_flag registered;
-    std::call_once(registered, [] { avdevice_register_all(); });
+    std::call_once(registered, registerDevices);
     close();
     const CameraFormats formats = readCameraFormats(m_strPath);
     if (formats.error != 0) {

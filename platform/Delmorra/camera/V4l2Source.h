@@ -23,6 +23,7 @@ public:
     ScSize size() const override { return m_size; }
 
 private:
+    static void registerDevices();
     ScHResult failure(int averror) const;
     void close();
 

@@ -1,7 +1,8 @@
 # The media player of the preview: demuxing and decoding (libavformat,
 # libavcodec), pictures scaled by libswscale into a widget inside the host
-# window, sound through libswresample and atempo (libavfilter) to PulseAudio.
-pkg_check_modules(PLAYER_AV REQUIRED IMPORTED_TARGET libavformat libavcodec libavfilter libavutil libswscale
+# window, sound through libswresample and atempo (libavfilter, loaded at its
+# first use by LateFilters) to PulseAudio.
+pkg_check_modules(PLAYER_AV REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale
                   libswresample libpulse-simple)
 target_sources(Delmorra PRIVATE
   player/MediaPlayer.cpp

@@ -2,10 +2,9 @@
 
 #include "EngineLog.h"
 
+#include "LateFilters.h"
+
 extern "C" {
-#include <libavfilter/avfilter.h>
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/frame.h>
 #include <libavutil/samplefmt.h>
@@ -24,7 +23,7 @@ TempoFilter::TempoFilter()
 
 TempoFilter::~TempoFilter()
 {
-    avfilter_graph_free(&m_pGraph);
+    reset();
     av_frame_free(&m_pFiltered);
 }
 
@@ -35,13 +34,17 @@ void TempoFilter::setTenths(int nTenths)
 
 void TempoFilter::reset()
 {
-    avfilter_graph_free(&m_pGraph);
+    if (m_pGraph)
+        LateFilters::get()->graph_free(&m_pGraph);
     m_pIn = m_pOut = nullptr;
 }
 
 bool TempoFilter::build(const AVFrame *pFrame)
 {
     reset();
+    const LateFilters *pAv = LateFilters::get();
+    if (!pAv)
+        return false;
     AVChannelLayout layout;
     if (pFrame->ch_layout.nb_channels > 0)
         av_channel_layout_copy(&layout, &pFrame->ch_layout);
@@ -55,24 +58,24 @@ bool TempoFilter::build(const AVFrame *pFrame)
     av_channel_layout_uninit(&layout);
     const std::string strChain = "atempo=" + std::to_string(m_nTenths / 10.0)
         + ",aformat=sample_fmts=s16:channel_layouts=stereo:sample_rates=" + std::to_string(kRate);
-    m_pGraph = avfilter_graph_alloc();
-    AVFilterInOut *pOutputs = avfilter_inout_alloc();
-    AVFilterInOut *pInputs = avfilter_inout_alloc();
+    m_pGraph = pAv->graph_alloc();
+    AVFilterInOut *pOutputs = pAv->inout_alloc();
+    AVFilterInOut *pInputs = pAv->inout_alloc();
     bool bBuilt = m_pGraph && pOutputs && pInputs
-        && avfilter_graph_create_filter(&m_pIn, avfilter_get_by_name("abuffer"), "in", strIn.c_str(), nullptr, m_pGraph)
+        && pAv->graph_create_filter(&m_pIn, pAv->get_by_name("abuffer"), "in", strIn.c_str(), nullptr, m_pGraph)
             >= 0
-        && avfilter_graph_create_filter(&m_pOut, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr, m_pGraph)
+        && pAv->graph_create_filter(&m_pOut, pAv->get_by_name("abuffersink"), "out", nullptr, nullptr, m_pGraph)
             >= 0;
     if (bBuilt) {
         pOutputs->name = av_strdup("in");
         pOutputs->filter_ctx = m_pIn;
         pInputs->name = av_strdup("out");
         pInputs->filter_ctx = m_pOut;
-        bBuilt = avfilter_graph_parse_ptr(m_pGraph, strChain.c_str(), &pInputs, &pOutputs, nullptr) >= 0
-            && avfilter_graph_config(m_pGraph, nullptr) >= 0;
+        bBuilt = pAv->graph_parse_ptr(m_pGraph, strChain.c_str(), &pInputs, &pOutputs, nullptr) >= 0
+            && pAv->graph_config(m_pGraph, nullptr) >= 0;
     }
-    avfilter_inout_free(&pInputs);
-    avfilter_inout_free(&pOutputs);
+    pAv->inout_free(&pInputs);
+    pAv->inout_free(&pOutputs);
     if (!bBuilt) {
         engineLog("TempoFilter: cannot build \"%s\" for %s", strChain.c_str(), strIn.c_str());
         reset();
@@ -96,7 +99,7 @@ bool TempoFilter::push(const AVFrame *pFrame, std::vector<std::int16_t> &out)
     if (!pCopy)
         return false;
     pCopy->pts = AV_NOPTS_VALUE; // the player keeps its own time
-    const int nAdded = av_buffersrc_add_frame(m_pIn, pCopy);
+    const int nAdded = LateFilters::get()->buffersrc_add_frame(m_pIn, pCopy);
     av_frame_free(&pCopy);
     if (nAdded < 0)
         return false;
@@ -106,7 +109,7 @@ bool TempoFilter::push(const AVFrame *pFrame, std::vector<std::int16_t> &out)
 
 void TempoFilter::drain(std::vector<std::int16_t> &out)
 {
-    while (av_buffersink_get_frame(m_pOut, m_pFiltered) >= 0) {
+    while (LateFilters::get()->buffersink_get_frame(m_pOut, m_pFiltered) >= 0) {
         const auto *pSamples = reinterpret_cast<const std::int16_t *>(m_pFiltered->data[0]);
         out.insert(out.end(), pSamples, pSamples + std::size_t(m_pFiltered->nb_samples) * kChannels);
         av_frame_unref(m_pFiltered);

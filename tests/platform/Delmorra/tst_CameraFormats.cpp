@@ -4,13 +4,20 @@
 // that is no camera at all.
 
 #include "camera/CameraFormats.h"
+#include "camera/V4l2Source.h"
 
+#include <QFile>
 #include <QTest>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cerrno>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 Q_DECLARE_METATYPE(std::vector<ScSize>)
 Q_DECLARE_METATYPE(ScSize)
@@ -39,6 +46,7 @@ private slots:
     void errorCodes_data();
     void errorCodes();
     void nodeThatIsNoCamera();
+    void deviceLibraryComesWithTheFirstCamera();
 };
 
 void TestCameraFormats::cleanSizes_data()
@@ -117,6 +125,23 @@ void TestCameraFormats::nodeThatIsNoCamera()
     QVERIFY(none.inputFormat.empty());
     QVERIFY(none.sizes.empty());
     QCOMPARE(delmorra::readCameraFormats("/nonexistent/video0").error, ENOENT);
+}
+
+// libavdevice is not linked: the first camera opened loads it, and the
+// V4L2 input is then known.
+void TestCameraFormats::deviceLibraryComesWithTheFirstCamera()
+{
+    const auto mapped = [] {
+        QFile maps("/proc/self/maps");
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libavdevice");
+    };
+    QVERIFY(!mapped());
+    QVERIFY(!av_find_input_format("video4linux2"));
+    std::atomic<bool> stop{false};
+    delmorra::V4l2Source source("/dev/null", stop);
+    QVERIFY(source.open(ScSize{0, 0}) != kHrOk);
+    QVERIFY(mapped());
+    QVERIFY(av_find_input_format("video4linux2"));
 }
 
 QTEST_APPLESS_MAIN(TestCameraFormats)
