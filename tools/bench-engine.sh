@@ -8,7 +8,7 @@
 #
 #   tools/bench-engine.sh [-s seconds] [-r runs] [-f fps] [-p preset] [-c crf]
 #                         [-k keyint_seconds] [-t threads] [-n cpus] [-W width -H height]
-#                         [-x excluded_windows] [-d] [-a] [-l busy_loops] [-e] [-L]
+#                         [-x excluded_windows] [-d] [-a] [-P] [-l busy_loops] [-e] [-L]
 # -d records through the engine's public functions with the program's default
 #    options (what a user gets: the engine chooses preset and threads; the
 #    ffmpeg peer is given the same choice, crf 23 and 5 s key frames).
@@ -17,7 +17,16 @@
 # -a records the system sound too, while a tone plays into it; both recorders
 #    encode it as the engine does by default (AAC, 160 kbit/s, 48 kHz stereo)
 #    and choose their own sound buffering, as on a user's machine (the test
-#    sound server's low-latency setting is for the player only).
+#    sound server's low-latency setting is for the player only). Each file's
+#    sound head is shown: its quiet 10 ms windows from the file's start and
+#    from its first picture, with their median and spread over the runs.
+# -P with -a plays the tone at the player's default latency (seconds of
+#    sound rendered ahead, as most players do) instead of 20 ms. With -d the
+#    engine is driven as the program drives it: the system sound's meter
+#    shown until it reads the tone, taken away, the recorder made and
+#    started at once (BENCH_NO_METER=1: no meter, as a recording made with
+#    the home window never shown); the time from Start() to the recording's
+#    first picture is shown for each run, with the median and spread.
 # -l 4 keeps 4 busy loops running on the same CPUs (other work on the machine).
 # -e runs the engine alone (no ffmpeg peer, no ratio): for long runs.
 # -L with -d gives the ffmpeg peer the x264 options the engine adds to its
@@ -34,14 +43,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=20 runs=3 fps=30 preset=ultrafast crf=23 keyint=10 threads=2 cpus="" width=1920 height=1080
-excluded=0 defaults=0 sound=0 loops=0 peer=1 same=0 peerparams=
-while getopts "s:r:f:p:c:k:t:n:W:H:x:dal:eL" opt; do
+excluded=0 defaults=0 sound=0 loops=0 peer=1 same=0 peerparams= playerlatency=(--latency-msec=20)
+while getopts "s:r:f:p:c:k:t:n:W:H:x:daPl:eL" opt; do
   case $opt in
     s) seconds=$OPTARG ;; r) runs=$OPTARG ;; f) fps=$OPTARG ;; p) preset=$OPTARG ;;
     c) crf=$OPTARG ;; k) keyint=$OPTARG ;; t) threads=$OPTARG ;; n) cpus=$OPTARG ;;
     W) width=$OPTARG ;; H) height=$OPTARG ;; x) excluded=$OPTARG ;;
-    d) defaults=1 ;; a) sound=1 ;; l) loops=$OPTARG ;; e) peer=0 ;; L) same=1 ;;
-    *) sed -n '2,30p' "$0"; exit 2 ;;
+    d) defaults=1 ;; a) sound=1 ;; l) loops=$OPTARG ;; e) peer=0 ;; L) same=1 ;; P) playerlatency=() ;;
+    *) sed -n '2,40p' "$0"; exit 2 ;;
   esac
 done
 bench=${BUILD_DIR:-$root/build}/bin/delmorra-bench
@@ -68,8 +77,8 @@ for _ in $(seq "$loops"); do
   ENV_PIDS+=($!)
 done
 if [ "$sound" = 1 ]; then
-  ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=5:sample_rate=48000" -ac 2 "$ENV_WORK/tone.wav"
-  "${pin[@]}" sh -c "while :; do paplay --latency-msec=20 --device=rec_sink '$ENV_WORK/tone.wav'; done" &
+  ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=60:sample_rate=48000" -ac 2 "$ENV_WORK/tone.wav"
+  "${pin[@]}" env -u PULSE_LATENCY_MSEC sh -c "while :; do paplay ${playerlatency[*]} --device=rec_sink '$ENV_WORK/tone.wav'; done" &
   ENV_PIDS+=($!)
 fi
 hide=""
@@ -128,6 +137,26 @@ soundOffset() {
   ffprobe -v error -show_entries stream=codec_type,start_time,duration -of csv=p=0 "$1" |
     awk -F, '{ end[$1] = $2 + $3 } END { if ("audio" in end) printf "%+.0f", (end["audio"] - end["video"]) * 1000; else print "-" }'
 }
+# Quiet 10 ms windows at the head of the sound track while the tone plays:
+# "file/picture", counted from the file's time 0 and from its first picture.
+quietHead() {
+  local a v
+  a=$(ffprobe -v error -select_streams a:0 -show_entries stream=start_time -of csv=p=0 "$1")
+  v=$(ffprobe -v error -select_streams v:0 -show_entries stream=start_time -of csv=p=0 "$1")
+  [ -n "$a" ] || { echo "-"; return; }
+  ffmpeg -v error -i "$1" -map 0:a:0 -t 1 -f f32le -ac 1 -ar 48000 - 2>/dev/null | python3 -c '
+import struct, sys
+a, v = float(sys.argv[1]), float(sys.argv[2] or sys.argv[1])
+d = sys.stdin.buffer.read()
+s = struct.unpack("%df" % (len(d) // 4), d)
+def quiet(t):
+    i = max(0, int(round((t - a) * 48000)))
+    n = 0
+    while i + 480 <= len(s) and max(abs(x) for x in s[i:i + 480]) < 0.03:
+        n += 1; i += 480
+    return n
+print("%d/%d" % (quiet(0.0), quiet(v)))' "$a" "$v"
+}
 load() { cut -d' ' -f1 /proc/loadavg; }
 
 # run NAME FILE COMMAND...: times the command, the X server beside it.
@@ -162,17 +191,19 @@ run_engine() {
       "$sound" >"$out/line" 2>"$out/engine_$1.log"
   fi
   line=$(cat "$out/line")
-  local expected missed dropped first setup waited n gap counts
+  local expected missed dropped first setup waited started picture head n gap counts
   counts=$(grep -m1 '^expected ' <<<"$line")
   expected=$(sed -n 's/^expected \([0-9]*\).*/\1/p' <<<"$counts")
   missed=$(sed -n 's/.* missed \([0-9]*\).*/\1/p' <<<"$counts")
   dropped=$(sed -n 's/.* dropped \([0-9]*\).*/\1/p' <<<"$counts")
   setup=$(sed -n 's/.*create_ms \([0-9.]*\).*/\1/p' <<<"$counts")
   waited=$(sed -n 's/.*start_ms \([0-9.]*\).*/\1/p' <<<"$counts")
+  started=$(sed -n 's/.*started_ms \([-0-9.]*\).*/\1/p' <<<"$counts")
+  picture=$(sed -n 's/.*first_picture_ms \([-0-9.]*\).*/\1/p' <<<"$counts")
   n=$(frames "$file")
   gap=$(gaps "$file")
   report "$name" "$file" "$n" "$((missed + dropped))" \
-    "missed $missed dropped $dropped, file gaps $gap; creation ${setup} ms, start waited ${waited} ms" "$expected"
+    "missed $missed dropped $dropped, file gaps $gap; creation ${setup} ms, start waited ${waited} ms${started:+, recording began ${started} ms after Start() (first picture encoded at ${picture} ms)}" "$expected"
   grep -E 'by thread|^stop|^libav|^        ' <<<"$line" | sed 's/^ */        /' || true
 }
 
@@ -190,6 +221,12 @@ report() {
     "$1" "$cpu" "$x" "$(awk -v a="$cpu" -v b="$x" 'BEGIN { printf "%.3f", a + b }')" $((rss / 1024)) \
     "$expected" "$3" "$4" "$mov" "$(awk -v b="$(stat -c %s "$2")" -v d="$dur" 'BEGIN { printf "%.0f", b * 8 / 1000 / d }')" \
     "$(soundOffset "$2")" "$(load)" "$5"
+  if [ "$sound" = 1 ]; then
+    head=$(quietHead "$2")
+    echo "        sound head: quiet 10 ms windows $head (from the file's start / from its first picture)"
+    echo "$head" >>"$out/$1.head"
+    if [ -n "${started:-}" ] && [ "$1" = engine ]; then echo "$started" >>"$out/engine.started"; fi
+  fi
   echo "$mov" >>"$out/$1.moving"
   awk -v a="$cpu" -v b="$x" 'BEGIN { printf "%.3f\n", a + b }' >>"$out/$1.cpu"
   echo $((rss / 1024)) >>"$out/$1.rss"
@@ -206,7 +243,22 @@ for i in $(seq "$runs"); do
 done
 mean() { awk '{ s += $1 } END { printf "%.3f", s / NR }' "$1"; }
 maxof() { sort -n "$1" | tail -1; }
+# "median M (min-max) over N runs" of a file's first column.
+spread() {
+  sort -n "$1" | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "median %g (%g-%g) over %d runs", m, v[1], v[NR], NR }'
+}
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+if [ "$sound" = 1 ]; then
+  for who in ffmpeg engine; do
+    [ -s "$out/$who.head" ] || continue
+    echo "$who's sound head, quiet 10 ms windows (from the file's start/from its first picture) by run: $(paste -sd' ' "$out/$who.head");" \
+      "from the file's start $(cut -d/ -f1 "$out/$who.head" >"$out/$who.head0"; spread "$out/$who.head0")"
+  done
+  if [ -s "$out/engine.started" ]; then
+    echo "engine's recording began after Start() by run (ms): $(paste -sd' ' "$out/engine.started"); $(spread "$out/engine.started")"
+  fi
+fi
 [ "$peer" = 1 ] || exit 0
 fm=$(mean "$out/ffmpeg.cpu"); em=$(mean "$out/engine.cpu")
 echo "mean cpu/s with the X server's share: ffmpeg $fm, engine $em; ratio engine/ffmpeg $(awk -v e="$em" -v f="$fm" 'BEGIN { printf "%.2f", e / f }')" \

@@ -22,6 +22,13 @@ namespace {
 const char *const kVirtualSink = "quellar_virtual_speaker";
 const char *const kVirtualDescription = "Quellar Virtual Audio Device";
 constexpr int kReconnectMs = 1000;
+// A meter of the system sound keeps its output rendering only a fragment
+// ahead of what it plays (a player alone has it render up to two seconds
+// ahead, and an output's monitor hands a new stream nothing it rendered
+// before). The program takes its meters away just before it makes a
+// recorder: the stream stays this long after, so that the recording's own
+// stream finds the output close behind and has its sound from the start.
+constexpr int kLingerMs = 3000;
 
 // The argument of a module-null-sink of 2 (mode 1) or 6 (mode 2) channels.
 std::string nullSinkArguments(int nMode)
@@ -79,6 +86,8 @@ struct PulseWatcher::Peak
     std::unique_ptr<PeakStream> pStream;
     std::string strSource;
     bool bLostTold = false;
+    // While it lingers after its meter went (see kLingerMs): its end.
+    pa_time_event *pLingerEnd = nullptr;
 };
 
 PulseWatcher &PulseWatcher::instance()
@@ -117,6 +126,7 @@ void PulseWatcher::stop()
     for (const std::shared_ptr<Peak> &peak : m_setPeaks)
         disconnectPeak(*peak);
     m_setPeaks.clear();
+    endLingering();
     if (m_pContext) {
         pa_context_set_state_callback(m_pContext, nullptr, nullptr);
         pa_context_set_subscribe_callback(m_pContext, nullptr, nullptr);
@@ -160,6 +170,7 @@ void PulseWatcher::scheduleReconnect()
 {
     for (const std::shared_ptr<Peak> &peak : m_setPeaks)
         disconnectPeak(*peak); // its stream goes with the connection
+    endLingering();
     if (m_pContext) {
         pa_context_set_state_callback(m_pContext, nullptr, nullptr);
         pa_context_set_subscribe_callback(m_pContext, nullptr, nullptr);
@@ -478,12 +489,57 @@ void PulseWatcher::closePeak(const std::shared_ptr<PeakLevel> &level)
     pa_threaded_mainloop_lock(m_pLoop);
     for (auto it = m_setPeaks.begin(); it != m_setPeaks.end(); ++it) {
         if ((*it)->level == level) {
-            disconnectPeak(**it);
+            if ((*it)->bSystem && (*it)->pStream)
+                linger(*it);
+            else
+                disconnectPeak(**it);
             m_setPeaks.erase(it);
             break;
         }
     }
     pa_threaded_mainloop_unlock(m_pLoop);
+}
+
+void PulseWatcher::linger(const std::shared_ptr<Peak> &peak)
+{
+    // Nobody hears of it any more; it goes with the connection, or once
+    // its time is up.
+    peak->onLost = nullptr;
+    peak->level->setListener(nullptr);
+    pa_mainloop_api *api = pa_threaded_mainloop_get_api(m_pLoop);
+    struct timeval when;
+    gettimeofday(&when, nullptr);
+    pa_timeval_add(&when, kLingerMs * 1000ull);
+    Peak *pPeak = peak.get();
+    peak->pLingerEnd = api->time_new(
+        api, &when,
+        [](pa_mainloop_api *a, pa_time_event *e, const struct timeval *, void *user) {
+            a->time_free(e);
+            auto *pPeak = static_cast<Peak *>(user);
+            pPeak->pLingerEnd = nullptr;
+            PulseWatcher &self = PulseWatcher::instance();
+            for (auto it = self.m_listLingering.begin(); it != self.m_listLingering.end(); ++it) {
+                if (it->get() == pPeak) {
+                    self.disconnectPeak(**it);
+                    self.m_listLingering.erase(it);
+                    break;
+                }
+            }
+        },
+        pPeak);
+    m_listLingering.push_back(peak);
+}
+
+void PulseWatcher::endLingering()
+{
+    pa_mainloop_api *api = pa_threaded_mainloop_get_api(m_pLoop);
+    for (const std::shared_ptr<Peak> &peak : m_listLingering) {
+        if (peak->pLingerEnd)
+            api->time_free(peak->pLingerEnd);
+        peak->pLingerEnd = nullptr;
+        disconnectPeak(*peak);
+    }
+    m_listLingering.clear();
 }
 
 // --- Built-in speaker ----------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -99,6 +100,10 @@ private:
     void connectPeak(Peak &peak);
     void disconnectPeak(Peak &peak);
     void reconnectPeaks();
+    // Keeps the stream of a system sound meter the program let go a while
+    // (see kLingerMs in the source); ends every such stream now.
+    void linger(const std::shared_ptr<Peak> &peak);
+    void endLingering();
     void notify(const std::function<void(CDeviceNotifies *)> &call);
 
     static int savedMode();
@@ -130,6 +135,7 @@ private:
     int m_nLastRequest = 0;
 
     std::set<std::shared_ptr<Peak>> m_setPeaks;
+    std::list<std::shared_ptr<Peak>> m_listLingering;
 };
 
 } // namespace delmorra

@@ -14,15 +14,14 @@ namespace {
 // sound server's client thread a wake-up, while the timeline places the
 // sound by its own time whatever the chunk's length.
 const int kChunkMs = 40;
-// An output's monitor asks for fragments this short, handed out all the
-// same in chunks of kChunkMs. The output then renders this far ahead of
-// what it plays, and the server may hold up to that much of a monitor's
-// sound back (what is rendered but not yet played) without counting it in
-// the latency it tells: the sound is placed up to one fragment late. At
-// kChunkMs most recordings had the system sound 40 ms late. The output
-// wakes four times as often meanwhile: about 0.05 s of the sound server's
-// CPU per second on the test server, against 0.02.
-const int kMonitorFragmentMs = 10;
+// An output's monitor asks for fragments of a chunk's length: the output
+// then renders that far ahead of what it plays, and wakes (with the sound
+// server) once per fragment. The stream's timing, asked anew once its sound
+// flows, places each chunk where it is heard (the recording's tests hold a
+// beep to a few ms), so shorter fragments would only cost wake-ups: at
+// 10 ms the test server took 3.2 % of a core while a recording read its
+// output, against 1.4 % at 40 (median of three 10 s recordings).
+const int kMonitorFragmentMs = 40;
 // The stream is looked after at least this often; a failure, a change of the
 // server's defaults and a stop wake its thread at once.
 const int kWatchMs = 1000;

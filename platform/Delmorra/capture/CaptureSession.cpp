@@ -10,8 +10,10 @@
 namespace capture {
 
 namespace {
-// A sound server gives a player at most two seconds of buffer by default.
-const int64_t kFirstSoundWaitNs = 2500000000LL;
+// How long after its stream opened an output that plays is waited for:
+// the program's level meter has it render 100 ms ahead; the stream's own
+// timing answer and a loaded machine's late wake-ups come on top.
+const int64_t kFirstSoundWaitNs = 150000000LL;
 } // namespace
 
 CaptureSession::CaptureSession(const SessionConfig &config, const SessionEvents &events)
@@ -233,24 +235,35 @@ void CaptureSession::setUp()
         else if (!MuxFile::check(*m_pSpec, m_pVideoEncoder ? m_pVideoEncoder->context() : nullptr,
                      m_pAudioEncoder ? m_pAudioEncoder->context() : nullptr, strEncodeError))
             nEncodeError = ErrWrite;
-        else if (m_pVideoEncoder)
-            m_pVideoEncoder->warmUp();
+        else if (m_pVideoEncoder) {
+                    m_pVideoEncoder->warmUp();
+        }
     });
+    // The sound streams first: an output's monitor hands a new stream what
+    // its output renders next, which may be a while away.
+    std::string strSoundError;
+    int nSoundError = -1, nSoundDevice = -1;
+    for (auto &source : m_vecSources) {
+        if (nSoundError < 0 && !source->open(strSoundError)) {
+            nSoundDevice = source->device();
+            nSoundError = ErrSoundDeviceLost;
+        }
+    }
+    const int64_t nSoundOpened = MediaClock::nowNs();
     std::string strError;
     int nError = -1;
-    if (m_pCapture && !m_pCapture->open(strError))
+    if (m_pCapture && !m_pCapture->open(strError)) {
         nError = ErrUnknown;
-    for (auto &source : m_vecSources) {
-        if (nError < 0 && !source->open(strError)) {
-            m_nFailedDevice = source->device();
-            nError = ErrSoundDeviceLost;
-        }
+    } else if (nSoundError >= 0) {
+        m_nFailedDevice = nSoundDevice;
+        nError = nSoundError;
+        strError = strSoundError;
     }
     std::string strClickError;
     if (m_pClickSounds && !m_pClickSounds->start(strClickError))
         Log("Delmorra", 1, "clicks make no sound: %s", strClickError.c_str());
     if (nError < 0)
-        waitFirstSound();
+        waitFirstSound(nSoundOpened + kFirstSoundWaitNs);
     encoder.join();
     if (nError < 0 && nEncodeError >= 0) {
         nError = nEncodeError;
@@ -274,22 +287,26 @@ void CaptureSession::setUp()
         m_onLateStartFailed();
 }
 
-void CaptureSession::waitFirstSound()
+void CaptureSession::waitFirstSound(int64_t nDeadlineNs)
 {
-    // The recording starts once every output that plays something
-    // delivers: the sound playing then is in the file from its first
-    // moment. (An idle output is not waited for: all it can miss is
-    // silence.) One that delivers nothing at all is given up on after the
-    // longest buffer a sound server gives a player.
+    // An output that plays something hands a new stream of its monitor
+    // only what it renders after the stream opened: the sound rendered
+    // before (up to two seconds ahead of what is heard, for a player at
+    // its default latency) cannot be had. The next render comes within a
+    // fragment of the stream with the least latency on the output (the
+    // program's level meter, kept a while after the program lets it go)
+    // and holds what plays from then on: the recording starts once it is
+    // there, so that the file has the sound from its first moment. With no
+    // such stream the output renders seconds ahead and the start does not
+    // wait for that: the file's first moments then have no system sound.
     const int64_t nSince = MediaClock::nowNs();
-    const int64_t nDeadline = nSince + kFirstSoundWaitNs;
     for (auto &source : m_vecSources) {
-        if (source->mayMissSound() && !source->waitFirstSound(nDeadline))
+        if (source->mayMissSound() && !source->waitFirstSound(nDeadlineNs))
             Log("Delmorra", 1, "sound device %d delivered nothing yet; the recording starts without it",
                 source->device());
     }
     if (!m_vecSources.empty())
-        Log("Delmorra", 1, "first sound after %lld ms", (long long)((MediaClock::nowNs() - nSince) / 1000000));
+        Log("Delmorra", 1, "first sound waited for %lld ms", (long long)((MediaClock::nowNs() - nSince) / 1000000));
 }
 
 bool CaptureSession::waitSetUp() const
@@ -309,6 +326,7 @@ bool CaptureSession::start(std::function<void()> onLateFailure)
         if (m_bStartAsked)
             return false;
         m_bStartAsked = true;
+        m_nAskedNs = MediaClock::nowNs();
         if (!m_bSetUpDone) {
             // The set-up starts the recording when it is done.
             m_onLateStartFailed = std::move(onLateFailure);
@@ -357,7 +375,8 @@ bool CaptureSession::startNow()
         m_clock.pause(m_nStartRealNs);
     if (m_pCapture)
         m_pCapture->start();
-    Log("Delmorra", 1, "recording %s started", m_config.strPath.c_str());
+    Log("Delmorra", 1, "recording %s started %.1f ms after it was asked", m_config.strPath.c_str(),
+        (m_nStartRealNs - m_nAskedNs) / 1e6);
     return true;
 }
 
@@ -478,7 +497,10 @@ void CaptureSession::encodeLoop()
                 if (!m_pWriter->hasFailed())
                     reportError(ErrEncode);
             } else if (m_nEncoded++ == 0) {
-                m_nFirstFrameNs = MediaClock::nowNs() - m_nStartRealNs;
+                const int64_t nNow = MediaClock::nowNs();
+                m_nFirstFrameNs = nNow - m_nStartRealNs;
+                Log("Delmorra", 1, "first picture encoded %.1f ms after the start was asked",
+                    (nNow - m_nAskedNs) / 1e6);
             }
         }
         if (nLastPicture >= 0)

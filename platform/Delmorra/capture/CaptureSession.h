@@ -137,8 +137,9 @@ private:
     bool createPulseSources(bool bSystem, bool bMic, std::string &strError);
     // The slow half of the set-up, on rec-setup.
     void setUp();
-    // Waits (bounded) until every sound source has delivered.
-    void waitFirstSound();
+    // Waits (until nDeadlineNs at most) until every output that plays has
+    // handed its stream the first sound.
+    void waitFirstSound(int64_t nDeadlineNs);
     // Joins rec-setup once; whether the set-up succeeded.
     bool waitSetUp() const;
     // The start itself, once the set-up is done (on rec-setup or after
@@ -197,6 +198,7 @@ private:
     int64_t m_nSegmentStartNs = 0;
     std::atomic<int> m_nFailedDevice{-1};
     std::atomic<int64_t> m_nStartRealNs{0};
+    std::atomic<int64_t> m_nAskedNs{0}; // when start() was called
     std::atomic<int64_t> m_nEncoded{0};
     std::atomic<int64_t> m_nFirstFrameNs{-1};
     std::atomic<int64_t> m_nLengthNs{0};

@@ -3,7 +3,9 @@
 // watch never waits beyond its bound (and a stop cuts a wait short); it fails
 // when its device goes instead of moving to another one, and opens again
 // once the device is back; it names the defaults. A recording of the system
-// sound holds what a player with a large buffer plays from its first moment.
+// sound starts at once while a player with a large buffer plays, and holds
+// what the player plays from its first 10 ms when a stream of the output's
+// monitor (the program's level meter) kept the output close behind.
 
 #include "CaptureSession.h"
 #include "PulseStream.h"
@@ -317,6 +319,7 @@ private slots:
     void silentDeviceIsWatchedToItsBoundAndStopCutsTheWaitShort();
     void goneDeviceFailsTheStreamUntilItIsBack();
     void namesTheDefaults();
+    void recordsThePlayersSoundFromTheStart_data();
     void recordsThePlayersSoundFromTheStart();
 };
 
@@ -459,8 +462,23 @@ void tst_PulseStream::namesTheDefaults()
     QCOMPARE(QString::fromStdString(input), QString());
 }
 
+void tst_PulseStream::recordsThePlayersSoundFromTheStart_data()
+{
+    // meter: a stream of the output's monitor reads it at the level meter's
+    // pace until the recording's own stream is open, as the program's meter
+    // does (it stays a while after the program lets it go). Without, the
+    // output renders two seconds ahead and a new stream gets nothing of
+    // that: the recording starts without it. The player is made just before
+    // the recording in that row: the output has just rendered its first two
+    // seconds, and the next sound for a new stream is that far away.
+    QTest::addColumn<bool>("meter");
+    QTest::newRow("player just started") << false;
+    QTest::newRow("meter shown before") << true;
+}
+
 void tst_PulseStream::recordsThePlayersSoundFromTheStart()
 {
+    QFETCH(bool, meter);
     // The test sound server's low-latency setting is for the players of the
     // other tests: here the player and the recording choose their own
     // buffering, as on a user's machine.
@@ -469,6 +487,16 @@ void tst_PulseStream::recordsThePlayersSoundFromTheStart()
     BeepPlayer player;
     QVERIFY(player.isPlaying());
     qInfo("the player's buffer: %d ms", player.bufferMs());
+    PulseStream meterStream;
+    Received heard;
+    if (meter) {
+        // At the meter's pace (a tenth of a second); it has the output
+        // render no further ahead once it hears the player.
+        heard.attachTo(meterStream, 2);
+        std::string error;
+        QVERIFY2(meterStream.open("rec_sink.monitor", 48000, 2, 100, 3000, error), error.c_str());
+        QVERIFY(QTest::qWaitFor([&] { return heard.seen().fPeak > 0.1f; }, 5000));
+    }
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     capture::SessionConfig config;
@@ -482,35 +510,46 @@ void tst_PulseStream::recordsThePlayersSoundFromTheStart()
     std::atomic<int> nErrors{0};
     capture::SessionEvents events;
     events.onError = [&nErrors](int) { ++nErrors; };
-    // The player is well under way: its server has the next seconds of its
-    // sound in hand.
-    QTest::qWait(1500);
     capture::CaptureSession session(config, events);
     std::string error;
+    const int64_t nAsked = capture::MediaClock::nowNs();
     QVERIFY2(session.create(error), error.c_str());
     QVERIFY(session.start());
     QVERIFY(QTest::qWaitFor([&] { return session.startedNs() > 0; }, 10000));
-    for (int i = 0; i < 200; ++i) {
+    meterStream.disconnect();
+    // By the recording's own account of its start: it does not wait for
+    // the output's next two seconds of sound.
+    const double dStartMs = (session.startedNs() - nAsked) / 1e6;
+    qInfo("started %.0f ms after it was asked", dStartMs);
+    QVERIFY2(dStartMs <= 500, qPrintable(QString("started %1 ms after it was asked").arg(dStartMs)));
+    // Two seconds from the recording's start, the player's timing sampled
+    // all along.
+    while (capture::MediaClock::nowNs() - session.startedNs() < 2000000000LL) {
         player.sample();
         QTest::qWait(5);
     }
     session.release();
     qputenv("PULSE_LATENCY_MSEC", latency);
     QCOMPARE(nErrors.load(), 0);
-    // The first beep that began a little after the start (sound lost at the
-    // start would take it away) is in the file at its time, looked for from
-    // half-way between it and the one before: a beep too close to the start
-    // could be placed before it, and sound lost at the start moves the beep
-    // found by 190 ms or more. The output renders in blocks of the
-    // monitor's fragments: a sound placed one block off is a fault.
+    if (!meter)
+        return;
+    // The first beep that begins after the start's first 10 ms (sound lost
+    // at the start would take it away) is in the file at its time, looked
+    // for from half-way between it and the one before (or from the start):
+    // sound lost at the start moves the beep found by a beep's period or
+    // more. So is a beep a second later, when the recording's stream alone
+    // has the output render ahead: the output renders in blocks of the
+    // monitor's fragments, and a sound placed one block off is a fault.
     QVERIFY(player.hasSamples());
     const int64_t nStart = session.startedNs();
-    const double expected = (player.beepAfter(nStart + 100000000LL) - nStart) / 1e9;
-    const double found = firstSoundAt(QString::fromStdString(config.strPath), 0.1f,
-        expected - BeepPlayer::kBeepEveryMs / 2000.0);
-    qInfo("first beep expected at %.3f s, found at %.3f s", expected, found);
-    QVERIFY(found >= 0);
-    QVERIFY2(std::abs(found - expected) <= 0.020, qPrintable(QString("%1 s off").arg(found - expected)));
+    for (const int64_t nAfter : {10000000LL, 1000000000LL}) {
+        const double expected = (player.beepAfter(nStart + nAfter) - nStart) / 1e9;
+        const double found = firstSoundAt(QString::fromStdString(config.strPath), 0.1f,
+            std::max(0.0, expected - BeepPlayer::kBeepEveryMs / 2000.0));
+        qInfo("beep expected at %.3f s, found at %.3f s", expected, found);
+        QVERIFY(found >= 0);
+        QVERIFY2(std::abs(found - expected) <= 0.020, qPrintable(QString("%1 s off").arg(found - expected)));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_PulseStream)

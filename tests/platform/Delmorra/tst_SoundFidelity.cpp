@@ -2,7 +2,10 @@
 // sine source that hands its sound over in blocks of two seconds) and a tone
 // played into the system sound (a null sink's monitor) come out at their own
 // pitch, from the file's first moments to its end, with no hole, also around
-// a pause, in sound-only, screen and webcam recordings.
+// a pause, in sound-only, screen and webcam recordings. The system sound's
+// tone is rendered seconds ahead (no latency asked for, as a player at its
+// default): its recordings are made as the program makes them, the level
+// meter of the system sound shown first and taken away just before.
 
 #include "MovingContent.h"
 #include "RecordingFixture.h"
@@ -40,7 +43,8 @@ QString pactl(const QStringList &args)
 struct Track
 {
     int nRate = 0;
-    double dStart = -1; // seconds
+    double dStart = 0; // seconds; before 0 when the sound starts with the coder's priming
+    bool bStarted = false;
     std::vector<float> vecSamples;
     double seconds() const { return nRate ? double(vecSamples.size()) / nRate : 0; }
 };
@@ -66,8 +70,10 @@ Track readTrack(const QString &file)
 {
     Track track;
     decodeframes::eachFrame(file, AVMEDIA_TYPE_AUDIO, [&track](const AVFrame *frame, const AVStream *stream) {
-        if (track.dStart < 0 && frame->best_effort_timestamp != AV_NOPTS_VALUE)
+        if (!track.bStarted && frame->best_effort_timestamp != AV_NOPTS_VALUE) {
             track.dStart = frame->best_effort_timestamp * av_q2d(stream->time_base);
+            track.bStarted = true;
+        }
         track.nRate = frame->sample_rate;
         for (int i = 0; i < frame->nb_samples; ++i)
             track.vecSamples.push_back(sampleAt(frame, i));
@@ -75,13 +81,25 @@ Track readTrack(const QString &file)
     return track;
 }
 
-// Where the tone is first louder than dLevel, in seconds from the file's
-// start; -1 when never.
+// The file's time of a sample, and the sample at a time: a track may start
+// before 0 (the coder's priming, which the file says to leave out).
+double timeOf(const Track &t, size_t i)
+{
+    return t.dStart + double(i) / t.nRate;
+}
+
+size_t indexAt(const Track &t, double dSeconds)
+{
+    return size_t(std::max(0.0, (dSeconds - t.dStart) * t.nRate));
+}
+
+// Where the tone is first louder than dLevel from the file's time 0 on, in
+// seconds; -1 when never.
 double firstSound(const Track &t, double dLevel)
 {
-    for (size_t i = 0; i < t.vecSamples.size(); ++i)
+    for (size_t i = indexAt(t, 0); i < t.vecSamples.size(); ++i)
         if (std::fabs(t.vecSamples[i]) > dLevel)
-            return std::max(0.0, t.dStart) + double(i) / t.nRate;
+            return timeOf(t, i);
     return -1;
 }
 
@@ -101,7 +119,7 @@ Hole longestHole(const Track &t, size_t nFrom, size_t nTo, double dLevel)
         nRun = std::fabs(t.vecSamples[i]) < dLevel ? nRun + 1 : 0;
         if (double(nRun) / t.nRate > hole.dSeconds) {
             hole.dSeconds = double(nRun) / t.nRate;
-            hole.dAt = std::max(0.0, t.dStart) + double(i + 1 - nRun) / t.nRate;
+            hole.dAt = timeOf(t, i + 1 - nRun);
         }
     }
     return hole;
@@ -200,6 +218,10 @@ private:
 void tst_SoundFidelity::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // The engine as the program starts it: its sound server watcher carries
+    // the level meters.
+    char16_t empty[kScFilePathLen] = {};
+    QCOMPARE(scInit(empty, empty, nullptr, u"", 0, kScInterfaceVersion), 0);
     qputenv("DELMORRA_TEST_CAMERA", "on");
     m_pContent = showMovingContent(QRect(0, 0, 320, 240));
 }
@@ -209,6 +231,7 @@ void tst_SoundFidelity::cleanupTestCase()
     m_pCamera.reset();
     m_pCameraReports.reset();
     m_pContent.reset();
+    scUninit();
 }
 
 bool tst_SoundFidelity::openCamera()
@@ -298,6 +321,13 @@ void tst_SoundFidelity::toneComesOutAsItWent()
         strModule = pactl({"load-module", "module-sine", "sink=rec_sink", "frequency=440"});
         QVERIFY(!strModule.isEmpty());
     }
+    if (!mic) {
+        // The home window's meter, until it shows the tone: its stream has
+        // the output render no further ahead than it reads.
+        EngineObjectPtr<CPeakMeter> meter = scCreatePeakMeter(1);
+        QVERIFY(meter);
+        QVERIFY(QTest::qWaitFor([&meter] { return meter->GetPeak() > 0.05f; }, 5000));
+    }
     const QString file = record(path, mic, parts);
     if (!strModule.isEmpty())
         pactl({"unload-module", strModule});
@@ -311,15 +341,16 @@ void tst_SoundFidelity::toneComesOutAsItWent()
         nLength += n;
     QVERIFY2(t.seconds() >= nLength - 0.2, qPrintable(QString("%1 s of sound").arg(t.seconds())));
 
-    // In the file from its first moments.
+    // In the file from its first moments (after the sound coder's priming,
+    // 21 ms, which these files still hold at their head).
     const double dFirst = firstSound(t, 0.1);
     QVERIFY2(dFirst >= 0 && dFirst < 0.1, qPrintable(QString("the tone starts at %1 s").arg(dFirst)));
 
     // No hole anywhere, the end and the resume included. The end is the
     // length recorded: the last coded block of sound may reach a few
     // milliseconds past it, silent, and that is no hole.
-    const size_t nFirst = size_t((dFirst - std::max(0.0, t.dStart)) * t.nRate);
-    const size_t nEnd = size_t((nLength - std::max(0.0, t.dStart)) * t.nRate);
+    const size_t nFirst = indexAt(t, dFirst);
+    const size_t nEnd = indexAt(t, nLength);
     const Hole hole = longestHole(t, nFirst, nEnd, 0.02);
     QVERIFY2(hole.dSeconds <= 0.02,
         qPrintable(

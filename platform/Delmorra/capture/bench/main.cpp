@@ -41,6 +41,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 #include <QThread>
@@ -217,6 +218,9 @@ struct EngineTally
 {
     double fLengthSec = 0;
     long long nFrames = 0, nMissed = 0, nDropped = 0;
+    // From the Start() call to the recording's media time 0 (its first
+    // picture's slot), and to that picture's encoding; -1 when not logged.
+    double fStartedMs = -1, fFirstPictureMs = -1;
     // What the frame clock says of its timing, its missed slots and drops.
     std::vector<std::string> vecClock;
 };
@@ -232,6 +236,12 @@ EngineTally readTally(const QString &strLog)
         if (nAt >= 0)
             sscanf(line.constData() + nAt, "finished at %lf s: %lld frames, %lld missed slots, %lld dropped",
                 &tally.fLengthSec, &tally.nFrames, &tally.nMissed, &tally.nDropped);
+        const int nStarted = line.indexOf(" started ");
+        if (nStarted >= 0 && line.contains("after it was asked"))
+            sscanf(line.constData() + nStarted, " started %lf", &tally.fStartedMs);
+        const int nFirst = line.indexOf("first picture encoded ");
+        if (nFirst >= 0)
+            sscanf(line.constData() + nFirst, "first picture encoded %lf", &tally.fFirstPictureMs);
         const int nClock = line.indexOf("frame clock");
         if (nClock >= 0 && !line.contains("priority") && !line.contains(" nice "))
             tally.vecClock.push_back(line.mid(nClock).toStdString());
@@ -273,6 +283,25 @@ int recordThroughApi(int argc, char **argv)
         scSetWatermark(szMark, mark.at(1).toInt(), mark.at(2).toInt(), mark.at(3).toInt(), mark.at(4).toInt());
     }
 
+    // The program shows the system sound's meter while it is ready to record
+    // it, and takes its meters away just before it makes the recorder.
+    // BENCH_NO_METER=1 leaves that out (a recording made with no meter
+    // shown: a scheduled one with the window closed).
+    if (audio.systemSound && qgetenv("BENCH_NO_METER") != "1") {
+        // Until it shows the tone (the engine's sound server connection is
+        // made in the background, and an output rendering two seconds ahead
+        // for its player gives a new stream nothing before then).
+        EngineObjectPtr<CPeakMeter> meter;
+        QElapsedTimer shown;
+        shown.start();
+        while (!(meter && meter->GetPeak() > 0.05f) && shown.elapsed() < 5000) {
+            if (!meter)
+                meter = scCreatePeakMeter(1);
+            QThread::msleep(20);
+        }
+        if (!meter || meter->GetPeak() <= 0.05f)
+            fprintf(stderr, "the system sound's meter did not show the tone\n");
+    }
     QuitWaiter waiter;
     const int64_t nCreateNs = capture::MediaClock::nowNs();
     EngineObjectPtr<CVideoRecorder> recorder
@@ -299,10 +328,15 @@ int recordThroughApi(int argc, char **argv)
     const double fStopMs = (capture::MediaClock::nowNs() - nStopNs) / 1e6;
     recorder.reset();
     const EngineTally tally = readTally(strLog);
-    QFile::remove(strLog);
-    printf("expected %lld written %lld missed %lld dropped %lld create_ms %.1f start_ms %.0f\n",
+    // BENCH_KEEP_LOG=1 leaves the engine's log for a look at what it did.
+    if (qgetenv("BENCH_KEEP_LOG") == "1")
+        fprintf(stderr, "engine log: %s\n", qPrintable(strLog));
+    else
+        QFile::remove(strLog);
+    printf("expected %lld written %lld missed %lld dropped %lld create_ms %.1f start_ms %.0f started_ms %.1f "
+           "first_picture_ms %.1f\n",
         expectedFrames(tally.fLengthSec, video.frameRate), tally.nFrames, tally.nMissed, tally.nDropped,
-        fCreateMs, fStartMs);
+        fCreateMs, fStartMs, tally.fStartedMs, tally.fFirstPictureMs);
     printf("cpu seconds by thread:");
     for (const auto &thread : cpu)
         printf(" %s %.2f", thread.first.c_str(), thread.second);
