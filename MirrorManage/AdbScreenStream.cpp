@@ -19,13 +19,15 @@
 namespace {
 
 constexpr int kPollMs = 1500;
-// A picture is handed on when the next one begins. screenrecord writes
-// each picture whole and flushed, and nothing while the screen stands
-// still: the last picture before a still screen is handed on once the
-// stream has been quiet this long, well past the pauses a network makes
-// inside a picture (a picture cut there smears the picture on screen and
-// in the recording until the next key picture).
-constexpr int kQuietMs = 300;
+// A picture is handed on when the next one begins (or its run ended by
+// itself): only then is it known whole. screenrecord writes each picture
+// whole and flushed, and nothing while the screen stands still; a network
+// may pause inside a picture for any length of time, so no quiet period
+// tells that the last picture before a still screen has all arrived, nor
+// do its slices (the end of the last slice is only known by the next start
+// code; a decoder takes many a cut slice as whole). That picture waits for
+// the next: the window and the recording keep the last whole picture,
+// never a cut one, which would smear them until the next key picture.
 // Bytes the receiver may fall behind before pictures wait for a key one.
 constexpr qint64 kMaxBehind = 4 * 1024 * 1024;
 constexpr int kMinBitRate = 1500000;
@@ -67,13 +69,9 @@ AdbScreenStream::AdbScreenStream(const QString &strAdbProgram, const QString &st
     , m_pVideoServer(new QTcpServer(this))
     , m_pAudioServer(new QTcpServer(this))
     , m_pPoll(new QTimer(this))
-    , m_pQuiet(new QTimer(this))
     , m_pFirstPicture(new LinkTimer(this))
 {
     m_pAdb->setProgram(strAdbProgram);
-    m_pQuiet->setSingleShot(true);
-    m_pQuiet->setInterval(kQuietMs);
-    connect(m_pQuiet, &QTimer::timeout, this, &AdbScreenStream::onQuiet);
     connect(m_pFirstPicture, &LinkTimer::sgTimeout, this, &AdbScreenStream::onNoFirstPicture);
     connect(m_pPoll, &QTimer::timeout, this, &AdbScreenStream::pollRotation);
     connect(m_pVideoServer, &QTcpServer::newConnection, this, &AdbScreenStream::onVideoConnection);
@@ -214,7 +212,6 @@ void AdbScreenStream::onRunOutput()
         return;
     for (const H264Splitter::AccessUnit &unit : m_splitter.feed(m_pRun->readAllStandardOutput()))
         sendUnit(unit);
-    m_pQuiet->start();
 }
 
 void AdbScreenStream::onRunErrors()
@@ -250,13 +247,6 @@ void AdbScreenStream::deviceGone()
 {
     m_bPhoneGone = true;
     endStream("the phone left adb's device list");
-}
-
-void AdbScreenStream::onQuiet()
-{
-    H264Splitter::AccessUnit unit;
-    if (m_splitter.flush(unit))
-        sendUnit(unit);
 }
 
 void AdbScreenStream::sendUnit(const H264Splitter::AccessUnit &unit)
@@ -307,9 +297,9 @@ void AdbScreenStream::onRunFinished()
         m_pRun = nullptr;
         pRun->disconnect(this);
         pRun->deleteLater();
-        m_pQuiet->stop();
-        if (bWhole && !m_bRestartAsked)
-            onQuiet();
+        H264Splitter::AccessUnit unit;
+        if (bWhole && !m_bRestartAsked && m_splitter.flush(unit))
+            sendUnit(unit);
     }
     if (m_bStopping || !m_pVideo)
         return;
@@ -390,7 +380,6 @@ void AdbScreenStream::stop()
 {
     m_bStopping = true;
     m_pPoll->stop();
-    m_pQuiet->stop();
     m_pFirstPicture->stop();
     for (QProcess **ppProcess : {&m_pRun, &m_pRotationQuery}) {
         QProcess *pProcess = *ppProcess;

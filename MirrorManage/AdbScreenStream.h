@@ -82,7 +82,6 @@ private:
     void onRunErrors();
     void onNoFirstPicture();
     void onRunFinished();
-    void onQuiet();
     void pollRotation();
     void onRotationRead();
     void sendUnit(const H264Splitter::AccessUnit &unit);
@@ -99,7 +98,6 @@ private:
     QProcess *m_pRun = nullptr;
     QProcess *m_pRotationQuery = nullptr;
     QTimer *m_pPoll;
-    QTimer *m_pQuiet;
     LinkTimer *m_pFirstPicture;
     QByteArray m_runErrors; // the end of what the run wrote to its errors
     H264Splitter m_splitter;

@@ -269,6 +269,7 @@ private slots:
     void timedOutRunLogsNoSecret_data();
     void timedOutRunLogsNoSecret();
     void screenRecordWithoutAgent();
+    void screenPicturesArriveWhole_data();
     void screenPicturesArriveWhole();
     void screenRecordGivesNoPicture();
     void screenEndsWithItsPhone_data();
@@ -882,17 +883,34 @@ void tst_AndroidHelper::screenRecordWithoutAgent()
 
 // Over a slow network screenrecord's pictures arrive in parts: every
 // picture reaches the receiver whole, as the phone wrote it, however long
-// the network pauses inside one.
+// the network pauses inside one. The last picture before a still screen
+// cannot be known whole (nothing follows it): it is held back rather than
+// handed on cut, however long the pause inside it.
+void tst_AndroidHelper::screenPicturesArriveWhole_data()
+{
+    QTest::addColumn<int>("frames"); // 0: a moving screen
+    QTest::addColumn<int>("lastPauseMs");
+    QTest::newRow("a pause inside every tenth") << 0 << 0;
+    QTest::newRow("a long pause inside the last, then still") << 12 << 1500;
+}
+
 void tst_AndroidHelper::screenPicturesArriveWhole()
 {
+    QFETCH(int, frames);
+    QFETCH(int, lastPauseMs);
     QVERIFY(QFile::remove(m_pAgentDir->filePath("adagent.apk")));
     QTemporaryDir logDir;
     const QString strLog = logDir.filePath("pictures");
     qputenv("FAKE_ADB_SCREEN_PAUSE_MS", "60");
     qputenv("FAKE_PICTURES_LOG", QFile::encodeName(strLog));
+    if (frames > 0) {
+        qputenv("FAKE_PICTURES_FRAMES", QByteArray::number(frames));
+        qputenv("FAKE_PICTURES_LAST_PAUSE_MS", QByteArray::number(lastPauseMs));
+    }
     const auto unset = qScopeGuard([] {
-        qunsetenv("FAKE_ADB_SCREEN_PAUSE_MS");
-        qunsetenv("FAKE_PICTURES_LOG");
+        for (const char *szName :
+            {"FAKE_ADB_SCREEN_PAUSE_MS", "FAKE_PICTURES_LOG", "FAKE_PICTURES_FRAMES", "FAKE_PICTURES_LAST_PAUSE_MS"})
+            qunsetenv(szName);
     });
     m_pAdb->on("wm size", FakeAdb::Reply{"Physical size: 720x1280\n"});
     FakeAdb::Reply screen;
@@ -902,15 +920,24 @@ void tst_AndroidHelper::screenPicturesArriveWhole()
     connectReady("R58M");
     QTRY_COMPARE_WITH_TIMEOUT(m_pReports->connects.size(), 1, 20000);
     FramedReader reader(quint16(m_pReports->connects.first().first));
-    // Four pictures with a pause inside (the 6th, 16th, 26th and 36th).
-    QTRY_VERIFY_WITH_TIMEOUT(reader.nMedia >= 40, 30000);
-    QFile log(strLog);
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    const QByteArrayList written = log.readAll().split('\n');
-    for (int i = 0; i < reader.pictures.size(); ++i)
-        QVERIFY2(reader.pictures.at(i) == written.value(i), qPrintable(QString("picture %1 is not as written").arg(i)));
+    const auto written = [&strLog] {
+        QFile log(strLog);
+        return log.open(QIODevice::ReadOnly) ? log.readAll().split('\n') : QByteArrayList();
+    };
+    if (frames > 0) {
+        // Every picture written, the last one's tail after its long pause.
+        QTRY_COMPARE_WITH_TIMEOUT(written().size(), frames + 1, 30000);
+    } else {
+        // Four pictures with a pause inside (the 6th, 16th, 26th and 36th).
+        QTRY_VERIFY_WITH_TIMEOUT(reader.nMedia >= 40, 30000);
+    }
     QMetaObject::invokeMethod(m_pLink, "slotClose", Qt::QueuedConnection);
     QTRY_COMPARE_WITH_TIMEOUT(reader.socket.state(), QAbstractSocket::UnconnectedState, 10000);
+    const QByteArrayList hashes = written();
+    for (int i = 0; i < reader.pictures.size(); ++i)
+        QVERIFY2(reader.pictures.at(i) == hashes.value(i), qPrintable(QString("picture %1 is not as written").arg(i)));
+    if (frames > 0)
+        QCOMPARE(reader.pictures.size(), frames - 1);
 }
 
 Q_DECLARE_METATYPE(JdAdbWifi::Outcome)

@@ -10,7 +10,9 @@
 // FAKE_ADB_SCREENRECORD_SECONDS (180 without it). With
 // FAKE_ADB_SCREEN_PAUSE_MS set, the pictures are written by fake_pictures
 // (beside the tests) as screenrecord writes them, flushed per picture, with
-// a pause that long inside every tenth picture, as a slow network makes.
+// a pause that long inside every tenth picture, as a slow network makes
+// (fake_pictures' other settings, a still screen after some pictures among
+// them, pass through from this program's environment).
 
 #include <QByteArray>
 #include <QCoreApplication>
