@@ -290,6 +290,7 @@ private slots:
     void foreignServerNotTrusted();
     void serverOwnerFromSocketTable_data();
     void serverOwnerFromSocketTable();
+    void linkPortsAreFree();
 
 private:
     // Steps the link's clock by nStepMs whenever it waits, until the Wi-Fi
@@ -1593,6 +1594,22 @@ void tst_AndroidHelper::serverOwnerFromSocketTable()
     table.write(row + '\n');
     table.close();
     QCOMPARE(JdAdbProcess::usersOwnServerOnPort(table.fileName()), own);
+}
+
+// A phone's link ports are forwarded by adb, which binds them: links
+// started one after another (in the same second, too) never pick ports a
+// listener on this computer holds.
+void tst_AndroidHelper::linkPortsAreFree()
+{
+    std::vector<std::unique_ptr<QTcpServer>> held;
+    for (int nLink = 0; nLink < 8; ++nLink) {
+        const int nFirst = DC::AndroidHelper::pickLinkPorts();
+        for (int i = 0; i < 3; ++i) {
+            held.push_back(std::make_unique<QTcpServer>());
+            QVERIFY2(held.back()->listen(QHostAddress::LocalHost, quint16(nFirst + i)),
+                qPrintable(QString("link %1: port %2 was taken").arg(nLink).arg(nFirst + i)));
+        }
+    }
 }
 
 QTEST_MAIN(tst_AndroidHelper)
