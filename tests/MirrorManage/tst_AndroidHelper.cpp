@@ -159,7 +159,9 @@ QString writeStuckAdb(const QTemporaryDir &dir)
     QFile script(strPath);
     if (!script.open(QIODevice::WriteOnly))
         return QString();
-    script.write("#!/bin/sh\necho $$ >> \"$(dirname \"$0\")/pids\"\ntrap '' TERM\nexec sleep 1000\n");
+    // Its server (started in the foreground) is as stuck, and not counted.
+    script.write("#!/bin/sh\ntrap '' TERM\ncase \"$*\" in *'server nodaemon') exec sleep 1000 ;; esac\n"
+                 "echo $$ >> \"$(dirname \"$0\")/pids\"\nexec sleep 1000\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return strPath;
@@ -291,6 +293,7 @@ private slots:
     void serverOwnerFromSocketTable_data();
     void serverOwnerFromSocketTable();
     void linkPortsAreFree();
+    void adbServerEndsWithKilledProgram();
 
 private:
     // Steps the link's clock by nStepMs whenever it waits, until the Wi-Fi
@@ -1610,6 +1613,47 @@ void tst_AndroidHelper::linkPortsAreFree()
                 qPrintable(QString("link %1: port %2 was taken").arg(nLink).arg(nFirst + i)));
         }
     }
+}
+
+// The program's own adb server (on its private socket) ends with the
+// program, however it ends: here a program that ran adb once is killed
+// with SIGKILL (no chance to send "kill-server"). This test program runs
+// itself as that program.
+void tst_AndroidHelper::adbServerEndsWithKilledProgram()
+{
+    const QString strAdb = QStandardPaths::findExecutable("adb", {"/usr/bin", "/usr/local/bin", "/bin"});
+    if (strAdb.isEmpty())
+        QSKIP("adb is not installed");
+    if (qEnvironmentVariableIsSet("RECORDER_TEST_ADB_OWNER")) {
+        JdAdb adb;
+        adb.setProgram(strAdb);
+        QVERIFY(adb.run({"devices"}, 20000).bRan);
+        std::printf("ran adb\n");
+        std::fflush(stdout);
+        QTest::qWait(120000); // until killed
+        return;
+    }
+    QTemporaryDir socketDir;
+    const QString strSocket = socketDir.filePath("adb.sock");
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("RECORDER_TEST_ADB_OWNER", "1");
+    env.insert("RECORDER_ADB_SOCKET_DIR", socketDir.path());
+    env.remove("ADB_SERVER_SOCKET");
+    program.setProcessEnvironment(env);
+    program.start(QCoreApplication::applicationFilePath(), {"adbServerEndsWithKilledProgram"});
+    QVERIFY(program.waitForStarted(10000));
+    auto endProgram = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished(5000);
+    });
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT((out += program.readAllStandardOutput()).contains("ran adb") || program.state() != QProcess::Running, 30000);
+    QVERIFY2(program.state() == QProcess::Running, out.constData());
+    QCOMPARE(serversOn(strSocket), 1);
+    ::kill(pid_t(program.processId()), SIGKILL);
+    QVERIFY(program.waitForFinished(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(serversOn(strSocket), 0, 10000);
 }
 
 QTEST_MAIN(tst_AndroidHelper)
