@@ -20,14 +20,14 @@ namespace {
 
 constexpr int kPollMs = 1500;
 // A picture is handed on when the next one begins (or its run ended by
-// itself): only then is it known whole. screenrecord writes each picture
-// whole and flushed, and nothing while the screen stands still; a network
-// may pause inside a picture for any length of time, so no quiet period
-// tells that the last picture before a still screen has all arrived, nor
-// do its slices (the end of the last slice is only known by the next start
-// code; a decoder takes many a cut slice as whole). That picture waits for
-// the next: the window and the recording keep the last whole picture,
-// never a cut one, which would smear them until the next key picture.
+// itself). screenrecord writes each picture whole and flushed, and nothing
+// while the screen stands still, so the last picture before a still screen
+// has nothing after it: once the stream has been quiet this long, it is
+// handed on if a trial decode finds it whole. A network may pause inside a
+// picture for longer; a picture cut there would smear the window and the
+// recording until the next key picture, so it waits for its tail (and is
+// tried again at the next quiet) or for the next picture.
+constexpr int kQuietMs = 300;
 // Bytes the receiver may fall behind before pictures wait for a key one.
 constexpr qint64 kMaxBehind = 4 * 1024 * 1024;
 constexpr int kMinBitRate = 1500000;
@@ -69,9 +69,13 @@ AdbScreenStream::AdbScreenStream(const QString &strAdbProgram, const QString &st
     , m_pVideoServer(new QTcpServer(this))
     , m_pAudioServer(new QTcpServer(this))
     , m_pPoll(new QTimer(this))
+    , m_pQuiet(new QTimer(this))
     , m_pFirstPicture(new LinkTimer(this))
 {
     m_pAdb->setProgram(strAdbProgram);
+    m_pQuiet->setSingleShot(true);
+    m_pQuiet->setInterval(kQuietMs);
+    connect(m_pQuiet, &QTimer::timeout, this, &AdbScreenStream::onQuiet);
     connect(m_pFirstPicture, &LinkTimer::sgTimeout, this, &AdbScreenStream::onNoFirstPicture);
     connect(m_pPoll, &QTimer::timeout, this, &AdbScreenStream::pollRotation);
     connect(m_pVideoServer, &QTcpServer::newConnection, this, &AdbScreenStream::onVideoConnection);
@@ -187,6 +191,8 @@ void AdbScreenStream::startRun()
         return;
     m_runSize = currentSize();
     m_splitter.reset();
+    m_parameterSets.clear();
+    m_previous.clear();
     m_runErrors.clear();
     m_nRunUnits = 0;
     ++m_nRuns;
@@ -211,6 +217,24 @@ void AdbScreenStream::onRunOutput()
     if (!m_pRun || sender() != m_pRun)
         return;
     for (const H264Splitter::AccessUnit &unit : m_splitter.feed(m_pRun->readAllStandardOutput()))
+        sendUnit(unit);
+    // One trial of the held picture per quiet period.
+    m_pQuiet->start();
+}
+
+void AdbScreenStream::onQuiet()
+{
+    const QByteArray held = m_splitter.heldPicture();
+    if (held.isEmpty() || !m_pVideo)
+        return;
+    // Runs on this object's thread (the mirror link's, not the window's):
+    // two small decodes.
+    if (!m_trial.decodesWhole(m_parameterSets, m_previous, held)) {
+        Log("AdbScreenStream", 1, "the last picture has not all arrived (%lld bytes); held", qint64(held.size()));
+        return;
+    }
+    H264Splitter::AccessUnit unit;
+    if (m_splitter.flush(unit))
         sendUnit(unit);
 }
 
@@ -251,6 +275,11 @@ void AdbScreenStream::deviceGone()
 
 void AdbScreenStream::sendUnit(const H264Splitter::AccessUnit &unit)
 {
+    // What a trial decode of the picture after this one starts from.
+    const QByteArray sets = H264TrialDecoder::parameterSets(unit.data);
+    if (!sets.isEmpty())
+        m_parameterSets = sets;
+    m_previous = unit.data;
     if (!m_pVideo)
         return;
     if (m_nRunUnits == 0 && !unit.bKey)
@@ -297,6 +326,7 @@ void AdbScreenStream::onRunFinished()
         m_pRun = nullptr;
         pRun->disconnect(this);
         pRun->deleteLater();
+        m_pQuiet->stop();
         H264Splitter::AccessUnit unit;
         if (bWhole && !m_bRestartAsked && m_splitter.flush(unit))
             sendUnit(unit);
@@ -380,6 +410,7 @@ void AdbScreenStream::stop()
 {
     m_bStopping = true;
     m_pPoll->stop();
+    m_pQuiet->stop();
     m_pFirstPicture->stop();
     for (QProcess **ppProcess : {&m_pRun, &m_pRotationQuery}) {
         QProcess *pProcess = *ppProcess;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MirrorManage/H264Splitter.h"
+#include "MirrorManage/H264TrialDecoder.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -82,6 +83,7 @@ private:
     void onRunErrors();
     void onNoFirstPicture();
     void onRunFinished();
+    void onQuiet();
     void pollRotation();
     void onRotationRead();
     void sendUnit(const H264Splitter::AccessUnit &unit);
@@ -98,9 +100,13 @@ private:
     QProcess *m_pRun = nullptr;
     QProcess *m_pRotationQuery = nullptr;
     QTimer *m_pPoll;
+    QTimer *m_pQuiet;
     LinkTimer *m_pFirstPicture;
     QByteArray m_runErrors; // the end of what the run wrote to its errors
     H264Splitter m_splitter;
+    H264TrialDecoder m_trial;
+    QByteArray m_parameterSets; // the run's latest, for trial decodes
+    QByteArray m_previous; // the picture before the held one
     QElapsedTimer m_clock;
     QSize m_natural; // the display in its natural orientation
     QSize m_wanted; // natural orientation

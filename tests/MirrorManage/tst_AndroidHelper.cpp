@@ -31,6 +31,7 @@
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QCryptographicHash>
@@ -93,6 +94,7 @@ struct FramedReader : QObject {
     QList<QSize> infos;
     int nMediaAtLastInfo = 0;
     QByteArrayList pictures; // each picture's SHA-1, in hex
+    QList<int> sizes; // each picture's size
 
     explicit FramedReader(quint16 nPort)
     {
@@ -119,6 +121,7 @@ struct FramedReader : QObject {
                 buffer.remove(0, int(mirrorwire::kHeaderSize + header.length));
                 ++nMedia;
                 pictures << QCryptographicHash::hash(payload, QCryptographicHash::Sha1).toHex();
+                sizes << payload.size();
                 // Each payload is one picture, from a start code on.
                 QVERIFY2(payload.startsWith(QByteArray("\0\0", 2)), payload.left(16).toHex().constData());
                 continue;
@@ -888,13 +891,14 @@ void tst_AndroidHelper::screenRecordWithoutAgent()
 // Over a slow network screenrecord's pictures arrive in parts: every
 // picture reaches the receiver whole, as the phone wrote it, however long
 // the network pauses inside one. The last picture before a still screen
-// cannot be known whole (nothing follows it): it is held back rather than
-// handed on cut, however long the pause inside it.
+// (nothing follows it) is handed on after a quiet moment once it is whole;
+// cut by a long pause, it is not handed on before its tail arrives.
 void tst_AndroidHelper::screenPicturesArriveWhole_data()
 {
     QTest::addColumn<int>("frames"); // 0: a moving screen
     QTest::addColumn<int>("lastPauseMs");
     QTest::newRow("a pause inside every tenth") << 0 << 0;
+    QTest::newRow("still after the last") << 12 << 0;
     QTest::newRow("a long pause inside the last, then still") << 12 << 1500;
 }
 
@@ -924,13 +928,30 @@ void tst_AndroidHelper::screenPicturesArriveWhole()
     connectReady("R58M");
     QTRY_COMPARE_WITH_TIMEOUT(m_pReports->connects.size(), 1, 20000);
     FramedReader reader(quint16(m_pReports->connects.first().first));
+    // The stand-in's log: one line a picture, and an empty one after.
     const auto written = [&strLog] {
         QFile log(strLog);
         return log.open(QIODevice::ReadOnly) ? log.readAll().split('\n') : QByteArrayList();
     };
+    if (lastPauseMs > 0) {
+        // The one before the last is handed on when the last begins.
+        QTRY_COMPARE_WITH_TIMEOUT(reader.pictures.size(), frames - 1, 30000);
+        // The stand-in logs the last picture when its pause is over, just
+        // before its tail: until then, nothing more reaches the receiver
+        // (the count is taken before the log is read).
+        QDeadlineTimer deadline(lastPauseMs + 20000);
+        for (;;) {
+            const int nReceived = reader.pictures.size();
+            if (written().size() > frames)
+                break;
+            QCOMPARE(nReceived, frames - 1);
+            QVERIFY2(!deadline.hasExpired(), "the stand-in never ended its pause");
+            QTest::qWait(20);
+        }
+    }
     if (frames > 0) {
-        // Every picture written, the last one's tail after its long pause.
-        QTRY_COMPARE_WITH_TIMEOUT(written().size(), frames + 1, 30000);
+        // The last picture, then the screen stands still: it comes all the same.
+        QTRY_COMPARE_WITH_TIMEOUT(reader.pictures.size(), frames, 20000);
     } else {
         // Four pictures with a pause inside (the 6th, 16th, 26th and 36th).
         QTRY_VERIFY_WITH_TIMEOUT(reader.nMedia >= 40, 30000);
@@ -940,8 +961,13 @@ void tst_AndroidHelper::screenPicturesArriveWhole()
     const QByteArrayList hashes = written();
     for (int i = 0; i < reader.pictures.size(); ++i)
         QVERIFY2(reader.pictures.at(i) == hashes.value(i), qPrintable(QString("picture %1 is not as written").arg(i)));
-    if (frames > 0)
-        QCOMPARE(reader.pictures.size(), frames - 1);
+    if (frames == 0)
+        return;
+    QCOMPARE(reader.pictures.size(), frames);
+    // The stand-in pauses in the middle of the last picture: far from its
+    // end, where a decoder could not take the cut picture for a whole one.
+    const int nSize = reader.sizes.last();
+    QVERIFY2(nSize - nSize / 2 > 1000, qPrintable(QString::number(nSize)));
 }
 
 Q_DECLARE_METATYPE(JdAdbWifi::Outcome)
