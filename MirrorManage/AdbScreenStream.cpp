@@ -228,7 +228,7 @@ void AdbScreenStream::onQuiet()
     if (held.isEmpty() || !m_pVideo)
         return;
     // Runs on this object's thread (the mirror link's, not the window's):
-    // two small decodes.
+    // a few small decodes.
     if (!m_trial.decodesWhole(m_parameterSets, m_previous, held)) {
         Log("AdbScreenStream", 1, "the last picture has not all arrived (%lld bytes); held", qint64(held.size()));
         return;

@@ -72,6 +72,16 @@ bool H264TrialDecoder::decodesWhole(const QByteArray &parameterSets, const QByte
 {
     if (picture.isEmpty() || !open())
         return false;
+    // A decoder reads a little past a slice's end (zeros): a picture cut
+    // close enough to its end may still come out complete. Followed by
+    // bytes of ones instead, such a picture decodes differently and rarely
+    // completes; a whole one ends before them either way.
+    static const QByteArray ones(4, '\xff');
+    return decodesOnce(parameterSets, before, picture) && decodesOnce(parameterSets, before, picture + ones);
+}
+
+bool H264TrialDecoder::decodesOnce(const QByteArray &parameterSets, const QByteArray &before, const QByteArray &picture)
+{
     avcodec_flush_buffers(m_pContext);
     if (!before.isEmpty())
         send(parameterSets + before, kBeforePts);

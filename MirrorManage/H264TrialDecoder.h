@@ -9,11 +9,13 @@ struct AVPacket;
 // Tells whether an H.264 picture has all arrived, by decoding it: the
 // decoder is told to hand on a picture only once every macroblock of it
 // was decoded, and to stop at the first error, so a picture whose end is
-// missing gives nothing. The picture before it in the stream is decoded
-// first (errors there do not count): a decoder with no picture before
-// takes some whole pictures for the second half of another. One decoder,
-// opened on the first try and reused (a try starts from a clean state);
-// each try costs two decodes. Streams that reorder pictures are not
+// missing mostly gives nothing. The picture before it in the stream is
+// decoded first (errors there do not count): a decoder with no picture
+// before does not hand on some whole pictures. One decoder, opened on the
+// first try and reused (a try starts from a clean state); each try costs
+// four small decodes. Not every cut is found: a picture in CABAC cut
+// within a few dozen bytes of its end may pass (CAVLC pictures cut
+// anywhere were all found). Streams that reorder pictures are not
 // recognised: their pictures are never found whole.
 class H264TrialDecoder
 {
@@ -34,6 +36,7 @@ public:
 
 private:
     bool open();
+    bool decodesOnce(const QByteArray &parameterSets, const QByteArray &before, const QByteArray &picture);
     int send(const QByteArray &bytes, qint64 nPts);
 
     AVCodecContext *m_pContext = nullptr;

@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QSet>
 #include <QTest>
+
+#include <algorithm>
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +29,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -368,11 +372,11 @@ void tst_AndroidLinkRules::streamSizes()
 namespace {
 
 // A raw H.264 stream of nFrames moving pictures, made by ffmpeg.
-QByteArray ffmpegStream(int nFrames, int nSlices)
+QByteArray ffmpegStream(int nFrames, int nSlices, const QString &strPreset = "ultrafast")
 {
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", {"-loglevel", "error", "-f", "lavfi", "-i", "testsrc2=size=176x144:rate=30", "-frames:v",
-                               QString::number(nFrames), "-c:v", "libx264", "-preset", "ultrafast", "-g", "10",
+                               QString::number(nFrames), "-c:v", "libx264", "-preset", strPreset, "-bf", "0", "-g", "10",
                                "-x264-params", QString("slices=%1:scenecut=0").arg(nSlices), "-f", "h264", "-"});
     if (!ffmpeg.waitForFinished(60000))
         return {};
@@ -482,18 +486,26 @@ QList<QByteArray> pictures(const QByteArray &stream)
 
 // The last picture before a phone's screen stands still is handed on once
 // a trial decode finds it whole: every whole picture passes, and a picture
-// cut anywhere (in its last bytes too, at a slice's end too) does not.
+// cut anywhere (at a slice's end too) does not; in CABAC (x264's faster
+// presets and most phones' encoders), one cut in its last few dozen bytes
+// may pass.
 void tst_AndroidLinkRules::trialDecodeFindsCutPictures_data()
 {
     QTest::addColumn<int>("slices");
-    QTest::newRow("one slice") << 1;
-    QTest::newRow("four slices") << 4;
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<int>("untested"); // the last bytes cuts may pass in
+    QTest::newRow("CAVLC, one slice") << 1 << "ultrafast" << 0;
+    QTest::newRow("CAVLC, four slices") << 4 << "ultrafast" << 0;
+    QTest::newRow("CABAC, one slice") << 1 << "veryfast" << 64;
+    QTest::newRow("CABAC, four slices") << 4 << "veryfast" << 64;
 }
 
 void tst_AndroidLinkRules::trialDecodeFindsCutPictures()
 {
     QFETCH(int, slices);
-    const QList<QByteArray> units = pictures(ffmpegStream(25, slices));
+    QFETCH(QString, preset);
+    QFETCH(int, untested);
+    const QList<QByteArray> units = pictures(ffmpegStream(25, slices, preset));
     QCOMPARE(units.size(), 25);
     H264TrialDecoder trial;
     QByteArray sets;
@@ -503,10 +515,10 @@ void tst_AndroidLinkRules::trialDecodeFindsCutPictures()
         if (i > 0 && !H264TrialDecoder::parameterSets(before).isEmpty())
             sets = H264TrialDecoder::parameterSets(before);
         QVERIFY2(trial.decodesWhole(sets, before, unit), qPrintable(QString("picture %1").arg(i)));
-        // Cut in each of its last 64 bytes, and every 50 bytes before.
-        for (int nCut = 1; nCut < unit.size(); nCut += nCut < 64 ? 1 : 50)
+        // Cut in each of its last 64 bytes, and every 20 bytes before.
+        for (int nCut = std::max(1, untested); nCut < unit.size(); nCut += nCut < 64 ? 1 : 20)
             QVERIFY2(!trial.decodesWhole(sets, before, unit.left(unit.size() - nCut)),
-                qPrintable(QString("picture %1 without its last %2 bytes").arg(i).arg(nCut)));
+                qPrintable(QString("picture %1 (%2 bytes) without its last %3 bytes").arg(i).arg(unit.size()).arg(nCut)));
     }
 }
 
