@@ -19,12 +19,14 @@
 namespace {
 
 constexpr int kPollMs = 1500;
-// A picture is handed on when the next one begins. screenrecord writes
-// each picture whole and flushed, and nothing while the screen stands
-// still: the last picture before a still screen is handed on once the
-// stream has been quiet this long, well past the pauses a network makes
-// inside a picture (a picture cut there smears the picture on screen and
-// in the recording until the next key picture).
+// A picture is handed on when the next one begins (or its run ended by
+// itself). screenrecord writes each picture whole and flushed, and nothing
+// while the screen stands still, so the last picture before a still screen
+// has nothing after it: once the stream has been quiet this long, it is
+// handed on if a trial decode finds it whole. A network may pause inside a
+// picture for longer; a picture cut there would smear the window and the
+// recording until the next key picture, so it waits for its tail (and is
+// tried again at the next quiet) or for the next picture.
 constexpr int kQuietMs = 300;
 // Bytes the receiver may fall behind before pictures wait for a key one.
 constexpr qint64 kMaxBehind = 4 * 1024 * 1024;
@@ -189,6 +191,8 @@ void AdbScreenStream::startRun()
         return;
     m_runSize = currentSize();
     m_splitter.reset();
+    m_parameterSets.clear();
+    m_previous.clear();
     m_runErrors.clear();
     m_nRunUnits = 0;
     ++m_nRuns;
@@ -214,7 +218,24 @@ void AdbScreenStream::onRunOutput()
         return;
     for (const H264Splitter::AccessUnit &unit : m_splitter.feed(m_pRun->readAllStandardOutput()))
         sendUnit(unit);
+    // One trial of the held picture per quiet period.
     m_pQuiet->start();
+}
+
+void AdbScreenStream::onQuiet()
+{
+    const QByteArray held = m_splitter.heldPicture();
+    if (held.isEmpty() || !m_pVideo)
+        return;
+    // Runs on this object's thread (the mirror link's, not the window's):
+    // a few small decodes.
+    if (!m_trial.decodesWhole(m_parameterSets, m_previous, held)) {
+        Log("AdbScreenStream", 1, "the last picture has not all arrived (%lld bytes); held", qint64(held.size()));
+        return;
+    }
+    H264Splitter::AccessUnit unit;
+    if (m_splitter.flush(unit))
+        sendUnit(unit);
 }
 
 void AdbScreenStream::onRunErrors()
@@ -252,15 +273,13 @@ void AdbScreenStream::deviceGone()
     endStream("the phone left adb's device list");
 }
 
-void AdbScreenStream::onQuiet()
-{
-    H264Splitter::AccessUnit unit;
-    if (m_splitter.flush(unit))
-        sendUnit(unit);
-}
-
 void AdbScreenStream::sendUnit(const H264Splitter::AccessUnit &unit)
 {
+    // What a trial decode of the picture after this one starts from.
+    const QByteArray sets = H264TrialDecoder::parameterSets(unit.data);
+    if (!sets.isEmpty())
+        m_parameterSets = sets;
+    m_previous = unit.data;
     if (!m_pVideo)
         return;
     if (m_nRunUnits == 0 && !unit.bKey)
@@ -308,8 +327,9 @@ void AdbScreenStream::onRunFinished()
         pRun->disconnect(this);
         pRun->deleteLater();
         m_pQuiet->stop();
-        if (bWhole && !m_bRestartAsked)
-            onQuiet();
+        H264Splitter::AccessUnit unit;
+        if (bWhole && !m_bRestartAsked && m_splitter.flush(unit))
+            sendUnit(unit);
     }
     if (m_bStopping || !m_pVideo)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MirrorManage/H264Splitter.h"
+#include "MirrorManage/H264TrialDecoder.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -103,6 +104,9 @@ private:
     LinkTimer *m_pFirstPicture;
     QByteArray m_runErrors; // the end of what the run wrote to its errors
     H264Splitter m_splitter;
+    H264TrialDecoder m_trial;
+    QByteArray m_parameterSets; // the run's latest, for trial decodes
+    QByteArray m_previous; // the picture before the held one
     QElapsedTimer m_clock;
     QSize m_natural; // the display in its natural orientation
     QSize m_wanted; // natural orientation

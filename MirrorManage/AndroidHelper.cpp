@@ -17,7 +17,6 @@
 #include "Utility/Log.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +25,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTcpServer>
 #include <QTimer>
 
 using namespace AndroidLinkRules;
@@ -37,6 +37,19 @@ namespace {
 constexpr int kListenerRetryMs = 5000;
 constexpr int kMaxDescriptorBytes = 64 * 1024;
 constexpr int kPortBase = 20000;
+constexpr int kPortRange = 0x4000;
+constexpr int kPortTries = 32;
+
+// Whether the three link ports from nFirst on are free on the local host.
+bool portsFree(int nFirst)
+{
+    QTcpServer probes[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!probes[i].listen(QHostAddress::LocalHost, quint16(nFirst + i)))
+            return false;
+    }
+    return true;
+}
 
 // A phone agent already reachable on the local host, named by
 // RECORDER_TEST_PHONE_PORT for walking the windows by hand and in the
@@ -377,8 +390,7 @@ void AndroidHelper::slPrepare(const QString &strSerial)
         return;
     }
     Log("AndroidHelper", 1, "launched Apk");
-    QRandomGenerator generator(quint32(QDateTime::currentSecsSinceEpoch()));
-    const int nVideo = kPortBase + int((generator.generate() >> 1) & 0x3fff);
+    const int nVideo = pickLinkPorts();
     const int nPorts[3] = {nVideo, nVideo + 1, nVideo + 2};
     m_pAdb->broadcastStop(strSerial, m_strAppId);
     m_pAdb->broadcastStart(strSerial, m_strAppId, nPorts[0], nPorts[1], nPorts[2]);
@@ -410,6 +422,21 @@ void AndroidHelper::slPrepare(const QString &strSerial)
     emit sgConnectMirrorStep(2);
     slotConnected();
     emit sgAndroidUSBConnect(nPorts[0], nPorts[1]);
+}
+
+int AndroidHelper::pickLinkPorts()
+{
+    // adb forward binds the local ports; one another program (or another
+    // link started in the same second) holds would fail the forward, or
+    // reach a stranger's listener. Drawn from the system's randomness and
+    // tried on the local host first.
+    int nVideo = 0;
+    for (int nTry = 0; nTry < kPortTries; ++nTry) {
+        nVideo = kPortBase + int(QRandomGenerator::global()->bounded(kPortRange));
+        if (portsFree(nVideo))
+            return nVideo;
+    }
+    return nVideo;
 }
 
 bool AndroidHelper::waitMs(int nMs)

@@ -62,6 +62,10 @@ public:
     bool cbDevConnecting(const QString &strSerial) override;
     void cbDevChanged(const QString &strSerial, int nStatus) override;
 
+    // The first of three consecutive ports (picture, sound, control) for a
+    // phone's link, free on the local host when it was asked.
+    static int pickLinkPorts();
+
     static constexpr int kDeveloperDelayMs = 3500;
     static constexpr int kDevOffDelayMs = 3000;
     static constexpr int kLaunchWaitMs = 5000;

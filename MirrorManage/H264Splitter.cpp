@@ -122,6 +122,11 @@ bool H264Splitter::flush(AccessUnit &unit)
     return true;
 }
 
+QByteArray H264Splitter::heldPicture() const
+{
+    return m_bSynced && m_bHasPicture ? m_buffer : QByteArray();
+}
+
 namespace {
 
 // Reads a parameter set bit by bit; any read past its end fails the set.

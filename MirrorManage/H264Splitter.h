@@ -32,6 +32,9 @@ public:
     // The unit still held when it has a picture; false when there is none.
     // Only for a stream known to have ended after a whole picture.
     bool flush(AccessUnit &unit);
+    // The bytes of the picture held (not yet known ended), from its first
+    // start code; empty when none is held.
+    QByteArray heldPicture() const;
     void reset();
 
     // The picture size given by the first sequence parameter set in these

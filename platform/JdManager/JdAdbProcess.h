@@ -9,7 +9,10 @@
 // port (127.0.0.1:5037) that any user of this computer can take first, and
 // would then list that user's devices as ours. So every run gets
 // ADB_SERVER_SOCKET naming a socket in a folder only this user can enter;
-// the adb started there (by the first run) is this user's own. A run
+// the adb server there is this user's own, and this program's child:
+// started in the foreground before the first run, it ends with the program
+// however the program ends (adb's client would start it as a daemon, which
+// outlives a killed program). A run
 // without such a folder is not started. Kept as they are: a server on the
 // usual port that belongs to this user (the kernel's socket table names
 // the owner: his own adb, whose phones we then share) and an

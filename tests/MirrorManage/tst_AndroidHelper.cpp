@@ -31,6 +31,7 @@
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QCryptographicHash>
@@ -93,6 +94,7 @@ struct FramedReader : QObject {
     QList<QSize> infos;
     int nMediaAtLastInfo = 0;
     QByteArrayList pictures; // each picture's SHA-1, in hex
+    QList<int> sizes; // each picture's size
 
     explicit FramedReader(quint16 nPort)
     {
@@ -119,6 +121,7 @@ struct FramedReader : QObject {
                 buffer.remove(0, int(mirrorwire::kHeaderSize + header.length));
                 ++nMedia;
                 pictures << QCryptographicHash::hash(payload, QCryptographicHash::Sha1).toHex();
+                sizes << payload.size();
                 // Each payload is one picture, from a start code on.
                 QVERIFY2(payload.startsWith(QByteArray("\0\0", 2)), payload.left(16).toHex().constData());
                 continue;
@@ -159,7 +162,9 @@ QString writeStuckAdb(const QTemporaryDir &dir)
     QFile script(strPath);
     if (!script.open(QIODevice::WriteOnly))
         return QString();
-    script.write("#!/bin/sh\necho $$ >> \"$(dirname \"$0\")/pids\"\ntrap '' TERM\nexec sleep 1000\n");
+    // Its server (started in the foreground) is as stuck, and not counted.
+    script.write("#!/bin/sh\ntrap '' TERM\ncase \"$*\" in *'server nodaemon') exec sleep 1000 ;; esac\n"
+                 "echo $$ >> \"$(dirname \"$0\")/pids\"\nexec sleep 1000\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return strPath;
@@ -269,6 +274,7 @@ private slots:
     void timedOutRunLogsNoSecret_data();
     void timedOutRunLogsNoSecret();
     void screenRecordWithoutAgent();
+    void screenPicturesArriveWhole_data();
     void screenPicturesArriveWhole();
     void screenRecordGivesNoPicture();
     void screenEndsWithItsPhone_data();
@@ -289,6 +295,8 @@ private slots:
     void foreignServerNotTrusted();
     void serverOwnerFromSocketTable_data();
     void serverOwnerFromSocketTable();
+    void linkPortsAreFree();
+    void adbServerEndsWithKilledProgram();
 
 private:
     // Steps the link's clock by nStepMs whenever it waits, until the Wi-Fi
@@ -882,17 +890,35 @@ void tst_AndroidHelper::screenRecordWithoutAgent()
 
 // Over a slow network screenrecord's pictures arrive in parts: every
 // picture reaches the receiver whole, as the phone wrote it, however long
-// the network pauses inside one.
+// the network pauses inside one. The last picture before a still screen
+// (nothing follows it) is handed on after a quiet moment once it is whole;
+// cut by a long pause, it is not handed on before its tail arrives.
+void tst_AndroidHelper::screenPicturesArriveWhole_data()
+{
+    QTest::addColumn<int>("frames"); // 0: a moving screen
+    QTest::addColumn<int>("lastPauseMs");
+    QTest::newRow("a pause inside every tenth") << 0 << 0;
+    QTest::newRow("still after the last") << 12 << 0;
+    QTest::newRow("a long pause inside the last, then still") << 12 << 1500;
+}
+
 void tst_AndroidHelper::screenPicturesArriveWhole()
 {
+    QFETCH(int, frames);
+    QFETCH(int, lastPauseMs);
     QVERIFY(QFile::remove(m_pAgentDir->filePath("adagent.apk")));
     QTemporaryDir logDir;
     const QString strLog = logDir.filePath("pictures");
     qputenv("FAKE_ADB_SCREEN_PAUSE_MS", "60");
     qputenv("FAKE_PICTURES_LOG", QFile::encodeName(strLog));
+    if (frames > 0) {
+        qputenv("FAKE_PICTURES_FRAMES", QByteArray::number(frames));
+        qputenv("FAKE_PICTURES_LAST_PAUSE_MS", QByteArray::number(lastPauseMs));
+    }
     const auto unset = qScopeGuard([] {
-        qunsetenv("FAKE_ADB_SCREEN_PAUSE_MS");
-        qunsetenv("FAKE_PICTURES_LOG");
+        for (const char *szName :
+            {"FAKE_ADB_SCREEN_PAUSE_MS", "FAKE_PICTURES_LOG", "FAKE_PICTURES_FRAMES", "FAKE_PICTURES_LAST_PAUSE_MS"})
+            qunsetenv(szName);
     });
     m_pAdb->on("wm size", FakeAdb::Reply{"Physical size: 720x1280\n"});
     FakeAdb::Reply screen;
@@ -902,15 +928,46 @@ void tst_AndroidHelper::screenPicturesArriveWhole()
     connectReady("R58M");
     QTRY_COMPARE_WITH_TIMEOUT(m_pReports->connects.size(), 1, 20000);
     FramedReader reader(quint16(m_pReports->connects.first().first));
-    // Four pictures with a pause inside (the 6th, 16th, 26th and 36th).
-    QTRY_VERIFY_WITH_TIMEOUT(reader.nMedia >= 40, 30000);
-    QFile log(strLog);
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    const QByteArrayList written = log.readAll().split('\n');
-    for (int i = 0; i < reader.pictures.size(); ++i)
-        QVERIFY2(reader.pictures.at(i) == written.value(i), qPrintable(QString("picture %1 is not as written").arg(i)));
+    // The stand-in's log: one line a picture, and an empty one after.
+    const auto written = [&strLog] {
+        QFile log(strLog);
+        return log.open(QIODevice::ReadOnly) ? log.readAll().split('\n') : QByteArrayList();
+    };
+    if (lastPauseMs > 0) {
+        // The one before the last is handed on when the last begins.
+        QTRY_COMPARE_WITH_TIMEOUT(reader.pictures.size(), frames - 1, 30000);
+        // The stand-in logs the last picture when its pause is over, just
+        // before its tail: until then, nothing more reaches the receiver
+        // (the count is taken before the log is read).
+        QDeadlineTimer deadline(lastPauseMs + 20000);
+        for (;;) {
+            const int nReceived = reader.pictures.size();
+            if (written().size() > frames)
+                break;
+            QCOMPARE(nReceived, frames - 1);
+            QVERIFY2(!deadline.hasExpired(), "the stand-in never ended its pause");
+            QTest::qWait(20);
+        }
+    }
+    if (frames > 0) {
+        // The last picture, then the screen stands still: it comes all the same.
+        QTRY_COMPARE_WITH_TIMEOUT(reader.pictures.size(), frames, 20000);
+    } else {
+        // Four pictures with a pause inside (the 6th, 16th, 26th and 36th).
+        QTRY_VERIFY_WITH_TIMEOUT(reader.nMedia >= 40, 30000);
+    }
     QMetaObject::invokeMethod(m_pLink, "slotClose", Qt::QueuedConnection);
     QTRY_COMPARE_WITH_TIMEOUT(reader.socket.state(), QAbstractSocket::UnconnectedState, 10000);
+    const QByteArrayList hashes = written();
+    for (int i = 0; i < reader.pictures.size(); ++i)
+        QVERIFY2(reader.pictures.at(i) == hashes.value(i), qPrintable(QString("picture %1 is not as written").arg(i)));
+    if (frames == 0)
+        return;
+    QCOMPARE(reader.pictures.size(), frames);
+    // The stand-in pauses in the middle of the last picture: far from its
+    // end, where a decoder could not take the cut picture for a whole one.
+    const int nSize = reader.sizes.last();
+    QVERIFY2(nSize - nSize / 2 > 1000, qPrintable(QString::number(nSize)));
 }
 
 Q_DECLARE_METATYPE(JdAdbWifi::Outcome)
@@ -1566,6 +1623,63 @@ void tst_AndroidHelper::serverOwnerFromSocketTable()
     table.write(row + '\n');
     table.close();
     QCOMPARE(JdAdbProcess::usersOwnServerOnPort(table.fileName()), own);
+}
+
+// A phone's link ports are forwarded by adb, which binds them: links
+// started one after another (in the same second, too) never pick ports a
+// listener on this computer holds.
+void tst_AndroidHelper::linkPortsAreFree()
+{
+    std::vector<std::unique_ptr<QTcpServer>> held;
+    for (int nLink = 0; nLink < 8; ++nLink) {
+        const int nFirst = DC::AndroidHelper::pickLinkPorts();
+        for (int i = 0; i < 3; ++i) {
+            held.push_back(std::make_unique<QTcpServer>());
+            QVERIFY2(held.back()->listen(QHostAddress::LocalHost, quint16(nFirst + i)),
+                qPrintable(QString("link %1: port %2 was taken").arg(nLink).arg(nFirst + i)));
+        }
+    }
+}
+
+// The program's own adb server (on its private socket) ends with the
+// program, however it ends: here a program that ran adb once is killed
+// with SIGKILL (no chance to send "kill-server"). This test program runs
+// itself as that program.
+void tst_AndroidHelper::adbServerEndsWithKilledProgram()
+{
+    const QString strAdb = QStandardPaths::findExecutable("adb", {"/usr/bin", "/usr/local/bin", "/bin"});
+    if (strAdb.isEmpty())
+        QSKIP("adb is not installed");
+    if (qEnvironmentVariableIsSet("RECORDER_TEST_ADB_OWNER")) {
+        JdAdb adb;
+        adb.setProgram(strAdb);
+        QVERIFY(adb.run({"devices"}, 20000).bRan);
+        std::printf("ran adb\n");
+        std::fflush(stdout);
+        QTest::qWait(120000); // until killed
+        return;
+    }
+    QTemporaryDir socketDir;
+    const QString strSocket = socketDir.filePath("adb.sock");
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("RECORDER_TEST_ADB_OWNER", "1");
+    env.insert("RECORDER_ADB_SOCKET_DIR", socketDir.path());
+    env.remove("ADB_SERVER_SOCKET");
+    program.setProcessEnvironment(env);
+    program.start(QCoreApplication::applicationFilePath(), {"adbServerEndsWithKilledProgram"});
+    QVERIFY(program.waitForStarted(10000));
+    auto endProgram = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished(5000);
+    });
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT((out += program.readAllStandardOutput()).contains("ran adb") || program.state() != QProcess::Running, 30000);
+    QVERIFY2(program.state() == QProcess::Running, out.constData());
+    QCOMPARE(serversOn(strSocket), 1);
+    ::kill(pid_t(program.processId()), SIGKILL);
+    QVERIFY(program.waitForFinished(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(serversOn(strSocket), 0, 10000);
 }
 
 QTEST_MAIN(tst_AndroidHelper)

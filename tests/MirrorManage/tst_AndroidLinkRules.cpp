@@ -11,11 +11,14 @@
 #include "MirrorManage/AdbScreenStream.h"
 #include "MirrorManage/AndroidLinkRules.h"
 #include "MirrorManage/H264Splitter.h"
+#include "MirrorManage/H264TrialDecoder.h"
 #include "MirrorManage/PhoneDatabase.h"
 
 #include <QProcess>
 #include <QSet>
 #include <QTest>
+
+#include <algorithm>
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +29,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -57,6 +62,9 @@ private slots:
     void splitsFfmpegStream_data();
     void splitsFfmpegStream();
     void splitterHostileInput();
+    void trialDecodeFindsCutPictures_data();
+    void trialDecodeFindsCutPictures();
+    void trialDecodeHostileInput();
     void wifiAddresses_data();
     void wifiAddresses();
     void wifiCodes_data();
@@ -364,11 +372,11 @@ void tst_AndroidLinkRules::streamSizes()
 namespace {
 
 // A raw H.264 stream of nFrames moving pictures, made by ffmpeg.
-QByteArray ffmpegStream(int nFrames, int nSlices)
+QByteArray ffmpegStream(int nFrames, int nSlices, const QString &strPreset = "ultrafast")
 {
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", {"-loglevel", "error", "-f", "lavfi", "-i", "testsrc2=size=176x144:rate=30", "-frames:v",
-                               QString::number(nFrames), "-c:v", "libx264", "-preset", "ultrafast", "-g", "10",
+                               QString::number(nFrames), "-c:v", "libx264", "-preset", strPreset, "-bf", "0", "-g", "10",
                                "-x264-params", QString("slices=%1:scenecut=0").arg(nSlices), "-f", "h264", "-"});
     if (!ffmpeg.waitForFinished(60000))
         return {};
@@ -457,6 +465,91 @@ void tst_AndroidLinkRules::splitterHostileInput()
             sets += QByteArray("\0\0\1\x67\x42\0\0\1\x68\xce", 10);
         QCOMPARE(unitCount(splitter, sets, 4096), 0);
     }
+}
+
+namespace {
+
+// A stream's pictures, one access unit each.
+QList<QByteArray> pictures(const QByteArray &stream)
+{
+    H264Splitter splitter;
+    QList<QByteArray> units;
+    for (const H264Splitter::AccessUnit &unit : splitter.feed(stream))
+        units << unit.data;
+    H264Splitter::AccessUnit last;
+    if (splitter.flush(last))
+        units << last.data;
+    return units;
+}
+
+} // namespace
+
+// The last picture before a phone's screen stands still is handed on once
+// a trial decode finds it whole: every whole picture passes, and a picture
+// cut anywhere (at a slice's end too) does not; in CABAC (x264's faster
+// presets and most phones' encoders), one cut in its last few dozen bytes
+// may pass.
+void tst_AndroidLinkRules::trialDecodeFindsCutPictures_data()
+{
+    QTest::addColumn<int>("slices");
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<int>("untested"); // the last bytes cuts may pass in
+    QTest::newRow("CAVLC, one slice") << 1 << "ultrafast" << 0;
+    QTest::newRow("CAVLC, four slices") << 4 << "ultrafast" << 0;
+    QTest::newRow("CABAC, one slice") << 1 << "veryfast" << 64;
+    QTest::newRow("CABAC, four slices") << 4 << "veryfast" << 64;
+}
+
+void tst_AndroidLinkRules::trialDecodeFindsCutPictures()
+{
+    QFETCH(int, slices);
+    QFETCH(QString, preset);
+    QFETCH(int, untested);
+    const QList<QByteArray> units = pictures(ffmpegStream(25, slices, preset));
+    QCOMPARE(units.size(), 25);
+    H264TrialDecoder trial;
+    QByteArray sets;
+    for (int i = 0; i < units.size(); ++i) {
+        const QByteArray &unit = units.at(i);
+        const QByteArray before = i > 0 ? units.at(i - 1) : QByteArray();
+        if (i > 0 && !H264TrialDecoder::parameterSets(before).isEmpty())
+            sets = H264TrialDecoder::parameterSets(before);
+        QVERIFY2(trial.decodesWhole(sets, before, unit), qPrintable(QString("picture %1").arg(i)));
+        // Cut in each of its last 64 bytes, and every 20 bytes before.
+        for (int nCut = std::max(1, untested); nCut < unit.size(); nCut += nCut < 64 ? 1 : 20)
+            QVERIFY2(!trial.decodesWhole(sets, before, unit.left(unit.size() - nCut)),
+                qPrintable(QString("picture %1 (%2 bytes) without its last %3 bytes").arg(i).arg(unit.size()).arg(nCut)));
+    }
+}
+
+void tst_AndroidLinkRules::trialDecodeHostileInput()
+{
+    const QList<QByteArray> units = pictures(ffmpegStream(3, 1));
+    QCOMPARE(units.size(), 3);
+    const QByteArray sets = H264TrialDecoder::parameterSets(units.first());
+    QVERIFY(sets.startsWith(QByteArray("\0\0\0\1\x67", 5)));
+    QVERIFY(sets.contains(QByteArray("\0\0\0\1\x68", 5)));
+    QVERIFY(H264TrialDecoder::parameterSets(units.at(1)).isEmpty());
+    QByteArray noise(1 << 20, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + i / 13) & 0xff);
+    H264TrialDecoder trial;
+    // Nothing, noise, noise after a start code, parameter sets alone, a
+    // picture without its parameter sets, parameter sets cut short: none
+    // is a whole picture, and the decoder goes on judging afterwards.
+    QVERIFY(!trial.decodesWhole(sets, units.first(), QByteArray()));
+    QVERIFY(!trial.decodesWhole(sets, noise, noise));
+    QVERIFY(!trial.decodesWhole(sets, units.first(), QByteArray("\0\0\1\x41", 4) + noise));
+    QVERIFY(!trial.decodesWhole(QByteArray(), QByteArray(), sets));
+    {
+        // (A decoder keeps the parameter sets it was given: new ones here.)
+        H264TrialDecoder fresh;
+        QVERIFY(!fresh.decodesWhole(QByteArray(), QByteArray(), units.at(1)));
+        QVERIFY(!fresh.decodesWhole(sets.left(6), QByteArray(), units.first().mid(sets.size())));
+    }
+    QVERIFY(H264TrialDecoder::parameterSets(noise).size() <= noise.size() + noise.size() / 3);
+    QVERIFY(H264TrialDecoder::parameterSets(QByteArray("\0\0\1", 3)).isEmpty());
+    QVERIFY(trial.decodesWhole(sets, units.at(0), units.at(1)));
 }
 
 // What the user types goes to adb as arguments: only an address ("HOST:PORT",

@@ -1,7 +1,10 @@
 // The adb program for tests: hands its arguments to the test that runs it
 // (a local socket named by FAKE_ADB_SOCKET, see FakeAdb.h) and answers as
 // the test says: standard error and output bytes, then an exit code.
-// Without a test to ask it behaves as adb with no phone attached. A reply
+// Without a test to ask it behaves as adb with no phone attached. Asked to
+// be adb's server in the foreground ("-L localfilesystem:PATH server
+// nodaemon") it listens there, without asking the test, until
+// "kill-server" tells it to end. A reply
 // may instead ask for a phone's screen ("exec-out screenrecord
 // --output-format=h264"): then this program becomes ffmpeg writing a raw
 // H.264 stream of a moving test picture at the "--size" asked (720x1280
@@ -10,7 +13,9 @@
 // FAKE_ADB_SCREENRECORD_SECONDS (180 without it). With
 // FAKE_ADB_SCREEN_PAUSE_MS set, the pictures are written by fake_pictures
 // (beside the tests) as screenrecord writes them, flushed per picture, with
-// a pause that long inside every tenth picture, as a slow network makes.
+// a pause that long inside every tenth picture, as a slow network makes
+// (fake_pictures' other settings, a still screen after some pictures among
+// them, pass through from this program's environment).
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -18,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalServer>
 #include <QLocalSocket>
 
 #include <cstdio>
@@ -63,11 +69,60 @@ int streamScreen(const QStringList &args)
     return 1;
 }
 
+// The socket file of a "localfilesystem:" server address; empty otherwise.
+QString serverFile(const QString &strAddress)
+{
+    const QString strPrefix = QStringLiteral("localfilesystem:");
+    return strAddress.startsWith(strPrefix) ? strAddress.mid(strPrefix.size()) : QString();
+}
+
+// "adb -L localfilesystem:PATH server nodaemon": adb's server in the
+// foreground, which listens on the socket until a client asks it to end
+// ("host:kill", as "adb kill-server" does). No device is ever listed.
+int runServer(QCoreApplication &app, const QString &strFile)
+{
+    QLocalServer::removeServer(strFile);
+    QLocalServer server;
+    if (strFile.isEmpty() || !server.listen(strFile)) {
+        std::fputs("error: could not install *smartsocket* listener\n", stderr);
+        return 1;
+    }
+    QObject::connect(&server, &QLocalServer::newConnection, &app, [&server, &app] {
+        QLocalSocket *pClient = server.nextPendingConnection();
+        QObject::connect(pClient, &QLocalSocket::readyRead, &app, [pClient, &app] {
+            if (pClient->readAll().contains("host:kill"))
+                app.quit();
+        });
+    });
+    return app.exec();
+}
+
+// What "adb kill-server" does besides asking the test: the server on
+// ADB_SERVER_SOCKET is told to end.
+void killServer()
+{
+    const QString strFile = serverFile(qEnvironmentVariable("ADB_SERVER_SOCKET"));
+    QLocalSocket server;
+    if (strFile.isEmpty())
+        return;
+    server.connectToServer(strFile);
+    if (server.waitForConnected(1000)) {
+        server.write("0009host:kill");
+        server.waitForBytesWritten(1000);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const QStringList words = app.arguments().mid(1);
+    if (words.size() == 4 && words.at(0) == QLatin1String("-L") && words.at(2) == QLatin1String("server")
+        && words.at(3) == QLatin1String("nodaemon"))
+        return runServer(app, serverFile(words.at(1)));
+    if (words.contains(QStringLiteral("kill-server")))
+        killServer();
     const QByteArray name = qgetenv("FAKE_ADB_SOCKET");
     QLocalSocket socket;
     if (!name.isEmpty())

@@ -13,9 +13,13 @@
 //                     renamed, as GStreamer's multifilesink does
 // FAKE_PICTURES_SIZE (WxH, 720x1280), FAKE_PICTURES_SECONDS (180) or
 // FAKE_PICTURES_FRAMES (pictures, then the screen stands still: the
-// program waits without writing more), FAKE_PICTURES_GOP (60) and
+// program waits without writing more; FAKE_PICTURES_LAST_PAUSE_MS pauses
+// that long inside the last of them, its first half flushed, before the
+// screen stands still), FAKE_PICTURES_GOP (60) and
 // FAKE_PICTURES_RATE (bits per second, 4000000). With FAKE_PICTURES_LOG
-// set, the SHA-1 of each picture written is appended to it, one a line.
+// set, the SHA-1 of each picture written is appended to it, one a line:
+// once the picture is written, or for one with a pause inside, once the
+// pause is over and before its tail is written.
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -57,6 +61,8 @@ public:
         : m_strMode(strMode)
         , m_strTarget(strTarget)
         , m_nPauseMs(env("FAKE_PICTURES_PAUSE_MS", "0").toInt())
+        , m_nLastPauseMs(env("FAKE_PICTURES_LAST_PAUSE_MS", "0").toInt())
+        , m_nFrames(env("FAKE_PICTURES_FRAMES", "0").toInt())
     {
         if (m_strMode == QLatin1String("dump"))
             m_pDump = std::fopen(QFile::encodeName(strTarget).constData(), "wb");
@@ -71,18 +77,25 @@ public:
             std::fwrite(picture.constData(), 1, size_t(picture.size()), m_pDump);
         else
             writeFile(picture);
-        logPicture(picture);
+        if (!m_bLogged)
+            logPicture(picture);
+        m_bLogged = false;
         ++m_nWritten;
     }
 
 private:
     void writeScreen(const QByteArray &picture)
     {
-        if (m_nPauseMs > 0 && m_nWritten % 10 == 5) {
+        const bool bLast = m_nWritten + 1 == m_nFrames;
+        const int nPauseMs = bLast && m_nLastPauseMs > 0 ? m_nLastPauseMs : m_nWritten % 10 == 5 ? m_nPauseMs : 0;
+        if (nPauseMs > 0) {
+            m_bLogged = true;
             const int nHalf = picture.size() / 2;
             std::fwrite(picture.constData(), 1, size_t(nHalf), stdout);
             std::fflush(stdout);
-            ::usleep(useconds_t(m_nPauseMs) * 1000);
+            ::usleep(useconds_t(nPauseMs) * 1000);
+            // The log line tells the pause is over: the tail follows.
+            logPicture(picture);
             std::fwrite(picture.constData() + nHalf, 1, size_t(picture.size() - nHalf), stdout);
         } else {
             std::fwrite(picture.constData(), 1, size_t(picture.size()), stdout);
@@ -113,7 +126,10 @@ private:
     QString m_strMode;
     QString m_strTarget;
     int m_nPauseMs;
+    int m_nLastPauseMs;
+    int m_nFrames; // 0: pictures until the time limit
     int m_nWritten = 0;
+    bool m_bLogged = false; // the picture being written is in the log
     std::FILE *m_pDump = nullptr;
 };
 
