@@ -569,7 +569,9 @@ void TestMainWindow::autoStopButtonAtStart()
     QFETCH(QString, text);
     YkSettings::instance()->setApplicationParam("Segment/UseAutoStop", useAutoStop);
     YkSettings::instance()->setApplicationParam("Segment/CellStop", cellStop);
-    YkSettings::instance()->setApplicationParam("Segment/DataTime", QDateTime::currentDateTime().addDays(1));
+    // Stored as the program stores it: a QDateTime has no text form there.
+    YkSettings::instance()->setApplicationParam(
+        "Segment/DataTime", QDateTime::currentDateTime().addDays(1).toString(Qt::ISODateWithMs));
     SegmentRecordManage::release();
     createWindow();
     Ui::MainWindow *ui = m_pWindow->form();
