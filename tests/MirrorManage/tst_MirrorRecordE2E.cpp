@@ -67,7 +67,7 @@ qint64 loggedStartMs(const QString &strLog)
     QFile file(strLog);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
-    const QRegularExpression started("^(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}) \\[Delmorra\\].* recording .*Phone_\\d+\\.mp4 started$");
+    const QRegularExpression started("^(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}) \\[Delmorra\\].* recording .*Phone_\\d+\\.mp4 started( |$)");
     for (const QString &strLine : QString::fromUtf8(file.readAll()).split('\n')) {
         const QRegularExpressionMatch match = started.match(strLine);
         if (match.hasMatch())
