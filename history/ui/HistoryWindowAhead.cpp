@@ -1,15 +1,14 @@
 #include "history/ui/HistoryWindowAhead.h"
 
+#include "Framework/YkQuietWatch.h"
 #include "Utility/Log.h"
 #include "history/ui/EndRecord.h"
-
-#include <QTimer>
 
 HistoryWindowAhead::HistoryWindowAhead(
     std::function<QWidget *()> fnParent, std::function<bool()> fnQuiet, QObject *parent)
     : QObject(parent)
     , m_fnParent(std::move(fnParent))
-    , m_fnQuiet(std::move(fnQuiet))
+    , m_pQuiet(new YkQuietWatch(kQuietMs, kLookMs, std::move(fnQuiet), this))
 {
 }
 
@@ -20,31 +19,17 @@ HistoryWindowAhead::~HistoryWindowAhead()
 
 void HistoryWindowAhead::makeWhenQuiet()
 {
-    if (m_bLooking || m_pWindow)
+    if (m_pWindow)
         return;
-    m_bLooking = true;
-    lookForQuiet(0);
+    m_pQuiet->start([this] { makeNow(); });
 }
 
-void HistoryWindowAhead::lookForQuiet(int nQuietMs)
+void HistoryWindowAhead::makeNow()
 {
-    const int nRound = m_nRound;
-    QTimer::singleShot(kLookMs, this, [this, nQuietMs, nRound] {
-        if (nRound != m_nRound)
-            return;
-        if (m_pWindow) {
-            m_bLooking = false;
-            return;
-        }
-        const int nQuiet = m_fnQuiet() ? nQuietMs + kLookMs : 0;
-        if (nQuiet < kQuietMs) {
-            lookForQuiet(nQuiet);
-            return;
-        }
-        m_bLooking = false;
-        m_pWindow = new EndRecord(m_fnParent());
-        Log("HistoryWindowAhead", 1, "history window made ahead");
-    });
+    if (m_pWindow)
+        return;
+    m_pWindow = new EndRecord(m_fnParent());
+    Log("HistoryWindowAhead", 1, "history window made ahead");
 }
 
 EndRecord *HistoryWindowAhead::take()
@@ -60,8 +45,7 @@ EndRecord *HistoryWindowAhead::take()
 
 void HistoryWindowAhead::drop()
 {
-    ++m_nRound;
-    m_bLooking = false;
+    m_pQuiet->stop();
     if (m_pWindow)
         m_pWindow->deleteLater();
     m_pWindow = nullptr;

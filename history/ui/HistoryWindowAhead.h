@@ -6,6 +6,7 @@
 #include <functional>
 
 class EndRecord;
+class YkQuietWatch;
 class QWidget;
 
 // Makes the window after a recording ahead, hidden, while its owner is
@@ -36,12 +37,9 @@ public:
     static constexpr int kLookMs = 500;
 
 private:
-    void lookForQuiet(int nQuietMs);
+    void makeNow();
 
     std::function<QWidget *()> m_fnParent;
-    std::function<bool()> m_fnQuiet;
+    YkQuietWatch *m_pQuiet;
     QPointer<EndRecord> m_pWindow;
-    bool m_bLooking = false;
-    // Bumped by drop(): a look already on its way ends.
-    int m_nRound = 0;
 };

@@ -1,16 +1,16 @@
 #include "recording/panel/PanelAhead.h"
 
+#include "Framework/YkQuietWatch.h"
 #include "Utility/Log.h"
 #include "recording/panel/DlgVideoRecordContorl.h"
 #include "recording/panel/EditBarStandIn.h"
 #include "recording/ui/CountDown.h"
 
 #include <QElapsedTimer>
-#include <QTimer>
 
 PanelAhead::PanelAhead(std::function<bool()> fnQuiet, QObject *parent)
     : QObject(parent)
-    , m_fnQuiet(std::move(fnQuiet))
+    , m_pQuiet(new YkQuietWatch(kQuietMs, kLookMs, std::move(fnQuiet), this))
 {
 }
 
@@ -36,27 +36,9 @@ void PanelAhead::makeNow()
 
 void PanelAhead::makeWhenQuiet()
 {
-    if (m_bLooking || m_pPanel)
+    if (m_pPanel)
         return;
-    m_bLooking = true;
-    lookForQuiet(0);
-}
-
-void PanelAhead::lookForQuiet(int nQuietMs)
-{
-    QTimer::singleShot(kLookMs, this, [this, nQuietMs] {
-        if (m_pPanel) {
-            m_bLooking = false;
-            return;
-        }
-        const int nQuiet = m_fnQuiet() ? nQuietMs + kLookMs : 0;
-        if (nQuiet < kQuietMs) {
-            lookForQuiet(nQuiet);
-            return;
-        }
-        m_bLooking = false;
-        makeNow();
-    });
+    m_pQuiet->start([this] { makeNow(); });
 }
 
 DlgVideoRecordContorl *PanelAhead::take()

@@ -7,6 +7,7 @@
 #include <functional>
 
 class DlgVideoRecordContorl;
+class YkQuietWatch;
 
 // Keeps one recording panel made ahead and hidden (see
 // DlgVideoRecordContorl::makeAhead), so that the start of a recording takes
@@ -36,10 +37,7 @@ public:
     static constexpr int kLookMs = 500;
 
 private:
-    void lookForQuiet(int nQuietMs);
-
-    std::function<bool()> m_fnQuiet;
+    YkQuietWatch *m_pQuiet;
     QPointer<DlgVideoRecordContorl> m_pPanel;
     QString m_strLook;
-    bool m_bLooking = false;
 };
