@@ -65,17 +65,10 @@ source "$root/tools/test-env.sh"
 start_x_server
 xpid=${ENV_PIDS[0]}
 [ "$sound" = 1 ] && start_sound_server
-pin=()
-if [ -n "$cpus" ]; then
-  pin=(taskset -c "$cpus")
-  for pid in "${ENV_PIDS[@]}"; do taskset -a -p -c "$cpus" "$pid" >/dev/null 2>&1 || true; done
-fi
+pin_to_cpus "$cpus"
 "${pin[@]}" "$bench" animate 0 0 "$width" "$height" &
 ENV_PIDS+=($!)
-for _ in $(seq "$loops"); do
-  "${pin[@]}" sh -c 'while :; do :; done' &
-  ENV_PIDS+=($!)
-done
+start_busy_loops "$loops"
 if [ "$sound" = 1 ]; then
   ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=60:sample_rate=48000" -ac 2 "$ENV_WORK/tone.wav"
   "${pin[@]}" env -u PULSE_LATENCY_MSEC sh -c "while :; do paplay ${playerlatency[*]} --device=rec_sink '$ENV_WORK/tone.wav'; done" &

@@ -28,15 +28,8 @@ bin=${BUILD_DIR:-$root/build}/bin
 source "$root/tools/test-env.sh"
 start_x_server 1920x1080
 start_sound_server
-pin=()
-if [ -n "$cpus" ]; then
-  pin=(taskset -c "$cpus")
-  for pid in "${ENV_PIDS[@]}"; do taskset -a -p -c "$cpus" "$pid" >/dev/null 2>&1 || true; done
-fi
-for _ in $(seq "$loops"); do
-  "${pin[@]}" sh -c 'while :; do :; done' &
-  ENV_PIDS+=($!)
-done
+pin_to_cpus "$cpus"
+start_busy_loops "$loops"
 cc -O2 -o "$ENV_WORK/gui-ping" "$root/tools/gui-ping.c" -lxcb
 
 now_ms() { date +%s%3N; }

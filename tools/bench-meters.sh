@@ -26,11 +26,7 @@ start_x_server
 start_sound_server
 # The program runs without the test servers' low-latency setting.
 unset PULSE_LATENCY_MSEC
-pin=()
-if [ -n "$cpus" ]; then
-  pin=(taskset -c "$cpus")
-  for pid in "${ENV_PIDS[@]}"; do taskset -a -p -c "$cpus" "$pid" >/dev/null 2>&1 || true; done
-fi
+pin_to_cpus "$cpus"
 export HOME="$ENV_WORK/home" XDG_CONFIG_HOME="$ENV_WORK/home/.config"
 mkdir -p "$XDG_CONFIG_HOME"
 

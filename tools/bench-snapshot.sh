@@ -42,11 +42,7 @@ fi
 
 source "$root/tools/test-env.sh"
 start_x_server "${width}x${height}"
-pin=()
-if [ -n "$cpus" ]; then
-  pin=(taskset -c "$cpus")
-  for pid in "${ENV_PIDS[@]}"; do taskset -a -p -c "$cpus" "$pid" >/dev/null 2>&1 || true; done
-fi
+pin_to_cpus "$cpus"
 xsetroot -solid "#406040"
 # Windows of another program under the overlay, as on a user's desktop.
 specs=()
@@ -58,10 +54,7 @@ if [ "$windows" -gt 0 ]; then
   for _ in $(seq "$windows"); do read -r _ <&"${HELPER[0]}"; done
   ENV_PIDS+=($HELPER_PID)
 fi
-for _ in $(seq "$loops"); do
-  "${pin[@]}" sh -c 'while :; do :; done' &
-  ENV_PIDS+=($!)
-done
+start_busy_loops "$loops"
 # The pointer away from the watched middle of the screen.
 xdotool mousemove 5 5
 sleep 1

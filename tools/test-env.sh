@@ -132,3 +132,21 @@ PA
   cat "$ENV_WORK/pa.log" >&2
   return 1
 }
+
+# For the benchmarks: the servers started so far pinned to the CPUs named (a
+# taskset list; none: left alone), and `pin` set to the command prefix that
+# pins what the benchmark starts next.
+pin_to_cpus() {
+  pin=()
+  [ -n "${1:-}" ] || return 0
+  pin=(taskset -c "$1")
+  for pid in "${ENV_PIDS[@]}"; do taskset -a -p -c "$1" "$pid" >/dev/null 2>&1 || true; done
+}
+
+# For the benchmarks: that many busy loops on the pinned CPUs, as a load.
+start_busy_loops() {
+  for _ in $(seq "${1:-0}"); do
+    "${pin[@]}" sh -c 'while :; do :; done' &
+    ENV_PIDS+=($!)
+  done
+}
