@@ -75,14 +75,23 @@ public:
             frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!m_sws)
             return QImage();
-        QImage image(frame->width, frame->height, QImage::Format_RGB32);
-        uint8_t *dst[4] = {image.bits(), nullptr, nullptr, nullptr};
-        int dstStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
+        // The scaler's vector code converts whole blocks of pixels: where
+        // the width is not a multiple of its block (360, say) it writes past
+        // the row's end, and past the last row's end out of the buffer. It
+        // writes into a picture with room after each row and one row more,
+        // and the picture handed on is cut out of that.
+        const int nPaddedWidth = (frame->width + kBlock - 1) / kBlock * kBlock;
+        QImage padded(nPaddedWidth, frame->height + 1, QImage::Format_RGB32);
+        if (padded.isNull())
+            return QImage();
+        uint8_t *dst[4] = {padded.bits(), nullptr, nullptr, nullptr};
+        int dstStride[4] = {int(padded.bytesPerLine()), 0, 0, 0};
         sws_scale(m_sws, frame->data, frame->linesize, 0, frame->height, dst, dstStride);
-        return image;
+        return padded.copy(0, 0, frame->width, frame->height);
     }
 
 private:
+    static constexpr int kBlock = 64; // pixels, more than any block of the scaler's
     SwsContext *m_sws = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include <QIODevice>
 #include <QLatin1String>
 #include <QObject>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QStringLiteral>
@@ -28,6 +29,8 @@ private slots:
     void failsOnWhatIsNotMedia_data();
     void failsOnWhatIsNotMedia();
     void decodesPictures();
+    void decodesPicturesOfEverySize_data();
+    void decodesPicturesOfEverySize();
     void decodesNoPicturesOfWhatIsNotVideo();
 
 private:
@@ -137,6 +140,50 @@ void TstMediaProbe::decodesPictures()
     }
     QCOMPARE(MediaProbe::videoFrames(clip, 3).size(), 3);
     QCOMPARE(MediaProbe::videoFrames(m_strClip).size(), 50);
+}
+
+// Phone screens and windows have sizes that are not multiples of 16 or 32
+// (a 360 wide picture's rows are 1440 bytes). Every one decodes whole into
+// pictures of its own size, from a container and from a bare H.264 stream
+// as a phone sends it, and nothing is written outside them.
+void TstMediaProbe::decodesPicturesOfEverySize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("suffix");
+    for (const QSize &size : {QSize(360, 640), QSize(640, 360), QSize(202, 118), QSize(1080, 2400)}) {
+        for (const QString &suffix : {QStringLiteral("mp4"), QStringLiteral("h264")}) {
+            const QByteArray name = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height()) + "."
+                + suffix.toLatin1();
+            QTest::newRow(name.constData()) << size << suffix;
+        }
+    }
+}
+
+void TstMediaProbe::decodesPicturesOfEverySize()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, suffix);
+    const QString strSize = QString::number(size.width()) + "x" + QString::number(size.height());
+    const QString clip = m_dir.filePath("size-" + strSize + "." + suffix);
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+            QStringLiteral("lavfi"), QStringLiteral("-i"), "color=c=0x3366cc:size=" + strSize + ":rate=10:duration=1",
+            QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), clip});
+    QVERIFY(ffmpeg.waitForFinished(30000));
+    QCOMPARE(ffmpeg.exitCode(), 0);
+
+    const QVector<MediaFrame> frames = MediaProbe::videoFrames(clip);
+    QCOMPARE(frames.size(), 10);
+    for (const MediaFrame &frame : frames) {
+        QCOMPARE(frame.image.size(), size);
+        for (const QPoint &point : {QPoint(0, 0), QPoint(size.width() - 1, size.height() - 1)}) {
+            const QColor c = frame.image.pixelColor(point);
+            QVERIFY2(qAbs(c.red() - 0x33) < 8 && qAbs(c.green() - 0x66) < 8 && qAbs(c.blue() - 0xcc) < 8,
+                qPrintable(c.name()));
+        }
+    }
 }
 
 void TstMediaProbe::decodesNoPicturesOfWhatIsNotVideo()
