@@ -50,6 +50,10 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QByteArray>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QFile>
 #include <QIODevice>
 #include <QImage>
@@ -151,6 +155,8 @@ private slots:
     void readyPhoneShows();
     void wizardLeadsToThePhone();
     void screenRecordMirrorsAndRecords();
+    void picturesInPartsRecordWhole_data();
+    void picturesInPartsRecordWhole();
     void unplugEndsTheRecording();
     void streamWithoutPictureShowsFailure();
     // Before the code way's test: that one leaves a smaller picture chosen,
@@ -158,6 +164,184 @@ private slots:
     void wirelessQrCodeMirrorsAndRecords();
     void wirelessDebuggingMirrorsAndRecords();
 };
+
+// What the engine and libavcodec write to standard error (the engine's log
+// when no log folder was given) while the object lives, into a file.
+class ErrorsToFile
+{
+public:
+    explicit ErrorsToFile(const QString &strPath)
+    {
+        std::fflush(stderr);
+        m_nSaved = ::dup(STDERR_FILENO);
+        const int nFile = ::open(QFile::encodeName(strPath).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (nFile >= 0) {
+            ::dup2(nFile, STDERR_FILENO);
+            ::close(nFile);
+        }
+    }
+    ~ErrorsToFile() { restore(); }
+    void restore()
+    {
+        if (m_nSaved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_nSaved, STDERR_FILENO);
+        ::close(m_nSaved);
+        m_nSaved = -1;
+    }
+
+private:
+    int m_nSaved = -1;
+};
+
+// A picture's grey levels on a coarse grid, to compare pictures by.
+QImage coarse(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_Grayscale8).scaled(72, 128);
+}
+
+// The mean difference (0-255) of two coarse pictures.
+double pictureDifference(const QImage &sa, const QImage &sb)
+{
+    qint64 nSum = 0;
+    for (int y = 0; y < sa.height(); ++y) {
+        for (int x = 0; x < sa.width(); ++x)
+            nSum += qAbs(int(sa.constScanLine(y)[x]) - int(sb.constScanLine(y)[x]));
+    }
+    return double(nSum) / (sa.width() * sa.height());
+}
+
+// Pictures that arrive in parts (a slow network pauses inside them; the
+// last picture's tail is held back before the screen stands still) reach
+// the decoder and the recording whole: the program's log has no decoding
+// error, and every recorded picture is one the phone sent, not smeared.
+void tst_AndroidUsbE2E::picturesInPartsRecordWhole_data()
+{
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<bool>("tailHeld");
+    QTest::newRow("a 60 ms pause inside every tenth picture") << 120 << false;
+    QTest::newRow("the last picture's tail held, then still") << 60 << true;
+}
+
+void tst_AndroidUsbE2E::picturesInPartsRecordWhole()
+{
+    QFETCH(int, frames);
+    QFETCH(bool, tailHeld);
+    QTemporaryDir workDir;
+    SetLogfile(QFile::encodeName(workDir.filePath("log.txt")).constData());
+    ErrorsToFile errors(workDir.filePath("errors.txt"));
+    QTemporaryDir emptyDir;
+    const QString strSource = workDir.filePath("source.h264");
+    const QString strWritten = workDir.filePath("written");
+    qputenv("RECORDER_TEST_AGENT_DIR", emptyDir.path().toLocal8Bit());
+    qputenv("FAKE_ADB_SCREEN_PAUSE_MS", "60");
+    qputenv("FAKE_PICTURES_SAVE", QFile::encodeName(strSource));
+    qputenv("FAKE_PICTURES_LOG", QFile::encodeName(strWritten));
+    // A small picture: every decoded picture is held in memory below.
+    qputenv("FAKE_PICTURES_FRAMES", QByteArray::number(frames));
+    if (tailHeld)
+        qputenv("FAKE_PICTURES_LAST_PAUSE_MS", "600000"); // held for the test's length
+    const auto unset = qScopeGuard([] {
+        for (const char *szName : {"RECORDER_TEST_AGENT_DIR", "FAKE_ADB_SCREEN_PAUSE_MS", "FAKE_PICTURES_SAVE",
+                 "FAKE_PICTURES_LOG", "FAKE_PICTURES_FRAMES", "FAKE_PICTURES_LAST_PAUSE_MS"})
+            qunsetenv(szName);
+    });
+    const auto written = [&strWritten] {
+        QFile log(strWritten);
+        return log.open(QIODevice::ReadOnly) ? int(log.readAll().count('\n')) : 0;
+    };
+    FakeAdb adb;
+    adb.on("track-devices", FakeAdb::Reply{FakeAdb::trackList({{"R58M", "device"}}), 0, true});
+    adb.on("wm size", FakeAdb::Reply{"Physical size: 360x640\n"});
+    adb.on("getprop ro.build.version.sdk", FakeAdb::Reply{"30\n"});
+    adb.on("dumpsys input", FakeAdb::Reply{"    SurfaceOrientation: 0\n"});
+    FakeAdb::Reply screen;
+    screen.bScreen = true;
+    adb.on("exec-out screenrecord", screen);
+
+    RecordTestHost host;
+    RecordHost::setInstance(&host);
+    TestMemoryInfo memory;
+    MemoryInfo::setInstance(&memory);
+    ParameterInfo::instance()->setAutoSave(true);
+    MirrorManager *pManager = MirrorManager::instance();
+    auto release = qScopeGuard([pManager] {
+        if (RecordControl::instance()->isStarted())
+            RecordControl::instance()->onStopRecord(false, true);
+        pManager->closeMirror();
+        MirrorManager::release();
+        MemoryInfo::setInstance(nullptr);
+        RecordHost::setInstance(nullptr);
+        SetLogfile(nullptr);
+    });
+    pManager->setMirrorRecordType(MirrorManager::RecordTypeAndroidUSB);
+    pManager->setAndroid(true);
+    QTRY_COMPARE_WITH_TIMEOUT(pManager->getAndroidDeviceCount(), 1, 20000);
+    QSignalSpy connected(pManager, &MirrorManager::connected);
+    emit pManager->sgUSBConnectAndroid();
+    QVERIFY(connected.wait(30000));
+    DlgMirrorStreamToolbar *pToolbar = pManager->toolbar();
+    QVERIFY(QTest::qWaitForWindowExposed(pToolbar));
+    QVERIFY(QTest::qWaitFor([&] { return showsPicture(pToolbar->getRenderRect()); }, 20000));
+    QPushButton *pStart = pToolbar->findChild<QPushButton *>("btnStart");
+    QVERIFY(pStart && pStart->isVisible());
+    QTest::mouseClick(pStart, Qt::LeftButton);
+    QVERIFY(RecordControl::instance()->isStarted());
+    // Every picture written (the last one's tail held back), then the
+    // screen still a while.
+    QTRY_COMPARE_WITH_TIMEOUT(written(), tailHeld ? frames - 1 : frames, 30000);
+    QElapsedTimer still;
+    still.start();
+    QVERIFY(QTest::qWaitFor([&] { return still.elapsed() >= 1000; }, 5000)); // part of the recording, not a wait for it
+    QPushButton *pStop = pToolbar->findChild<QPushButton *>("btnStop");
+    QTRY_VERIFY_WITH_TIMEOUT(pStop->isEnabled(), 5000);
+    QTest::mouseClick(pStop, Qt::LeftButton);
+    QVERIFY(!RecordControl::instance()->isStarted());
+    SetLogfile(nullptr);
+    errors.restore();
+
+    QByteArray text;
+    for (const char *szName : {"log.txt", "errors.txt"}) {
+        QFile log(workDir.filePath(szName));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        text += log.readAll().toLower();
+    }
+    QVERIFY(text.contains("mirror: picture 360x640"));
+    for (const char *szError : {"error while decoding", "concealing", "corrupted macroblock", "decoder refused",
+             "invalid level prefix", "stream refused"})
+        QVERIFY2(!text.contains(szError), szError);
+    const QStringList files = QDir(host.m_strVideo).entryList({"Phone_*.mp4"}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const QVector<MediaFrame> recorded = MediaProbe::videoFrames(host.m_strVideo + "/" + files.first(), 600);
+    const QVector<MediaFrame> source = MediaProbe::videoFrames(strSource, frames);
+    QVERIFY(recorded.size() > 20 && source.size() > 20);
+    QVector<QImage> sent;
+    for (const MediaFrame &frame : source)
+        sent << coarse(frame.image);
+    // Each recorded picture is one of the phone's (the recording is coded
+    // again: a small difference); a picture decoded from a cut one smears
+    // the moving test picture far past that.
+    int nLastMatch = 0;
+    for (int i = 0; i < recorded.size(); ++i) {
+        const QImage picture = coarse(recorded.at(i).image);
+        double dBest = 1e9;
+        for (int j = 0; j < sent.size() && dBest > 0; ++j) {
+            const double d = pictureDifference(picture, sent.at(j));
+            if (d < dBest) {
+                dBest = d;
+                nLastMatch = j;
+            }
+        }
+        QVERIFY2(dBest < 4.0,
+            qPrintable(QString("recorded picture %1 (%2 us) differs by %3 from every sent one")
+                           .arg(i)
+                           .arg(recorded.at(i).ptsUs)
+                           .arg(dBest)));
+    }
+    if (tailHeld)
+        QVERIFY2(nLastMatch < frames - 1, "the picture whose tail was held was recorded");
+}
 
 void tst_AndroidUsbE2E::readyPhoneShows()
 {

@@ -19,7 +19,9 @@
 // FAKE_PICTURES_RATE (bits per second, 4000000). With FAKE_PICTURES_LOG
 // set, the SHA-1 of each picture written is appended to it, one a line:
 // once the picture is written, or for one with a pause inside, once the
-// pause is over and before its tail is written.
+// pause is over and before its tail is written. With FAKE_PICTURES_SAVE
+// set, each picture's bytes are appended to that file at the same moment
+// (the phone's source stream, to compare a recording's pictures with).
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -115,6 +117,10 @@ private:
 
     void logPicture(const QByteArray &picture)
     {
+        const QByteArray source = qgetenv("FAKE_PICTURES_SAVE");
+        QFile saved(QFile::decodeName(source));
+        if (!source.isEmpty() && saved.open(QIODevice::Append))
+            saved.write(picture);
         const QByteArray path = qgetenv("FAKE_PICTURES_LOG");
         if (path.isEmpty())
             return;
