@@ -16,6 +16,9 @@ namespace {
 // pictures ends the search rather than be read whole).
 const int kMaxPackets = 600;
 
+// Bytes the scaler may write after a picture's last row.
+const size_t kScalerRoom = 256;
+
 struct Decoding
 {
     AVFormatContext *pIn = nullptr;
@@ -83,11 +86,16 @@ bool scale(const AVFrame *pFrame, int nMaxWidth, int nMaxHeight, FirstPicture::P
         return false;
     pPicture->nWidth = nWidth;
     pPicture->nHeight = nHeight;
-    pPicture->rgb.assign(size_t(nWidth) * nHeight * 3, 0);
+    // The scaler's vector code converts whole blocks of pixels and may write
+    // past the last row's end (24 bytes for a 360-wide picture kept at its
+    // size): the buffer has room after it, cut off once converted.
+    const size_t nBytes = size_t(nWidth) * nHeight * 3;
+    pPicture->rgb.assign(nBytes + kScalerRoom, 0);
     uint8_t *pDest[4] = {pPicture->rgb.data(), nullptr, nullptr, nullptr};
     const int nDestStride[4] = {nWidth * 3, 0, 0, 0};
     const int nRows = sws_scale(pSws, pFrame->data, pFrame->linesize, 0, pFrame->height, pDest, nDestStride);
     sws_freeContext(pSws);
+    pPicture->rgb.resize(nBytes);
     return nRows > 0;
 }
 

@@ -58,11 +58,20 @@ ScHResult streamError(int nPulseError)
 }
 
 // The frame as 32-bit RGB at size (its own size when size is empty).
+// Pixels; more than any block of the scaler's.
+const int kScalerBlock = 64;
+
 QImage toImage(const AVFrame *pFrame, QSize size, SwsContext **ppCache)
 {
     if (size.isEmpty())
         size = QSize(pFrame->width, pFrame->height);
-    QImage image(size, QImage::Format_RGB32);
+    // The scaler's vector code converts whole blocks of pixels: at a width
+    // that is not a multiple of its block (360, say) it writes past each
+    // row's end, and past the last row out of the picture. Such a picture is
+    // made with room after each row and one row more, and cut out after.
+    const bool bRoom = size.width() % kScalerBlock != 0;
+    const QSize made = bRoom ? QSize((size.width() / kScalerBlock + 1) * kScalerBlock, size.height() + 1) : size;
+    QImage image(made, QImage::Format_RGB32);
     if (image.isNull())
         return {};
     *ppCache = sws_getCachedContext(*ppCache, pFrame->width, pFrame->height, AVPixelFormat(pFrame->format),
@@ -72,7 +81,7 @@ QImage toImage(const AVFrame *pFrame, QSize size, SwsContext **ppCache)
     uint8_t *pOut[4] = {image.bits(), nullptr, nullptr, nullptr};
     const int nLines[4] = {int(image.bytesPerLine()), 0, 0, 0};
     sws_scale(*ppCache, pFrame->data, pFrame->linesize, 0, pFrame->height, pOut, nLines);
-    return image;
+    return bRoom ? image.copy(QRect(QPoint(0, 0), size)) : image;
 }
 
 } // namespace

@@ -330,17 +330,24 @@ void TstTrimTask::thumbnails_data()
 {
     QTest::addColumn<QString>("media");
     QTest::addColumn<bool>("picture");
-    QTest::newRow("a video") << "clip" << true;
-    QTest::newRow("sound only") << "sound" << false;
-    QTest::newRow("missing") << "missing" << false;
-    QTest::newRow("truncated") << "truncated" << false;
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("a video") << "clip" << true << QSize(320, 240);
+    // Kept at its size, at a width the scaler's vector code does not fill
+    // whole: it used to write past the end of the picture.
+    QTest::newRow("a narrow video") << "narrow" << true << QSize(202, 118);
+    QTest::newRow("sound only") << "sound" << false << QSize();
+    QTest::newRow("missing") << "missing" << false << QSize();
+    QTest::newRow("truncated") << "truncated" << false << QSize();
 }
 
 void TstTrimTask::thumbnails()
 {
     QFETCH(QString, media);
     QFETCH(bool, picture);
+    QFETCH(QSize, size);
     QString path = media == "clip" ? m_strClip : media == "sound" ? m_strSound : m_dir.filePath(media + ".mp4");
+    if (media == "narrow")
+        QVERIFY(makeClip(path, "testsrc2=size=202x118:rate=25:duration=1", QString()));
     if (media == "truncated") {
         QFile clip(m_strClip);
         QVERIFY(clip.open(QIODevice::ReadOnly));
@@ -356,7 +363,7 @@ void TstTrimTask::thumbnails()
     QCOMPARE(QFile::exists(png), picture);
     if (picture) {
         const QImage image(png);
-        QCOMPARE(image.size(), QSize(320, 240));
+        QCOMPARE(image.size(), size);
         // testsrc2 is colourful: not one flat colour.
         QVERIFY(image.pixel(10, 10) != image.pixel(160, 200));
     }
