@@ -16,6 +16,10 @@ void JdChildProcess::stop(int nGraceMs)
 {
     if (state() == NotRunning)
         return;
+    // Until it has started the program it is still a copy of ours: the
+    // stop is for the program, so it waits (briefly) for the start.
+    if (state() == Starting)
+        waitForStarted(1000);
     terminate();
     if (waitForFinished(nGraceMs))
         return;
