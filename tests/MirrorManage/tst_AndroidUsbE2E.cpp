@@ -80,6 +80,18 @@
 
 namespace {
 
+// One phone plugged in, of that screen size, whose screen recording the
+// stand-in plays: what each recording test needs of adb.
+void answerAsScreenRecordingPhone(FakeAdb &adb, const QByteArray &size)
+{
+    adb.on("track-devices", FakeAdb::Reply{FakeAdb::trackList({{"R58M", "device"}}), 0, true});
+    adb.on("wm size", FakeAdb::Reply{"Physical size: " + size + "\n"});
+    adb.on("getprop ro.build.version.sdk", FakeAdb::Reply{"30\n"});
+    FakeAdb::Reply screen;
+    screen.bScreen = true;
+    adb.on("exec-out screenrecord", screen);
+}
+
 // The agent's files beside the program are the packager's; the test makes
 // its own where the program looks.
 bool writeAgentFiles(const QTemporaryDir &dir)
@@ -252,13 +264,8 @@ void tst_AndroidUsbE2E::picturesInPartsRecordWhole()
         return log.open(QIODevice::ReadOnly) ? int(log.readAll().count('\n')) : 0;
     };
     FakeAdb adb;
-    adb.on("track-devices", FakeAdb::Reply{FakeAdb::trackList({{"R58M", "device"}}), 0, true});
-    adb.on("wm size", FakeAdb::Reply{"Physical size: 360x640\n"});
-    adb.on("getprop ro.build.version.sdk", FakeAdb::Reply{"30\n"});
+    answerAsScreenRecordingPhone(adb, "360x640");
     adb.on("dumpsys input", FakeAdb::Reply{"    SurfaceOrientation: 0\n"});
-    FakeAdb::Reply screen;
-    screen.bScreen = true;
-    adb.on("exec-out screenrecord", screen);
 
     RecordTestHost host;
     RecordHost::setInstance(&host);
@@ -494,15 +501,10 @@ void tst_AndroidUsbE2E::screenRecordMirrorsAndRecords()
     qputenv("FAKE_ADB_SCREENRECORD_SECONDS", "2");
     std::atomic<int> nRotation{0};
     FakeAdb adb;
-    adb.on("track-devices", FakeAdb::Reply{FakeAdb::trackList({{"R58M", "device"}}), 0, true});
-    adb.on("wm size", FakeAdb::Reply{"Physical size: 720x1280\n"});
-    adb.on("getprop ro.build.version.sdk", FakeAdb::Reply{"30\n"});
+    answerAsScreenRecordingPhone(adb, "720x1280");
     adb.on("dumpsys input", [&](const QStringList &) {
         return FakeAdb::Reply{"    SurfaceOrientation: " + QByteArray::number(nRotation.load()) + "\n"};
     });
-    FakeAdb::Reply screen;
-    screen.bScreen = true;
-    adb.on("exec-out screenrecord", screen);
 
     RecordTestHost host;
     RecordHost::setInstance(&host);
