@@ -92,6 +92,22 @@ void answerAsScreenRecordingPhone(FakeAdb &adb, const QByteArray &size)
     adb.on("exec-out screenrecord", screen);
 }
 
+// The USB road from a plugged-in phone to its picture in the mirror
+// window, which goes to *ppToolbar.
+void mirrorOverUsb(MirrorManager *pManager, int nPictureMs, DlgMirrorStreamToolbar **ppToolbar)
+{
+    pManager->setMirrorRecordType(MirrorManager::RecordTypeAndroidUSB);
+    pManager->setAndroid(true);
+    QTRY_COMPARE_WITH_TIMEOUT(pManager->getAndroidDeviceCount(), 1, 20000);
+    QSignalSpy connected(pManager, &MirrorManager::connected);
+    emit pManager->sgUSBConnectAndroid();
+    QVERIFY(connected.wait(30000));
+    DlgMirrorStreamToolbar *pToolbar = pManager->toolbar();
+    QVERIFY(QTest::qWaitForWindowExposed(pToolbar));
+    QVERIFY(QTest::qWaitFor([&] { return showsPicture(pToolbar->getRenderRect()); }, nPictureMs));
+    *ppToolbar = pToolbar;
+}
+
 // The agent's files beside the program are the packager's; the test makes
 // its own where the program looks.
 bool writeAgentFiles(const QTemporaryDir &dir)
@@ -282,15 +298,10 @@ void tst_AndroidUsbE2E::picturesInPartsRecordWhole()
         RecordHost::setInstance(nullptr);
         SetLogfile(nullptr);
     });
-    pManager->setMirrorRecordType(MirrorManager::RecordTypeAndroidUSB);
-    pManager->setAndroid(true);
-    QTRY_COMPARE_WITH_TIMEOUT(pManager->getAndroidDeviceCount(), 1, 20000);
-    QSignalSpy connected(pManager, &MirrorManager::connected);
-    emit pManager->sgUSBConnectAndroid();
-    QVERIFY(connected.wait(30000));
-    DlgMirrorStreamToolbar *pToolbar = pManager->toolbar();
-    QVERIFY(QTest::qWaitForWindowExposed(pToolbar));
-    QVERIFY(QTest::qWaitFor([&] { return showsPicture(pToolbar->getRenderRect()); }, 20000));
+    DlgMirrorStreamToolbar *pToolbar = nullptr;
+    mirrorOverUsb(pManager, 20000, &pToolbar);
+    if (QTest::currentTestFailed())
+        return;
     QPushButton *pStart = pToolbar->findChild<QPushButton *>("btnStart");
     QVERIFY(pStart && pStart->isVisible());
     QTest::mouseClick(pStart, Qt::LeftButton);
@@ -709,15 +720,10 @@ void tst_AndroidUsbE2E::unplugEndsTheRecording()
         RecordHost::setInstance(nullptr);
         qunsetenv("RECORDER_TEST_AGENT_DIR");
     });
-    pManager->setMirrorRecordType(MirrorManager::RecordTypeAndroidUSB);
-    pManager->setAndroid(true);
-    QTRY_COMPARE_WITH_TIMEOUT(pManager->getAndroidDeviceCount(), 1, 20000);
-    QSignalSpy connected(pManager, &MirrorManager::connected);
-    emit pManager->sgUSBConnectAndroid();
-    QVERIFY(connected.wait(30000));
-    DlgMirrorStreamToolbar *pToolbar = pManager->toolbar();
-    QVERIFY(QTest::qWaitForWindowExposed(pToolbar));
-    QVERIFY(QTest::qWaitFor([&] { return showsPicture(pToolbar->getRenderRect()); }, 10000));
+    DlgMirrorStreamToolbar *pToolbar = nullptr;
+    mirrorOverUsb(pManager, 10000, &pToolbar);
+    if (QTest::currentTestFailed())
+        return;
 
     QTest::mouseClick(pToolbar->findChild<QPushButton *>("btnStart"), Qt::LeftButton);
     QVERIFY(RecordControl::instance()->isStarted());
