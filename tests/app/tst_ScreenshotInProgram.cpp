@@ -79,22 +79,7 @@ private:
     void startProgram(const QString &skin)
     {
         m_pConfig = std::make_unique<QTemporaryDir>();
-        QDir().mkpath(m_pConfig->filePath("Tessaryn"));
-        QFile file(m_pConfig->filePath("Tessaryn/Tessaryn.conf"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QString("# Tessaryn settings: key=value, plain text\nSkinChoose=true\nCountdown=false\n"
-                           "Remind/DWMClose=false\nApplication/Skin=%1\n")
-                       .arg(skin)
-                       .toUtf8());
-        file.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", m_pConfig->path());
-        m_pProgram = std::make_unique<QProcess>();
-        m_pProgram->setProcessEnvironment(env);
-        m_pProgram->setProcessChannelMode(QProcess::ForwardedChannels);
-        m_pProgram->start(m_dirInstall.path() + "/loader", QStringList());
-        QVERIFY(m_pProgram->waitForStarted(5000));
-        QVERIFY(QTest::qWaitFor([] { return logCount("registered") > 0 && logCount("endTime") > 0; }, 30000));
+        QVERIFY(startProgramOnSettings(m_pProgram, *m_pConfig, m_dirInstall.path() + "/loader", skin));
         // Settled: what the program makes ahead once it is quiet is made,
         // the selection window among it.
         QVERIFY(QTest::qWaitFor([] { return logCount("~DlgSnapshot") > 0; }, 30000));

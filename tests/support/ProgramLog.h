@@ -8,9 +8,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -90,4 +92,31 @@ inline void endProgramAfterTest(std::unique_ptr<QProcess> &pProgram, int nLogLin
     }
     pProgram.reset();
     removeMainLog();
+}
+
+// Starts the installed program (strLoader) on settings of its own in
+// configDir, as after a first start in the skin given, with the extra
+// environment; true once it has registered and set up its hotkeys.
+inline bool startProgramOnSettings(std::unique_ptr<QProcess> &pProgram, const QTemporaryDir &configDir,
+    const QString &strLoader, const QString &strSkin, const QStringList &lstExtraEnv = {})
+{
+    QDir().mkpath(configDir.filePath("Tessaryn"));
+    QFile file(configDir.filePath("Tessaryn/Tessaryn.conf"));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QString("# Tessaryn settings: key=value, plain text\nSkinChoose=true\nCountdown=false\n"
+                       "Remind/DWMClose=false\nApplication/Skin=%1\n")
+                   .arg(strSkin)
+                   .toUtf8());
+    file.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", configDir.path());
+    for (const QString &strVariable : lstExtraEnv)
+        env.insert(strVariable.section('=', 0, 0), strVariable.section('=', 1));
+    pProgram = std::make_unique<QProcess>();
+    pProgram->setProcessEnvironment(env);
+    pProgram->setProcessChannelMode(QProcess::ForwardedChannels);
+    pProgram->start(strLoader, QStringList());
+    return pProgram->waitForStarted(5000)
+        && QTest::qWaitFor([] { return logCount("registered") > 0 && logCount("endTime") > 0; }, 30000);
 }
