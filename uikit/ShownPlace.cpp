@@ -21,6 +21,13 @@ QPoint of(const QWidget *pWindow)
     return rcShown.isValid() ? rcShown.topLeft() : pWindow->pos();
 }
 
+QRect frameOf(const QWidget *pWindow)
+{
+    const QRect rcFrame = pWindow->frameGeometry();
+    const QRect rcWindow = pWindow->geometry();
+    return rcFrame.contains(rcWindow) ? rcFrame : rcWindow;
+}
+
 void keep(QWidget *pWindow)
 {
     const QPoint ptShown = of(pWindow);

@@ -72,7 +72,7 @@ bool WindowDragger::handleEvent(QEvent *event)
     switch (event->type()) {
     case QEvent::MouseMove:
         if (pMouse->buttons() & Qt::LeftButton) {
-            const QRect rcWanted(pMouse->globalPos() - m_ptOffset, m_pWindow->frameGeometry().size());
+            const QRect rcWanted(pMouse->globalPos() - m_ptOffset, ShownPlace::frameOf(m_pWindow).size());
             m_pWindow->move(m_hold ? m_hold(rcWanted).topLeft() : rcWanted.topLeft());
             return true;
         }

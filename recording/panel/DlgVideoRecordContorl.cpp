@@ -482,7 +482,7 @@ void DlgVideoRecordContorl::onShowRecBar()
     m_pUi->btnFloat->setChecked(false);
     // Held on the display in use: the bar is wider than the floating panel.
     const QPoint ptBar = PanelPlacement::clampedToDisplay(
-        DeviceManager::instance()->getCurDisplayRect(), QRect(pt, frameGeometry().size()))
+        DeviceManager::instance()->getCurDisplayRect(), QRect(pt, ShownPlace::frameOf(this).size()))
                              .topLeft();
     showWindow();
     setPanelPos(ptBar.x(), ptBar.y(), width(), height());

@@ -2,6 +2,7 @@
 
 #include "Framework/ui/YkDialogBase.h"
 #include "engine/EngineTypes.h"
+#include "recording/core/MoveEchoes.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -288,6 +289,8 @@ private:
     bool m_bFirstShow = true;
     bool m_bPlacedOnce = false;
     bool m_bClamping = false;
+    MoveEchoes m_moveEchoes;
+    QElapsedTimer m_moveClock;
     // Where the program last put the bar while the window manager takes a
     // newly shown bar in (see followPlace).
     QPoint m_ptPlaced;

@@ -11,6 +11,7 @@
 #include "recording/panel/DlgVideoRecordContorlForm.h"
 #include "recording/core/PanelPlacement.h"
 #include "recording/ui/RecordControl.h"
+#include "uikit/ShownPlace.h"
 #include "annotation/GwColor.h"
 #include "settings/ParameterInfo.h"
 #include "uikit/SignalsTransfer.h"
@@ -138,11 +139,18 @@ void DlgVideoRecordContorl::moveEvent(QMoveEvent *pEvent)
     emit SignalsTransfer::instance()->FFTMove();
     if (!m_bFloatMode)
         followPlace(pEvent);
+    if (!m_moveClock.isValid())
+        m_moveClock.start();
+    if (!pEvent->spontaneous())
+        m_moveEchoes.asked(pEvent->pos(), m_moveClock.elapsed());
+    else if (m_moveEchoes.isEcho(pEvent->pos(), m_moveClock.elapsed()))
+        return;
     if (m_bClamping || !isVisible() || m_bFloatMode)
         return;
     const QRect rcDisplay = DeviceManager::instance()->getCurDisplayRect();
-    const QRect rcClamped = PanelPlacement::clampedToDisplay(rcDisplay, frameGeometry());
-    if (rcClamped.topLeft() == frameGeometry().topLeft())
+    const QRect rcFrame = ShownPlace::frameOf(this);
+    const QRect rcClamped = PanelPlacement::clampedToDisplay(rcDisplay, rcFrame);
+    if (rcClamped.topLeft() == rcFrame.topLeft())
         return;
     m_bClamping = true;
     move(rcClamped.topLeft());
@@ -171,5 +179,5 @@ void DlgVideoRecordContorl::followPlace(QMoveEvent *pEvent)
 
 QPoint DlgVideoRecordContorl::placedPos() const
 {
-    return m_placeHeld.isValid() ? m_ptPlaced : frameGeometry().topLeft();
+    return m_placeHeld.isValid() ? m_ptPlaced : ShownPlace::frameOf(this).topLeft();
 }

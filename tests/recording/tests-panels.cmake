@@ -2,6 +2,7 @@
 # segment panel with its stop decision, the auto-stop dialog and the
 # scheduled-task row.
 recorder_add_test(tst_SegmentStopCheck LABELS unit SOURCES tst_SegmentStopCheck.cpp LIBS recordingcore FakeEngine)
+recorder_add_test(tst_MoveEchoes LABELS unit SOURCES tst_MoveEchoes.cpp LIBS recordingcore FakeEngine)
 
 if(NOT TARGET FakeEngine)
   return()
