@@ -264,13 +264,16 @@ void tst_DlgVideoRecordContorlX11::toolAreaPushesIntoTheWorkAreaAndBack()
 void tst_DlgVideoRecordContorlX11::draggingStopsAtTheDisplayEdge()
 {
     DlgVideoRecordContorl *pPanel = shownPanel(QRect(100, 100, 800, 600));
+    // Each move is shown before the next, as a user's would be: the window
+    // manager's reports of earlier moves are then all in.
     pPanel->move(-250, 300);
-    QTRY_COMPARE(pPanel->frameGeometry().left(), 0);
+    QTRY_COMPARE(shownRect(pPanel).left(), 0);
     pPanel->move(1800, 300);
-    QTRY_COMPARE(pPanel->frameGeometry().right() + 1, 1920);
+    QTRY_COMPARE(shownRect(pPanel).right() + 1, 1920);
     // The second monitor to the right is not the display being recorded.
     pPanel->move(2400, 300);
-    QTRY_COMPARE(pPanel->frameGeometry().right() + 1, 1920);
+    QTRY_COMPARE(shownRect(pPanel).right() + 1, 1920);
+    QTRY_COMPARE(pPanel->geometry(), shownRect(pPanel));
 }
 
 void tst_DlgVideoRecordContorlX11::barDraggedByHand_data()

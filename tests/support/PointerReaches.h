@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QProcess>
 #include <QWidget>
@@ -15,17 +16,24 @@
 // has been handled. Needs mouse tracking on the window.
 inline bool pointerReaches(QWidget *window, QPoint at = QPoint(-1, -1))
 {
+    // Heard by the window or any widget in it: on a busy machine the motion
+    // may reach a child first, which takes it for itself.
     struct MoveSpy : QObject
     {
+        QWidget *pWindow = nullptr;
         bool bMoved = false;
-        bool eventFilter(QObject *, QEvent *event) override
+        bool eventFilter(QObject *watched, QEvent *event) override
         {
-            if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
+            if (event->type() != QEvent::MouseMove && event->type() != QEvent::Enter)
+                return false;
+            auto *pWidget = qobject_cast<QWidget *>(watched);
+            if (pWidget && (pWidget == pWindow || pWindow->isAncestorOf(pWidget)))
                 bMoved = true;
             return false;
         }
     } spy;
-    window->installEventFilter(&spy);
+    spy.pWindow = window;
+    QCoreApplication::instance()->installEventFilter(&spy);
     if (at == QPoint(-1, -1))
         at = window->geometry().center();
     // Moving to where the pointer already is makes no event: the point
@@ -36,6 +44,6 @@ inline bool pointerReaches(QWidget *window, QPoint at = QPoint(-1, -1))
             {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
         QTest::qWaitFor([&spy] { return spy.bMoved; }, 250);
     }
-    window->removeEventFilter(&spy);
+    QCoreApplication::instance()->removeEventFilter(&spy);
     return spy.bMoved;
 }
