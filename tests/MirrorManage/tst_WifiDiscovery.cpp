@@ -38,6 +38,7 @@
 namespace {
 const QString kPin = QStringLiteral("0427");
 const int kWaitMs = 10000;
+const int kForkCopyMs = 2000;
 
 quint16 freeUdpPort()
 {
@@ -411,9 +412,12 @@ void tst_WifiDiscovery::portOnlyWhileAnnouncing()
     QVERIFY(!m_pDiscovery->isListening());
     hearAnnouncement();
     QVERIFY(!portFree());
-    // Turned off: given up at once, after the goodbye.
+    // Turned off: given up at once, after the goodbye. A helper program the
+    // phone watch starts at that moment (another thread forks it) holds a
+    // copy of every socket until it has started its own program: the port
+    // is free within moments, not necessarily at this very instant.
     m_pDiscovery->setBroadcastEnabled(false);
-    QVERIFY(portFree());
+    QTRY_VERIFY_WITH_TIMEOUT(portFree(), kForkCopyMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_pPhone->heardCount("online"), 1, kWaitMs);
     // An address reported while off opens nothing.
     emit manager()->netWorkInfo(QStringLiteral("lo"), QStringLiteral("127.0.0.1"));

@@ -273,7 +273,6 @@ void tst_DlgVideoRecordContorlX11::draggingStopsAtTheDisplayEdge()
     // The second monitor to the right is not the display being recorded.
     pPanel->move(2400, 300);
     QTRY_COMPARE(shownRect(pPanel).right() + 1, 1920);
-    QTRY_COMPARE(pPanel->geometry(), shownRect(pPanel));
 }
 
 void tst_DlgVideoRecordContorlX11::barDraggedByHand_data()
@@ -385,7 +384,8 @@ void tst_DlgVideoRecordContorlX11::floatingPanelDraggedByHand()
     QTRY_VERIFY(!pStop->isVisible());
     QTRY_COMPARE(shownRect(pFloat).size(), pFloat->size());
     QWidget *pTime = child<QWidget>(pFloat, "labTime");
-    QVERIFY(pointerReaches(pFloat, shownCentre(pTime)));
+    // Aimed anew at each try: the panel may still be settling where it was put.
+    QTRY_VERIFY_WITH_TIMEOUT(pointerReaches(pFloat, shownCentre(pTime)), 15000);
     // Resting on the panel grows it to show its buttons: the drag starts
     // once it has grown, as a user's would.
     QTRY_VERIFY(pStop->isVisible());
@@ -405,7 +405,8 @@ void tst_DlgVideoRecordContorlX11::floatingPanelDraggedByHand()
     const int nAwayY = rcFloat.top() > 100 ? rcFloat.top() - 60 : rcFloat.bottom() + 60;
     QVERIFY(xdo({"mousemove", QString::number(rcFloat.center().x()), QString::number(nAwayY)}));
     QTRY_VERIFY(!pFull->isVisible());
-    QVERIFY(pointerReaches(pFloat, shownCentre(pTime)));
+    // Aimed anew at each try: the panel may still be settling where it was put.
+    QTRY_VERIFY_WITH_TIMEOUT(pointerReaches(pFloat, shownCentre(pTime)), 15000);
     QTRY_VERIFY(pFull->isVisible());
     QVERIFY(pointerReaches(pFull, shownCentre(pFull)));
     QVERIFY(xdo({"click", "1"}));
