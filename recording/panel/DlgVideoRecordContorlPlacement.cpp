@@ -143,7 +143,7 @@ void DlgVideoRecordContorl::moveEvent(QMoveEvent *pEvent)
         m_moveClock.start();
     if (!pEvent->spontaneous())
         m_moveEchoes.asked(pEvent->pos(), m_moveClock.elapsed());
-    else if (m_moveEchoes.isEcho(pEvent->pos(), m_moveClock.elapsed()))
+    else if (m_moveEchoes.isStale(pEvent->pos(), m_moveClock.elapsed()))
         return;
     if (m_bClamping || !isVisible() || m_bFloatMode)
         return;
