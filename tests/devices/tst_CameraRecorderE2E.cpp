@@ -460,9 +460,13 @@ void tst_CameraRecorderE2E::recordsAt720p()
     option.height = 720;
     pModel->setCameraOption(option);
     openRecorder();
-    int nWidth = 0, nHeight = 0;
-    CameraManager::instance()->getCurrentResolution(&nWidth, &nHeight);
-    QCOMPARE(QSize(nWidth, nHeight), QSize(1280, 720));
+    // The camera reports the size it delivers with its first pictures.
+    const auto deliveredSize = [] {
+        int nWidth = 0, nHeight = 0;
+        CameraManager::instance()->getCurrentResolution(&nWidth, &nHeight);
+        return QSize(nWidth, nHeight);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(deliveredSize(), QSize(1280, 720), 10000);
     RecordControl *pControl = RecordControl::instance();
     QVERIFY(clickButton("btnStart"));
     QVERIFY(QTest::qWaitFor([&] { return pControl->isRecording(); }, 15000));
