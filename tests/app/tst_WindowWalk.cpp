@@ -317,6 +317,13 @@ QPoint targetPoint(QWidget *pTarget)
     return serverPoint(pTarget, pTarget->rect().center());
 }
 
+// A list with a row to click, or any other widget.
+bool hasRow(QWidget *pTarget)
+{
+    auto *pView = qobject_cast<QAbstractItemView *>(pTarget);
+    return !pView || (pView->model() && pView->model()->rowCount() > 0);
+}
+
 // The middle of a label's text, where its link is.
 QPoint linkPoint(QWidget *pTarget)
 {
@@ -1354,8 +1361,10 @@ void TestWindowWalk::everyWindow()
                 QWidget *pTarget = findShown(strArgument);
                 if (!pTarget || !isSettled(pTarget->window()))
                     return false;
+                // A list's menu is for its row: the history fills its list
+                // after it is shown.
                 if (strWhat == "right")
-                    return xdoRightClick(targetPoint(pTarget));
+                    return hasRow(pTarget) && xdoRightClick(targetPoint(pTarget));
                 return strWhat == "drag" ? dragTowardsMiddle(pTarget) : xdoClick(linkPoint(pTarget));
             }
             if (strWhat == "modal") {
