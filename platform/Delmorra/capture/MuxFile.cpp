@@ -232,6 +232,9 @@ bool MuxFile::open(const FormatSpec &fmtDesc, const std::string &strPath, const 
         if (fmtDesc.bFragmented && pAudio->sample_rate > 0)
             m_nShiftUs = av_rescale_q(pAudio->initial_padding, AVRational{1, pAudio->sample_rate},
                 AVRational{1, 1000000});
+        // An Opus track says how much its decoder leaves out; AAC needs the
+        // edit list.
+        m_bEditList = m_nShiftUs > 0 && pAudio->codec_id == AV_CODEC_ID_AAC;
     }
     // Only a new file: never one already there, nor one that a link
     // planted under the name leads to.
@@ -244,7 +247,7 @@ bool MuxFile::open(const FormatSpec &fmtDesc, const std::string &strPath, const 
     AVDictionary *opts = nullptr;
     muxerOptions(fmtDesc, &opts);
     av_dict_set(&opts, "flush_packets", "1", 0);
-    ret = m_nShiftUs > 0 ? writeHeaderWithEdits(&opts) : avformat_write_header(m_pFmt, &opts);
+    ret = m_bEditList ? writeHeaderWithEdits(&opts) : avformat_write_header(m_pFmt, &opts);
     av_dict_free(&opts);
     if (ret >= 0) {
         // A full disk shows only once the header leaves the buffer.
@@ -316,7 +319,7 @@ int MuxFile::write(AVPacket *pkt, StreamKind kind, int64_t nOffset)
     m_nStartUs = std::min(m_nStartUs, nStart);
     m_nEndUs = std::max(m_nEndUs, nEnd);
     av_packet_rescale_ts(pkt, tb, st->time_base);
-    if (m_nShiftUs && kind == StreamAudio) {
+    if (m_nShiftUs && (kind == StreamAudio || !m_bEditList)) {
         const int64_t nShift = av_rescale_q(m_nShiftUs, AVRational{1, 1000000}, st->time_base);
         if (pkt->pts != AV_NOPTS_VALUE)
             pkt->pts += nShift;

@@ -78,8 +78,10 @@ private:
     bool m_bHeader = false;
     // Fragments cannot hold negative timestamps: the sound track is moved
     // later by its encoder's priming, and the header's edit list takes the
-    // move back, so that picture and sound stay together.
+    // move back, so that picture and sound stay together. Without the list
+    // every track is moved.
     int64_t m_nShiftUs = 0;
+    bool m_bEditList = false;
 };
 
 } // namespace capture

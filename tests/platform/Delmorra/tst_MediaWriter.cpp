@@ -39,7 +39,7 @@ struct Encoders
 {
     VideoEncoder video;
     AudioEncoder audio;
-    bool open()
+    bool open(AVCodecID nAudio = AV_CODEC_ID_AAC)
     {
         std::string strError;
         VideoSettings v;
@@ -51,7 +51,7 @@ struct Encoders
         AudioSettings a;
         a.bSystem = true;
         return video.open(v, AV_CODEC_ID_H264, true, strError)
-            && audio.open(AV_CODEC_ID_AAC, a, true, strError) && audio.rate() == kRate;
+            && audio.open(nAudio, a, true, strError) && audio.rate() == kRate;
     }
 };
 
@@ -307,10 +307,13 @@ void tst_MediaWriter::soundPlaysFromTheStart_data()
     QTest::addColumn<int>("format");
     QTest::addColumn<bool>("withPicture");
     QTest::addColumn<QString>("name");
-    QTest::newRow("MP4") << int(FormatMp4) << true << "sound.mp4";
-    QTest::newRow("MOV") << int(FormatMov) << true << "sound.mov";
-    QTest::newRow("F4V") << int(FormatF4v) << true << "sound.f4v";
-    QTest::newRow("M4A, sound only") << int(FormatM4a) << false << "sound.m4a";
+    QTest::addColumn<int>("codec");
+    QTest::newRow("MP4") << int(FormatMp4) << true << "sound.mp4" << int(AV_CODEC_ID_AAC);
+    QTest::newRow("MOV") << int(FormatMov) << true << "sound.mov" << int(AV_CODEC_ID_AAC);
+    QTest::newRow("F4V") << int(FormatF4v) << true << "sound.f4v" << int(AV_CODEC_ID_AAC);
+    QTest::newRow("M4A, sound only") << int(FormatM4a) << false << "sound.m4a" << int(AV_CODEC_ID_AAC);
+    // Opus says how much of its head its decoder leaves out: no edit list.
+    QTest::newRow("MP4 with Opus") << int(FormatMp4) << true << "opus.mp4" << int(AV_CODEC_ID_OPUS);
 }
 
 void tst_MediaWriter::soundPlaysFromTheStart()
@@ -318,9 +321,10 @@ void tst_MediaWriter::soundPlaysFromTheStart()
     QFETCH(int, format);
     QFETCH(bool, withPicture);
     QFETCH(QString, name);
+    QFETCH(int, codec);
     const LibavWarnings warnings;
     Encoders enc;
-    QVERIFY(enc.open());
+    QVERIFY(enc.open(AVCodecID(codec)));
     MediaWriter writer(*FormatTable::format(format), withPicture ? enc.video.context() : nullptr,
         enc.audio.context(), SessionEvents());
     const QString file = m_pDir->filePath(name);
@@ -352,6 +356,8 @@ void tst_MediaWriter::soundPlaysFromTheStart()
     QVERIFY(enc.audio.flush(audioSink));
     writer.finish();
     QVERIFY(!writer.hasFailed());
+    // Written without a warning (reading an Opus file warns of its own).
+    QVERIFY2(warnings.taken().isEmpty(), qPrintable(warnings.taken().join('\n')));
 
     const PlayedSound played = playedSound(file);
     QVERIFY(played.samples.size() > size_t(kRate / 2));
@@ -366,10 +372,12 @@ void tst_MediaWriter::soundPlaysFromTheStart()
     QVERIFY2(played.fEnd >= 1.0 && played.fEnd <= 1.0 + 1024.0 / kRate + 0.001,
         qPrintable(QString("sound ends at %1 s").arg(played.fEnd)));
     if (withPicture) {
+        // An Opus file is moved later by its priming as a whole, the
+        // picture's last one shown that much longer.
+        const double fMoved = codec == AV_CODEC_ID_OPUS ? 312.0 / kRate : 0.0;
         QCOMPARE(played.fVideoStart, 0.0);
-        QVERIFY2(std::abs(played.fVideoEnd - 1.0) < 0.001, qPrintable(QString::number(played.fVideoEnd)));
+        QVERIFY2(std::abs(played.fVideoEnd - 1.0 - fMoved) < 0.001, qPrintable(QString::number(played.fVideoEnd)));
     }
-    QVERIFY2(warnings.taken().isEmpty(), qPrintable(warnings.taken().join('\n')));
 }
 
 QTEST_GUILESS_MAIN(tst_MediaWriter)
