@@ -294,8 +294,11 @@ int MuxFile::writeHeaderWithEdits(AVDictionary **ppOpts)
                     ? uint32_t(av_rescale_q(m_nShiftUs, AVRational{1, 1000000}, st->time_base))
                     : 0);
         }
-        if (!addEditLists(header, nMediaTimes))
+        if (!addEditLists(header, nMediaTimes)) {
+            // Every track moved, as the picture must stay with the sound.
+            m_bEditList = false;
             Log("Delmorra", 1, "%s: no edit list, the sound's priming is played", m_strPath.c_str());
+        }
         avio_write(pFile, header.data(), int(header.size()));
     }
     av_free(pBuf);
