@@ -4,12 +4,14 @@
 #include "NewFileOutput.h"
 #include "Utility/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <unistd.h>
+#include <vector>
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -26,6 +28,91 @@ std::string errorText(int nErr)
     char msg[128];
     av_strerror(nErr, msg, sizeof msg);
     return msg;
+}
+
+uint32_t readU32(const std::vector<uint8_t> &bytes, size_t nAt)
+{
+    return uint32_t(bytes[nAt]) << 24 | uint32_t(bytes[nAt + 1]) << 16 | uint32_t(bytes[nAt + 2]) << 8
+        | uint32_t(bytes[nAt + 3]);
+}
+
+void writeU32(std::vector<uint8_t> &bytes, size_t nAt, uint32_t nValue)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[nAt + size_t(i)] = uint8_t(nValue >> (24 - 8 * i));
+}
+
+// Offset of the first box of kind szType among the boxes in [nBegin, nEnd),
+// or nEnd. Boxes with 64-bit or open sizes are not looked into.
+size_t findBox(const std::vector<uint8_t> &bytes, size_t nBegin, size_t nEnd, const char *szType)
+{
+    size_t nAt = nBegin;
+    while (nAt + 8 <= nEnd) {
+        const uint32_t nSize = readU32(bytes, nAt);
+        if (nSize < 8 || nAt + nSize > nEnd)
+            return nEnd;
+        if (std::memcmp(&bytes[nAt + 4], szType, 4) == 0)
+            return nAt;
+        nAt += nSize;
+    }
+    return nEnd;
+}
+
+// An edit list of one edit from nMediaTime (in the track's own time scale)
+// to the track's end: 0 as its length, which a fragmented file cannot know.
+std::vector<uint8_t> editList(uint32_t nMediaTime)
+{
+    std::vector<uint8_t> box(36, 0);
+    writeU32(box, 0, 36);
+    std::memcpy(&box[4], "edts", 4);
+    writeU32(box, 8, 28);
+    std::memcpy(&box[12], "elst", 4);
+    writeU32(box, 16, 0); // version 0, no flags
+    writeU32(box, 20, 1); // one edit
+    writeU32(box, 24, 0); // its length: the rest of the track
+    writeU32(box, 28, nMediaTime);
+    writeU32(box, 32, 0x00010000); // played at normal speed
+    return box;
+}
+
+// Gives each track of the movie header (in the order of the streams) an
+// edit list that starts it nMediaTimes[i] into its media (0: no list).
+// False, and the header unchanged, when it is not one this knows how to
+// change.
+bool addEditLists(std::vector<uint8_t> &header, const std::vector<uint32_t> &nMediaTimes)
+{
+    const size_t nMoov = findBox(header, 0, header.size(), "moov");
+    if (nMoov == header.size())
+        return false;
+    const size_t nMoovEnd = nMoov + readU32(header, nMoov);
+    std::vector<size_t> traks;
+    for (size_t nAt = nMoov + 8; nAt < nMoovEnd;) {
+        nAt = findBox(header, nAt, nMoovEnd, "trak");
+        if (nAt == nMoovEnd)
+            break;
+        traks.push_back(nAt);
+        nAt += readU32(header, nAt);
+    }
+    if (traks.size() != nMediaTimes.size())
+        return false;
+    std::vector<size_t> tkhds;
+    for (const size_t nTrak : traks) {
+        const size_t nTrakEnd = nTrak + readU32(header, nTrak);
+        const size_t nTkhd = findBox(header, nTrak + 8, nTrakEnd, "tkhd");
+        if (nTkhd == nTrakEnd || findBox(header, nTrak + 8, nTrakEnd, "edts") != nTrakEnd)
+            return false;
+        tkhds.push_back(nTkhd + readU32(header, nTkhd));
+    }
+    // From the last track back, so that the places found stay where they are.
+    for (size_t i = traks.size(); i-- > 0;) {
+        if (nMediaTimes[i] == 0)
+            continue;
+        const std::vector<uint8_t> edts = editList(nMediaTimes[i]);
+        header.insert(header.begin() + std::ptrdiff_t(tkhds[i]), edts.begin(), edts.end());
+        writeU32(header, traks[i], readU32(header, traks[i]) + uint32_t(edts.size()));
+        writeU32(header, nMoov, readU32(header, nMoov) + uint32_t(edts.size()));
+    }
+    return true;
 }
 
 } // namespace
@@ -135,6 +222,9 @@ bool MuxFile::open(const FormatSpec &fmtDesc, const std::string &strPath, const 
     m_pFmt = createContext(fmtDesc, pVideo, pAudio, &m_pVideo, &m_pAudio, strError);
     if (!m_pFmt)
         return false;
+    // Some muxers check the name's extension (an M4A file's).
+    av_freep(&m_pFmt->url);
+    m_pFmt->url = av_strdup(strPath.c_str());
     if (pVideo)
         m_tbVideo = pVideo->time_base;
     if (pAudio) {
@@ -142,6 +232,9 @@ bool MuxFile::open(const FormatSpec &fmtDesc, const std::string &strPath, const 
         if (fmtDesc.bFragmented && pAudio->sample_rate > 0)
             m_nShiftUs = av_rescale_q(pAudio->initial_padding, AVRational{1, pAudio->sample_rate},
                 AVRational{1, 1000000});
+        // An Opus track says how much its decoder leaves out; AAC needs the
+        // edit list.
+        m_bEditList = m_nShiftUs > 0 && pAudio->codec_id == AV_CODEC_ID_AAC;
     }
     // Only a new file: never one already there, nor one that a link
     // planted under the name leads to.
@@ -154,7 +247,7 @@ bool MuxFile::open(const FormatSpec &fmtDesc, const std::string &strPath, const 
     AVDictionary *opts = nullptr;
     muxerOptions(fmtDesc, &opts);
     av_dict_set(&opts, "flush_packets", "1", 0);
-    ret = avformat_write_header(m_pFmt, &opts);
+    ret = m_bEditList ? writeHeaderWithEdits(&opts) : avformat_write_header(m_pFmt, &opts);
     av_dict_free(&opts);
     if (ret >= 0) {
         // A full disk shows only once the header leaves the buffer.
@@ -171,6 +264,45 @@ bool MuxFile::open(const FormatSpec &fmtDesc, const std::string &strPath, const 
     m_bHeader = true;
     m_nBytes = avio_tell(m_pFmt->pb);
     return true;
+}
+
+// The header as the muxer writes it, the sound track given an edit list
+// that starts it where the encoder's priming ends: players leave the
+// priming out and play the sound from the first picture on, each sample at
+// its time. The muxer cannot write that list itself into a header that
+// comes before the fragments. Nothing it writes later points back into the
+// header, so the header may grow.
+int MuxFile::writeHeaderWithEdits(AVDictionary **ppOpts)
+{
+    AVIOContext *pFile = m_pFmt->pb;
+    m_pFmt->pb = nullptr;
+    int ret = avio_open_dyn_buf(&m_pFmt->pb);
+    if (ret < 0) {
+        m_pFmt->pb = pFile;
+        return ret;
+    }
+    ret = avformat_write_header(m_pFmt, ppOpts);
+    uint8_t *pBuf = nullptr;
+    const int nSize = avio_close_dyn_buf(m_pFmt->pb, &pBuf);
+    m_pFmt->pb = pFile;
+    if (ret >= 0) {
+        std::vector<uint8_t> header(pBuf, pBuf + std::max(nSize, 0));
+        std::vector<uint32_t> nMediaTimes;
+        for (unsigned i = 0; i < m_pFmt->nb_streams; ++i) {
+            const AVStream *st = m_pFmt->streams[i];
+            nMediaTimes.push_back(st == m_pAudio
+                    ? uint32_t(av_rescale_q(m_nShiftUs, AVRational{1, 1000000}, st->time_base))
+                    : 0);
+        }
+        if (!addEditLists(header, nMediaTimes)) {
+            // Every track moved, as the picture must stay with the sound.
+            m_bEditList = false;
+            Log("Delmorra", 1, "%s: no edit list, the sound's priming is played", m_strPath.c_str());
+        }
+        avio_write(pFile, header.data(), int(header.size()));
+    }
+    av_free(pBuf);
+    return ret;
 }
 
 int MuxFile::write(AVPacket *pkt, StreamKind kind, int64_t nOffset)
@@ -190,7 +322,7 @@ int MuxFile::write(AVPacket *pkt, StreamKind kind, int64_t nOffset)
     m_nStartUs = std::min(m_nStartUs, nStart);
     m_nEndUs = std::max(m_nEndUs, nEnd);
     av_packet_rescale_ts(pkt, tb, st->time_base);
-    if (m_nShiftUs) {
+    if (m_nShiftUs && (kind == StreamAudio || !m_bEditList)) {
         const int64_t nShift = av_rescale_q(m_nShiftUs, AVRational{1, 1000000}, st->time_base);
         if (pkt->pts != AV_NOPTS_VALUE)
             pkt->pts += nShift;

@@ -64,6 +64,7 @@ private:
     static AVFormatContext *createContext(const FormatSpec &fmtDesc, const AVCodecContext *pVideo,
         const AVCodecContext *pAudio, AVStream **ppVideo, AVStream **ppAudio, std::string &strError);
     static void muxerOptions(const FormatSpec &fmtDesc, AVDictionary **ppOpts);
+    int writeHeaderWithEdits(AVDictionary **ppOpts);
 
     const FormatSpec *m_pSpec = nullptr;
     AVFormatContext *m_pFmt = nullptr;
@@ -75,10 +76,12 @@ private:
     int64_t m_nStartUs = INT64_MAX;
     int64_t m_nEndUs = 0;
     bool m_bHeader = false;
-    // Fragments cannot say that a sound track starts with the encoder's
-    // priming (negative timestamps): every track is moved later by it, so
-    // picture and sound stay together.
+    // Fragments cannot hold negative timestamps: the sound track is moved
+    // later by its encoder's priming, and the header's edit list takes the
+    // move back, so that picture and sound stay together. Without the list
+    // every track is moved.
     int64_t m_nShiftUs = 0;
+    bool m_bEditList = false;
 };
 
 } // namespace capture

@@ -4,7 +4,9 @@
 // streams there,
 // the ended files are finished and reported in order on one thread, without
 // a warning from the libraries on the way, and a file whose header cannot be
-// written is not left behind.
+// written is not left behind. The sound encoder's priming is left out by
+// players: a file's sound plays from its first 10 ms on, each sample at its
+// time, and the file lasts as long as what was recorded.
 
 #include "LibavWarnings.h"
 #include "SegmentCheck.h"
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <csignal>
 #include <mutex>
 #include <sys/resource.h>
@@ -36,7 +39,7 @@ struct Encoders
 {
     VideoEncoder video;
     AudioEncoder audio;
-    bool open()
+    bool open(AVCodecID nAudio = AV_CODEC_ID_AAC)
     {
         std::string strError;
         VideoSettings v;
@@ -48,9 +51,103 @@ struct Encoders
         AudioSettings a;
         a.bSystem = true;
         return video.open(v, AV_CODEC_ID_H264, true, strError)
-            && audio.open(AV_CODEC_ID_AAC, a, true, strError) && audio.rate() == kRate;
+            && audio.open(nAudio, a, true, strError) && audio.rate() == kRate;
     }
 };
+
+// A tone rising from 200 to 2000 Hz over a second: no two places alike, so
+// where it is found tells where it was put.
+float sweep(int64_t nSample)
+{
+    const double t = double(nSample) / kRate;
+    return float(0.5 * std::sin(2 * M_PI * (200 * t + 900 * t * t)));
+}
+
+// The sound a player plays, from the file's time 0 on (what comes before
+// it is not played with the picture), mono, and where it ends.
+struct PlayedSound
+{
+    std::vector<float> samples;
+    double fEnd = -1; // seconds
+    double fVideoStart = -1, fVideoEnd = -1;
+};
+
+PlayedSound playedSound(const QString &file)
+{
+    PlayedSound played;
+    AVFormatContext *fmt = nullptr;
+    if (avformat_open_input(&fmt, file.toLocal8Bit().constData(), nullptr, nullptr) < 0)
+        return played;
+    avformat_find_stream_info(fmt, nullptr);
+    const int nAudio = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const int nVideo = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const AVCodec *codec = nAudio >= 0 ? avcodec_find_decoder(fmt->streams[nAudio]->codecpar->codec_id) : nullptr;
+    AVCodecContext *ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!ctx || avcodec_parameters_to_context(ctx, fmt->streams[nAudio]->codecpar) < 0
+        || avcodec_open2(ctx, codec, nullptr) < 0) {
+        avcodec_free_context(&ctx);
+        avformat_close_input(&fmt);
+        return played;
+    }
+    const AVRational tb = fmt->streams[nAudio]->time_base;
+    AVPacket *pkt = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    auto take = [&] {
+        while (avcodec_receive_frame(ctx, frame) >= 0) {
+            const int64_t nFirst = av_rescale_q(frame->best_effort_timestamp, tb, AVRational{1, kRate});
+            played.fEnd = double(nFirst + frame->nb_samples) / kRate;
+            const float *left = reinterpret_cast<const float *>(frame->extended_data[0]);
+            for (int i = 0; i < frame->nb_samples; ++i) {
+                if (nFirst + i >= 0)
+                    played.samples.push_back(left[i]);
+            }
+        }
+    };
+    while (av_read_frame(fmt, pkt) >= 0) {
+        if (pkt->stream_index == nVideo && pkt->pts != AV_NOPTS_VALUE) {
+            const double t = pkt->pts * av_q2d(fmt->streams[nVideo]->time_base);
+            played.fVideoStart = played.fVideoStart < 0 ? t : std::min(played.fVideoStart, t);
+            played.fVideoEnd = std::max(played.fVideoEnd, t + pkt->duration * av_q2d(fmt->streams[nVideo]->time_base));
+        }
+        if (pkt->stream_index == nAudio && avcodec_send_packet(ctx, pkt) >= 0)
+            take();
+        av_packet_unref(pkt);
+    }
+    avcodec_send_packet(ctx, nullptr);
+    take();
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avcodec_free_context(&ctx);
+    avformat_close_input(&fmt);
+    return played;
+}
+
+double rms(const std::vector<float> &samples, size_t nFrom, size_t nCount)
+{
+    double fSum = 0;
+    for (size_t i = nFrom; i < nFrom + nCount && i < samples.size(); ++i)
+        fSum += double(samples[i]) * samples[i];
+    return std::sqrt(fSum / double(nCount));
+}
+
+// Where, in samples, the sweep's first fifth of a second lies in what was
+// played (0: at its time).
+int sweepFoundAt(const std::vector<float> &played)
+{
+    const int nLength = kRate / 5;
+    int nBest = 0;
+    double fBest = -1e9;
+    for (int nLag = -2048; nLag <= 2048; ++nLag) {
+        double fSum = 0;
+        for (int i = std::max(0, -nLag); i < nLength && size_t(i + nLag) < played.size(); ++i)
+            fSum += double(played[size_t(i + nLag)]) * sweep(i);
+        if (fSum > fBest) {
+            fBest = fSum;
+            nBest = nLag;
+        }
+    }
+    return nBest;
+}
 
 struct Report
 {
@@ -69,6 +166,8 @@ private slots:
     void cutsSplitTheStreams_data();
     void cutsSplitTheStreams();
     void unwritableHeaderLeavesNoFile();
+    void soundPlaysFromTheStart_data();
+    void soundPlaysFromTheStart();
 
 private:
     std::unique_ptr<QTemporaryDir> m_pDir;
@@ -201,6 +300,84 @@ void tst_MediaWriter::unwritableHeaderLeavesNoFile()
     QVERIFY(!created);
     QVERIFY2(strError.find("header") != std::string::npos, strError.c_str());
     QVERIFY(!QFile::exists(file));
+}
+
+void tst_MediaWriter::soundPlaysFromTheStart_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("withPicture");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("codec");
+    QTest::newRow("MP4") << int(FormatMp4) << true << "sound.mp4" << int(AV_CODEC_ID_AAC);
+    QTest::newRow("MOV") << int(FormatMov) << true << "sound.mov" << int(AV_CODEC_ID_AAC);
+    QTest::newRow("F4V") << int(FormatF4v) << true << "sound.f4v" << int(AV_CODEC_ID_AAC);
+    QTest::newRow("M4A, sound only") << int(FormatM4a) << false << "sound.m4a" << int(AV_CODEC_ID_AAC);
+    // Opus says how much of its head its decoder leaves out: no edit list.
+    QTest::newRow("MP4 with Opus") << int(FormatMp4) << true << "opus.mp4" << int(AV_CODEC_ID_OPUS);
+}
+
+void tst_MediaWriter::soundPlaysFromTheStart()
+{
+    QFETCH(int, format);
+    QFETCH(bool, withPicture);
+    QFETCH(QString, name);
+    QFETCH(int, codec);
+    const LibavWarnings warnings;
+    Encoders enc;
+    QVERIFY(enc.open(AVCodecID(codec)));
+    MediaWriter writer(*FormatTable::format(format), withPicture ? enc.video.context() : nullptr,
+        enc.audio.context(), SessionEvents());
+    const QString file = m_pDir->filePath(name);
+    std::string strError;
+    std::unique_ptr<MuxFile> created = writer.createFile(file.toStdString(), strError);
+    QVERIFY2(created, strError.c_str());
+    writer.open(std::move(created));
+    writer.start();
+    auto videoSink = [&writer](AVPacket *pkt) { return writer.push(pkt, StreamVideo); };
+    auto audioSink = [&writer](AVPacket *pkt) { return writer.push(pkt, StreamAudio); };
+    // A second of pictures and of sound that is loud from its first sample.
+    std::vector<uint8_t> picture(64 * 48 * 4, 0);
+    PictureConverter converter(64, 48, enc.video.context()->pix_fmt);
+    AVFrame *pPicture = converter.newPicture();
+    const int nPerPicture = kRate / kFps;
+    std::vector<float> sound(size_t(nPerPicture) * 2);
+    for (int n = 0; n < kFps; ++n) {
+        if (withPicture) {
+            memset(picture.data(), n * 8, picture.size());
+            QVERIFY(converter.convert(picture.data(), 64 * 4, pPicture));
+            QVERIFY(enc.video.encode(pPicture, n, n == 0, videoSink));
+        }
+        for (int i = 0; i < nPerPicture; ++i)
+            sound[size_t(2 * i)] = sound[size_t(2 * i + 1)] = sweep(int64_t(n) * nPerPicture + i);
+        QVERIFY(enc.audio.push(sound.data(), nPerPicture, audioSink));
+    }
+    av_frame_free(&pPicture);
+    QVERIFY(enc.video.flush(videoSink));
+    QVERIFY(enc.audio.flush(audioSink));
+    writer.finish();
+    QVERIFY(!writer.hasFailed());
+    // Written without a warning (reading an Opus file warns of its own).
+    QVERIFY2(warnings.taken().isEmpty(), qPrintable(warnings.taken().join('\n')));
+
+    const PlayedSound played = playedSound(file);
+    QVERIFY(played.samples.size() > size_t(kRate / 2));
+    // The first 10 ms are the recorded sound, not the encoder's silence.
+    const double fFirst = rms(played.samples, 0, kRate / 100);
+    QVERIFY2(fFirst > 0.2, qPrintable(QString("first 10 ms at %1 RMS").arg(fFirst)));
+    // Each sample at its time, the picture's too: nothing moved.
+    const int nAt = sweepFoundAt(played.samples);
+    QVERIFY2(std::abs(nAt) <= 2, qPrintable(QString("the sound is %1 samples late").arg(nAt)));
+    // As long as what was recorded: the last packet is filled up to a whole
+    // one.
+    QVERIFY2(played.fEnd >= 1.0 && played.fEnd <= 1.0 + 1024.0 / kRate + 0.001,
+        qPrintable(QString("sound ends at %1 s").arg(played.fEnd)));
+    if (withPicture) {
+        // An Opus file is moved later by its priming as a whole, the
+        // picture's last one shown that much longer.
+        const double fMoved = codec == AV_CODEC_ID_OPUS ? 312.0 / kRate : 0.0;
+        QCOMPARE(played.fVideoStart, 0.0);
+        QVERIFY2(std::abs(played.fVideoEnd - 1.0 - fMoved) < 0.001, qPrintable(QString::number(played.fVideoEnd)));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_MediaWriter)
