@@ -13,6 +13,7 @@
 #include "recording/ui/RecordControl.h"
 #include "recording/ui/RecordTray.h"
 #include "recording/ui/SegmentRecordManage.h"
+#include "uikit/ShownPlace.h"
 #include "settings/ParameterInfo.h"
 #include "support/FakeEngine.h"
 #include "support/PointerReaches.h"
@@ -227,7 +228,7 @@ void tst_DlgVideoRecordContorlX11::firstShowFoldsTheToolAreaBesideTheRecording()
     QVERIFY(m_pPanel->windowFlags() & Qt::WindowStaysOnTopHint);
     // The window the X server shows is the one the panel names (its place
     // and the magnifier's host window are asked for by that name).
-    QTRY_COMPARE(shownRect(m_pPanel), m_pPanel->frameGeometry());
+    QTRY_COMPARE(shownRect(m_pPanel), ShownPlace::frameOf(m_pPanel));
     QVERIFY2(!shownRect(m_pPanel).intersects(record), "the panel covers the recording");
 }
 
@@ -236,16 +237,16 @@ void tst_DlgVideoRecordContorlX11::toolAreaPushesIntoTheWorkAreaAndBack()
     // Nothing free beside a full-screen recording: the work area's corner.
     DlgVideoRecordContorl *pPanel = shownPanel(QRect(0, 0, 1920, 1080));
     // Dragged down to the work area's bottom edge.
-    pPanel->move(pPanel->x(), 1040 - pPanel->frameGeometry().height());
-    QTRY_COMPARE(pPanel->frameGeometry().bottom() + 1, 1040);
-    const QRect rcFolded = pPanel->frameGeometry();
+    pPanel->move(pPanel->x(), 1040 - ShownPlace::frameOf(pPanel).height());
+    QTRY_COMPARE(ShownPlace::frameOf(pPanel).bottom() + 1, 1040);
+    const QRect rcFolded = ShownPlace::frameOf(pPanel);
     QToolButton *pOther = child<QToolButton>(pPanel, "btnOther");
     pOther->click();
     QTRY_VERIFY(pPanel->isExpanded());
     // The open area asks for more height; the window manager's answer to
     // the resize comes in its own time.
     QVERIFY(pPanel->minimumSizeHint().height() > rcFolded.height());
-    QTRY_COMPARE(pPanel->frameGeometry().bottom() + 1, 1040);
+    QTRY_COMPARE(ShownPlace::frameOf(pPanel).bottom() + 1, 1040);
     QCOMPARE(child<QStackedWidget>(pPanel, "frmStateMachine")->currentWidget()->objectName(),
         QString("pageOther"));
     QVERIFY(pOther->isChecked());
@@ -258,7 +259,7 @@ void tst_DlgVideoRecordContorlX11::toolAreaPushesIntoTheWorkAreaAndBack()
     // The open page's button folds it and puts the panel back.
     child<QToolButton>(pPanel, "btnEdit")->click();
     QVERIFY(!pPanel->isExpanded());
-    QTRY_COMPARE(pPanel->frameGeometry(), rcFolded);
+    QTRY_COMPARE(ShownPlace::frameOf(pPanel), rcFolded);
 }
 
 void tst_DlgVideoRecordContorlX11::draggingStopsAtTheDisplayEdge()
@@ -289,7 +290,7 @@ void tst_DlgVideoRecordContorlX11::barDraggedByHand()
     pPanel->startRecord();
     emit RecordControl::instance()->sigUpdateInfo("00:00:07", "1.2 MB/12.5 GB");
     QTRY_VERIFY(shownRect(pPanel).isValid());
-    QTRY_COMPARE(shownRect(pPanel).topLeft(), pPanel->frameGeometry().topLeft());
+    QTRY_COMPARE(shownRect(pPanel).topLeft(), ShownPlace::frameOf(pPanel).topLeft());
     const QRect rcBefore = shownRect(pPanel);
     const QPoint ptGrip = shownCentre(child<QWidget>(pPanel, "lblLenth"));
     QVERIFY(pointerOnto(pPanel, ptGrip));
@@ -414,7 +415,7 @@ void tst_DlgVideoRecordContorlX11::floatingPanelDraggedByHand()
     QTRY_VERIFY(!pFloat->isVisible());
     // (held on the display: the bar is wider than the floating panel)
     QTRY_COMPARE(shownRect(pPanel).topLeft(),
-        heldOnDisplay(QRect(ptExpected, pPanel->frameGeometry().size()), QPoint()));
+        heldOnDisplay(QRect(ptExpected, ShownPlace::frameOf(pPanel).size()), QPoint()));
 }
 
 void tst_DlgVideoRecordContorlX11::looksFinishedInEachSkin_data()
