@@ -101,13 +101,21 @@ struct ShownToolbar
     }
 
     // Every input sent so far has been handled once a click on the host's
-    // empty strip has arrived.
+    // empty strip has arrived. A modal dialog that is closing still takes
+    // the click: the click waits for it to be gone, and is sent again when
+    // it was lost.
     bool sync()
     {
-        const int nBefore = pHost->nReleases;
-        if (!xdoClick(pHost->mapToGlobal(QPoint(pHost->width() / 2, pHost->height() - 10))))
+        if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000))
             return false;
-        return QTest::qWaitFor([&] { return pHost->nReleases > nBefore; }, 5000);
+        const int nBefore = pHost->nReleases;
+        for (int i = 0; i < 3; ++i) {
+            if (!xdoClick(pHost->mapToGlobal(QPoint(pHost->width() / 2, pHost->height() - 10))))
+                return false;
+            if (QTest::qWaitFor([&] { return pHost->nReleases > nBefore; }, 3000))
+                return true;
+        }
+        return false;
     }
 };
 
