@@ -178,12 +178,19 @@ run_ffmpeg() {
 run_engine() {
   local name=${2:-engine} file=$out/${2:-engine}_$1.mp4 line
   if [ "$defaults" = 1 ]; then
-    timed "$bench" api "$file" "$width" "$height" "$fps" "$seconds" "$sound" >"$out/line" 2>"$out/engine_$1.log"
+    BENCH_KEEP_LOG=${BENCH_KEEP_LOGS:+1} timed "$bench" api "$file" "$width" "$height" "$fps" "$seconds" "$sound" \
+      >"$out/line" 2>"$out/engine_$1.log"
   else
     timed "$bench" record "$file" 0 0 "$width" "$height" "$fps" "$seconds" "$preset" "$crf" "$threads" "$keyint" \
       "$sound" >"$out/line" 2>"$out/engine_$1.log"
   fi
   line=$(cat "$out/line")
+  # BENCH_KEEP_LOGS=dir keeps each run's engine log there.
+  if [ -n "${BENCH_KEEP_LOGS:-}" ]; then
+    local kept
+    kept=$(sed -n 's/^engine log: //p' "$out/engine_$1.log")
+    if [ -n "$kept" ]; then cp "$kept" "$BENCH_KEEP_LOGS/${name}_$1.log"; fi
+  fi
   local expected missed dropped first setup waited started picture head n gap counts
   counts=$(grep -m1 '^expected ' <<<"$line")
   expected=$(sed -n 's/^expected \([0-9]*\).*/\1/p' <<<"$counts")

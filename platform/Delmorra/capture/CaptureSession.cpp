@@ -7,6 +7,8 @@
 #include "ThreadPriority.h"
 #include "Utility/Log.h"
 
+#include <future>
+
 namespace capture {
 
 namespace {
@@ -14,6 +16,8 @@ namespace {
 // the program's level meter has it render 100 ms ahead; the stream's own
 // timing answer and a loaded machine's late wake-ups come on top.
 const int64_t kFirstSoundWaitNs = 150000000LL;
+// How long the encoder's opening waits for the recording's first picture.
+const int kFirstPictureWaitMs = 1000;
 } // namespace
 
 CaptureSession::CaptureSession(const SessionConfig &config, const SessionEvents &events)
@@ -217,15 +221,22 @@ void CaptureSession::setUp()
     const size_t nSlash = m_config.strPath.rfind('/');
     MuxFile::removeLeftovers(
         nSlash == std::string::npos ? std::string() : m_config.strPath.substr(0, nSlash));
-    // The encoder's opening and warm-up, and the screen buffers' and sound
-    // streams' opening, each take a while; they overlap.
+    // The encoders open once the screen's buffers and the sound streams
+    // are there and a start asked for meanwhile has begun with them (its
+    // first pictures wait for the encoder in the pool): on a few loaded
+    // CPUs an encoder's opening (some start dozens of threads) would keep
+    // the recording's first moment waiting. With a countdown all of it is
+    // done before the start.
+    std::promise<void> inputsOpened;
+    std::future<void> inputsOpenedSoon = inputsOpened.get_future();
     std::string strEncodeError;
     int nEncodeError = -1;
-    std::thread encoder([this, &strEncodeError, &nEncodeError] {
+    std::thread encoder([this, &strEncodeError, &nEncodeError, &inputsOpenedSoon] {
         // The encoder's own threads, started here, keep this name; they are
         // raised with the encoding once the recording runs. Until then the
         // set-up shares the CPUs evenly with the X server and the windows.
         nameThisThread("rec-encoder");
+        inputsOpenedSoon.wait();
         if (m_pAudioEncoder && !m_pAudioEncoder->openCodec(strEncodeError)) {
             nEncodeError = ErrEncode;
             return;
@@ -235,9 +246,8 @@ void CaptureSession::setUp()
         else if (!MuxFile::check(*m_pSpec, m_pVideoEncoder ? m_pVideoEncoder->context() : nullptr,
                      m_pAudioEncoder ? m_pAudioEncoder->context() : nullptr, strEncodeError))
             nEncodeError = ErrWrite;
-        else if (m_pVideoEncoder) {
-                    m_pVideoEncoder->warmUp();
-        }
+        else if (m_pVideoEncoder)
+            m_pVideoEncoder->warmUp(m_bStartAskedFlag);
     });
     // The sound streams first: an output's monitor hands a new stream what
     // its output renders next, which may be a while away.
@@ -252,7 +262,10 @@ void CaptureSession::setUp()
     const int64_t nSoundOpened = MediaClock::nowNs();
     std::string strError;
     int nError = -1;
-    if (m_pCapture && !m_pCapture->open(strError)) {
+    const bool bScreen = !m_pCapture || m_pCapture->open(strError);
+    Log("Delmorra", 1, "sound streams opened in %lld ms, the screen's buffers %lld ms after them",
+        (long long)((nSoundOpened - nStart) / 1000000), (long long)((MediaClock::nowNs() - nSoundOpened) / 1000000));
+    if (!bScreen) {
         nError = ErrUnknown;
     } else if (nSoundError >= 0) {
         m_nFailedDevice = nSoundDevice;
@@ -264,6 +277,18 @@ void CaptureSession::setUp()
         Log("Delmorra", 1, "clicks make no sound: %s", strClickError.c_str());
     if (nError < 0)
         waitFirstSound(nSoundOpened + kFirstSoundWaitNs);
+    // The screen and the sound are ready: a start asked for by now begins
+    // here, while the encoder may still be opening. The first pictures wait
+    // in the frame clock's pool and the sound in the sources' timelines
+    // until the file and the encoders take them.
+    if (markInputsReady(nError) && startClock() && m_pCapture) {
+        // The clock's thread gets to its first picture before the encoder
+        // starts its own threads.
+        m_pCapture->waitFirstSlot(kFirstPictureWaitMs);
+    }
+    inputsOpened.set_value();
+    if (nError < 0 && m_pCapture)
+        m_pCapture->fillPool();
     encoder.join();
     if (nError < 0 && nEncodeError >= 0) {
         nError = nEncodeError;
@@ -285,6 +310,13 @@ void CaptureSession::setUp()
     }
     if (bStart && !startNow() && m_onLateStartFailed)
         m_onLateStartFailed();
+}
+
+bool CaptureSession::markInputsReady(int nError)
+{
+    std::lock_guard<std::mutex> lock(m_startMutex);
+    m_bInputsReady = nError < 0;
+    return m_bInputsReady && m_bStartAsked;
 }
 
 void CaptureSession::waitFirstSound(int64_t nDeadlineNs)
@@ -321,52 +353,40 @@ bool CaptureSession::start(std::function<void()> onLateFailure)
 {
     if (!m_pWriter)
         return false;
+    bool bClock = false, bSetUpDone = false;
     {
         std::lock_guard<std::mutex> lock(m_startMutex);
         if (m_bStartAsked)
             return false;
         m_bStartAsked = true;
+        m_bStartAskedFlag = true;
         m_nAskedNs = MediaClock::nowNs();
-        if (!m_bSetUpDone) {
-            // The set-up starts the recording when it is done.
+        bClock = m_bInputsReady;
+        bSetUpDone = m_bSetUpDone;
+        // Otherwise the set-up starts the clock and the file when it is
+        // that far.
+        if (!bSetUpDone)
             m_onLateStartFailed = std::move(onLateFailure);
-            return true;
-        }
     }
+    if (bClock)
+        startClock();
+    if (!bSetUpDone)
+        return true;
     waitSetUp();
     return startNow();
 }
 
-bool CaptureSession::startNow()
+// The recording's time 0: the frame clock takes its first picture now and
+// the sources keep their sound from now on, whether or not the encoders and
+// the file are ready yet. Called by the caller of start() or by rec-setup,
+// whichever sees both the start asked for and the screen and sound ready;
+// the second call does nothing (false).
+bool CaptureSession::startClock()
 {
-    if (m_nSetupError >= 0) {
-        reportError(m_nSetupError);
-        return false;
-    }
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_bStarted || m_bFinished)
-            return false;
-    }
-    std::string strError;
-    std::unique_ptr<MuxFile> file = m_pWriter->createFile(m_config.strPath, strError);
-    if (!file) {
-        Log("Delmorra", 1, "%s", strError.c_str());
-        reportError(ErrWrite);
-        return false;
-    }
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_bStarted || m_bFinished) {
-        file->discard();
+    if (m_bStarted || m_bFinished)
         return false;
-    }
-    m_pWriter->open(std::move(file));
     m_bStarted = true;
-    m_pWriter->start();
-    if (m_pCapture)
-        m_threadEncode = std::thread(&CaptureSession::encodeLoop, this);
-    if (m_pMixer)
-        m_pMixer->start();
     m_nStartRealNs = MediaClock::nowNs();
     m_clock.start(m_nStartRealNs);
     // A pause that came before the recording really began holds from its
@@ -377,6 +397,43 @@ bool CaptureSession::startNow()
         m_pCapture->start();
     Log("Delmorra", 1, "recording %s started %.1f ms after it was asked", m_config.strPath.c_str(),
         (m_nStartRealNs - m_nAskedNs) / 1e6);
+    return true;
+}
+
+// The file and the encoding: once the set-up is done, after the clock.
+bool CaptureSession::startNow()
+{
+    if (m_nSetupError >= 0) {
+        reportError(m_nSetupError);
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_bStarted || m_bWriting || m_bFinished)
+            return false;
+    }
+    std::string strError;
+    std::unique_ptr<MuxFile> file = m_pWriter->createFile(m_config.strPath, strError);
+    if (!file) {
+        Log("Delmorra", 1, "%s", strError.c_str());
+        reportError(ErrWrite);
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bWriting || m_bFinished) {
+        file->discard();
+        return false;
+    }
+    m_pWriter->open(std::move(file));
+    m_bWriting = true;
+    m_pWriter->start();
+    if (m_pCapture)
+        m_threadEncode = std::thread(&CaptureSession::encodeLoop, this);
+    if (m_pMixer)
+        m_pMixer->start();
+    m_nWritingNs = MediaClock::nowNs();
+    Log("Delmorra", 1, "recording %s written from %.1f ms after it was asked", m_config.strPath.c_str(),
+        (m_nWritingNs - m_nAskedNs) / 1e6);
     return true;
 }
 
@@ -416,7 +473,7 @@ int CaptureSession::nextSegment(const std::string &strPath, SegmentDoneFn done)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_bStarted || m_bStopping || m_bFinished)
+        if (!m_bWriting || m_bStopping || m_bFinished)
             return 1;
     }
     // The new file is created first, outside the lock: a slow disk delays
@@ -556,7 +613,9 @@ void CaptureSession::finishAll()
         m_bFinished = true;
         m_bStopping = true;
     }
-    if (!m_bStarted) {
+    if (!m_bWriting) {
+        // Nothing was written (the set-up failed, or the stop came first);
+        // a frame clock that ran meanwhile ends with its pictures.
         for (auto &source : m_vecSources)
             source->stop();
         m_pCapture.reset();

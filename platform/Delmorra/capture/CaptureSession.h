@@ -35,7 +35,9 @@ namespace capture {
 //   rec-setup    from create() until the stop (or release()) joins it: the
 //                slow half of the set-up (screen buffers, sound streams,
 //                removal of leftovers), then a start asked for meanwhile
-//                (the file's creation, the pipeline's threads), with
+//                (the clock as soon as the screen and sound are ready, the
+//                file's creation and the pipeline's threads once the
+//                encoders are), with
 //                rec-encoder, which opens and
 //                warms up the video encoder (whose own threads carry its
 //                name and its raised priority). Owns the opening of m_pCapture, the sources and the
@@ -91,10 +93,11 @@ public:
 
     // Starts the recording now when the set-up is done; false when it
     // failed (the failure is reported through onError) or the file cannot be
-    // created. While the set-up still runs it returns true at once and the
-    // set-up starts the recording when it ends (the length counts from
-    // then); a failure then goes to onError and to onLateFailure, on
-    // rec-setup. False for a second call.
+    // created. While the set-up still runs it returns true at once: the
+    // recording's time 0 is as soon as the screen and sound are ready (the
+    // pictures and sound wait there for the encoders), and the set-up
+    // starts the file when it ends; a failure then goes to onError and to
+    // onLateFailure, on rec-setup. False for a second call.
     bool start(std::function<void()> onLateFailure = {});
     void pause();
     void resume();
@@ -123,6 +126,9 @@ public:
     // The monotonic time at which the recording began (its media time 0), 0
     // before.
     int64_t startedNs() const { return m_nStartRealNs; }
+    // The monotonic time at which the file and the encoders began to take
+    // what the recording holds (the set-up ended), 0 before.
+    int64_t writingNs() const { return m_nWritingNs; }
     // Media time from the start to the stop, once stopped.
     int64_t lengthNs() const { return m_nLengthNs; }
     // After a failed create() or start(): the sound device (0 system, 1
@@ -144,6 +150,8 @@ private:
     bool waitSetUp() const;
     // The start itself, once the set-up is done (on rec-setup or after
     // joining it).
+    bool markInputsReady(int nError);
+    bool startClock();
     bool startNow();
     void encodeLoop();
     // Encodes the picture again for the slots from nFrom up to nEnd.
@@ -186,10 +194,15 @@ private:
     std::mutex m_startMutex;
     bool m_bSetUpDone = false;
     bool m_bStartAsked = false;
+    bool m_bInputsReady = false; // the screen and sound opened without fault
+    // For the encoder's warm-up, which ends once the start is asked for:
+    // the first real pictures are waiting then.
+    std::atomic<bool> m_bStartAskedFlag{false};
     std::function<void()> m_onLateStartFailed;
 
     mutable std::mutex m_mutex; // serialises the control calls
-    bool m_bStarted = false;
+    bool m_bStarted = false; // the clock runs
+    bool m_bWriting = false; // the file is open and the encoders take what comes
     bool m_bFinished = false;
     bool m_bStopping = false;
     bool m_bPauseEarly = false; // Pause came before the recording began
@@ -198,6 +211,7 @@ private:
     int64_t m_nSegmentStartNs = 0;
     std::atomic<int> m_nFailedDevice{-1};
     std::atomic<int64_t> m_nStartRealNs{0};
+    std::atomic<int64_t> m_nWritingNs{0};
     std::atomic<int64_t> m_nAskedNs{0}; // when start() was called
     std::atomic<int64_t> m_nEncoded{0};
     std::atomic<int64_t> m_nFirstFrameNs{-1};

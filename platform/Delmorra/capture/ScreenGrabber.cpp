@@ -80,7 +80,9 @@ bool ScreenGrabber::createBuffers(int nBuffers, std::string &strError, bool bWar
     const size_t nBytes = size_t(m_nWidth) * m_nHeight * 4;
     for (int i = 0; i < nBuffers; ++i) {
         Buffer buf;
-        if (!createBuffer(nBytes, buf, bWarm, strError)) {
+        // The warm-up grab below writes every page anyway: touching them
+        // first as well would double the time a start waits for.
+        if (!createBuffer(nBytes, buf, false, strError)) {
             close();
             return false;
         }

@@ -29,6 +29,12 @@ const size_t kLargeFrameBytes = 6u << 20;
 // memory (a third of a second at 1080p30) or this many pictures.
 const size_t kPoolBytes = 32u << 20;
 const int kMostPictures = 12;
+// Until the encoder has first caught up with the clock (it may still be
+// opening when a recording starts at once, and its first pictures are slow),
+// the pool grows only to this much: two more large pictures, or a little
+// over a second of small ones at 10 fps. Later pictures of that wait are
+// dropped rather than held for the whole recording.
+const size_t kEarlyPoolBytes = 18u << 20;
 
 int pictureCount(const VideoSettings &settings)
 {
@@ -39,10 +45,10 @@ int pictureCount(const VideoSettings &settings)
     return std::max(kSmallPictures, std::min(kMaxPictures, nForTime));
 }
 
-int pictureLimit(const VideoSettings &settings)
+int pictureLimit(const VideoSettings &settings, size_t nPoolBytes = kPoolBytes)
 {
     const size_t nPictureBytes = std::max<size_t>(1, size_t(settings.nWidth) * settings.nHeight * 3 / 2);
-    const int nForMemory = int(std::min<size_t>(kMostPictures, kPoolBytes / nPictureBytes));
+    const int nForMemory = int(std::min<size_t>(kMostPictures, nPoolBytes / nPictureBytes));
     return std::max(pictureCount(settings), nForMemory);
 }
 } // namespace
@@ -92,7 +98,6 @@ bool VideoCapture::prepare(std::string &strError)
 bool VideoCapture::open(std::string &strError)
 {
     const size_t nFrameBytes = size_t(m_settings.nWidth) * m_settings.nHeight * 4;
-    const int nPictures = pictureCount(m_settings);
     if (m_paint)
         m_vecPainted.assign(nFrameBytes, 0);
     else if (!m_grabber.createBuffers(1, strError))
@@ -100,14 +105,12 @@ bool VideoCapture::open(std::string &strError)
     // Room for every picture the pool may grow to, made now: the encoder
     // reads this list while the frame clock adds to it.
     m_vecPictures.assign(size_t(pictureLimit(m_settings)), nullptr);
-    for (int i = 0; i < nPictures; ++i) {
-        int nPicture = -1;
-        if (!addPicture(nPicture)) {
-            strError = "out of memory for the pictures";
-            return false;
-        }
-        m_queFree.tryPush(nPicture);
+    int nPicture = -1;
+    if (!addPicture(nPicture)) {
+        strError = "out of memory for the pictures";
+        return false;
     }
+    m_queFree.tryPush(nPicture);
     if (!m_paint && m_settings.hiddenWindows) {
         m_pHider = std::make_unique<WindowHider>(m_settings.hiddenWindows);
         m_grabber.setHider(m_pHider.get());
@@ -116,13 +119,32 @@ bool VideoCapture::open(std::string &strError)
     return true;
 }
 
+void VideoCapture::fillPool()
+{
+    const int nPictures = pictureCount(m_settings);
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutexPool);
+            if (m_nPictures >= nPictures)
+                return;
+        }
+        int nPicture = -1;
+        if (!addPicture(nPicture))
+            return; // the clock grows the pool when it needs to
+        m_queFree.tryPush(nPicture);
+    }
+}
+
 bool VideoCapture::addPicture(int &nPicture)
 {
-    if (m_nPictures >= int(m_vecPictures.size()))
-        return false;
     AVFrame *pPicture = m_converter.newPicture();
     if (!pPicture)
         return false;
+    std::lock_guard<std::mutex> lock(m_mutexPool);
+    if (m_nPictures >= int(m_vecPictures.size())) {
+        av_frame_free(&pPicture);
+        return false;
+    }
     nPicture = m_nPictures++;
     m_vecPictures[size_t(nPicture)] = pPicture;
     return true;
@@ -132,12 +154,13 @@ bool VideoCapture::addPicture(int &nPicture)
 // that a stall of the encoder's thread costs memory rather than pictures.
 bool VideoCapture::takeSparePicture(int64_t nSlot, int &nPicture)
 {
-    if (!addPicture(nPicture)) {
+    const bool bEarly = !m_bEncoderCaughtUp;
+    if ((bEarly && m_nPictures >= pictureLimit(m_settings, kEarlyPoolBytes)) || !addPicture(nPicture)) {
         noteDropped(nSlot);
         return false;
     }
     Log("Delmorra", 1, "frame clock: the encoder is behind at slot %lld (%zu pictures waiting); %d pictures now",
-        (long long)nSlot, m_queFrames.size(), m_nPictures);
+        (long long)nSlot, m_queFrames.size(), m_nPictures.load());
     return true;
 }
 
@@ -158,6 +181,8 @@ void VideoCapture::noteWakeUp(int64_t nLateNs)
 
 void VideoCapture::releasePicture(int nIndex)
 {
+    if (m_queFrames.size() == 0)
+        m_bEncoderCaughtUp = true;
     m_nLastReleaseNs = MediaClock::nowNs();
     m_queFree.tryPush(nIndex);
 }
@@ -188,10 +213,15 @@ void VideoCapture::noteDropped(int64_t nSlot)
     if (m_nDropEvents++ >= kLogged)
         return;
     const int64_t nRelease = m_nLastReleaseNs;
+    if (nRelease <= 0) {
+        Log("Delmorra", 1, "frame clock dropped slot %lld: no free picture, %zu waiting for the encoder to start",
+            (long long)nSlot, m_queFrames.size());
+        return;
+    }
     Log("Delmorra", 1,
         "frame clock dropped slot %lld: no free picture, %zu waiting for the encoder, which gave the last one "
         "back %.1f ms ago",
-        (long long)nSlot, m_queFrames.size(), nRelease > 0 ? (MediaClock::nowNs() - nRelease) / 1e6 : -1.0);
+        (long long)nSlot, m_queFrames.size(), (MediaClock::nowNs() - nRelease) / 1e6);
 }
 
 void VideoCapture::stop()
@@ -206,7 +236,7 @@ void VideoCapture::stop()
             "dropped %lld with no free picture, %lld failed grabs; %d of at most %zu pictures",
             (long long)m_nLateWakeUps, m_nLongestLateNs / 1e6, m_nLongestGrabNs / 1e6,
             (long long)m_nMissedAfterGrab, (long long)m_nMissedAfterWakeUp, (long long)m_nNoFreePicture,
-            (long long)(m_nDropped - m_nNoFreePicture), m_nPictures, m_vecPictures.size());
+            (long long)(m_nDropped - m_nNoFreePicture), m_nPictures.load(), m_vecPictures.size());
     }
     if (m_pOverlay)
         m_pOverlay->stop();
@@ -292,7 +322,10 @@ void VideoCapture::run()
     ThreadPriority::raiseForClock("frame clock");
     int64_t nSlot = 0;
     int x = m_settings.x, y = m_settings.y;
+    int nPasses = 0;
     while (!m_bStop) {
+        if (nPasses++ == 1)
+            noteFirstSlotServed();
         if (m_clock.isPaused()) {
             std::unique_lock<std::mutex> lock(m_mutexWake);
             m_cvWake.wait_for(lock, std::chrono::milliseconds(20));
@@ -348,6 +381,24 @@ void VideoCapture::run()
         m_queFrames.tryPush({nPicture, nSlot});
         ++nSlot;
     }
+    noteFirstSlotServed();
+}
+
+void VideoCapture::noteFirstSlotServed()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutexWake);
+        if (m_bFirstSlotServed)
+            return;
+        m_bFirstSlotServed = true;
+    }
+    m_cvWake.notify_all();
+}
+
+void VideoCapture::waitFirstSlot(int nTimeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_mutexWake);
+    m_cvWake.wait_for(lock, std::chrono::milliseconds(nTimeoutMs), [this] { return m_bFirstSlotServed; });
 }
 
 } // namespace capture

@@ -41,8 +41,15 @@ public:
     // Connects to the screen and checks the area (quick); open() then makes
     // the screen buffer and the pictures (slower).
     bool prepare(std::string &strError);
+    // The screen buffer and the first picture: what the first grab needs.
     bool open(std::string &strError);
+    // The rest of the pool's first pictures; after open(), while the clock
+    // may already run.
+    void fillPool();
     void start();
+    // Until the clock has served its first slot (taken the recording's
+    // first picture, or found it paused or stopped), at most nTimeoutMs.
+    void waitFirstSlot(int nTimeoutMs);
     void stop(); // joins the thread
     // Media time of the first slot not yet served; set before start so that a
     // new recording starts at 0.
@@ -64,6 +71,7 @@ public:
 
 private:
     void run();
+    void noteFirstSlotServed();
     // Where the followed window is now; false when it is gone.
     bool trackWindow(int &x, int &y, bool &bVisible);
     void sleepUntil(int64_t nRealNs);
@@ -89,9 +97,15 @@ private:
     std::vector<uint8_t> m_vecPainted; // the buffer of made-up pictures
     PictureConverter m_converter;
     // Sized once at open() to the most the pool may hold; the first
-    // m_nPictures are made. Only the frame clock adds pictures.
+    // m_nPictures are made (or being made). The frame clock and fillPool()
+    // add pictures, each taking its index under m_mutexPool; a picture's
+    // index reaches the other threads through the queues, after it is made.
     std::vector<AVFrame *> m_vecPictures;
-    int m_nPictures = 0;
+    std::atomic<int> m_nPictures{0};
+    // The encoder has given back a picture with none waiting: it keeps up
+    // (the pool's early bound is over).
+    std::atomic<bool> m_bEncoderCaughtUp{false};
+    std::mutex m_mutexPool;
     std::unique_ptr<WindowHider> m_pHider;
     std::shared_ptr<OverlayStage> m_pOverlay;
     BoundedQueue<CapturedFrame> m_queFrames;
@@ -99,6 +113,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_bStop{false};
     std::mutex m_mutexWake;
+    bool m_bFirstSlotServed = false; // under m_mutexWake
     std::condition_variable m_cvWake;
     int64_t m_nPeriodNs = 0;
     std::atomic<int64_t> m_nMissed{0}, m_nDropped{0}, m_nCaptured{0};

@@ -121,6 +121,13 @@ void VideoEncoder::configureQuality(const VideoSettings &s, AVDictionary **ppOpt
     }
     case AV_CODEC_ID_AV1:
         av_dict_set(ppOpts, "preset", "12", 0);
+        // By default SVT-AV1 starts threads for every CPU of the machine
+        // (hundreds of them, with their memory), whatever the process may
+        // use; on a few usable CPUs their start keeps the recording's own
+        // set-up from running.
+        av_dict_set(ppOpts, "svtav1-params", ("lp=" + std::to_string(nCpus)).c_str(), 0);
+        Log("Delmorra", 1, "video encoder av1: %dx%d at %d fps, preset 12, on %d usable CPU(s)", s.nWidth,
+            s.nHeight, s.nFps, nCpus);
         if (!bitRateMode(s, id))
             av_dict_set_int(ppOpts, "crf", s.nCrf >= 0 ? s.nCrf : crfFor(s.nQuality, id), 0);
         break;
@@ -319,11 +326,12 @@ bool VideoEncoder::openCodec(std::string &strError)
 // x264 sets up its threads and allocates its picture pool (several MB per
 // picture, slow to touch the first time) over the first pictures it gets. On
 // the frame clock that costs the first tenth of a second and, at high frame
-// rates, dropped frames; so a few black pictures go through now, before the
-// clock starts. They take the first timestamps (the encoder wants them
+// rates, dropped frames; so a few black pictures go through while nothing is
+// asked of it yet (during a countdown, say); a start asked for ends it, the
+// real pictures waiting in the pool then. They take the first timestamps (the encoder wants them
 // rising), the real pictures follow them; their packets are thrown away, and
 // the first real picture is a key frame that refers to none of them.
-void VideoEncoder::warmUp()
+void VideoEncoder::warmUp(const std::atomic<bool> &bEnd)
 {
     if (m_pCtx->codec_id != AV_CODEC_ID_H264 || m_choice.hardware())
         return;
@@ -334,7 +342,7 @@ void VideoEncoder::warmUp()
     const int kPacketsOut = 3; // the pipeline is full and recycling its pictures
     const auto tStart = std::chrono::steady_clock::now();
     int nOut = 0, i = 0;
-    for (; i < kMaxFrames && nOut < kPacketsOut; ++i) {
+    for (; i < kMaxFrames && nOut < kPacketsOut && !bEnd; ++i) {
         pBlack->pts = i;
         pBlack->pict_type = AV_PICTURE_TYPE_NONE;
         if (avcodec_send_frame(m_pCtx, pBlack) < 0)

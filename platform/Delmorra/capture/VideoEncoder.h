@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "CaptureTypes.h"
 #include "CpuBudget.h"
 
@@ -64,8 +66,9 @@ public:
     void close();
     // Runs a few throw-away pictures through encoders that are slow on their
     // first ones, so that the frame clock does not pay for it. Call after
-    // open and before the first encode, on any one thread.
-    void warmUp();
+    // open and before the first encode, on any one thread. It ends early once
+    // bEnd is set: the real pictures are waiting then.
+    void warmUp(const std::atomic<bool> &bEnd);
 
 private:
     bool drain(const PacketSink &sink);

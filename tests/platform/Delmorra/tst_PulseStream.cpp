@@ -9,6 +9,7 @@
 
 #include "CaptureSession.h"
 #include "PulseStream.h"
+#include "MediaProbe.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -266,6 +267,30 @@ private:
     std::vector<int64_t> m_vecOffsets;
 };
 
+// Sample i of a decoded frame's first channel, in [-1, 1]; NaN for a sample
+// format the recordings here do not use.
+float firstChannelSample(const AVFrame *frame, int i)
+{
+    const int n = frame->ch_layout.nb_channels;
+    const uint8_t *pData = frame->extended_data[0];
+    switch (frame->format) {
+    case AV_SAMPLE_FMT_FLT:
+        return reinterpret_cast<const float *>(pData)[i * n];
+    case AV_SAMPLE_FMT_FLTP:
+        return reinterpret_cast<const float *>(pData)[i];
+    case AV_SAMPLE_FMT_S16:
+        return reinterpret_cast<const int16_t *>(pData)[i * n] / 32768.0f;
+    case AV_SAMPLE_FMT_S16P:
+        return reinterpret_cast<const int16_t *>(pData)[i] / 32768.0f;
+    case AV_SAMPLE_FMT_S32:
+        return float(reinterpret_cast<const int32_t *>(pData)[i * n] / 2147483648.0);
+    case AV_SAMPLE_FMT_S32P:
+        return float(reinterpret_cast<const int32_t *>(pData)[i] / 2147483648.0);
+    default:
+        return std::nanf("");
+    }
+}
+
 // Where the first sound louder than fLevel at or after fromSec is in a
 // recording's sound track, in seconds of media time; -1 when there is none.
 double firstSoundAt(const QString &file, float fLevel, double fromSec)
@@ -287,13 +312,10 @@ double firstSoundAt(const QString &file, float fLevel, double fromSec)
         if (pkt->stream_index == nStream && avcodec_send_packet(ctx, pkt) >= 0) {
             while (at < 0 && avcodec_receive_frame(ctx, frame) >= 0) {
                 const double t = frame->best_effort_timestamp * av_q2d(fmt->streams[nStream]->time_base);
-                if (frame->format != AV_SAMPLE_FMT_FLT)
+                if (std::isnan(firstChannelSample(frame, 0)))
                     break;
-                // Interleaved floats: the first channel is every nth.
-                const float *p = reinterpret_cast<const float *>(frame->extended_data[0]);
-                const int n = frame->ch_layout.nb_channels;
                 for (int i = 0; i < frame->nb_samples && at < 0; ++i)
-                    if (std::abs(p[i * n]) > fLevel && t + double(i) / frame->sample_rate >= fromSec)
+                    if (std::abs(firstChannelSample(frame, i)) > fLevel && t + double(i) / frame->sample_rate >= fromSec)
                         at = t + double(i) / frame->sample_rate;
             }
         }
@@ -471,14 +493,19 @@ void tst_PulseStream::recordsThePlayersSoundFromTheStart_data()
     // that: the recording starts without it. The player is made just before
     // the recording in that row: the output has just rendered its first two
     // seconds, and the next sound for a new stream is that far away.
+    // picture: a screen recording (made-up pictures) whose encoder takes a
+    // second to open (AV1): the recording begins without waiting for it.
     QTest::addColumn<bool>("meter");
-    QTest::newRow("player just started") << false;
-    QTest::newRow("meter shown before") << true;
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("player just started") << false << false;
+    QTest::newRow("meter shown before") << true << false;
+    QTest::newRow("meter shown before, an encoder slow to open") << true << true;
 }
 
 void tst_PulseStream::recordsThePlayersSoundFromTheStart()
 {
     QFETCH(bool, meter);
+    QFETCH(bool, picture);
     // The test sound server's low-latency setting is for the players of the
     // other tests: here the player and the recording choose their own
     // buffering, as on a user's machine.
@@ -507,6 +534,21 @@ void tst_PulseStream::recordsThePlayersSoundFromTheStart()
     config.strPath = (dir.path() + "/sound.wav").toStdString();
     config.audio.bSystem = true;
     config.audio.strSinkName = "rec_sink";
+    if (picture) {
+        // Each slot's picture is grey at a level of its own, so the file's
+        // first picture tells which slot it was.
+        config.nFormat = capture::FormatMkv;
+        config.audio.nCodec = capture::ACodecFlac;
+        config.strPath = (dir.path() + "/screen.mkv").toStdString();
+        config.bVideo = true;
+        config.video.nWidth = 1920;
+        config.video.nHeight = 1080;
+        config.video.nFps = 10;
+        config.video.nCodec = capture::VCodecAv1;
+        config.synthetic.paint = [](uint8_t *pBgrx, int nStride, int, int nHeight, int64_t nPts) {
+            memset(pBgrx, int(std::min<int64_t>(250, 40 + nPts * 20)), size_t(nStride) * nHeight);
+        };
+    }
     std::atomic<int> nErrors{0};
     capture::SessionEvents events;
     events.onError = [&nErrors](int) { ++nErrors; };
@@ -522,6 +564,15 @@ void tst_PulseStream::recordsThePlayersSoundFromTheStart()
     const double dStartMs = (session.startedNs() - nAsked) / 1e6;
     qInfo("started %.0f ms after it was asked", dStartMs);
     QVERIFY2(dStartMs <= 500, qPrintable(QString("started %1 ms after it was asked").arg(dStartMs)));
+    if (picture) {
+        // Nor for the encoder: the recording's time 0 came before the
+        // encoder and the file were ready (its first pictures waited in the
+        // pool meanwhile).
+        QVERIFY(QTest::qWaitFor([&] { return session.writingNs() > 0; }, 20000));
+        const double dWritingMs = (session.writingNs() - nAsked) / 1e6;
+        qInfo("written from %.0f ms after it was asked", dWritingMs);
+        QVERIFY2(session.startedNs() < session.writingNs(), qPrintable(QString("written from %1 ms").arg(dWritingMs)));
+    }
     // Two seconds from the recording's start, the player's timing sampled
     // all along.
     while (capture::MediaClock::nowNs() - session.startedNs() < 2000000000LL) {
@@ -531,6 +582,17 @@ void tst_PulseStream::recordsThePlayersSoundFromTheStart()
     session.release();
     qputenv("PULSE_LATENCY_MSEC", latency);
     QCOMPARE(nErrors.load(), 0);
+    if (picture) {
+        // The pictures taken while the encoder opened are in the file, from
+        // time 0 on, each at its slot's time.
+        const QVector<MediaFrame> frames = MediaProbe::videoFrames(QString::fromStdString(config.strPath), 3);
+        QCOMPARE(frames.size(), 3);
+        for (int i = 0; i < frames.size(); ++i) {
+            QCOMPARE(frames[i].ptsUs, qint64(i) * 100000);
+            const int grey = qGray(frames[i].image.pixel(960, 540));
+            QVERIFY2(std::abs(grey - (40 + 20 * i)) <= 4, qPrintable(QString("picture %1 grey %2").arg(i).arg(grey)));
+        }
+    }
     if (!meter)
         return;
     // The first beep that begins after the start's first 10 ms (sound lost

@@ -106,12 +106,14 @@ void tst_VideoEncoder::warmedEncoderGivesOnlyRealPictures_data()
     QTest::addColumn<int>("threads");
     QTest::addColumn<bool>("globalHeader");
     QTest::addColumn<bool>("warmUp");
+    QTest::addColumn<bool>("startAsked"); // the warm-up ends at once
     // ultrafast has no look-ahead; veryfast holds pictures back; the
     // headers travel in the file header (MP4) or in the key frames (TS).
-    QTest::newRow("ultrafast, 2 threads, MP4") << "ultrafast" << 2 << true << true;
-    QTest::newRow("veryfast, 4 threads, MP4") << "veryfast" << 4 << true << true;
-    QTest::newRow("veryfast, 1 thread, TS") << "veryfast" << 1 << false << true;
-    QTest::newRow("not warmed") << "ultrafast" << 2 << true << false;
+    QTest::newRow("ultrafast, 2 threads, MP4") << "ultrafast" << 2 << true << true << false;
+    QTest::newRow("veryfast, 4 threads, MP4") << "veryfast" << 4 << true << true << false;
+    QTest::newRow("veryfast, 1 thread, TS") << "veryfast" << 1 << false << true << false;
+    QTest::newRow("not warmed") << "ultrafast" << 2 << true << false << false;
+    QTest::newRow("warm-up cut by the start") << "veryfast" << 4 << true << true << true;
 }
 
 void tst_VideoEncoder::warmedEncoderGivesOnlyRealPictures()
@@ -120,6 +122,7 @@ void tst_VideoEncoder::warmedEncoderGivesOnlyRealPictures()
     QFETCH(int, threads);
     QFETCH(bool, globalHeader);
     QFETCH(bool, warmUp);
+    QFETCH(bool, startAsked);
     capture::VideoSettings settings;
     settings.nWidth = kWidth;
     settings.nHeight = kHeight;
@@ -130,8 +133,9 @@ void tst_VideoEncoder::warmedEncoderGivesOnlyRealPictures()
     capture::VideoEncoder encoder;
     std::string strError;
     QVERIFY2(encoder.open(settings, AV_CODEC_ID_H264, globalHeader, strError), strError.c_str());
+    const std::atomic<bool> bStartAsked{startAsked};
     if (warmUp)
-        encoder.warmUp();
+        encoder.warmUp(bStartAsked);
 
     Packets packets;
     auto sink = [&packets](AVPacket *pkt) {
