@@ -401,11 +401,19 @@ void tst_SnapshotShots::menuResult()
         QTRY_VERIFY(tool.isVisible());
         QVERIFY(!shownTopLevel<TopMostHintDlg>());
         QCOMPARE(finished.count(), 0);
-        // The bar sits under the preview, right edges aligned. The preview
-        // is placed after it shows (on a busy machine, after this point):
-        // its place is read again at each look.
+        // The bar sits under the preview, right edges aligned, where the X
+        // server shows both (read again at each look: the window manager
+        // places them after this point on a busy machine). Qt's own idea of
+        // the just-shown preview can stay at (0, 0) while the server shows
+        // it where it was put.
         QWidget *pPreview = shownTopLevel<DlgLongShotPaint>();
-        QTRY_COMPARE(tool.geometry().topRight(), QPoint(pPreview->geometry().right(), pPreview->geometry().bottom()));
+        const auto shownBottomRight = [pPreview] {
+            const QRect rcShown = WindowLook::shownRect(pPreview);
+            return QPoint(rcShown.right(), rcShown.bottom());
+        };
+        QTRY_COMPARE(WindowLook::shownRect(&tool).topRight(), shownBottomRight());
+        // In the middle of the first display, as it was put.
+        QVERIFY(WindowLook::shownRect(pPreview).contains(QPoint(960, 540)));
         return;
     }
     QTRY_COMPARE(finished.count(), 1);
