@@ -266,14 +266,23 @@ void tst_DlgVideoRecordContorlX11::draggingStopsAtTheDisplayEdge()
 {
     DlgVideoRecordContorl *pPanel = shownPanel(QRect(100, 100, 800, 600));
     // Each move is shown before the next, as a user's would be: the window
-    // manager's reports of earlier moves are then all in.
+    // manager's reports of earlier moves are then all in. Each starts away
+    // from where the bar is held: a wait for the held place would otherwise
+    // be met at once by the place before the move, while the window manager
+    // has not yet taken the move in, and the bar then be seen past the edge
+    // for a moment.
     pPanel->move(-250, 300);
     QTRY_COMPARE(shownRect(pPanel).left(), 0);
     pPanel->move(1800, 300);
     QTRY_COMPARE(shownRect(pPanel).right() + 1, 1920);
+    pPanel->move(700, 300);
+    QTRY_COMPARE(shownRect(pPanel).left(), 700);
     // The second monitor to the right is not the display being recorded.
     pPanel->move(2400, 300);
     QTRY_COMPARE(shownRect(pPanel).right() + 1, 1920);
+    // Qt has the place the X server shows (a later resize goes from it).
+    QTRY_COMPARE(ShownPlace::frameOf(pPanel).topLeft(), shownRect(pPanel).topLeft());
+    QCOMPARE(shownRect(pPanel).right() + 1, 1920);
 }
 
 void tst_DlgVideoRecordContorlX11::barDraggedByHand_data()

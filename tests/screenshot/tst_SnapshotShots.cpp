@@ -121,6 +121,25 @@ private:
     int m_nCount = 0;
 };
 
+// Whether the X server gives the keyboard to the window (or a window in it).
+bool serverFocusIn(QWidget *pWindow)
+{
+    xcb_connection_t *pConn = WindowLook::serverConnection();
+    xcb_get_input_focus_reply_t *pFocus
+        = xcb_get_input_focus_reply(pConn, xcb_get_input_focus(pConn), nullptr);
+    xcb_window_t nFocus = pFocus ? pFocus->focus : XCB_NONE;
+    free(pFocus);
+    const xcb_window_t nWindow = xcb_window_t(WindowLook::liveWindow(pWindow));
+    // Up from the focused window to the root: the window or a child of it.
+    while (nFocus != XCB_NONE && nFocus != nWindow) {
+        xcb_query_tree_reply_t *pTree = xcb_query_tree_reply(pConn, xcb_query_tree(pConn, nFocus), nullptr);
+        const xcb_window_t nParent = pTree && pTree->parent != pTree->root ? pTree->parent : XCB_NONE;
+        free(pTree);
+        nFocus = nParent;
+    }
+    return nFocus != XCB_NONE;
+}
+
 } // namespace
 
 class tst_SnapshotShots : public QObject
@@ -401,11 +420,19 @@ void tst_SnapshotShots::menuResult()
         QTRY_VERIFY(tool.isVisible());
         QVERIFY(!shownTopLevel<TopMostHintDlg>());
         QCOMPARE(finished.count(), 0);
-        // The bar sits under the preview, right edges aligned. The preview
-        // is placed after it shows (on a busy machine, after this point):
-        // its place is read again at each look.
+        // The bar sits under the preview, right edges aligned, where the X
+        // server shows both (read again at each look: the window manager
+        // places them after this point on a busy machine). Qt's own idea of
+        // the just-shown preview can stay at (0, 0) while the server shows
+        // it where it was put.
         QWidget *pPreview = shownTopLevel<DlgLongShotPaint>();
-        QTRY_COMPARE(tool.geometry().topRight(), QPoint(pPreview->geometry().right(), pPreview->geometry().bottom()));
+        const auto shownBottomRight = [pPreview] {
+            const QRect rcShown = WindowLook::shownRect(pPreview);
+            return QPoint(rcShown.right(), rcShown.bottom());
+        };
+        QTRY_COMPARE(WindowLook::shownRect(&tool).topRight(), shownBottomRight());
+        // In the middle of the first display, as it was put.
+        QVERIFY(WindowLook::shownRect(pPreview).contains(QPoint(960, 540)));
         return;
     }
     QTRY_COMPARE(finished.count(), 1);
@@ -467,10 +494,17 @@ void tst_SnapshotShots::closingThePreview()
     QVERIFY(QTest::qWaitForWindowExposed(pPreview));
     // Esc on the preview, as the user closes it; sent again only when the
     // preview did not hear it (a second one heard would close the bar too).
+    // The preview is clicked first, as a user would: the bar, shown after
+    // it, takes the keyboard when the window manager takes it in (on a busy
+    // machine, after the preview had it), and the window manager may refuse
+    // the program's own request to make the preview active as focus
+    // stealing. The key is pressed once the X server gives the preview the
+    // keyboard (Qt can call it active before that).
     EscapeSeen heard(pPreview);
     for (int i = 0; i < 3 && pPreview->isVisible() && heard.count() == 0; ++i) {
-        pPreview->activateWindow();
-        QTRY_VERIFY(pPreview->isActiveWindow());
+        QTRY_VERIFY(WindowLook::serverShows(WindowLook::liveWindow(&tool)));
+        QVERIFY(xdoClick(WindowLook::serverPoint(pPreview, pPreview->rect().center())));
+        QTRY_VERIFY(pPreview->isActiveWindow() && serverFocusIn(pPreview));
         QVERIFY(xdoKeys({"Escape"}));
         QTest::qWaitFor([&] { return heard.count() > 0 || !pPreview->isVisible(); }, 3000);
     }
