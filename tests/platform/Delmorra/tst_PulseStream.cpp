@@ -494,7 +494,7 @@ void tst_PulseStream::recordsThePlayersSoundFromTheStart_data()
     // the recording in that row: the output has just rendered its first two
     // seconds, and the next sound for a new stream is that far away.
     // picture: a screen recording (made-up pictures) whose encoder takes a
-    // second to open (AV1): the recording begins without waiting for it.
+    // while to open (AV1): the recording begins without waiting for it.
     QTest::addColumn<bool>("meter");
     QTest::addColumn<bool>("picture");
     QTest::newRow("player just started") << false << false;
@@ -541,8 +541,8 @@ void tst_PulseStream::recordsThePlayersSoundFromTheStart()
         config.audio.nCodec = capture::ACodecFlac;
         config.strPath = (dir.path() + "/screen.mkv").toStdString();
         config.bVideo = true;
-        config.video.nWidth = 1920;
-        config.video.nHeight = 1080;
+        config.video.nWidth = 1280;
+        config.video.nHeight = 720;
         config.video.nFps = 10;
         config.video.nCodec = capture::VCodecAv1;
         config.synthetic.paint = [](uint8_t *pBgrx, int nStride, int, int nHeight, int64_t nPts) {
@@ -589,7 +589,7 @@ void tst_PulseStream::recordsThePlayersSoundFromTheStart()
         QCOMPARE(frames.size(), 3);
         for (int i = 0; i < frames.size(); ++i) {
             QCOMPARE(frames[i].ptsUs, qint64(i) * 100000);
-            const int grey = qGray(frames[i].image.pixel(960, 540));
+            const int grey = qGray(frames[i].image.pixel(640, 360));
             QVERIFY2(std::abs(grey - (40 + 20 * i)) <= 4, qPrintable(QString("picture %1 grey %2").arg(i).arg(grey)));
         }
     }
