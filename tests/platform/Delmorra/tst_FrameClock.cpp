@@ -25,12 +25,13 @@ void TstFrameClock::stalledEncoderGrowsThePoolBeforeDropping_data()
     QTest::addColumn<int>("nWidth");
     QTest::addColumn<int>("nHeight");
     QTest::addColumn<int>("nFps");
-    QTest::addColumn<int>("nFirst"); // pictures made at the open
-    QTest::addColumn<int>("nMost"); // what the pool may grow to
+    QTest::addColumn<int>("nEarly"); // what the pool may grow to before the encoder first kept up
+    QTest::addColumn<int>("nMost"); // what the pool may grow to later
     // Small pictures: the count bounds the pool; large ones: the memory
-    // (32 MB of 3 MB pictures).
-    QTest::newRow("small") << 64 << 48 << 100 << 8 << 12;
-    QTest::newRow("1080p") << 1920 << 1080 << 100 << 4 << 10;
+    // (18 MB of 3 MB pictures while the encoder is still opening, 32 MB
+    // later).
+    QTest::newRow("small") << 64 << 48 << 100 << 12 << 12;
+    QTest::newRow("1080p") << 1920 << 1080 << 100 << 6 << 10;
 }
 
 void TstFrameClock::stalledEncoderGrowsThePoolBeforeDropping()
@@ -38,7 +39,7 @@ void TstFrameClock::stalledEncoderGrowsThePoolBeforeDropping()
     QFETCH(int, nWidth);
     QFETCH(int, nHeight);
     QFETCH(int, nFps);
-    QFETCH(int, nFirst);
+    QFETCH(int, nEarly);
     QFETCH(int, nMost);
     MediaClock clock;
     VideoSettings settings;
@@ -54,18 +55,34 @@ void TstFrameClock::stalledEncoderGrowsThePoolBeforeDropping()
     QVERIFY2(capture.open(strError), strError.c_str());
     clock.start(MediaClock::nowNs());
     capture.start();
+    capture.fillPool();
 
-    // The encoder stalls: nothing is taken. The first pictures fill, then
-    // the pool grows to its bound; only then are frames dropped.
+    // The encoder is still opening: nothing is taken. The pool grows to its
+    // early bound; only then are frames dropped.
     QTRY_VERIFY_WITH_TIMEOUT(capture.droppedFrames() > 0, 10000);
-    QCOMPARE(capture.capturedFrames(), int64_t(nMost));
+    QCOMPARE(capture.capturedFrames(), int64_t(nEarly));
+    QCOMPARE(int(capture.frames().size()), nEarly);
+
+    // The encoder runs and catches up: every picture waiting is taken.
+    int64_t nLastPts = -1;
+    CapturedFrame frame;
+    bool bCaughtUp = false;
+    for (int i = 0; i < 2000 && !bCaughtUp && capture.frames().pop(frame, 5000); ++i) {
+        QVERIFY(frame.nPts > nLastPts);
+        nLastPts = frame.nPts;
+        capture.releasePicture(frame.nPicture);
+        bCaughtUp = capture.frames().size() == 0;
+    }
+    QVERIFY(bCaughtUp);
+
+    // It stalls later: now the pool grows to its whole bound before a
+    // frame is dropped.
+    const int64_t nDropped = capture.droppedFrames();
+    QTRY_VERIFY_WITH_TIMEOUT(capture.droppedFrames() > nDropped, 10000);
     QCOMPARE(int(capture.frames().size()), nMost);
-    QVERIFY(nMost > nFirst);
 
     // The encoder takes them again: every slot from here on has its picture.
-    int64_t nLastPts = -1;
     int nTaken = 0;
-    CapturedFrame frame;
     while (nTaken < nMost + 20 && capture.frames().pop(frame, 5000)) {
         QVERIFY(frame.nPts > nLastPts);
         nLastPts = frame.nPts;
