@@ -237,46 +237,10 @@ void CaptureSession::setUp()
         // set-up shares the CPUs evenly with the X server and the windows.
         nameThisThread("rec-encoder");
         inputsOpenedSoon.wait();
-        if (m_pAudioEncoder && !m_pAudioEncoder->openCodec(strEncodeError)) {
-            nEncodeError = ErrEncode;
-            return;
-        }
-        if (m_pVideoEncoder && !m_pVideoEncoder->openCodec(strEncodeError))
-            nEncodeError = ErrEncode;
-        else if (!MuxFile::check(*m_pSpec, m_pVideoEncoder ? m_pVideoEncoder->context() : nullptr,
-                     m_pAudioEncoder ? m_pAudioEncoder->context() : nullptr, strEncodeError))
-            nEncodeError = ErrWrite;
-        else if (m_pVideoEncoder)
-            m_pVideoEncoder->warmUp(m_bStartAskedFlag);
+        nEncodeError = openEncoders(strEncodeError);
     });
-    // The sound streams first: an output's monitor hands a new stream what
-    // its output renders next, which may be a while away.
-    std::string strSoundError;
-    int nSoundError = -1, nSoundDevice = -1;
-    for (auto &source : m_vecSources) {
-        if (nSoundError < 0 && !source->open(strSoundError)) {
-            nSoundDevice = source->device();
-            nSoundError = ErrSoundDeviceLost;
-        }
-    }
-    const int64_t nSoundOpened = MediaClock::nowNs();
     std::string strError;
-    int nError = -1;
-    const bool bScreen = !m_pCapture || m_pCapture->open(strError);
-    Log("Delmorra", 1, "sound streams opened in %lld ms, the screen's buffers %lld ms after them",
-        (long long)((nSoundOpened - nStart) / 1000000), (long long)((MediaClock::nowNs() - nSoundOpened) / 1000000));
-    if (!bScreen) {
-        nError = ErrUnknown;
-    } else if (nSoundError >= 0) {
-        m_nFailedDevice = nSoundDevice;
-        nError = nSoundError;
-        strError = strSoundError;
-    }
-    std::string strClickError;
-    if (m_pClickSounds && !m_pClickSounds->start(strClickError))
-        Log("Delmorra", 1, "clicks make no sound: %s", strClickError.c_str());
-    if (nError < 0)
-        waitFirstSound(nSoundOpened + kFirstSoundWaitNs);
+    int nError = openInputs(strError);
     // The screen and the sound are ready: a start asked for by now begins
     // here, while the encoder may still be opening. The first pictures wait
     // in the frame clock's pool and the sound in the sources' timelines
@@ -310,6 +274,55 @@ void CaptureSession::setUp()
     }
     if (bStart && !startNow() && m_onLateStartFailed)
         m_onLateStartFailed();
+}
+
+// The video encoder and the sound encoder, and the container's check of
+// them; warmed up while no start is asked for. The error code, -1 none.
+int CaptureSession::openEncoders(std::string &strError)
+{
+    if (m_pAudioEncoder && !m_pAudioEncoder->openCodec(strError))
+        return ErrEncode;
+    if (m_pVideoEncoder && !m_pVideoEncoder->openCodec(strError))
+        return ErrEncode;
+    if (!MuxFile::check(*m_pSpec, m_pVideoEncoder ? m_pVideoEncoder->context() : nullptr,
+            m_pAudioEncoder ? m_pAudioEncoder->context() : nullptr, strError))
+        return ErrWrite;
+    if (m_pVideoEncoder)
+        m_pVideoEncoder->warmUp(m_bStartAskedFlag);
+    return -1;
+}
+
+// What the recording's first moment needs: the sound streams first (an
+// output's monitor hands a new stream what its output renders next, which
+// may be a while away), then the screen's buffer and first picture, and
+// the first sound. The error code, -1 none.
+int CaptureSession::openInputs(std::string &strError)
+{
+    const int64_t nStart = MediaClock::nowNs();
+    std::string strSoundError;
+    int nSoundError = -1, nSoundDevice = -1;
+    for (auto &source : m_vecSources) {
+        if (nSoundError < 0 && !source->open(strSoundError)) {
+            nSoundDevice = source->device();
+            nSoundError = ErrSoundDeviceLost;
+        }
+    }
+    const int64_t nSoundOpened = MediaClock::nowNs();
+    const bool bScreen = !m_pCapture || m_pCapture->open(strError);
+    Log("Delmorra", 1, "sound streams opened in %lld ms, the screen's buffers %lld ms after them",
+        (long long)((nSoundOpened - nStart) / 1000000), (long long)((MediaClock::nowNs() - nSoundOpened) / 1000000));
+    if (!bScreen)
+        return ErrUnknown;
+    if (nSoundError >= 0) {
+        m_nFailedDevice = nSoundDevice;
+        strError = strSoundError;
+        return nSoundError;
+    }
+    std::string strClickError;
+    if (m_pClickSounds && !m_pClickSounds->start(strClickError))
+        Log("Delmorra", 1, "clicks make no sound: %s", strClickError.c_str());
+    waitFirstSound(nSoundOpened + kFirstSoundWaitNs);
+    return -1;
 }
 
 bool CaptureSession::markInputsReady(int nError)

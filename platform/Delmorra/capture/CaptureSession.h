@@ -150,6 +150,8 @@ private:
     bool waitSetUp() const;
     // The start itself, once the set-up is done (on rec-setup or after
     // joining it).
+    int openEncoders(std::string &strError);
+    int openInputs(std::string &strError);
     bool markInputsReady(int nError);
     bool startClock();
     bool startNow();
