@@ -381,10 +381,11 @@ bool CaptureSession::start(std::function<void()> onLateFailure)
         if (!bSetUpDone)
             m_onLateStartFailed = std::move(onLateFailure);
     }
-    if (bClock)
-        startClock();
-    if (!bSetUpDone)
+    if (!bSetUpDone) {
+        if (bClock)
+            startClock();
         return true;
+    }
     waitSetUp();
     return startNow();
 }
@@ -392,11 +393,17 @@ bool CaptureSession::start(std::function<void()> onLateFailure)
 // The recording's time 0: the frame clock takes its first picture now and
 // the sources keep their sound from now on, whether or not the encoders and
 // the file are ready yet. Called by the caller of start() or by rec-setup,
-// whichever sees both the start asked for and the screen and sound ready;
-// the second call does nothing (false).
+// whichever sees both the start asked for and the screen and sound ready,
+// and by startNow() for a start asked for once all was ready; a second
+// call does nothing (false).
 bool CaptureSession::startClock()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    return startClockLocked();
+}
+
+bool CaptureSession::startClockLocked()
+{
     if (m_bStarted || m_bFinished)
         return false;
     m_bStarted = true;
@@ -413,7 +420,10 @@ bool CaptureSession::startClock()
     return true;
 }
 
-// The file and the encoding: once the set-up is done, after the clock.
+// The file and the encoding, once the set-up is done, and the clock when it
+// has not started yet (a start asked for once all was ready: the file is
+// there before the first picture, as the program's windows may still be
+// drawing what the recording is to show from its first picture).
 bool CaptureSession::startNow()
 {
     if (m_nSetupError >= 0) {
@@ -421,9 +431,14 @@ bool CaptureSession::startNow()
         return false;
     }
     {
+        // A stop asked for before the file was written (within the set-up's
+        // first moments) leaves no file, as no file had been begun.
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_bStarted || m_bWriting || m_bFinished)
+        if (m_bWriting || m_bFinished || m_bStopping) {
+            if (m_bStopping && !m_bFinished)
+                Log("Delmorra", 1, "recording %s stopped before its file was begun: no file", m_config.strPath.c_str());
             return false;
+        }
     }
     std::string strError;
     std::unique_ptr<MuxFile> file = m_pWriter->createFile(m_config.strPath, strError);
@@ -432,19 +447,22 @@ bool CaptureSession::startNow()
         reportError(ErrWrite);
         return false;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_bWriting || m_bFinished) {
-        file->discard();
-        return false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_bWriting || m_bFinished || m_bStopping) {
+            file->discard();
+            return false;
+        }
+        m_pWriter->open(std::move(file));
+        m_bWriting = true;
+        m_pWriter->start();
+        if (m_pCapture)
+            m_threadEncode = std::thread(&CaptureSession::encodeLoop, this);
+        if (m_pMixer)
+            m_pMixer->start();
+        m_nWritingNs = MediaClock::nowNs();
+        startClockLocked();
     }
-    m_pWriter->open(std::move(file));
-    m_bWriting = true;
-    m_pWriter->start();
-    if (m_pCapture)
-        m_threadEncode = std::thread(&CaptureSession::encodeLoop, this);
-    if (m_pMixer)
-        m_pMixer->start();
-    m_nWritingNs = MediaClock::nowNs();
     Log("Delmorra", 1, "recording %s written from %.1f ms after it was asked", m_config.strPath.c_str(),
         (m_nWritingNs - m_nAskedNs) / 1e6);
     return true;

@@ -154,6 +154,7 @@ private:
     int openInputs(std::string &strError);
     bool markInputsReady(int nError);
     bool startClock();
+    bool startClockLocked(); // under m_mutex
     bool startNow();
     void encodeLoop();
     // Encodes the picture again for the slots from nFrom up to nEnd.
