@@ -288,7 +288,7 @@ int CaptureSession::openEncoders(std::string &strError)
             m_pAudioEncoder ? m_pAudioEncoder->context() : nullptr, strError))
         return ErrWrite;
     if (m_pVideoEncoder)
-        m_pVideoEncoder->warmUp(m_bStartAskedFlag);
+        m_pVideoEncoder->warmUp(m_bStartAsked);
     return -1;
 }
 
@@ -372,7 +372,6 @@ bool CaptureSession::start(std::function<void()> onLateFailure)
         if (m_bStartAsked)
             return false;
         m_bStartAsked = true;
-        m_bStartAskedFlag = true;
         m_nAskedNs = MediaClock::nowNs();
         bClock = m_bInputsReady;
         bSetUpDone = m_bSetUpDone;

@@ -148,13 +148,13 @@ private:
     void waitFirstSound(int64_t nDeadlineNs);
     // Joins rec-setup once; whether the set-up succeeded.
     bool waitSetUp() const;
-    // The start itself, once the set-up is done (on rec-setup or after
-    // joining it).
     int openEncoders(std::string &strError);
     int openInputs(std::string &strError);
     bool markInputsReady(int nError);
     bool startClock();
     bool startClockLocked(); // under m_mutex
+    // The start itself, once the set-up is done (on rec-setup or after
+    // joining it).
     bool startNow();
     void encodeLoop();
     // Encodes the picture again for the slots from nFrom up to nEnd.
@@ -196,11 +196,10 @@ private:
     // comes second starts the recording.
     std::mutex m_startMutex;
     bool m_bSetUpDone = false;
-    bool m_bStartAsked = false;
+    // Atomic as well for the encoder's warm-up, which ends once the start is
+    // asked for: the first real pictures are waiting then.
+    std::atomic<bool> m_bStartAsked{false};
     bool m_bInputsReady = false; // the screen and sound opened without fault
-    // For the encoder's warm-up, which ends once the start is asked for:
-    // the first real pictures are waiting then.
-    std::atomic<bool> m_bStartAskedFlag{false};
     std::function<void()> m_onLateStartFailed;
 
     mutable std::mutex m_mutex; // serialises the control calls

@@ -122,12 +122,7 @@ bool VideoCapture::open(std::string &strError)
 void VideoCapture::fillPool()
 {
     const int nPictures = pictureCount(m_settings);
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutexPool);
-            if (m_nPictures >= nPictures)
-                return;
-        }
+    while (m_nPictures < nPictures) {
         int nPicture = -1;
         if (!addPicture(nPicture))
             return; // the clock grows the pool when it needs to

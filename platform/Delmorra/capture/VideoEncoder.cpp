@@ -328,9 +328,10 @@ bool VideoEncoder::openCodec(std::string &strError)
 // the frame clock that costs the first tenth of a second and, at high frame
 // rates, dropped frames; so a few black pictures go through while nothing is
 // asked of it yet (during a countdown, say); a start asked for ends it, the
-// real pictures waiting in the pool then. They take the first timestamps (the encoder wants them
-// rising), the real pictures follow them; their packets are thrown away, and
-// the first real picture is a key frame that refers to none of them.
+// real pictures waiting in the pool then. They take the first timestamps
+// (the encoder wants them rising), the real pictures follow them; their
+// packets are thrown away, and the first real picture is a key frame that
+// refers to none of them.
 void VideoEncoder::warmUp(const std::atomic<bool> &bEnd)
 {
     if (m_pCtx->codec_id != AV_CODEC_ID_H264 || m_choice.hardware())
