@@ -25,6 +25,8 @@
 #    the X server's in percent of one core (from the threads' run time, not
 #    the clock ticks), how often its threads woke per second, and the
 #    median and spread over the runs. -x stops there (no recording).
+# BENCH_KEEP_LOGS=dir keeps each run's program log and ping answers there
+# (runN.log, runN.answers: sent at, answer ms), to place the long answers.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=5 cpus="" loops=0 rest=0 record=1 countdown=false webcam=false
@@ -121,6 +123,12 @@ for run in $(seq "$runs"); do
   wait "$pinger" 2>/dev/null || true
   kill "$program" 2>/dev/null || true
   wait "$program" 2>/dev/null || true
+  if [ -n "${BENCH_KEEP_LOGS:-}" ]; then
+    mkdir -p "$BENCH_KEEP_LOGS"
+    cp "$XDG_DATA_HOME"/Tessaryn/logs/mg_log.log "$BENCH_KEEP_LOGS/run$run.log" 2>/dev/null || true
+    cp "$home/answers" "$BENCH_KEEP_LOGS/run$run.answers"
+    echo "$t0 $t1 $t2 $t3" >"$BENCH_KEEP_LOGS/run$run.phases"
+  fi
   s=$(worst "$home/answers" "$t0" "$t1") r=$(worst "$home/answers" "$t1" "$t2") p=$(worst "$home/answers" "$t2" "$t3")
   echo "$s $r $p" >>"$results"
   echo "run $run: start $s ms, recording $r ms, stop $p ms (longest answers; load $(cut -d' ' -f1 /proc/loadavg))"

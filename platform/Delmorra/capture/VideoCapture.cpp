@@ -110,6 +110,11 @@ bool VideoCapture::open(std::string &strError)
         strError = "out of memory for the pictures";
         return false;
     }
+    // The first conversion faults the screen buffer's pages into this
+    // process and lets the converter set up its own buffers: here, not in
+    // the frame clock's first slot, where it held a CPU at real-time
+    // priority for some 20 ms, the program's windows waiting behind it.
+    m_converter.convert(m_paint ? m_vecPainted.data() : m_grabber.buffer(0), stride(), m_vecPictures[size_t(nPicture)]);
     m_queFree.tryPush(nPicture);
     if (!m_paint && m_settings.hiddenWindows) {
         m_pHider = std::make_unique<WindowHider>(m_settings.hiddenWindows);
