@@ -16,6 +16,8 @@
 #   tools/bench-gui-stalls.sh [-r runs] [-n cpus] [-l busy_loops] [-c] [-w] [-i seconds] [-x]
 # -n 2,3 pins the program, the X server and the sound server to the CPUs
 #    named (a taskset list); the machine's load is printed beside the figures.
+#    The bench's own work (the pinger, its polling of the log) runs on the
+#    other CPUs, when the machine has others.
 # -l 2 keeps two busy loops running (on the CPUs of -n when given): a
 #    loaded machine, where the GUI thread shares its CPU with other work.
 # -c starts with the countdown (off by default), -w with the webcam on and
@@ -34,7 +36,7 @@ while getopts "r:n:l:i:xcw" opt; do
   case $opt in
     r) runs=$OPTARG ;; n) cpus=$OPTARG ;; l) loops=$OPTARG ;; i) rest=$OPTARG ;; x) record=0 ;;
     c) countdown=true ;; w) webcam=true ;;
-    *) sed -n '2,27p' "$0"; exit 2 ;;
+    *) sed -n '2,31p' "$0"; exit 2 ;;
   esac
 done
 bin=${BUILD_DIR:-$root/build}/bin
@@ -44,6 +46,7 @@ start_x_server 1920x1080
 start_sound_server
 pin_to_cpus "$cpus"
 start_busy_loops "$loops"
+keep_off_cpus "$cpus"
 cc -O2 -o "$ENV_WORK/gui-ping" "$root/tools/gui-ping.c" -lxcb
 ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=5:sample_rate=48000" -ac 2 "$ENV_WORK/tone.wav"
 sh -c "while :; do paplay --latency-msec=20 --device=rec_sink '$ENV_WORK/tone.wav'; done" &

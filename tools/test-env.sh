@@ -143,6 +143,21 @@ pin_to_cpus() {
   for pid in "${ENV_PIDS[@]}"; do taskset -a -p -c "$1" "$pid" >/dev/null 2>&1 || true; done
 }
 
+# For the benchmarks: moves the calling shell (and so what it starts later
+# without pin) to the CPUs outside the list given, when there are any, so
+# that a bench's own polling does not load the CPUs it measures.
+keep_off_cpus() {
+  [ -n "${1:-}" ] || return 0
+  local all="" others="" cpu part
+  for part in ${1//,/ }; do
+    if [[ $part == *-* ]]; then all+=" $(seq -s ' ' "${part%-*}" "${part#*-}")"; else all+=" $part"; fi
+  done
+  for cpu in $(seq 0 $(($(nproc --all) - 1))); do
+    [[ " $all " == *" $cpu "* ]] || others+="${others:+,}$cpu"
+  done
+  [ -n "$others" ] && taskset -p -c "$others" $$ >/dev/null 2>&1 || true
+}
+
 # For the benchmarks: that many busy loops on the pinned CPUs, as a load.
 start_busy_loops() {
   for _ in $(seq "${1:-0}"); do
