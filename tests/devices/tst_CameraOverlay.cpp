@@ -129,6 +129,9 @@ private:
     // first reports after a show may still be those of before).
     QRect settledWindowRect(const QPoint &expected);
     QRect settledWindowRect();
+    // Whether the camera window came to stand at rc both where the X server
+    // shows it and in the program's own idea of it.
+    bool waitForWindowAt(const QRect &rc, QRect &rcShown, QRect &rcProgram);
 
     QTemporaryDir m_dir;
     CameraTestHost *m_pHost = nullptr;
@@ -198,6 +201,19 @@ QRect TestCameraOverlay::settledWindowRect()
 {
     const QPoint c = DeviceManager::instance()->getCurDisplayRect().center();
     return settledWindowRect(c - QPoint(303, 227));
+}
+
+bool TestCameraOverlay::waitForWindowAt(const QRect &rc, QRect &rcShown, QRect &rcProgram)
+{
+    return QTest::qWaitFor([&] {
+        rcProgram = CameraManager::instance()->renderWindowRect();
+        rcShown = QRect();
+        for (QWidget *pWidget : QApplication::topLevelWidgets()) {
+            if (pWidget->objectName() == "DelmorraCameraWindow" && pWidget->isVisible())
+                rcShown = WindowLook::serverOuterRect(WindowLook::liveWindow(pWidget));
+        }
+        return rcShown == rc && rcProgram == rc;
+    }, 5000);
 }
 
 void TestCameraOverlay::overlayShowsLivePicture()
@@ -276,7 +292,20 @@ void TestCameraOverlay::photos()
     ParameterInfo::instance()->setImageFormat(format);
     openOverlay();
     CameraManager *pCamera = CameraManager::instance();
-    const QRect rcWindow = settledWindowRect();
+    // Settled before the photos: 608 wide in the camera's proportions, in
+    // the middle of the display, on the screen and to the program alike.
+    // Qt's idea of a window just shown goes through early reports for a
+    // while (its place inside the window manager's frame, 0,0; the size its
+    // native window was made at while hidden, 640x480), and the flying
+    // pictures start from the program's idea at each photo.
+    QRect rcWindow(QPoint(), QSize(608, 456));
+    rcWindow.moveCenter(DeviceManager::instance()->getCurDisplayRect().center());
+    QRect rcShown;
+    QRect rcProgram;
+    QVERIFY2(waitForWindowAt(rcWindow, rcShown, rcProgram),
+        qPrintable(QString("camera window shown at %1,%2 %3x%4, to the program at %5,%6 %7x%8")
+                       .arg(rcShown.x()).arg(rcShown.y()).arg(rcShown.width()).arg(rcShown.height())
+                       .arg(rcProgram.x()).arg(rcProgram.y()).arg(rcProgram.width()).arg(rcProgram.height())));
     QVERIFY(QTest::qWaitFor([&] { return grab(rcWindow).pixel(300, 170) != qRgb(0, 0, 0); }));
 
     // The shrinking pictures, seen as they fly: where the X server shows

@@ -33,12 +33,17 @@ QRect CameraScreenLayer::standIn()
 
 bool CameraScreenLayer::isEmpty() const
 {
-    return !s_bStandIn.load(std::memory_order_relaxed);
+    return !s_bStandIn.load(std::memory_order_relaxed) && m_rcTaken.isEmpty();
+}
+
+void CameraScreenLayer::beforeGrab()
+{
+    m_rcTaken = standIn();
 }
 
 void CameraScreenLayer::draw(uint8_t *pFrame, int nStride, const capture::FrameMapping &map)
 {
-    const QRect rcWindow = standIn();
+    const QRect rcWindow = m_rcTaken;
     const std::shared_ptr<CameraFeed> pFeed = CameraFeed::live();
     if (rcWindow.isEmpty() || !pFeed)
         return;

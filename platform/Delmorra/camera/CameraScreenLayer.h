@@ -4,7 +4,11 @@
 // the camera's picture, with the drawing on it, put into every picture of
 // the recording where the window lies. The camera window tells where it is
 // and when its picture stands in for it; the frame clock's thread reads that
-// under a short lock of its own, never waiting for the GUI thread.
+// under a short lock of its own, never waiting for the GUI thread. It is read
+// once a picture, before the screen is: a window shown as a recording starts
+// ends its stand-in once the X server has drawn it, which may fall between
+// the grab of a picture that does not hold it yet and the drawing of the
+// layers into that picture.
 
 #include "FrameLayer.h"
 
@@ -21,10 +25,16 @@ public:
     static void setStandIn(const QRect &rcWindow);
     static QRect standIn();
 
+    // Frame clock's thread: empty while the window stands for nothing, and
+    // the picture being taken has no stand-in either.
     bool isEmpty() const override;
+    void beforeGrab() override;
     void draw(uint8_t *pFrame, int nStride, const capture::FrameMapping &map) override;
 
 private:
+    // Where the picture being taken shows the camera: the stand-in as it
+    // was before the screen was read.
+    QRect m_rcTaken;
     // The window's picture at its size in the frame, kept between frames.
     QImage m_picture;
 };

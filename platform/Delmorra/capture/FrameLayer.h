@@ -18,6 +18,10 @@ public:
 
     // Nothing to draw now: the picture may be taken as grabbed.
     virtual bool isEmpty() const = 0;
+    // Just before the screen is read for a picture: a layer that stands in
+    // for something the screen may not show yet takes its state for that
+    // picture now, as the grab, slow on a busy machine, may outlast it.
+    virtual void beforeGrab() {}
     // Draws onto the BGRX picture (map.nWidth x map.nHeight, nStride bytes a
     // line) that shows the screen's map.source.
     virtual void draw(uint8_t *pFrame, int nStride, const FrameMapping &map) = 0;

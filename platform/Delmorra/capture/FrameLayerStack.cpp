@@ -16,6 +16,12 @@ bool FrameLayerStack::isEmpty() const
     return true;
 }
 
+void FrameLayerStack::beforeGrab()
+{
+    for (const std::shared_ptr<FrameLayer> &pLayer : m_vecLayers)
+        pLayer->beforeGrab();
+}
+
 void FrameLayerStack::draw(uint8_t *pFrame, int nStride, const FrameMapping &map)
 {
     for (const std::shared_ptr<FrameLayer> &pLayer : m_vecLayers) {

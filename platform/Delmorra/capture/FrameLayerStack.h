@@ -16,6 +16,7 @@ public:
     explicit FrameLayerStack(std::vector<std::shared_ptr<FrameLayer>> vecLayers);
 
     bool isEmpty() const override;
+    void beforeGrab() override;
     void draw(uint8_t *pFrame, int nStride, const FrameMapping &map) override;
 
 private:

@@ -176,13 +176,16 @@ bool OverlayStage::grab(ScreenGrabber &grabber, int nIndex, int &x, int &y, bool
         int(area.nWidth * fScale), int(area.nHeight * fScale));
     const FrameMapping map{m_zoom.step(area, px, py, bounds), area.nWidth, area.nHeight};
     m_bGliding = m_zoom.isActive();
+    const std::shared_ptr<FrameLayer> pLayer = std::atomic_load(&m_pLayer);
+    if (pLayer)
+        pLayer->beforeGrab();
     if (!grabber.grabSource(nIndex, map.source))
         return false;
 
     const int64_t nNow = MediaClock::nowNs();
     takeClicks();
     m_effects.draw(grabber.buffer(nIndex), grabber.stride(), map, px, py, nNow);
-    if (const std::shared_ptr<FrameLayer> pLayer = std::atomic_load(&m_pLayer))
+    if (pLayer)
         pLayer->draw(grabber.buffer(nIndex), grabber.stride(), map);
     if (cursor)
         grabber.drawCursor(nIndex, map.toFrameX(px), map.toFrameY(py), cursor.get());

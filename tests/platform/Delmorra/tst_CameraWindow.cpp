@@ -2,10 +2,15 @@
 // server: the open's one answer, a picture that moves on the screen, the
 // resolution list and its change, photos in the five formats, the switches
 // that make the camera busy, denied or unplugged, and a drag and a right
-// click with the real mouse. Reports must arrive on the engine's callback
+// click with the real mouse, and the picture that stands in for the hidden
+// window in a screen recording. Reports must arrive on the engine's callback
 // thread, never on the GUI thread.
 
 #include "EngineOptions.h"
+#include "OverlayStage.h"
+#include "ScreenGrabber.h"
+#include "WindowHider.h"
+#include "camera/CameraScreenLayer.h"
 #include "engine/EngineApi.h"
 #include "engine/EngineString.h"
 #include "support/ReportLines.h"
@@ -33,7 +38,9 @@
 #include <QStringLiteral>
 #include <QWidget>
 
+#include <memory>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -66,6 +73,19 @@ QImage grab(const QRect &rc)
     return QGuiApplication::primaryScreen()->grabWindow(0, rc.x(), rc.y(), rc.width(), rc.height()).toImage();
 }
 
+// A pixel of the test pattern's yellow, magenta or cyan: two channels full,
+// one empty (BGRX).
+bool isPatternPixel(const uint8_t *p)
+{
+    int nFull = 0;
+    int nEmpty = 0;
+    for (int c = 0; c < 3; ++c) {
+        nFull += p[c] > 200 ? 1 : 0;
+        nEmpty += p[c] < 60 ? 1 : 0;
+    }
+    return nFull == 2 && nEmpty == 1;
+}
+
 } // namespace
 
 class TestCameraWindow : public QObject
@@ -88,6 +108,7 @@ private slots:
     void unpluggedWhileOpen();
     void dragAndRightClick();
     void letIntoRecordings();
+    void standInHoldsForThePictureBeingTaken();
 
 private:
     EngineObjectPtr<CCameraWindow> open(const QRect &rc, ScSize size = {}, int denoise = 0);
@@ -323,6 +344,60 @@ void TestCameraWindow::letIntoRecordings()
     }
     m_pWindow.reset();
     QVERIFY(delmorra::engineOptions().includedWindows.empty());
+}
+
+// Hidden but recorded, the window's place in a screen recording shows the
+// camera's picture. A window shown as a recording starts ends that once the
+// X server has drawn it, and the recording's first grab, slow on a busy
+// machine, may have read the screen before: that picture still gets the
+// camera's picture where the window lies.
+void TestCameraWindow::standInHoldsForThePictureBeingTaken()
+{
+    const QRect rc(200, 150, 320, 240);
+    m_pWindow = open(rc, ScSize{640, 480});
+    QVERIFY(m_pReports->waitFor("open 0x0"));
+    m_pWindow->SetRecorded(true);
+    QCOMPARE(delmorra::CameraScreenLayer::standIn(), rc);
+    const QString path = m_dir.filePath("stand-in.png");
+    char16_t file[kScFilePathLen] = {};
+    toEngineString(path, file);
+    QVERIFY(QTest::qWaitFor([&] { return m_pWindow->TakePhoto(0, file) == 0; }));
+
+    capture::VideoSettings settings;
+    settings.nWidth = 640;
+    settings.nHeight = 480;
+    capture::ScreenGrabber grabber;
+    std::string strError;
+    QVERIFY2(grabber.connect(settings.nWidth, settings.nHeight, strError), strError.c_str());
+    QVERIFY2(grabber.createBuffers(1, strError), strError.c_str());
+    // Asked as each grab begins: there the stand-in ends, as when the X
+    // server draws the window meanwhile (it does not here, so the screen
+    // read does not hold the window either).
+    capture::WindowHider hider([] {
+        delmorra::CameraScreenLayer::setStandIn(QRect());
+        return capture::HiddenWindows();
+    });
+    grabber.setHider(&hider);
+    capture::OverlayStage stage(settings, grabber.screenWidth(), grabber.screenHeight());
+    stage.setFrameLayer(std::make_shared<delmorra::CameraScreenLayer>());
+    QVERIFY(!stage.isIdle());
+    int x = 0;
+    int y = 0;
+    const auto cameraPixels = [&] {
+        int n = 0;
+        for (int row = rc.top(); row <= rc.bottom(); ++row) {
+            for (int col = rc.left(); col <= rc.right(); ++col)
+                n += isPatternPixel(grabber.buffer(0) + row * grabber.stride() + col * 4) ? 1 : 0;
+        }
+        return n;
+    };
+    QVERIFY(stage.grab(grabber, 0, x, y, false));
+    const int nPattern = cameraPixels();
+    QVERIFY2(nPattern > 1000, qPrintable(QString("%1 camera pixels where the window lies").arg(nPattern)));
+    // The next picture is the screen's alone, and after it the plain grab.
+    QVERIFY(stage.grab(grabber, 0, x, y, false));
+    QCOMPARE(cameraPixels(), 0);
+    QVERIFY(stage.isIdle());
 }
 
 QTEST_MAIN(TestCameraWindow)
