@@ -405,6 +405,9 @@ void MainWindow::onRecordDone()
     // keeps the screen to itself.
     const HistoryFileUtils::HistoryFileInfo info = RecordControl::instance()->getHistoryFileInfo();
     QTimer::singleShot(0, this, [this, info] {
+        // The window system's messages that came during the stop are
+        // answered first: a zero timer may come before them.
+        answerPending();
         if (m_bRecording)
             return;
         showHistoryWindow(false);
