@@ -114,7 +114,7 @@ bool VideoCapture::open(std::string &strError)
     // process and lets the converter set up its own buffers: here, not in
     // the frame clock's first slot, where it held a CPU at real-time
     // priority for some 20 ms, the program's windows waiting behind it.
-    m_converter.convert(m_paint ? m_vecPainted.data() : m_grabber.buffer(0), stride(), m_vecPictures[size_t(nPicture)]);
+    m_converter.convert(screenPixels(), stride(), m_vecPictures[size_t(nPicture)]);
     m_queFree.tryPush(nPicture);
     if (!m_paint && m_settings.hiddenWindows) {
         m_pHider = std::make_unique<WindowHider>(m_settings.hiddenWindows);
@@ -292,7 +292,6 @@ bool VideoCapture::grab(int nPicture, int &x, int &y, int64_t nSlot)
 {
     AVFrame *pPicture = m_vecPictures[size_t(nPicture)];
     const int64_t nStart = MediaClock::nowNs();
-    uint8_t *pScreen = m_vecPainted.data();
     bool bOk = true;
     if (m_paint)
         m_paint(m_vecPainted.data(), stride(), m_settings.nWidth, m_settings.nHeight, nSlot);
@@ -301,8 +300,8 @@ bool VideoCapture::grab(int nPicture, int &x, int &y, int64_t nSlot)
         // stage; without them the plain grab.
         bOk = m_pOverlay->isIdle() ? m_grabber.grab(0, x, y, m_settings.bCursor)
                                    : m_pOverlay->grab(m_grabber, 0, x, y, m_settings.bCursor);
-        pScreen = m_grabber.buffer(0);
     }
+    uint8_t *pScreen = screenPixels();
     // Each grab fills the whole buffer, so the watermark goes over a fresh
     // picture every time; its pixels were made before the recording began.
     if (bOk && m_settings.watermark)

@@ -70,6 +70,9 @@ public:
     int64_t periodNs() const { return m_nPeriodNs; }
 
 private:
+    // Where a grab (or the painter standing in for the screen) leaves the
+    // screen's pixels, stride() bytes a row.
+    uint8_t *screenPixels() { return m_paint ? m_vecPainted.data() : m_grabber.buffer(0); }
     void run();
     void noteFirstSlotServed();
     // Where the followed window is now; false when it is gone.
